@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "pal/compstui.h"
+#include "pal/gdi.h"
 #include "pal/errors.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
@@ -264,6 +265,29 @@ TEST_F(CommonPropertySheetTest, ARefusedApplyKeepsTheSheetOpen) {
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, SheetFunction, 0x77, nullptr), CPSUI_OK);
   // The dialog page was never shown, so it is never made nor asked.
   EXPECT_EQ(events, (Events{"init", "tree setactive", "tree applynow", "tree applynow", "destroy 1"}));
+}
+
+// The tree of the sheet's settings shows a button left of a header that
+// opens and closes it, and lines to its items.
+TEST_F(CommonPropertySheetTest, TheTreeShowsButtonsAndLinesLeftOfItsItems) {
+  int button_pixels = -1;
+  ui::Queue({ui::Call([&](HWND sheet) {
+               HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+               HWND view = GetDlgItem(page, IDC_CPSUI_TREEVIEW);
+               ASSERT_TRUE(pal::ui::PaintWindow(sheet));
+               auto root = reinterpret_cast<HTREEITEM>(SendMessageW(view, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+               RECT text{};
+               *reinterpret_cast<HTREEITEM*>(&text) = root;
+               ASSERT_TRUE(SendMessageW(view, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)));
+               // Left of the header's label: the button's frame.
+               button_pixels = 0;
+               for (int y = text.top; y < text.bottom; ++y)
+                 for (int x = 0; x < text.left; ++x)
+                   button_pixels += pal::ui::PictureColor(view, x, y) == GetSysColor(COLOR_BTNSHADOW);
+             }),
+             ui::Click(IDCANCEL)});
+  CommonPropertySheetUIW(nullptr, SheetFunction, 0x77, nullptr);
+  EXPECT_GE(button_pixels, 16);  // the four sides of a 9-pixel box
 }
 
 // A header opens once its children are in, unless it asks to stay closed.

@@ -845,7 +845,7 @@ TEST_F(Fonts, GlyphBitsMatchFreeTypesMonochromeRendering) {
     auto* gd = static_cast<GLYPHDATA*>(data);
     EXPECT_EQ(gd->hg, h);
     GLYPHBITS* gb = gd->gdf.pgb;
-    FT_Load_Glyph(face, h, FT_LOAD_DEFAULT);
+    FT_Load_Glyph(face, h, FT_LOAD_TARGET_MONO);
     FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO);
     const FT_Bitmap& bm = face->glyph->bitmap;
     ASSERT_EQ(gb->sizlBitmap.cx, static_cast<LONG>(bm.width));

@@ -543,7 +543,7 @@ Ink FreeTypeInk(const char32_t* text, int em) {
     int pen = em;
     const int baseline = 2 * em;
     for (const char32_t* c = text; *c; ++c) {
-      if (FT_Load_Char(face, *c, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
+      if (FT_Load_Char(face, *c, FT_LOAD_TARGET_MONO) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
         continue;
       const FT_Bitmap& b = face->glyph->bitmap;
       for (unsigned y = 0; y < b.rows; ++y)

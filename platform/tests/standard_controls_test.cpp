@@ -476,7 +476,7 @@ TEST_F(ComboBoxTest, TheOpenListScrollsByItsBarTheKeysAndTheWheel) {
   };
   const Rows sizes[] = {
       {"the visible count", WS_VSCROLL, 60, 5, 12, 5, true, true},
-      {"the combo's height holds more", WS_VSCROLL, 200, 5, 12, 11, true, true},
+      {"the combo's height holds more", WS_VSCROLL, 200, 5, 12, 10, true, true},
       {"all items fit", WS_VSCROLL, 60, 5, 3, 3, false, true},
       {"all fit, kept disabled", WS_VSCROLL | CBS_DISABLENOSCROLL, 60, 5, 3, 3, true, false},
       {"a combo without WS_VSCROLL has no bar", 0, 60, 5, 12, 5, false, true},

@@ -81,7 +81,8 @@ std::vector<WORD> TreePageTemplate() {
     WORD atom;  // 0: the class is named
     const char16_t* name;
   } items[] = {
-      {WS_VISIBLE | WS_TABSTOP | WS_BORDER, 5, 5, 240, 150, IDC_CPSUI_TREEVIEW, 0, u"SysTreeView32"},
+      {WS_VISIBLE | WS_TABSTOP | WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 5, 5,
+       240, 150, IDC_CPSUI_TREEVIEW, 0, u"SysTreeView32"},
       {CBS_DROPDOWNLIST | WS_TABSTOP, 5, 160, 150, 80, IDC_CPSUI_OPTIONS, 0x85, nullptr},
       {ES_NUMBER | WS_TABSTOP | WS_BORDER, 5, 160, 60, 14, IDC_CPSUI_NUMBER, 0x81, nullptr},
       {BS_PUSHBUTTON | WS_TABSTOP, 5, 160, 80, 14, IDC_CPSUI_PUSH, 0x80, nullptr},

@@ -121,8 +121,13 @@ class FontImpl final : public pal::ddi::Font {
     if (!face_) return nullptr;
     Glyph& g = glyphs_[h];
     if (!g.bits.empty()) return &g;
-    if (FT_Load_Glyph(face_, h, FT_LOAD_DEFAULT) != 0) return nullptr;
-    if (sims_ & FO_SIM_BOLD) FT_Outline_Embolden(&face_->glyph->outline, 64);
+    // Hinted for one-bit pixels, so that thin strokes keep theirs.
+    if (FT_Load_Glyph(face_, h, FT_LOAD_TARGET_MONO) != 0) return nullptr;
+    // A bold without a bold face: the strokes thicken sideways only (about
+    // a 24th of the em, a pixel at least), so that counters and the gaps
+    // above stems stay open.
+    if (sims_ & FO_SIM_BOLD)
+      FT_Outline_EmboldenXY(&face_->glyph->outline, std::max<FT_Pos>(64, static_cast<FT_Pos>(em_) * 64 / 24), 0);
     if (FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO) != 0) return nullptr;
     const FT_Bitmap& bm = face_->glyph->bitmap;
     LONG w = static_cast<LONG>(bm.width), hgt = static_cast<LONG>(bm.rows);

@@ -62,18 +62,30 @@ bool Placement(HWND window, POINT* origin, RECT* visible) {
   return true;
 }
 
-HDC WindowDc(HWND window) {
+bool WindowPlacement(HWND window, bool parent_clip, POINT* origin, RECT* visible) {
+  if (!Placement(window, origin, visible)) return false;
+  if (parent_clip && (GetWindowLongW(window, GWL_STYLE) & WS_CHILD))
+    if (HWND parent = GetParent(window)) {
+      POINT parent_origin{};
+      RECT parent_area{};
+      if (Placement(parent, &parent_origin, &parent_area)) *visible = parent_area;
+    }
+  return true;
+}
+
+HDC WindowDc(HWND window, bool parent_clip) {
   auto& st = S();
   std::lock_guard hold(st.lock);
   POINT origin{};
   RECT clip{};
-  if (!Placement(window, &origin, &clip)) return nullptr;
+  if (!WindowPlacement(window, parent_clip, &origin, &clip)) return nullptr;
   auto* dc = new Dc;
   dc->kind = DcKind::Window;
   dc->window = window;
   dc->top = TopLevel(window);
   dc->origin = origin;
   dc->clip = clip;
+  dc->parent_clip = parent_clip;
   return NewDc(dc);
 }
 

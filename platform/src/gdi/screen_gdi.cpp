@@ -159,7 +159,7 @@ Target TargetOf(Dc& dc) {
       t.bitmap = PictureLocked(dc.top);
       if (!t.bitmap) return t;
       // The window may have moved since the context was made.
-      Placement(dc.window, &dc.origin, &dc.clip);
+      WindowPlacement(dc.window, dc.parent_clip, &dc.origin, &dc.clip);
       RECT all{0, 0, t.bitmap->width, t.bitmap->height};
       IntersectRect(&t.bounds, &dc.clip, &all);
       // A window's region (its own, and its top-level window's) clips what
@@ -338,9 +338,21 @@ void DetachPrinterDc(HDC handle) {
 
 using namespace pal::gdi;
 
+namespace {
+// The standard controls' classes draw on their parent's area outside
+// painting, as Windows' CS_PARENTDC classes do.
+bool DrawsOnParent(HWND window) {
+  WCHAR name[16] = {};
+  if (!GetClassNameW(window, name, 16)) return false;
+  for (const char16_t* known : {u"Button", u"Edit", u"Static", u"ListBox", u"ComboBox"})
+    if (_wcsicmp(name, known) == 0) return true;
+  return false;
+}
+}  // namespace
+
 HDC GetDC(HWND window) {
   if (window) {
-    HDC dc = WindowDc(window);
+    HDC dc = WindowDc(window, DrawsOnParent(window));
     if (!dc) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return dc;
   }

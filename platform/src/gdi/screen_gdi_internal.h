@@ -11,7 +11,10 @@ namespace pal::gdi {
 
 // A context on a window (its top-level window's picture, clipped to it);
 // null for a handle that is no window. Released by ReleaseDC.
-HDC WindowDc(HWND window);
+// A context of a window's client area. With `parent_clip`, for the
+// standard controls that draw on their parent (Windows' CS_PARENTDC), it
+// reaches as far as the parent's client area does.
+HDC WindowDc(HWND window, bool parent_clip = false);
 // Frees a screen, window or memory context; false for any other handle.
 bool DeleteScreenDc(HDC dc);
 // The picture of a top-level window sized to it, made on first use; null

@@ -145,6 +145,7 @@ struct Dc {
   POINT origin{0, 0};           // of the context's (0, 0) on the target
   POINT viewport{0, 0};         // SetViewportOrgEx's, part of `origin`
   RECT clip{0, 0, 0, 0};        // on the target; window contexts only
+  bool parent_clip = false;     // a window context that reaches its parent's client area
   PenObj* pen = nullptr;
   BrushObj* brush = nullptr;
   FontObj* font = nullptr;
@@ -272,6 +273,8 @@ BitmapObj* PictureLocked(HWND top);
 // Where a window lies on its top-level window's picture, and what of it
 // its ancestors leave visible.
 bool Placement(HWND window, POINT* origin, RECT* visible);
+// As Placement; with `parent_clip` a child's visible area is its parent's.
+bool WindowPlacement(HWND window, bool parent_clip, POINT* origin, RECT* visible);
 Target TargetOf(Dc& dc);
 
 inline bool Inside(const RECT& r, LONG x, LONG y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }

@@ -71,6 +71,64 @@ bool PenOn(const PenObj& pen, int step) {
   }
 }
 
+// A line of a solid pen wider than a pixel, as a geometric pen draws it: the
+// band `width` across centred on the line, with round ends. A pixel is in
+// when its corner point is, the band's upper or left side included and the
+// other left out, so that a level line of width 2 covers the row of its
+// points and the one above.
+void WideLine(Dc& dc, Target& t, POINT from, POINT to) {
+  const double half = dc.pen->width / 2.0;
+  const double ax = from.x, ay = from.y, dx = to.x - ax, dy = to.y - ay;
+  const double length = std::hypot(dx, dy);
+  const LONG reach = static_cast<LONG>(std::ceil(half)) + 1;
+  // The normal that points down (or right, for an upright line), whichever
+  // way the line runs.
+  double nx = -dy, ny = dx;
+  if (ny < 0 || (ny == 0 && nx < 0)) {
+    nx = -nx;
+    ny = -ny;
+  }
+  auto inside = [&](LONG x, LONG y) {
+    const double px = x - ax, py = y - ay;
+    if (length > 0) {
+      const double along = (px * dx + py * dy) / length;
+      const double across = (px * nx + py * ny) / length;
+      if (along >= 0 && along <= length && across >= -half && across < half) return true;
+    }
+    // The round ends.
+    auto near = [&](double cx, double cy) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < half * half; };
+    return near(ax, ay) || near(to.x, to.y);
+  };
+  // The pixels near each point of the line are looked at once: a pixel
+  // already drawn from an earlier point is left.
+  LONG x0 = from.x, y0 = from.y;
+  const LONG ex = std::abs(to.x - x0), ey = -std::abs(to.y - y0);
+  const int sx = x0 < to.x ? 1 : -1, sy = y0 < to.y ? 1 : -1;
+  LONG error = ex + ey;
+  bool first = true;
+  LONG last_x = 0, last_y = 0;
+  for (;;) {
+    for (LONG y = y0 - reach; y <= y0 + reach; ++y)
+      for (LONG x = x0 - reach; x <= x0 + reach; ++x) {
+        if (!first && std::abs(x - last_x) <= reach && std::abs(y - last_y) <= reach) continue;
+        if (inside(x, y)) Plot(t, x + dc.origin.x, y + dc.origin.y, dc.pen->color);
+      }
+    first = false;
+    last_x = x0;
+    last_y = y0;
+    if (x0 == to.x && y0 == to.y) break;
+    const LONG e2 = 2 * error;
+    if (e2 >= ey) {
+      error += ey;
+      x0 += sx;
+    }
+    if (e2 <= ex) {
+      error += ex;
+      y0 += sy;
+    }
+  }
+}
+
 void PenPoint(Dc& dc, Target& t, LONG x, LONG y) {
   int w = dc.pen->width;
   for (int j = 0; j < w; ++j)
@@ -167,6 +225,10 @@ BOOL LineTo(HDC hdc, int x, int y) {
         AddPoint(dc, from.x, from.y, PT_MOVETO);
         AddPoint(dc, x, y, PT_LINETO);
       });
+    }
+    if (dc.pen->width > 1 && dc.pen->style == PS_SOLID) {
+      WideLine(dc, t, std::exchange(dc.position, POINT{x, y}), POINT{x, y});
+      return TRUE;
     }
     // Bresenham, the end point left out as Windows leaves it.
     LONG x0 = dc.position.x, y0 = dc.position.y;

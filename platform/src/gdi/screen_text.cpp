@@ -38,21 +38,71 @@ std::vector<MemoryFace>& MemoryFaces() {
   return *faces;
 }
 
-// The face file a LOGFONTW's face name asks for: a face added from memory
-// by its family name, else the system's one face.
-std::string FaceFile(const LOGFONTW& lf) {
+bool Exists(const std::string& file) {
+  std::error_code ignored;
+  return !file.empty() && std::filesystem::exists(file, ignored);
+}
+
+// A file beside the system's face (in its folder, its name with `ending`
+// for ".ttf"); empty when there is none.
+std::string BesideDefault(const char* ending) {
+  const std::string regular = pal::ddi::DefaultFontFile();
+  const size_t dot = regular.rfind(".ttf");
+  if (dot == std::string::npos) return {};
+  const std::string file = regular.substr(0, dot) + ending;
+  return Exists(file) ? file : std::string();
+}
+
+// The faces that stand in for the system's user-interface fonts, which
+// dialog templates and the shell's pages are laid out for: narrower than
+// the system's face, as wide as the dialog font a template's dialog units
+// were measured in.
+bool IsInterfaceFace(std::u16string_view name) {
+  static constexpr std::u16string_view kNames[] = {u"",          u"MS Shell Dlg", u"MS Shell Dlg 2", u"Microsoft Sans Serif",
+                                                   u"MS Sans Serif", u"Tahoma",   u"Segoe UI",       u"MS UI Gothic",
+                                                   u"Meiryo UI",  u"Meiryo"};
+  for (std::u16string_view known : kNames)
+    if (known.size() == name.size() && _wcsicmp(std::u16string(known).c_str(), std::u16string(name).c_str()) == 0)
+      return true;
+  return false;
+}
+
+// The face file a LOGFONTW asks for, and whether it is the family's bold
+// face: a face added from memory by its family name, else the interface
+// face for the system's dialog and shell fonts, else the system's face;
+// the family's bold face where one is installed for a weight of 600 or
+// more.
+std::string FaceFile(const LOGFONTW& lf, bool* bold_face) {
+  *bold_face = false;
   const std::u16string_view name = pal::WideView(lf.lfFaceName);
   for (const MemoryFace& face : MemoryFaces())
     if (!name.empty() && _wcsicmp(face.family.c_str(), std::u16string(name).c_str()) == 0) return face.file;
+  const bool bold = lf.lfWeight >= 600;
+  if (IsInterfaceFace(name)) {
+    static const std::string regular = BesideDefault("Condensed.ttf");
+    static const std::string heavy = BesideDefault("Condensed-Bold.ttf");
+    if (bold && !heavy.empty()) {
+      *bold_face = true;
+      return heavy;
+    }
+    if (!regular.empty()) return regular;
+  }
+  static const std::string heavy = BesideDefault("-Bold.ttf");
+  if (bold && !heavy.empty()) {
+    *bold_face = true;
+    return heavy;
+  }
   return pal::ddi::DefaultFontFile();
 }
 
 bool Realise(FontObj& f) {
   if (f.font) return true;
-  const std::string file = FaceFile(f.lf);
+  bool bold_face = false;
+  const std::string file = FaceFile(f.lf, &bold_face);
   if (file.empty()) return false;
   FLONG sims = 0;
-  if (f.lf.lfWeight >= 600) sims |= FO_SIM_BOLD;
+  // Bold is drawn by thickening only where the family has no bold face.
+  if (f.lf.lfWeight >= 600 && !bold_face) sims |= FO_SIM_BOLD;
   if (f.lf.lfItalic) sims |= FO_SIM_ITALIC;
   // Metrics of the face at a large size give the ratios for any size.
   auto probe = pal::ddi::CreateFont(file, 1000, 96, 0);
@@ -119,7 +169,9 @@ const std::string& ScriptFaceFile() {
 pal::ddi::Font* ScriptFont(FontObj& f, bool turned) {
   if (ScriptFaceFile().empty() || !Realise(f)) return nullptr;
   auto& slot = turned ? f.script_turned : f.script;
-  if (!slot) slot = pal::ddi::CreateFont(ScriptFaceFile(), f.em, 96, f.sims, 0, turned ? Escapement(f) : 0);
+  // The script face has no bold face of its own.
+  const FLONG sims = (f.sims & FO_SIM_ITALIC) | (f.lf.lfWeight >= 600 ? FO_SIM_BOLD : 0);
+  if (!slot) slot = pal::ddi::CreateFont(ScriptFaceFile(), f.em, 96, sims, 0, turned ? Escapement(f) : 0);
   return slot.get();
 }
 

@@ -102,19 +102,40 @@ std::u16string PredefinedClass(WORD atom) {
   }
 }
 
-// Dialog base units for a font: the layer has no font metrics for the
-// screen yet, so they follow from the point size at 96 dots per inch with
-// the proportions of the usual dialog fonts (8 points: 6 by 13 pixels,
-// 9 points: 7 by 15). Without a font, the system font's 8 by 16.
-void BaseUnits(const DialogTemplate& t, int* x, int* y) {
-  if (!(t.style & DS_SETFONT) || t.point_size == 0) {
-    *x = 8;
-    *y = 16;
-    return;
+// The template's font, made for the screen's resolution (null for a
+// template without one).
+HFONT TemplateFont(const DialogTemplate& t) {
+  if (!(t.style & DS_SETFONT) || t.point_size == 0) return nullptr;
+  LOGFONTW lf{};
+  HDC screen = GetDC(nullptr);
+  lf.lfHeight = -MulDiv(t.point_size, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  lf.lfWeight = t.weight ? t.weight : 400;
+  lf.lfItalic = t.italic;
+  lf.lfCharSet = t.charset;
+  std::copy_n(t.face.begin(), std::min<size_t>(t.face.size(), LF_FACESIZE - 1), lf.lfFaceName);
+  return CreateFontIndirectW(&lf);
+}
+
+// Dialog base units, measured from the dialog's font as the system does:
+// across, half the average width of the 52 Latin letters, rounded; down,
+// the font's line height. Without a font, the system font's 8 by 16.
+void BaseUnits(HFONT font, int* x, int* y) {
+  *x = 8;
+  *y = 16;
+  if (!font) return;
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, font);
+  static constexpr char16_t kLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  SIZE size{};
+  TEXTMETRICW tm{};
+  if (GetTextExtentPoint32W(screen, kLetters, 52, &size) && GetTextMetricsW(screen, &tm) && size.cx > 0 &&
+      tm.tmHeight > 0) {
+    *x = std::max<int>(1, (size.cx / 26 + 1) / 2);
+    *y = tm.tmHeight;
   }
-  int height = (t.point_size * 96 + 36) / 72;
-  *x = std::max(1, (height * 7 + 6) / 12);
-  *y = height + (height + 2) / 4;
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace
@@ -207,8 +228,11 @@ bool ParseDialogTemplate(const BYTE* data, size_t size, DialogTemplate* out) {
 HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM init,
                               bool modal) {
   RegisterSystemClasses();
+  // The template's font goes to the dialog and to each control; the dialog
+  // deletes it when it goes.
+  HFONT font = TemplateFont(t);
   int base_x = 8, base_y = 16;
-  BaseUnits(t, &base_x, &base_y);
+  BaseUnits(font, &base_x, &base_y);
   auto du_x = [&](int v) { return DialogUnitsToPixels(v, base_x, 4); };
   auto du_y = [&](int v) { return DialogUnitsToPixels(v, base_y, 8); };
   DWORD style = t.style;
@@ -224,7 +248,10 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   HWND dialog = CreateWindowExW(ex_style, klass.c_str(), t.caption.c_str(), style & ~WS_VISIBLE, du_x(t.x),
                                 du_y(t.y), outer.right - outer.left, outer.bottom - outer.top, parent, nullptr,
                                 instance, nullptr);
-  if (!dialog) return nullptr;
+  if (!dialog) {
+    if (font) DeleteObject(font);
+    return nullptr;
+  }
   if ((t.style & DS_CENTER) && !(style & WS_CHILD)) {
     // Centred over the owner's window, or on the screen without one.
     RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -240,21 +267,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND 
   w->base_x = base_x;
   w->base_y = base_y;
   if (w->extra.size() >= static_cast<size_t>(DLGWINDOWEXTRA)) SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
-  // The template's font, made for the screen's resolution, goes to the
-  // dialog and to each control; the dialog deletes it when it goes.
-  HFONT font = nullptr;
-  if ((t.style & DS_SETFONT) && t.point_size != 0) {
-    LOGFONTW lf{};
-    HDC screen = GetDC(nullptr);
-    lf.lfHeight = -MulDiv(t.point_size, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
-    lf.lfWeight = t.weight ? t.weight : 400;
-    lf.lfItalic = t.italic;
-    lf.lfCharSet = t.charset;
-    std::copy_n(t.face.begin(), std::min<size_t>(t.face.size(), LF_FACESIZE - 1), lf.lfFaceName);
-    font = CreateFontIndirectW(&lf);
+  if (font) {
     w->owned_font = font;
-    if (font) SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   for (const DialogItem& item : t.items) {
     std::u16string title = item.title;

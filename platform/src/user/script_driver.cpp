@@ -803,11 +803,31 @@ int ShowBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, BoxState* stat
   short width = static_cast<short>(std::max<size_t>(60 * buttons.size(), 40 + 4 * std::min<size_t>(message.size(), 60)));
   t.cx = width;
   t.cy = 60;
+  // The icon the type asks for (stop, question, warning, information)
+  // stands left of the text.
+  static constexpr WORD kIcons[] = {0, 32513, 32514, 32515, 32516};
+  const UINT icon_kind = (type & 0xF0) >> 4;
+  const WORD icon = icon_kind < std::size(kIcons) ? kIcons[icon_kind] : 0;
+  const short text_left = icon ? 36 : 10;
+  if (icon) {
+    width = static_cast<short>(width + text_left - 10);
+    t.cx = width;
+    DialogItem picture;
+    picture.style = WS_VISIBLE | SS_ICON;
+    picture.x = 8;
+    picture.y = 8;
+    picture.cx = 20;
+    picture.cy = 20;
+    picture.id = 0xFFFF;
+    picture.class_name = u"Static";
+    picture.title_ordinal = icon;
+    t.items.push_back(picture);
+  }
   DialogItem label;
   label.style = WS_VISIBLE | SS_LEFT;
-  label.x = 10;
+  label.x = text_left;
   label.y = 10;
-  label.cx = static_cast<short>(width - 20);
+  label.cx = static_cast<short>(width - text_left - 10);
   label.cy = 24;
   label.id = 0xFFFF;
   label.class_name = u"Static";

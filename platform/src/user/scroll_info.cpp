@@ -130,6 +130,12 @@ struct BarLayout {
   LONG length = 0, arrow = 0, thumb_at = 0, thumb = 0;
 };
 
+// Whether the range fits the page: the bar has nothing to scroll.
+bool NothingToScroll(const ScrollData& data) {
+  const long long span = static_cast<long long>(data.max) - data.min + 1;
+  return data.max <= data.min || (data.page && span <= static_cast<long long>(data.page));
+}
+
 BarLayout LayOut(const RECT& r, bool vertical, const ScrollData& data) {
   BarLayout l;
   l.length = vertical ? r.bottom - r.top : r.right - r.left;
@@ -140,7 +146,7 @@ BarLayout LayOut(const RECT& r, bool vertical, const ScrollData& data) {
                                   : l.arrow;
   // A track too short for the thumb, or a bar with nothing to scroll, shows
   // none.
-  if (l.thumb > track || data.max <= data.min || data.disabled == ESB_DISABLE_BOTH) l.thumb = 0;
+  if (l.thumb > track || NothingToScroll(data) || data.disabled == ESB_DISABLE_BOTH) l.thumb = 0;
   const long long last = static_cast<long long>(data.max) - std::max<long long>(static_cast<long long>(data.page) - 1, 0);
   l.thumb_at = l.arrow + (last > data.min ? static_cast<LONG>((track - l.thumb) * (static_cast<long long>(data.pos) - data.min) /
                                                                (last - data.min))
@@ -244,8 +250,10 @@ void PaintBar(HDC dc, RECT r, bool vertical, const ScrollData& data) {
   const RECT first = span(0, l.arrow), second = span(l.length - l.arrow, l.length);
   RaisedBox(dc, first);
   RaisedBox(dc, second);
-  Arrow(dc, first, vertical, false, !(data.disabled & ESB_DISABLE_LTUP));
-  Arrow(dc, second, vertical, true, !(data.disabled & ESB_DISABLE_RTDN));
+  // A bar with nothing to scroll shows its arrows disabled.
+  const bool idle = NothingToScroll(data);
+  Arrow(dc, first, vertical, false, !idle && !(data.disabled & ESB_DISABLE_LTUP));
+  Arrow(dc, second, vertical, true, !idle && !(data.disabled & ESB_DISABLE_RTDN));
   if (l.thumb) RaisedBox(dc, span(l.thumb_at, l.thumb_at + l.thumb));
 }
 

@@ -5,6 +5,7 @@
 // in the order Windows sends them. Nothing is painted: without a display
 // the state is what a test reads back.
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "pal/errors.h"
@@ -200,6 +201,14 @@ LRESULT StaticProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case STM_SETICON: {
       HANDLE old = s->image;
       s->image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wparam : static_cast<WPARAM>(lparam));
+      // A bitmap label takes its bitmap's size, unless it centres the
+      // picture in its own or stretches it to fit.
+      const DWORD style = StyleOf(window);
+      BITMAP bm{};
+      if (message == STM_SETIMAGE && wparam == IMAGE_BITMAP && (style & SS_TYPEMASK) == SS_BITMAP &&
+          !(style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) && s->image &&
+          GetObjectW(s->image, sizeof bm, &bm) == sizeof bm && bm.bmWidth > 0 && bm.bmHeight > 0)
+        SetWindowPos(window, nullptr, 0, 0, bm.bmWidth, std::abs(bm.bmHeight), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETIMAGE:
@@ -465,6 +474,7 @@ struct ListState : ControlState {
   int min_visible = 30;
   int drop_top = 0;  // the first item the drop list shows
   int field_height = 18;
+  bool field_set = false;  // the field's height was given (CB_SETITEMHEIGHT, the owner's measure)
   bool extended_ui = false;
   HWND edit = nullptr;  // the edit child of a drop-down or simple combo
   HWND list = nullptr;  // the drop list, a window of its own
@@ -549,9 +559,20 @@ void MeasureItems(HWND window, ListState* s, bool combo) {
   if (!(style & (fixed | variable))) return;
   HWND parent = GetParent(window);
   if (!parent) return;
-  MEASUREITEMSTRUCT m{combo ? ODT_COMBOBOX : ODT_LISTBOX, static_cast<UINT>(GetDlgCtrlID(window)), 0, 0,
-                      static_cast<UINT>(s->item_height), 0};
+  const UINT id = static_cast<UINT>(GetDlgCtrlID(window));
+  if (combo) {
+    // A combo's owner is asked first for the selection field (item -1).
+    MEASUREITEMSTRUCT field{ODT_COMBOBOX, id, static_cast<UINT>(-1), 0, static_cast<UINT>(s->field_height), 0};
+    SendMessageW(parent, WM_MEASUREITEM, id, reinterpret_cast<LPARAM>(&field));
+    if ((s = StateOf<ListState>(window)) == nullptr) return;
+    if (field.itemHeight > 0) {
+      s->field_height = static_cast<int>(field.itemHeight);
+      s->field_set = true;
+    }
+  }
+  MEASUREITEMSTRUCT m{combo ? ODT_COMBOBOX : ODT_LISTBOX, id, 0, 0, static_cast<UINT>(s->item_height), 0};
   SendMessageW(parent, WM_MEASUREITEM, m.CtlID, reinterpret_cast<LPARAM>(&m));
+  if ((s = StateOf<ListState>(window)) == nullptr) return;
   s->item_height = static_cast<int>(m.itemHeight);
 }
 
@@ -834,6 +855,26 @@ void ComboSetText(HWND window, ListState* s, const std::u16string& text) {
   if ((s = StateOf<ListState>(window)) != nullptr) s->syncing = false;
 }
 
+// The height of a text line in a window's font (or the dialog font).
+int FontLineHeight(HWND window, HFONT font) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return std::max<int>(1, tm.tmHeight);
+}
+
+// The edit of a drop-down combo fills the selection field.
+void ComboPlaceEdit(HWND window, const ListState& s) {
+  if (!s.edit) return;
+  RECT r{};
+  GetClientRect(window, &r);
+  SetWindowPos(s.edit, nullptr, kComboFieldInset, kComboFieldInset,
+               std::max<LONG>(1, r.right - 18 - kComboFieldInset), s.field_height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // The rows the drop list shows: the items, up to the visible count or as
 // many as the combo's own height leaves room for below its field, whichever
 // is more.
@@ -847,7 +888,7 @@ int DropRows(HWND window, const ListState& s) {
   }
   RECT combo{};
   GetWindowRect(window, &combo);
-  const int below = static_cast<int>(combo.bottom - combo.top) - (s.field_height + 2) - 2;
+  const int below = static_cast<int>(combo.bottom - combo.top) - ComboClosedHeight(s.field_height) - 2;
   const int room = below > 0 ? below / std::max(1, s.item_height) : 0;
   return std::clamp(static_cast<int>(s.items.size()), 1, std::max(s.min_visible, room));
 }
@@ -897,7 +938,7 @@ RECT DropRect(HWND window, const ListState& s) {
   const int shown = DropRows(window, s), last = std::max(0, static_cast<int>(s.items.size()) - 1);
   int height = 2;
   for (int i = 0; i < shown; ++i) height += ItemHeight(s, std::min(s.drop_top + i, last));
-  const LONG top = combo.top + s.field_height + 2;
+  const LONG top = combo.top + ComboClosedHeight(s.field_height);
   return RECT{combo.left, top, combo.left + std::max<LONG>(combo.right - combo.left, s.dropped_width), top + height};
 }
 
@@ -1041,7 +1082,7 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (hit != HTCLIENT || s->dropped || (style & 3) == CBS_SIMPLE) return hit;
       RECT r{};
       GetWindowRect(window, &r);
-      LONG field = std::max<LONG>(static_cast<LONG>(SendMessageW(window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)), 8) + 2;
+      const LONG field = ComboClosedHeight(s->field_height);
       return static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) >= r.top + field ? HTTRANSPARENT : HTCLIENT;
     }
     case WM_CREATE: {
@@ -1050,8 +1091,8 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       GetClientRect(window, &r);
       if (ComboHasEdit(style)) {
         const DWORD edit_style = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
-        s->edit = CreateWindowExW(0, u"Edit", TextOf(window).c_str(), edit_style, 1, 1,
-                                  std::max<LONG>(1, r.right - 18), s->field_height, window,
+        s->edit = CreateWindowExW(0, u"Edit", TextOf(window).c_str(), edit_style, kComboFieldInset, kComboFieldInset,
+                                  std::max<LONG>(1, r.right - 18 - kComboFieldInset), s->field_height, window,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)), nullptr, nullptr);
         if ((s = StateOf<ListState>(window)) == nullptr) return -1;
         if (s->edit) SetWindowSubclass(s->edit, ComboEditProc, 1, 0);
@@ -1069,6 +1110,17 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DESTROY:
       if (s->list) DestroyWindow(std::exchange(s->list, nullptr));
       return DefWindowProcW(window, message, wparam, lparam);
+    case WM_SETFONT: {
+      // Until a height is given, the field is as tall as the font's lines
+      // and a little room.
+      const LRESULT answer = DefWindowProcW(window, message, wparam, lparam);
+      if ((s = StateOf<ListState>(window)) != nullptr && !s->field_set) {
+        s->field_height = FontLineHeight(window, reinterpret_cast<HFONT>(wparam)) + 2;
+        ComboPlaceEdit(window, *s);
+      }
+      if (s && s->edit) SendMessageW(s->edit, WM_SETFONT, wparam, lparam);
+      return answer;
+    }
     case WM_COMMAND:
       // The edit's changes are the combo's.
       if (s->edit && reinterpret_cast<HWND>(lparam) == s->edit) {
@@ -1186,9 +1238,11 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return s->edit_sel;
     case CB_SETITEMHEIGHT:
       if (LOWORD(static_cast<ULONG_PTR>(lparam)) == 0) return CB_ERR;
-      if (static_cast<int>(wparam) == -1)
+      if (static_cast<int>(wparam) == -1) {
         s->field_height = LOWORD(static_cast<ULONG_PTR>(lparam));
-      else
+        s->field_set = true;
+        ComboPlaceEdit(window, *s);
+      } else
         s->item_height = LOWORD(static_cast<ULONG_PTR>(lparam));
       return CB_OKAY;
     case CB_GETITEMHEIGHT:
@@ -1509,9 +1563,10 @@ BOOL GetComboBoxInfo(HWND combo, COMBOBOXINFO* info) {
   }
   RECT r{};
   GetClientRect(combo, &r);
-  const LONG bottom = std::min<LONG>(r.bottom, s->field_height + 1);
+  const LONG bottom = std::min<LONG>(r.bottom, ComboClosedHeight(s->field_height) - 1);
   info->rcButton = RECT{r.right - 17, 1, r.right - 1, bottom};
-  info->rcItem = RECT{3, 3, info->rcButton.left - 1, bottom - 2};
+  info->rcItem = RECT{kComboFieldInset, kComboFieldInset, info->rcButton.left - 1,
+                      std::min<LONG>(r.bottom, kComboFieldInset + s->field_height)};
   info->stateButton = (StyleOf(combo) & 3) == CBS_SIMPLE ? STATE_SYSTEM_INVISIBLE
                       : s->dropped                       ? STATE_SYSTEM_PRESSED
                                                          : 0;

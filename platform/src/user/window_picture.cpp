@@ -2,6 +2,7 @@
 // EndPaint, the default erase and control colours, the plain look of the
 // layer's controls, owner drawing, and the picture of a window as a PNG.
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -157,7 +158,8 @@ void PaintButton(HWND button, HDC dc, RECT r, DWORD style) {
       if (!text.empty()) {
         RECT label{r.left + 8, r.top, r.right - 8, r.top + tm.tmHeight};
         RECT measure = label;
-        Text(dc, text, measure, DT_SINGLELINE | DT_CALCRECT);
+        DrawTextW(dc, text.data(), static_cast<int>(text.size()), &measure,
+                  DT_SINGLELINE | DT_CALCRECT | (hide_prefix ? DT_HIDEPREFIX : 0));
         label.right = std::min(label.right, measure.right + 2);
         label.left -= 2;
         Fill(dc, label, back);
@@ -177,12 +179,14 @@ void PaintButton(HWND button, HDC dc, RECT r, DWORD style) {
       int top = r.top + (r.bottom - r.top - 13) / 2;
       RECT box{r.left, top, r.left + 13, top + 13};
       HBRUSH white = GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+      // A disabled box's mark is grey, as its label.
+      const int mark = enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT;
       if (radio) {
         HGDIOBJ pen = SelectObject(dc, CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
         HGDIOBJ brush = SelectObject(dc, white);
         Ellipse(dc, box.left, box.top, box.right, box.bottom);
         if (check == BST_CHECKED) {
-          SelectObject(dc, GetSysColorBrush(COLOR_WINDOWTEXT));
+          SelectObject(dc, GetSysColorBrush(mark));
           SelectObject(dc, GetStockObject(NULL_PEN));
           Ellipse(dc, box.left + 4, box.top + 4, box.right - 4, box.bottom - 4);
         }
@@ -193,7 +197,7 @@ void PaintButton(HWND button, HDC dc, RECT r, DWORD style) {
         Frame(dc, box, COLOR_BTNSHADOW);
         if (check == BST_CHECKED) {
           // A tick of two strokes.
-          HGDIOBJ pen = SelectObject(dc, CreatePen(PS_SOLID, 2, GetSysColor(COLOR_WINDOWTEXT)));
+          HGDIOBJ pen = SelectObject(dc, CreatePen(PS_SOLID, 2, GetSysColor(mark)));
           MoveToEx(dc, box.left + 3, box.top + 6, nullptr);
           LineTo(dc, box.left + 5, box.top + 9);
           LineTo(dc, box.left + 10, box.top + 3);
@@ -232,10 +236,22 @@ void PaintStatic(HWND label, HDC dc, RECT r, DWORD style) {
   }
   HBRUSH back = ControlColor(label, dc, WM_CTLCOLORSTATIC);
   switch (type) {
-    case SS_BITMAP:
+    case SS_ICON: {
       Fill(dc, r, back);
-      Image(dc, reinterpret_cast<HANDLE>(SendMessageW(label, STM_GETIMAGE, IMAGE_BITMAP, 0)), 0, 0);
+      HICON icon = reinterpret_cast<HICON>(SendMessageW(label, STM_GETICON, 0, 0));
+      if (icon) DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
       return;
+    }
+    case SS_BITMAP: {
+      Fill(dc, r, back);
+      HANDLE image = reinterpret_cast<HANDLE>(SendMessageW(label, STM_GETIMAGE, IMAGE_BITMAP, 0));
+      BITMAP bm{};
+      if ((style & SS_CENTERIMAGE) && image && GetObjectW(image, sizeof bm, &bm))
+        Image(dc, image, (r.right - bm.bmWidth) / 2, (r.bottom - std::abs(bm.bmHeight)) / 2);
+      else
+        Image(dc, image, 0, 0);
+      return;
+    }
     case SS_BLACKRECT:
     case SS_GRAYRECT:
     case SS_WHITERECT:
@@ -270,8 +286,8 @@ void PaintStatic(HWND label, HDC dc, RECT r, DWORD style) {
 void PaintEdit(HWND edit, HDC dc, RECT r, DWORD style) {
   const bool plain = (style & ES_READONLY) || !IsWindowEnabled(edit);
   HBRUSH back = ControlColor(edit, dc, plain ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+  // Its border lies outside its client area (PaintChildBorder).
   Fill(dc, r, back);
-  if (GetWindowLongW(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE || style & WS_BORDER) Frame(dc, r, COLOR_BTNSHADOW);
   if (!IsWindowEnabled(edit)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
   SetBkMode(dc, TRANSPARENT);
   std::u16string text = TextOf(edit);
@@ -280,6 +296,19 @@ void PaintEdit(HWND edit, HDC dc, RECT r, DWORD style) {
   SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&inner));
   UINT align = (style & ES_CENTER) ? DT_CENTER : (style & ES_RIGHT) ? DT_RIGHT : DT_LEFT;
   Text(dc, text, inner, DT_NOPREFIX | align | ((style & ES_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER));
+  // A multiline edit's bar tells its lines and the page its height shows:
+  // disabled, without a thumb, while the text fits.
+  if ((style & ES_MULTILINE) && (style & WS_VSCROLL)) {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    RECT laid = inner;
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &laid, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    const int line = std::max<int>(1, tm.tmHeight);
+    const int lines = std::max(1, static_cast<int>((laid.bottom - laid.top + line - 1) / line));
+    const int page = std::max(1, static_cast<int>((inner.bottom - inner.top) / line));
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL, 0, lines - 1, static_cast<UINT>(page), 0, 0};
+    SetScrollInfo(edit, SB_VERT, &info, FALSE);
+  }
 }
 
 std::u16string ItemText(HWND control, UINT length_message, UINT text_message, int index) {
@@ -371,15 +400,15 @@ DWORD ComboListStyle(HWND list) {
 void PaintComboBox(HWND combo, HDC dc, RECT r, DWORD style) {
   HBRUSH back = ControlColor(combo, dc, WM_CTLCOLOREDIT);
   // The closed box: the selection field and the arrow button.
-  LONG field_height = static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  RECT box{r.left, r.top, r.right, std::min<LONG>(r.bottom, r.top + std::max<LONG>(field_height, 8) + 2)};
+  const LONG field_height = static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  RECT box{r.left, r.top, r.right, std::min<LONG>(r.bottom, r.top + ComboClosedHeight(std::max<LONG>(field_height, 1)))};
   Fill(dc, box, back);
   Frame(dc, box, COLOR_BTNSHADOW);
   RECT button{box.right - 17, box.top + 1, box.right - 1, box.bottom - 1};
   Fill(dc, button, GetSysColorBrush(COLOR_BTNFACE));
   Arrow(dc, (button.left + button.right) / 2, (button.top + button.bottom) / 2,
         IsWindowEnabled(combo) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-  RECT field{box.left + 1, box.top + 1, button.left, box.bottom - 1};
+  RECT field{box.left + kComboFieldInset, box.top + kComboFieldInset, button.left - 1, box.bottom - kComboFieldInset};
   const int selection = static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
   if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
     ULONG_PTR data = selection >= 0
@@ -399,7 +428,7 @@ void PaintComboBox(HWND combo, HDC dc, RECT r, DWORD style) {
                             : TextOf(combo);
   SetBkMode(dc, TRANSPARENT);
   if (!IsWindowEnabled(combo)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-  Text(dc, text, RECT{field.left + 2, field.top, field.right, field.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  Text(dc, text, RECT{field.left + 1, field.top, field.right, field.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 void PaintProgress(HWND bar, HDC dc, RECT r, DWORD style) {

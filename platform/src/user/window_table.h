@@ -258,6 +258,10 @@ INT_PTR RunModal(HWND dialog, HWND owner);
 bool ChooseListItem(HWND control, int index);
 // The combo box of a drop list (null for any other window).
 HWND ComboOfList(HWND list);
+// A closed combo box: its selection field lies this far inside the box (a
+// frame and a gap on each side), so the box is the field and twice that.
+constexpr LONG kComboFieldInset = 3;
+constexpr LONG ComboClosedHeight(LONG field_height) { return field_height + 2 * kComboFieldInset; }
 // What a scroll bar holds, as SCROLLINFO gives it.
 struct ScrollData {
   int min = 0, max = 100;

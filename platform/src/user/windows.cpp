@@ -1519,7 +1519,8 @@ int CaptionHeight(DWORD style, DWORD ex_style) {
 LONG ChildBorder(HWND window) {
   auto w = Find(window, false);
   if (!w || !(w->style & WS_CHILD) ||
-      !(IsClass(window, u"ListBox") || IsClass(window, u"SysListView32") || IsClass(window, u"SysTreeView32")))
+      !(IsClass(window, u"ListBox") || IsClass(window, u"SysListView32") || IsClass(window, u"SysTreeView32") ||
+        IsClass(window, u"Edit")))
     return 0;
   if (w->ex_style & WS_EX_CLIENTEDGE) return GetSystemMetrics(SM_CXEDGE);
   return (w->style & WS_BORDER) ? GetSystemMetrics(SM_CXBORDER) : 0;
@@ -1531,7 +1532,7 @@ RECT FrameInsets(HWND window) {
   RECT r{};
   if (!(w->style & WS_CHILD)) AdjustWindowRectEx(&r, w->style, FALSE, w->ex_style);
   RECT inset{-r.left, -r.top, r.right, r.bottom};
-  // List boxes, list views and tree views keep their border outside their
+  // List boxes, list views, tree views and edits keep their border outside their
   // client area, their bars inside the border, as Windows' do.
   if (LONG edge = ChildBorder(window); edge > 0) inset = RECT{edge, edge, edge, edge};
   if (w->style & (WS_VSCROLL | WS_HSCROLL)) {

@@ -33,7 +33,7 @@ TEST_F(DrawManagerTest, LinesAreDrawnByKindAndWidth) {
       {0, 1, {}, 0},       {1, 0, {}, 0},          {1, -1, {}, 0},       {1, 1, {10}, 20},
       {2, 1, {10}, 16},    {3, 1, {10}, 10},       {4, 1, {10}, 14},     {5, 1, {10}, 14},
       {6, 1, {10, 12}, 40},  // double: a second line 2 x width below
-      {1, 2, {9, 10}, 40},
+      {1, 2, {9, 10}, 42},  // a wide pen's line takes in its end point
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " width " << c.width);

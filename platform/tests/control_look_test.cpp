@@ -1,0 +1,529 @@
+// What the layer's controls look like where a user sees them: the pixels
+// of frames, fields, bars, marks and pictures, drawn into a window's picture
+// as its dialog would show them.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pal/controls.h"
+#include "pal/gdi.h"
+#include "pal/resources.h"
+#include "pal/user.h"
+#include "canvas.h"
+#include "control_host.h"
+#include "sandbox.h"
+
+namespace {
+
+using pal::test::ControlHost;
+
+constexpr int kNormal = 400;
+constexpr int kBold = 700;
+
+class ControlLookTest : public pal::test::SandboxTest {
+ protected:
+  // The font dialogs of the package give their controls.
+  static HFONT DialogFont(int pixels = 11, int weight = kNormal, const char16_t* face = u"MS Shell Dlg") {
+    LOGFONTW lf{};
+    lf.lfHeight = -pixels;
+    lf.lfWeight = weight;
+    std::u16string(face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+    return CreateFontIndirectW(&lf);
+  }
+  static COLORREF At(HWND window, int x, int y) { return pal::ui::PictureColor(window, x, y); }
+  // The pixels of a colour in a row or a column of a window's picture.
+  static int CountInRow(HWND window, int y, int from, int to, COLORREF colour) {
+    int n = 0;
+    for (int x = from; x < to; ++x) n += At(window, x, y) == colour;
+    return n;
+  }
+  static int CountInBox(HWND window, RECT box, COLORREF colour) {
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+      for (int x = box.left; x < box.right; ++x) n += At(window, x, y) == colour;
+    return n;
+  }
+};
+
+// The frame of a group box runs along its top from the caption's end to the
+// right corner, however long the caption and whether it has an access key.
+TEST_F(ControlLookTest, GroupBoxFrameRunsOnFromTheCaptionToTheRightCorner) {
+  const char16_t* captions[] = {u"Watermark", u"&Form Overlay", u"A", u""};
+  for (const char16_t* caption : captions) {
+    SCOPED_TRACE(std::string(caption, caption + std::char_traits<char16_t>::length(caption)).c_str());
+    ControlHost host(320, 120);
+    HFONT font = DialogFont();
+    HWND group = host.Add(u"Button", BS_GROUPBOX, 10, 10, 300, 100, 1, caption);
+    SendMessageW(group, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    HDC dc = GetDC(group);
+    SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(group, dc);
+    const int line = tm.tmHeight / 2;
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    // The right half of the top edge is whole, to the corner.
+    EXPECT_EQ(CountInRow(group, line, 150, 300, shadow), 150);
+    EXPECT_EQ(At(group, 299, line), shadow);
+    // Beside the caption's start the edge shows too; behind the caption it
+    // does not.
+    EXPECT_EQ(At(group, 2, line), shadow);
+    if (*caption) {
+      EXPECT_NE(At(group, 9, line), shadow);
+    }
+    DeleteObject(font);
+  }
+}
+
+// The selection field of a closed combo box is as tall as its font's lines,
+// or as its owner measures item -1, or as CB_SETITEMHEIGHT sets it; the box
+// is the field and a frame and gap on each side.
+TEST_F(ControlLookTest, ClosedComboBoxIsItsSelectionFieldAndItsFrame) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    UINT owner_height;  // the owner's answer to WM_MEASUREITEM (0: leaves it)
+    int set_field;      // CB_SETITEMHEIGHT(-1) afterwards (0: none)
+  } const cases[] = {
+      {"plain", 0, 0, 0},
+      {"owner drawn, measured", CBS_OWNERDRAWFIXED, 24, 0},
+      {"owner drawn, height set", CBS_OWNERDRAWFIXED, 0, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControlHost host(220, 200);
+    host.measured_height = c.owner_height;
+    std::vector<RECT> fields;
+    host.on_draw = [&](DRAWITEMSTRUCT* dis) {
+      if (dis->itemState & ODS_COMBOBOXEDIT) fields.push_back(dis->rcItem);
+    };
+    HFONT font = DialogFont();
+    HWND combo = host.Add(u"ComboBox", CBS_DROPDOWNLIST | c.style, 10, 10, 200, 150, 7);
+    SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (c.set_field) SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), c.set_field);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Tray 1"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    HDC dc = GetDC(combo);
+    SelectObject(dc, font);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    ReleaseDC(combo, dc);
+    const int expected = c.set_field ? c.set_field : c.owner_height ? static_cast<int>(c.owner_height) : tm.tmHeight + 2;
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), expected);
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    // The frame's bottom edge lies under the field, the gap between.
+    const int bottom = expected + 6 - 1;
+    EXPECT_EQ(At(combo, 60, bottom), shadow);
+    EXPECT_EQ(At(combo, 60, 0), shadow);
+    EXPECT_NE(At(combo, 60, bottom + 1), shadow);
+    if (c.style & CBS_OWNERDRAWFIXED) {
+      ASSERT_EQ(fields.size(), 1u);
+      EXPECT_EQ(fields[0].top, 3);
+      EXPECT_EQ(fields[0].bottom - fields[0].top, expected);
+    }
+    DeleteObject(font);
+  }
+  // The owner is asked for the selection field (item -1) before the items.
+  ControlHost host(220, 200);
+  std::vector<UINT> asked;
+  struct Recorder {
+    static LRESULT Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+      if (message == WM_MEASUREITEM) {
+        reinterpret_cast<std::vector<UINT>*>(data)->push_back(reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemID);
+        reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->itemHeight = 20;
+        return TRUE;
+      }
+      return DefSubclassProc(window, message, wparam, lparam);
+    }
+  };
+  SetWindowSubclass(host.window(), Recorder::Proc, 1, reinterpret_cast<DWORD_PTR>(&asked));
+  HWND combo = host.Add(u"ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 10, 10, 200, 150, 8);
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(asked, (std::vector<UINT>{static_cast<UINT>(-1), 0u}));
+  RemoveWindowSubclass(host.window(), Recorder::Proc, 1);
+}
+
+// A bar whose range fits its page shows no thumb and grey arrows; one with
+// something to scroll shows both live.
+TEST_F(ControlLookTest, ScrollBarWithNothingToScrollShowsNoThumbAndGreyArrows) {
+  struct Case {
+    const char* name;
+    int max;
+    UINT page;
+    bool scrolls;
+  } const cases[] = {
+      {"range within the page", 4, 10, false},
+      {"range equal to the page", 9, 10, false},
+      {"empty range", 0, 0, false},
+      {"more than a page", 99, 10, true},
+  };
+  // A multiline edit whose text fits shows its bar without a thumb.
+  {
+    ControlHost host(200, 120);
+    HWND edit = host.Add(u"Edit", ES_MULTILINE | WS_VSCROLL | WS_BORDER, 10, 10, 150, 90, 3, u"Two lines\r\nof text");
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    RECT client{};
+    GetClientRect(edit, &client);
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    // The bar lies right of the client area, inside the border.
+    const RECT track{11 + client.right + 2, 11 + arrow + 1, 11 + client.right + 15, 11 + client.bottom - arrow - 1};
+    EXPECT_EQ(CountInBox(host.window(), track, GetSysColor(COLOR_SCROLLBAR)),
+              (track.right - track.left) * (track.bottom - track.top));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControlHost host(100, 200);
+    HWND bar = host.Add(u"ScrollBar", SBS_VERT, 10, 10, 17, 150, 3);
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, c.max, c.page, 0, 0};
+    SetScrollInfo(bar, SB_CTL, &info, FALSE);
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    // The track between the arrows holds a thumb or only the bar's colour.
+    const RECT track{2, arrow + 1, 15, 150 - arrow - 1};
+    const int plain = CountInBox(bar, track, GetSysColor(COLOR_SCROLLBAR));
+    const int area = (track.right - track.left) * (track.bottom - track.top);
+    if (c.scrolls)
+      EXPECT_LT(plain, area);
+    else
+      EXPECT_EQ(plain, area);
+    const RECT up{0, 0, 17, arrow};
+    EXPECT_EQ(CountInBox(bar, up, GetSysColor(COLOR_BTNTEXT)) > 0, c.scrolls);
+    EXPECT_EQ(CountInBox(bar, up, GetSysColor(COLOR_GRAYTEXT)) > 0, !c.scrolls);
+  }
+}
+
+// A pen wider than a pixel draws lines as a geometric pen does: a band as
+// wide as the pen centred on the line, the row of the line's points and the
+// one above for a width of 2, so that a frame drawn from one pixel outside
+// a box's corner shows its whole top edge.
+TEST_F(ControlLookTest, WidePensDrawTheBandAroundTheirLine) {
+  struct Case {
+    const char* name;
+    int width;
+    POINT from, to;
+    std::vector<POINT> inked, blank;
+  } const cases[] = {
+      {"level, width 2", 2, {2, 5}, {20, 5}, {{2, 4}, {10, 4}, {10, 5}, {20, 5}}, {{10, 3}, {10, 6}, {22, 5}}},
+      {"upright, width 2", 2, {5, 2}, {5, 12}, {{4, 8}, {5, 8}}, {{3, 8}, {6, 8}}},
+      {"the top edge of a frame from outside its corner", 2, {-1, -1}, {30, 0},
+       {{0, 0}, {1, 0}, {14, 0}, {15, 0}, {29, 0}}, {{10, 1}, {20, 1}}},
+      {"width 4: two rows each side", 4, {2, 8}, {20, 8}, {{10, 6}, {10, 7}, {10, 8}, {10, 9}}, {{10, 5}, {10, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::test::Canvas canvas(40, 20);
+    HPEN pen = CreatePen(PS_SOLID, c.width, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(canvas.dc, pen);
+    MoveToEx(canvas.dc, c.from.x, c.from.y, nullptr);
+    LineTo(canvas.dc, c.to.x, c.to.y);
+    SelectObject(canvas.dc, old);
+    DeleteObject(pen);
+    for (POINT p : c.inked) EXPECT_EQ(GetPixel(canvas.dc, p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;
+    for (POINT p : c.blank) EXPECT_EQ(GetPixel(canvas.dc, p.x, p.y), RGB(255, 255, 255)) << p.x << "," << p.y;
+  }
+}
+
+// An edit's border lies outside its client area, so that what its children
+// or its owner draw inside leaves it whole; a standard control's context
+// outside painting reaches its parent's area, as an owner that frames its
+// edit from outside needs.
+TEST_F(ControlLookTest, EditBordersLieOutsideTheClientAreaAndItsContextReachesTheParent) {
+  struct Case {
+    const char* name;
+    DWORD style, ex_style;
+    LONG edge;
+  } const cases[] = {
+      {"border", WS_BORDER, 0, 1},
+      {"client edge", 0, WS_EX_CLIENTEDGE, 2},
+      {"none", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControlHost host(200, 80);
+    HWND edit = host.Add(u"Edit", c.style, 20, 20, 100, 24, 9, u"", c.ex_style);
+    RECT client{};
+    GetClientRect(edit, &client);
+    EXPECT_EQ(client.right, 100 - 2 * c.edge);
+    EXPECT_EQ(client.bottom, 24 - 2 * c.edge);
+    // A white child over the right end of the edit, as a clear button is.
+    HWND cover = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE | SS_WHITERECT, client.right - 20, -2, 24,
+                                 client.bottom + 4, edit, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(cover);
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    // The right edge shows past the child: the border's line, or the
+    // inner light line of the sunken edge.
+    if (c.edge) {
+      EXPECT_EQ(At(host.window(), 20 + 100 - c.edge, 30), GetSysColor(c.edge == 1 ? COLOR_BTNSHADOW : COLOR_3DLIGHT));
+    }
+    // Drawn outside the client area through the edit's own context.
+    HDC dc = GetDC(edit);
+    SetPixel(dc, -c.edge - 2, 5, RGB(255, 0, 0));
+    ReleaseDC(edit, dc);
+    EXPECT_EQ(At(host.window(), 20 - 2, 20 + c.edge + 5), RGB(255, 0, 0));
+  }
+  // A window of another class keeps to its client area.
+  ControlHost host(200, 80);
+  HWND tree = host.Add(u"SysTreeView32", 0, 20, 20, 100, 24, 10);
+  ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+  HDC dc = GetDC(tree);
+  SetPixel(dc, -2, 5, RGB(255, 0, 0));
+  ReleaseDC(tree, dc);
+  EXPECT_NE(At(host.window(), 18, 25), RGB(255, 0, 0));
+}
+
+// An edit a user cannot change (read-only or disabled) asks its parent with
+// WM_CTLCOLORSTATIC and shows the dialog's colour; an editable one the
+// window colour.
+TEST_F(ControlLookTest, ReadOnlyAndDisabledEditsShowTheDialogColour) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    bool enabled;
+    int colour;
+  } const cases[] = {
+      {"editable", 0, true, COLOR_WINDOW},
+      {"read-only", ES_READONLY, true, COLOR_BTNFACE},
+      {"disabled", 0, false, COLOR_BTNFACE},
+      {"read-only multiline", ES_READONLY | ES_MULTILINE, true, COLOR_BTNFACE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControlHost host(200, 60);
+    HWND edit = host.Add(u"Edit", c.style | WS_BORDER, 10, 10, 150, 24, 4, u"");
+    EnableWindow(edit, c.enabled);
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    EXPECT_EQ(At(edit, 100, 12), GetSysColor(c.colour));
+  }
+  // Made read-only later, the box changes colour.
+  ControlHost host(200, 60);
+  HWND edit = host.Add(u"Edit", WS_BORDER, 10, 10, 150, 24, 4, u"");
+  SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
+  ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+  EXPECT_EQ(At(edit, 100, 12), GetSysColor(COLOR_BTNFACE));
+}
+
+// The mark of a disabled check box or radio button is grey, as its label.
+TEST_F(ControlLookTest, DisabledCheckMarksAreGrey) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    bool enabled;
+    int mark;
+  } const cases[] = {
+      {"check box", BS_AUTOCHECKBOX, true, COLOR_WINDOWTEXT},
+      {"disabled check box", BS_AUTOCHECKBOX, false, COLOR_GRAYTEXT},
+      {"radio button", BS_AUTORADIOBUTTON, true, COLOR_WINDOWTEXT},
+      {"disabled radio button", BS_AUTORADIOBUTTON, false, COLOR_GRAYTEXT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControlHost host(200, 40);
+    HWND box = host.Add(u"Button", c.style, 10, 10, 150, 20, 5, u"");
+    SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+    EnableWindow(box, c.enabled);
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    const RECT inside{3, 7, 11, 14};  // within the 13-pixel box, off its frame
+    EXPECT_GT(CountInBox(box, inside, GetSysColor(c.mark)), 0);
+    const int other = c.mark == COLOR_GRAYTEXT ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT;
+    EXPECT_EQ(CountInBox(box, inside, GetSysColor(other)), 0);
+  }
+}
+
+// A bitmap label takes the size of its bitmap, so that the whole picture
+// shows; one that centres its picture keeps its own size.
+TEST_F(ControlLookTest, BitmapLabelsTakeTheirBitmapsSize) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    SIZE expected;
+  } const cases[] = {
+      {"plain", SS_BITMAP, {60, 30}},
+      {"centred", SS_BITMAP | SS_CENTERIMAGE, {20, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControlHost host(200, 100);
+    HWND label = host.Add(u"Static", c.style, 10, 10, 20, 20, 6);
+    std::vector<DWORD> red(60 * 30, 0x00FF0000u);
+    HBITMAP picture = CreateBitmap(60, 30, 1, 32, red.data());
+    SendMessageW(label, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
+    RECT r{};
+    GetClientRect(label, &r);
+    EXPECT_EQ(r.right, c.expected.cx);
+    EXPECT_EQ(r.bottom, c.expected.cy);
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    // The picture's right edge shows.
+    EXPECT_EQ(At(host.window(), 10 + c.expected.cx - 1, 10 + c.expected.cy / 2), RGB(255, 0, 0));
+    DestroyWindow(label);
+    DeleteObject(picture);
+  }
+}
+
+// A message box shows the icon its type asks for left of its text.
+TEST_F(ControlLookTest, MessageBoxesShowTheIconTheirTypeAsksFor) {
+  struct Case {
+    const char* name;
+    UINT type;
+    bool icon;
+  } const cases[] = {
+      {"warning", MB_OK | MB_ICONWARNING, true},
+      {"error", MB_OK | MB_ICONERROR, true},
+      {"information", MB_OK | MB_ICONINFORMATION, true},
+      {"question", MB_YESNO | MB_ICONQUESTION, true},
+      {"none", MB_OK, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool drew = false;
+    pal::ui::Queue({pal::ui::Call([&](HWND box) {
+                      ASSERT_TRUE(pal::ui::PaintWindow(box));
+                      // The icon's corner: not all the dialog's colour.
+                      int coloured = 0;
+                      for (int y = 12; y < 44; ++y)
+                        for (int x = 12; x < 44; ++x) coloured += At(box, x, y) != GetSysColor(COLOR_BTNFACE);
+                      drew = coloured > 100;
+                    }),
+                    pal::ui::Answer((c.type & 0xF) == MB_YESNO ? IDYES : IDOK)});
+    MessageBoxW(nullptr, u"The setting cannot be combined with the finishing chosen.", u"Printing", c.type);
+    EXPECT_EQ(drew, c.icon);
+  }
+}
+
+// A font asked for with height 0 has the default height, not a pixel.
+TEST_F(ControlLookTest, FontOfHeightZeroHasTheDefaultHeight) {
+  pal::test::Canvas canvas(200, 60);
+  LOGFONTW zero{};
+  std::u16string(u"Arial").copy(zero.lfFaceName, LF_FACESIZE - 1);
+  LOGFONTW eight = zero;
+  eight.lfHeight = -MulDiv(8, 96, 72);
+  HFONT a = CreateFontIndirectW(&zero), b = CreateFontIndirectW(&eight);
+  TEXTMETRICW tm_zero{}, tm_eight{};
+  SelectObject(canvas.dc, a);
+  GetTextMetricsW(canvas.dc, &tm_zero);
+  SelectObject(canvas.dc, b);
+  GetTextMetricsW(canvas.dc, &tm_eight);
+  EXPECT_EQ(tm_zero.tmHeight, tm_eight.tmHeight);
+  SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(a);
+  DeleteObject(b);
+}
+
+// Dialog base units come from the dialog's font, so that a template's
+// label is as wide in dialog units as its text.
+TEST_F(ControlLookTest, DialogBaseUnitsFollowTheDialogFont) {
+  struct Case {
+    const char16_t* face;
+    WORD points;
+  } const cases[] = {{u"MS Shell Dlg", 8}, {u"Microsoft Sans Serif", 8}, {u"Segoe UI", 9}, {u"MS UI Gothic", 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face, c.face + std::char_traits<char16_t>::length(c.face)).c_str());
+    // A template of one label, 4 dialog units across per character of
+    // "New Watermark..." at most, as the package's templates are laid out.
+    std::vector<WORD> t;
+    auto dword = [&](DWORD v) {
+      t.push_back(static_cast<WORD>(v));
+      t.push_back(static_cast<WORD>(v >> 16));
+    };
+    auto text = [&](std::u16string_view s) {
+      for (char16_t ch : s) t.push_back(ch);
+      t.push_back(0);
+    };
+    dword(WS_POPUP | DS_SETFONT);
+    dword(0);
+    t.push_back(1);
+    for (short v : {0, 0, 200, 60}) t.push_back(static_cast<WORD>(v));
+    t.push_back(0);
+    t.push_back(0);
+    text(u"");
+    t.push_back(c.points);
+    text(c.face);
+    if (t.size() % 2) t.push_back(0);
+    dword(WS_CHILD | WS_VISIBLE | SS_LEFT);
+    dword(0);
+    for (short v : {10, 10, 64, 8}) t.push_back(static_cast<WORD>(v));
+    t.push_back(100);
+    t.push_back(0xFFFF);
+    t.push_back(0x82);
+    text(u"New Watermark...");
+    t.push_back(0);
+    HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(t.data()), nullptr,
+                                             [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; },
+                                             0);
+    ASSERT_TRUE(dialog);
+    HWND label = GetDlgItem(dialog, 100);
+    HDC dc = GetDC(label);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE letters{};
+    GetTextExtentPoint32W(dc, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    RECT text_box{0, 0, 1000, 100};
+    DrawTextW(dc, u"New Watermark...", -1, &text_box, DT_CALCRECT | DT_SINGLELINE);
+    ReleaseDC(label, dc);
+    RECT unit{0, 0, 4, 8};
+    MapDialogRect(dialog, &unit);
+    EXPECT_EQ(unit.right, (letters.cx / 26 + 1) / 2);
+    EXPECT_EQ(unit.bottom, tm.tmHeight);
+    // The text fits the label the template gives it.
+    RECT label_box{};
+    GetClientRect(label, &label_box);
+    EXPECT_LE(text_box.right, label_box.right);
+    DestroyWindow(dialog);
+  }
+}
+
+// Bold text is drawn in the family's bold face: the dot of an "i" stays
+// apart from its stem at the sizes of the installer's headings.
+TEST_F(ControlLookTest, BoldTextKeepsTheDotOfAnIApart) {
+  for (const char16_t* face : {u"Segoe UI", u"Arial"}) {
+    for (int pixels : {13, 14, 16, 18, 21}) {
+      SCOPED_TRACE(std::to_string(pixels) + " px");
+      pal::test::Canvas canvas(40, 40);
+      HFONT font = DialogFont(pixels, kBold, face);
+      SelectObject(canvas.dc, font);
+      SetBkMode(canvas.dc, TRANSPARENT);
+      TextOutW(canvas.dc, 10, 5, u"i", 1);
+      // Down each column of ink: ink, a gap, ink again.
+      bool parted = false;
+      for (int x = 0; x < 40 && !parted; ++x) {
+        int runs = 0;
+        bool inked = false;
+        for (int y = 0; y < 40; ++y) {
+          const bool ink = GetPixel(canvas.dc, x, y) == RGB(0, 0, 0);
+          if (ink && !inked) ++runs;
+          inked = ink;
+        }
+        parted = runs >= 2;
+      }
+      EXPECT_TRUE(parted);
+      SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+      DeleteObject(font);
+    }
+  }
+}
+
+// A bold face is heavier than the regular one: its strokes are wider.
+TEST_F(ControlLookTest, BoldTextIsHeavierThanRegular) {
+  for (const char16_t* face : {u"Segoe UI", u"Arial", u"MS UI Gothic"}) {
+    auto ink = [&](int weight, const char16_t* text) {
+      pal::test::Canvas canvas(200, 40);
+      HFONT font = DialogFont(14, weight, face);
+      SelectObject(canvas.dc, font);
+      TextOutW(canvas.dc, 2, 5, text, static_cast<int>(std::char_traits<char16_t>::length(text)));
+      const int n = canvas.Count(RGB(0, 0, 0));
+      SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+      DeleteObject(font);
+      return n;
+    };
+    for (const char16_t* text : {u"Settings", u"\u8a2d\u5b9a"}) {
+      EXPECT_GT(ink(kBold, text), ink(kNormal, text) * 5 / 4);
+    }
+  }
+}
+
+}  // namespace
