@@ -348,9 +348,10 @@ TEST_F(PerfectBinding, TheFinishingSizeBoxesFollowTheFinishingPaper) {
 // finishing size alone; typing another makes the book size the hand-entered
 // one in the middle of the page.
 TEST_F(PerfectBinding, TypingAnotherLengthSwitchesToTheHandEnteredSize) {
-  // A metric user: the page measures in millimetres.
+  // A metric user (Canada, on letter paper): the page measures in
+  // millimetres.
   model_.reset();
-  sandbox_.Set("language", "0x0809");
+  sandbox_.Set("language", "0x1009");
   model_ = std::make_unique<Model>("", u"Lumeno Metric");
   struct Case {
     const char16_t* typed;
