@@ -25,6 +25,7 @@
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
 #include "pal/printuihost.h"
+#include "pal/root.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 
@@ -92,8 +93,10 @@ std::map<std::string, std::vector<std::string>> PrintTabs(const pal::printcore::
 
 // The sheet as the host shows it with each of its tabs chosen in turn, into
 // the gallery: the user goes through the tabs and cancels.
+// `user` names the user's language in the pictures' names and captions
+// (empty for the English user).
 int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<std::string>& names,
-                 WORD tray2 = 0) {
+                 WORD tray2 = 0, const std::u16string& user = u"") {
   pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
   int pictured = 0;
   std::vector<pal::ui::Step> steps;
@@ -104,8 +107,9 @@ int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<
       for (const auto& control : pal::ui::Describe(sheet).controls)
         if (control.class_name == u"SysTabControl32" && i < control.items.size()) title = control.items[i];
       const std::u16string name = pal::ToUtf16(names[i]);
-      if (gallery.AddWindow(sheet, name, title + u" (" + name + u"): a tab of the " +
-                                            (document ? u"document" : u"device") + u" sheet"))
+      if (gallery.AddWindow(sheet, user.empty() ? name : name + u"-" + user,
+                            title + u" (" + name + u"): a tab of the " + (document ? u"document" : u"device") +
+                                u" sheet" + (user.empty() ? u"" : u", for a user of the language " + user)))
         ++pictured;
     }));
   }
@@ -113,7 +117,7 @@ int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<
   // the paper menu, the user picks tray 2 from it, and the summary names
   // the tray.
   const auto paper_output = std::find(names.begin(), names.end(), "TAB_T003_PaperOutput");
-  if (document && paper_output != names.end()) {
+  if (document && paper_output != names.end() && user.empty()) {
     constexpr int kPaperSummary = 2240;  // the summary's dialog item
     steps.push_back(pal::ui::Select(IDD_PROPSHEET_TABS, static_cast<int>(paper_output - names.begin())));
     steps.push_back(pal::ui::ClickOn(kPaperSummary, pal::ui::Button::Left));
@@ -229,6 +233,14 @@ bool RunUiPluginStep() {
   const int dev_pictures = PictureSheet(*host, false, dev_tabs);
   std::printf("  sheets shown: %d of %zu document tabs and %d of %zu device tabs pictured in the gallery\n",
               doc_pictures, doc_tabs.size(), dev_pictures, dev_tabs.size());
+  // The same sheets for a Japanese user: the plug-in's texts come from the
+  // library's Japanese tables.
+  pal::SetSetting("language", "0x0411");
+  const int doc_ja = PictureSheet(*host, true, doc_tabs, 0, u"ja");
+  const int dev_ja = PictureSheet(*host, false, dev_tabs, 0, u"ja");
+  pal::SetSetting("language", std::nullopt);
+  std::printf("  for a Japanese user: %d of %zu document tabs and %d of %zu device tabs pictured\n", doc_ja,
+              doc_tabs.size(), dev_ja, dev_tabs.size());
   // The sheets as the common property sheet runs them when the user applies
   // twice.
   const LONG document = host->ReplayPropertySheets(true, DM_USER_DEFAULT, 2);

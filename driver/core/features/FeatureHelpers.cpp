@@ -482,6 +482,11 @@ bool ResetOptionsToDefault(IDataMgr* data, const std::string& layout_entry) {
   return true;
 }
 
+HRESULT WriteTextSetting(IDataMgr& data, const std::string& feature, const std::u16string& text) {
+  if (text.empty()) return data.SetValue(feature, std::string());
+  return data.SetValueW(feature, text);
+}
+
 // ---------------------------------------------------------------- settings
 
 void SetFeatureValuesFromPairs(IDeviceModelMgr* mgr, DWORD size, const BYTE* buffer) {

@@ -121,6 +121,9 @@ bool IsOptionMarked(IDataMgr* data, const std::string& feature, const std::strin
 bool IsCurrentOptionMarked(IDataMgr* data, const std::string& feature);
 bool IsCurrentOptionListed(IDataMgr* data, const std::string& feature);
 bool ResetOptionsToDefault(IDataMgr* data, const std::string& layout_entry);
+// Writes a text setting as the user gave it, an empty text included (the
+// wide write refuses an empty one), with no constraint messages.
+HRESULT WriteTextSetting(IDataMgr& data, const std::string& feature, const std::u16string& text);
 
 // ---------------------------------------------------------------- settings
 

@@ -3,6 +3,7 @@
 // names itself).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 #include <map>
 #include <memory>
@@ -36,18 +37,23 @@ class SampleLayout : public pal::test::SandboxTest {
 TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) {
   Names tabs;
   ASSERT_TRUE(handler_.EnumTabs("DOCPROP", tabs));
-  EXPECT_EQ(tabs, (Names{"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T007_Advanced"}));
+  EXPECT_EQ(tabs, (Names{"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T006_LayoutWatermark", "TAB_T014_WatermarkForm", "TAB_T010_SpecialPages", "TAB_T018_PerfectBinding", "TAB_T005_Graphics", "TAB_T009_Color", "TAB_T017_ImageSettings", "TAB_T019_General", "TAB_T007_Advanced"}));
   tabs.clear();
   ASSERT_TRUE(handler_.EnumTabs("DEVPROP", tabs));
   EXPECT_EQ(tabs, (Names{"TAB_T001_Configuration", "TAB_T008_AdvancedConfiguration"}));
   Names top = {"TAB_Zeta"};  // what the list held is sorted in too
   ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
   // The finishing details dialog and the edge-erase sheet with its page
-  // stand below the finishing tab, the colour profile sheet and its page
-  // below the advanced tab.
-  EXPECT_EQ(top, (Names{"CTAB_C002_ProFileSettings", "CTAB_C004_EdgeErase", "DLG_D012_ProFileSettings",
-                        "DLG_D037_EdgeErase", "DLG_D093_FinishingDetails", "TAB_T003_PaperOutput",
-                        "TAB_T007_Advanced", "TAB_T013_Basic", "TAB_Zeta"}));
+  // stand below the finishing tab, the perfect binding pages below their
+  // tab, the colour profile sheet and its page below the advanced tab.
+  EXPECT_EQ(top, (Names{"CTAB_C002_ProFileSettings", "CTAB_C004_EdgeErase", "CTAB_C008_BodyFinishingSettings",
+                        "CTAB_C009_CoverSettings", "CTAB_C010_SettingSummary", "CTAB_C011_FinishingSizeShift",
+                        "CTAB_C012_ImagePositionShift", "CTAB_C013_TrimAngleShift", "CTAB_C014_TrimPositionShift",
+                        "CTAB_C015_CoverPositionShift", "DLG_D012_ProFileSettings", "DLG_D037_EdgeErase",
+                        "DLG_D093_FinishingDetails", "TAB_T003_PaperOutput", "TAB_T005_Graphics",
+                        "TAB_T006_LayoutWatermark", "TAB_T007_Advanced", "TAB_T009_Color", "TAB_T010_SpecialPages",
+                        "TAB_T013_Basic", "TAB_T014_WatermarkForm", "TAB_T017_ImageSettings",
+                        "TAB_T018_PerfectBinding", "TAB_T019_General", "TAB_Zeta"}));
 
   struct Case {
     const char* tab;
@@ -102,7 +108,7 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
   EXPECT_EQ(library, u"Lumeno4200Res.dll");
   EXPECT_EQ(number, 1000u);
   library.clear();
-  EXPECT_FALSE(handler_.GetResource("TAB_T003_PaperOutput", "Name", library, number));  // a literal name only
+  EXPECT_FALSE(handler_.GetResource("CMB_T013_PaperSize", "Name", library, number));  // no name string
   EXPECT_EQ(number, 0u);
   Names dlls;
   ASSERT_TRUE(handler_.EnumResourceDlls(dlls));
@@ -128,9 +134,15 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
     GetClassNameW(window, name, 32);
     return std::u16string(name);
   };
-  const std::map<int, std::u16string> class_of_type = {
-      {5, u"Static"},  {9, u"ComboBox"}, {12, u"Edit"},   {14, u"Button"}, {15, u"Button"},
-      {17, u"Button"}, {18, u"Button"},   {19, u"Edit"},   {20, u"Static"}, {23, u"Static"}};
+  // The window classes each kind of control may stand on (a list is a list
+  // box or a list view).
+  const std::map<int, std::vector<std::u16string>> class_of_type = {
+      {5, {u"Static"}},   {6, {u"Button"}},    {7, {u"Static"}},   {8, {u"Static"}},
+      {9, {u"ComboBox"}}, {10, {u"ComboBox"}}, {11, {u"ListBox", u"SysListView32"}},
+      {12, {u"Edit"}},    {13, {u"ComboBox"}}, {14, {u"Button"}},  {15, {u"Button"}},
+      {16, {u"Button"}},  {17, {u"Button"}},   {18, {u"Button"}},  {19, {u"Edit"}},
+      {20, {u"Static"}},  {21, {u"Static"}},   {22, {u"Static"}},  {23, {u"Static"}},
+      {24, {u"SysDateTimePick32"}}, {25, {u"msctls_trackbar32"}}};
   int checked = 0;
   for (const char* root : {"DOCPROP", "DEVPROP"}) {
     Names tabs;
@@ -168,7 +180,10 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
           if (attribute == std::string("SubResource")) {
             EXPECT_EQ(class_of(window), u"msctls_updown32");
           } else if (attribute == std::string("Resource")) {
-            EXPECT_EQ(class_of(window), class_of_type.at(handler_.GetLayoutTypeID(name)));
+            const auto kinds = class_of_type.find(handler_.GetLayoutTypeID(name));
+            ASSERT_NE(kinds, class_of_type.end()) << "type " << handler_.GetLayoutTypeID(name);
+            EXPECT_NE(std::find(kinds->second.begin(), kinds->second.end(), class_of(window)), kinds->second.end())
+                << pal::ToUtf8(class_of(window));
           }
         }
         EXPECT_GT(found, 0) << "no dialog item";
@@ -177,7 +192,7 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
       DestroyWindow(page);
     }
   }
-  EXPECT_EQ(checked, 65);
+  EXPECT_EQ(checked, 150);  // the items of every tab of both sheets
   DestroyWindow(owner);
 }
 

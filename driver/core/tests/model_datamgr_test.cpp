@@ -167,7 +167,7 @@ TEST_F(SampleDataMgr, BitmapReferencesSplitIntoLibraryAndName) {
 TEST_F(SampleDataMgr, LayoutAndStringsReachTheirHandlers) {
   std::list<std::string> tabs;
   ASSERT_TRUE(data_.EnumTabs("DOCPROP", tabs));
-  EXPECT_EQ(tabs, (std::list<std::string>{"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T007_Advanced"}));
+  EXPECT_EQ(tabs, (std::list<std::string>{"TAB_T013_Basic", "TAB_T003_PaperOutput", "TAB_T006_LayoutWatermark", "TAB_T014_WatermarkForm", "TAB_T010_SpecialPages", "TAB_T018_PerfectBinding", "TAB_T005_Graphics", "TAB_T009_Color", "TAB_T017_ImageSettings", "TAB_T019_General", "TAB_T007_Advanced"}));
   std::string feature;
   ASSERT_TRUE(data_.GetLayoutFeature("CMB_T003_Staple", feature));
   EXPECT_EQ(feature, "Staple");

@@ -77,7 +77,7 @@ bool ParseCustomSize(const std::string& value, long& width, long& length) {
 
 bool FormatCustomSizeText(IDataMgr& data, long width, long length, std::u16string& out) {
   std::vector<std::string> unit;
-  if (data.GetFeatureAttributeValues("Units", "*DefaultOption:", unit) != S_OK || unit.empty()) return false;
+  if (data.GetFeatureAttributeValues("Units", "DefaultOption", unit) != S_OK || unit.empty()) return false;
   // Room for four longs with their separators.
   char text[96] = {};
   if (unit.front() != "Inches") {

@@ -203,7 +203,7 @@ bool CRadioButtons_Units::Initialize(CToolTip* toolTip) {
   if (!ReadLayoutFeature(feature) || feature.empty()) return false;
   std::vector<std::string> defaults;
   std::string current;
-  if (GetDataMgr().GetFeatureAttributeValues(feature, "*DefaultOption:", defaults) == S_OK && !defaults.empty() &&
+  if (GetDataMgr().GetFeatureAttributeValues(feature, "DefaultOption", defaults) == S_OK && !defaults.empty() &&
       GetDataMgr().GetValue(feature, current) == S_OK && current != defaults.front())
     GetDataMgr().SetValue(feature, defaults.front());
   return true;

@@ -15,6 +15,9 @@ LRESULT CSubClassBase::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 bool CSubClassBase::Attach(HWND window) {
   if (!window) return false;
+  // A window that already carries this object keeps the procedure chain it
+  // has: subclassing it again would make the chain call itself.
+  if (window_ == window && GetPropW(window, kSubClassProperty) == this) return true;
   window_ = window;
   SetPropW(window, kSubClassProperty, this);
   const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));

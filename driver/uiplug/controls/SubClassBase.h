@@ -23,7 +23,8 @@ class CSubClassBase {
   virtual LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   // False for a null window. Keeps the window and replaces its procedure
-  // with the shared one unless it already is the shared one.
+  // with the shared one unless it already is the shared one; a window that
+  // already carries this object is left as it is.
   bool Attach(HWND window);
 
   HWND GetWindow() const { return window_; }

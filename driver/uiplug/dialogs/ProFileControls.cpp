@@ -6,6 +6,7 @@
 #include "CustomFormDialog.h"
 #include "CustomFormHandlers.h"
 #include "FileDlg.h"
+#include "FormControls.h"
 #include "JobIdentity.h"
 #include "constraints/CstMessageUI.h"
 #include "job/CheckStringCode.h"
@@ -175,17 +176,24 @@ void CComboBox_ProFile::ApplyState(int bits, bool valueChanged) {
   if (!file.empty()) {
     const LRESULT at = SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(file.c_str()));
     if (byFile) selected = static_cast<int>(at);
+    // A long file name widens the drop-down and, cut in the field, becomes
+    // the tool tip; the options' own width stays when it is the larger.
+    const int optionsWidth = GetDroppedWidth();
+    const bool optionsCut = IsTextTruncated();
+    ComputeDroppedWidth(MeasureText(file));
+    if (GetDroppedWidth() < optionsWidth) SetDroppedWidth(optionsWidth, optionsCut || IsTextTruncated());
   }
   SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  UpdateToolTip();
 }
 
-std::u16string CComboBox_ProFile::GetValueText() {
+void CComboBox_ProFile::GetCurrentValueText(std::u16string& out) {
+  out.clear();
   CDspInfo* info = GetDspInfo();
   if (info && info->GetOptionKeyword(info->GetSelectedIndex()) == "FileName")
-    return ProfileFileName(ReadPath(GetDataMgr(), PathFeatureOf(GetFeature())));
-  std::u16string name;
-  if (info) FormatText(name, info->GetOptionDisplayName(info->GetSelectedIndex()));
-  return name;
+    out = ProfileFileName(ReadPath(GetDataMgr(), PathFeatureOf(GetFeature())));
+  else if (info)
+    FormatText(out, info->GetOptionDisplayName(info->GetSelectedIndex()));
 }
 
 bool CButton_BrowseProFile::BrowseForProfile() {
@@ -223,6 +231,8 @@ bool CButton_BrowseProFile::BrowseForProfile() {
     ShowProfileError(GetDialog(), data, path, code);
   }
 }
+
+std::u16string CButton_BrowseProFile::GetDisplayText() { return GetOpenDialogButtonText(*this); }
 
 LRESULT CButton_BrowseProFile::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) != BN_CLICKED) return 1;

@@ -61,6 +61,7 @@ class CButton_BrowseProFile : public CButton {
  public:
   using CButton::CButton;
   LRESULT OnCommand(CMsgInfo& msg) override;
+  std::u16string GetDisplayText() override;
   // The file dialog until a usable profile is picked or it is cancelled;
   // true when a profile was taken.
   virtual bool BrowseForProfile();
@@ -84,8 +85,8 @@ class CComboBox_ProFile : public CComboBox {
   bool Initialize(CToolTip* toolTip) override;
   void ApplyState(int bits, bool valueChanged) override;
   // The current value as the list shows it: the picked file's name, or the
-  // option's display name.
-  virtual std::u16string GetValueText();
+  // option's display name; the tool tip of a cut text shows it.
+  void GetCurrentValueText(std::u16string& out) override;
 
  private:
   std::unique_ptr<CCstHandler_ProFile_ComboBox> part_;

@@ -248,7 +248,7 @@ void CDspBasic::CreateControls() {
 
 void CDspBasic::ResetUnits() {
   std::vector<std::string> defaults;
-  if (GetDataMgr().GetFeatureAttributeValues("Units", "*DefaultOption:", defaults) != S_OK || defaults.empty()) return;
+  if (GetDataMgr().GetFeatureAttributeValues("Units", "DefaultOption", defaults) != S_OK || defaults.empty()) return;
   std::string current;
   if (GetDataMgr().GetValue("Units", current) != S_OK) return;
   if (current != defaults.front()) GetDataMgr().SetValue("Units", defaults.front());

@@ -249,7 +249,7 @@ bool CUICmd_DefaultBase::IsByteType(const std::string& keyword) { return IsDataT
 void CUICmd_DefaultBase::SetDefaultString(const std::string& keyword) {
   std::string value;
   if (!FirstAttribute(keyword, "DefaultOption", value)) value.clear();
-  dataMgr_.SetValueW(keyword, Utf8ToWide(value));
+  WriteTextSetting(dataMgr_, keyword, Utf8ToWide(value));
 }
 
 void CUICmd_DefaultBase::SetDefaultOption(const std::string& keyword, bool withConstraints) {

@@ -7,6 +7,7 @@
 #include "DspInfo.h"
 #include "FavoriteSelector.h"
 #include "FileDlg.h"
+#include "FormControls.h"
 #include "TabCommons.h"
 #include "constraints/CstMessage.h"
 #include "constraints/CstMessageUI.h"
@@ -107,6 +108,8 @@ void PrepareFileDialog(Dialog& dialog, IDataMgr& data, DWORD flags, const char* 
 
 // ---------------------------------------------------------------- export
 
+std::u16string CButton_OpenFavoriteFileSave::GetDisplayText() { return GetOpenDialogButtonText(*this); }
+
 LRESULT CButton_OpenFavoriteFileSave::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) != BN_CLICKED) return CFavoriteButton::OnCommand(msg);
   Export();
@@ -157,6 +160,8 @@ void CButton_OpenFavoriteFileSave::Export() {
 }
 
 // ---------------------------------------------------------------- import
+
+std::u16string CButton_FavoriteFileRead::GetDisplayText() { return GetOpenDialogButtonText(*this); }
 
 LRESULT CButton_FavoriteFileRead::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) != BN_CLICKED) return CFavoriteButton::OnCommand(msg);
@@ -239,7 +244,7 @@ bool CButton_FavoriteFileRead::CheckImportedFavorite(FavoriteEntry& entry) {
     std::u16string current;
     if (!ReadSetting(data, keyword, current) || current == value) continue;
     remembered.emplace_back(keyword, current);
-    data.SetValueW(keyword, value);
+    WriteTextSetting(data, keyword, value);
   }
 
   CFinalSolutionsInfo result;
@@ -251,7 +256,7 @@ bool CButton_FavoriteFileRead::CheckImportedFavorite(FavoriteEntry& entry) {
   favorites.KeepHeaderFooter(source, result, headerFooter, changed);
 
   // The trial leaves the printer's settings as they were.
-  for (auto it = remembered.rbegin(); it != remembered.rend(); ++it) data.SetValueW(it->first, it->second);
+  for (auto it = remembered.rbegin(); it != remembered.rend(); ++it) WriteTextSetting(data, it->first, it->second);
   if (before) data.RestoreOptions(*before);
 
   CstRecordList reported;

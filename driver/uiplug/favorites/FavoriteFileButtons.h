@@ -26,6 +26,7 @@ class CButton_OpenFavoriteFileSave : public CFavoriteButton {
  public:
   using CFavoriteButton::CFavoriteButton;
   LRESULT OnCommand(CMsgInfo& msg) override;
+  std::u16string GetDisplayText() override;
   virtual void Export();
   // The proposed file name: without blanks around it and without the
   // characters no file name holds; a name of blanks only stays as it is.
@@ -38,6 +39,7 @@ class CButton_FavoriteFileRead : public CFavoriteButton {
  public:
   using CFavoriteButton::CFavoriteButton;
   LRESULT OnCommand(CMsgInfo& msg) override;
+  std::u16string GetDisplayText() override;
   // False when the favorite imported has a name the list already holds (the
   // name box then has the focus), true otherwise.
   virtual bool Import();

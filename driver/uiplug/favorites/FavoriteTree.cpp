@@ -464,7 +464,7 @@ LRESULT CTreeView_Favorite::UpdateState(LPARAM /*arg*/) {
     std::u16string value;
     bool isDefault = true;
     if (!values_->GetCurrentValue(keyword, value, isDefault)) value = values_->GetDefaultValue(keyword);
-    data.SetValueW(keyword, value);
+    WriteTextSetting(data, keyword, value);
   }
   DeleteChildren();
   HWND tree = GetTreeWindow();

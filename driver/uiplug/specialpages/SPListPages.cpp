@@ -23,7 +23,7 @@ void ResetCoverPrintingOptions(IDataMgr* dm) {
   if (!dm) return;
   for (const char* feature : {"CoverPrintingOptions", "BackCoverPrintingOptions"}) {
     std::vector<std::string> values;
-    if (dm->GetFeatureAttributeValues(feature, "*DefaultOption:", values) == S_OK && !values.empty())
+    if (dm->GetFeatureAttributeValues(feature, "DefaultOption", values) == S_OK && !values.empty())
       dm->SetValue(feature, values.front());
   }
 }

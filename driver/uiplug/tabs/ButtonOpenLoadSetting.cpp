@@ -23,9 +23,9 @@ bool CButton_OpenLoadSetting::Initialize(CToolTip* toolTip) {
   SetDspInfo(CreateDspInfo(GetDataMgr(), feature, handler_.get()));
   if (toolTip && GetCtrlWindow()) toolTip->AddCallbackTool(GetCtrlWindow());
   LayoutShift shift;
-  // The shift moves right and down; the window moves by it.
+  // The shift moves the window left and up.
   if (GetNoFinisherShift(GetDataMgr(), shift) && GetCtrlWindow())
-    MoveByDialogUnits(SIZE{-shift.cx, -shift.cy}, GetCtrlWindow());
+    MoveByDialogUnits(SIZE{shift.cx, shift.cy}, GetCtrlWindow());
   if (!IsFeatureInModel()) {
     SetDisplayState(kDspHidden, nullptr);
     return false;
@@ -41,7 +41,7 @@ void CButton_DefaultPaperOutput::RestoreDefaults() {
     // The favourite chosen no longer describes the settings.
     data.SetValue("FavoriteCurrentSelName", "");
     std::vector<std::string> defaults;
-    if (data.GetFeatureAttributeValues("FavoriteCurrentSelID", "*DefaultOption:", defaults) == S_OK &&
+    if (data.GetFeatureAttributeValues("FavoriteCurrentSelID", "DefaultOption", defaults) == S_OK &&
         !defaults.empty())
       data.SetValue("FavoriteCurrentSelID", defaults.front());
   }

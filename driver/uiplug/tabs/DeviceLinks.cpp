@@ -65,8 +65,8 @@ bool IsHostName(const std::string& text) {
 void ShiftWithPlainLayout(CCtrlBase& control, bool withTitle) {
   LayoutShift shift;
   if (!GetNoFinisherShift(control.GetDataMgr(), shift)) return;
-  // The shift says how far the controls go up: negative is up the page.
-  const SIZE offset{-shift.cx, -shift.cy};
+  // The shift says how far the controls go left and up.
+  const SIZE offset{shift.cx, shift.cy};
   control.MoveByDialogUnits(offset, control.GetCtrlWindow());
   if (withTitle && control.GetTitleWindow()) control.MoveByDialogUnits(offset, control.GetTitleWindow());
 }
@@ -199,7 +199,7 @@ void CButton_DefaultOptions::RestoreDefaults() {
   CButton::RestoreDefaults();
   for (const char* feature : {"NormalPaperCreepSize", "ThickPaperCreepSize"}) {
     std::vector<std::string> defaults;
-    if (data.GetFeatureAttributeValues(feature, "*DefaultOption:", defaults) == S_OK && !defaults.empty())
+    if (data.GetFeatureAttributeValues(feature, "DefaultOption", defaults) == S_OK && !defaults.empty())
       data.SetValue(feature, defaults.front());
   }
   CFinalSolutionsInfo solutions;

@@ -126,7 +126,7 @@ void ApplyFavorite(IDataMgr& data, HWND owner, const std::u16string& name, LONG 
     bool isDefault = true;
     favorites.GetFavoriteValue(name, id, keyword, value, isDefault);
     if (CanSelectUnderCustomization(&data, keyword, WideToUtf8(value)))
-      data.SetValueW(keyword, value);
+      WriteTextSetting(data, keyword, value);
     else
       notApplicable = true;
   }
@@ -241,8 +241,8 @@ bool CComboBox_SelectFavoriteName::Initialize(CToolTip* toolTip) {
   AddToolTip();
   LayoutShift shift;
   if (GetNoFinisherShift(GetDataMgr(), shift)) {
-    if (GetCtrlWindow()) MoveByDialogUnits(SIZE{-shift.cx, -shift.cy}, GetCtrlWindow());
-    if (GetTitleWindow()) MoveByDialogUnits(SIZE{-shift.cx, -shift.cy}, GetTitleWindow());
+    if (GetCtrlWindow()) MoveByDialogUnits(SIZE{shift.cx, shift.cy}, GetCtrlWindow());
+    if (GetTitleWindow()) MoveByDialogUnits(SIZE{shift.cx, shift.cy}, GetTitleWindow());
   }
   if (!IsFeatureInModel()) {
     SetDisplayState(kDspHidden, nullptr);
@@ -373,7 +373,7 @@ void CComboBox_SelectFavoriteName_Heron::DrawFavoriteIcon(DRAWITEMSTRUCT& drawIt
 bool InitializeFavoritesGroupControl(CCtrlBase& control, CToolTip* toolTip) {
   LayoutShift shift;
   if (GetNoFinisherShift(control.GetDataMgr(), shift) && control.GetCtrlWindow())
-    control.MoveByDialogUnits(SIZE{-shift.cx, -shift.cy}, control.GetCtrlWindow());
+    control.MoveByDialogUnits(SIZE{shift.cx, shift.cy}, control.GetCtrlWindow());
   if (!control.IsFeatureInModel()) {
     control.SetDisplayState(kDspHidden, nullptr);
     return false;

@@ -1,7 +1,9 @@
 #include "FinishingTrimDialogs.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,8 +204,15 @@ LRESULT CDlgBodyFinishingSettings::OnInitDialog(CMsgInfo& msg) {
   data.SetValue("CenterPaperSize", "BodyPaperSize");
   for (const char* feature : {"FinishingSize", "BodyPaperSize", "CoverPaperSize"}) {
     if (!IsCurrentOptionListed(&data, feature) || IsCurrentOptionMarked(&data, feature)) {
-      // Every entry below the tab, with the entries below them.
-      ResetOptionsToDefault(&data, "TAB_T018_PerfectBinding");
+      // Every entry below the tab on the sheet, with the entries below
+      // them; the tab's own switch stays as the user set it.
+      std::list<std::string> below;
+      try {
+        if (!data.EnumDescendants("TAB_T018_PerfectBinding", below, false)) below.clear();
+      } catch (const std::exception&) {
+        below.clear();
+      }
+      for (const std::string& entry : below) ResetOptionsToDefault(&data, entry);
       break;
     }
   }

@@ -133,7 +133,7 @@ std::u16string CEditBox_ImageShiftSummary::BuildSummary() {
 
 bool CEditBox_ImageShiftSummary::IsInchDefault() {
   std::vector<std::string> defaults;
-  return GetDataMgr().GetFeatureAttributeValues("Units", "*DefaultOption:", defaults) == S_OK && !defaults.empty() &&
+  return GetDataMgr().GetFeatureAttributeValues("Units", "DefaultOption", defaults) == S_OK && !defaults.empty() &&
          defaults.front() == "Inches";
 }
 

@@ -10,6 +10,7 @@
 
 #include "CtrlSupport.h"
 #include "FileDlg.h"
+#include "FormControls.h"
 #include "constraints/CstHandler.h"
 #include "fontsub/FontSubstitute.h"
 #include "pal/commdlg.h"
@@ -200,6 +201,8 @@ bool CButton_OpenStampColor::ShowColorDialog() {
   return true;
 }
 
+std::u16string CButton_OpenStampColor::GetDisplayText() { return GetOpenDialogButtonText(*this); }
+
 LRESULT CButton_OpenStampColor::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) != BN_CLICKED) return CButton::OnCommand(msg);
   ShowColorDialog();
@@ -265,6 +268,8 @@ bool CButton_OpenStampFont::ShowFontDialog() {
   return true;
 }
 
+std::u16string CButton_OpenStampFont::GetDisplayText() { return GetOpenDialogButtonText(*this); }
+
 LRESULT CButton_OpenStampFont::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) != BN_CLICKED) return CButton::OnCommand(msg);
   ShowFontDialog();
@@ -287,6 +292,8 @@ bool CButton_OpenSelectBitmap::ShowFileDialog() {
   data.SetValueW("wmBitmap", folder + file);
   return true;
 }
+
+std::u16string CButton_OpenSelectBitmap::GetDisplayText() { return GetOpenDialogButtonText(*this); }
 
 LRESULT CButton_OpenSelectBitmap::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) != BN_CLICKED) return CButton::OnCommand(msg);

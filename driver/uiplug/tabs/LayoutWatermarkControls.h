@@ -67,6 +67,7 @@ class CButton_OpenSelectBitmap : public CButton {
  public:
   using CButton::CButton;
   LRESULT OnCommand(CMsgInfo& msg) override;
+  std::u16string GetDisplayText() override;
   // True when a file was chosen ("wmBitmap" is then its full path).
   virtual bool ShowFileDialog();
 };
@@ -76,6 +77,7 @@ class CButton_OpenStampColor : public CButton {
  public:
   using CButton::CButton;
   LRESULT OnCommand(CMsgInfo& msg) override;
+  std::u16string GetDisplayText() override;
   // True when a colour was chosen ("wmColor" is then that colour).
   virtual bool ShowColorDialog();
 };
@@ -91,6 +93,7 @@ class CButton_OpenStampFont : public CButton {
   GDIInfo& GetScreen() { return *screen_; }
 
   LRESULT OnCommand(CMsgInfo& msg) override;
+  std::u16string GetDisplayText() override;
   // The stored font for the dialog: a face the screen has no TrueType font
   // of becomes the default face (and is stored so); the sizes, kept in
   // points, become pixels of the screen.

@@ -49,7 +49,7 @@ LRESULT CTabConfiguration::OnApply(CMsgInfo& msg) {
       if (!data.EnumLayoutFeatures(element, features)) continue;
       for (const std::string& feature : features) {
         std::vector<std::string> defaults;
-        if (data.GetFeatureAttributeValues(feature, "*DefaultOption:", defaults) == S_OK && defaults.size() == 1)
+        if (data.GetFeatureAttributeValues(feature, "DefaultOption", defaults) == S_OK && defaults.size() == 1)
           data.SetValue(feature, defaults.front());
       }
     }

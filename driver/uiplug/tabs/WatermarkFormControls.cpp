@@ -4,6 +4,8 @@
 
 #include "CtrlSupport.h"
 #include "TabCommons.h"
+#include "ToolTip.h"
+#include "WatermarkMenu.h"
 #include "DspInfo.h"
 #include "FormControls.h"
 #include "constraints/CstMessage.h"
@@ -93,13 +95,24 @@ void CButton_DefaultT014::RestoreDefaults() {
   CButton::RestoreDefaults();
   CUICmd_Default_T014(GetDataMgr(), GetUIInfo().uiKind, "DLG_D026_EditWatermark").Execute();
   std::vector<std::string> defaults;
-  if (GetDataMgr().GetFeatureAttributeValues("wmID", "*DefaultOption:", defaults) != S_OK || defaults.empty()) return;
+  if (GetDataMgr().GetFeatureAttributeValues("wmID", "DefaultOption", defaults) != S_OK || defaults.empty()) return;
   std::string current;
   if (GetDataMgr().GetValue("wmID", current) != S_OK || current != defaults.front())
     GetDataMgr().SetValue("wmID", defaults.front());
 }
 
 // ---------------------------------------------------------------- list
+
+bool CListBox_WaterMark::Initialize(CToolTip* toolTip) {
+  if (HasDspInfo()) return true;
+  SetDspInfo(new CDspInfo_WaterMarkList(GetDataMgr(), CWaterMarkList::GetInstance(&GetDataMgr())));
+  if (toolTip && GetCtrlWindow()) toolTip->AddCallbackTool(GetCtrlWindow());
+  if (!IsFeatureInModel()) {
+    SetDisplayState(kDspHidden, nullptr);
+    return false;
+  }
+  return true;
+}
 
 LRESULT CListBox_WaterMark::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) == LBN_DBLCLK) return OnDoubleClick(msg);

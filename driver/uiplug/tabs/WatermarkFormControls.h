@@ -68,6 +68,8 @@ class CButton_DefaultT014 : public CButton {
 class CListBox_WaterMark : public CListBox {
  public:
   using CListBox::CListBox;
+  // The list shows the predefined and the user's watermarks.
+  bool Initialize(CToolTip* toolTip) override;
   LRESULT OnCommand(CMsgInfo& msg) override;
   void ApplyState(int bits, bool valueChanged) override;
   virtual LRESULT OnDoubleClick(CMsgInfo& msg);

@@ -30,6 +30,13 @@
 
 namespace controls_test {
 
+// A user of a metric region on letter paper (Canada), for tests written in
+// millimetres: a fixture member declared before its model, so that the
+// model reads that user's measurement system.
+struct MetricUser {
+  explicit MetricUser(pal::test::Sandbox& sandbox) { sandbox.Set("language", "0x1009"); }
+};
+
 // A constraint handler that answers the feature and option levels it is
 // given and counts the changes it is asked to decide; given a model's own
 // handler, that handler carries the changes out.

@@ -70,6 +70,7 @@ class TrayModel : public Model {
 
 class TrayTexts : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   UIInfo ui_;
   TrayModel model_;
 };
@@ -135,6 +136,7 @@ TEST_F(TrayTexts, CustomSizesAreWrittenInTheModelsUnit) {
 // The tray choice's own rules, on a control with the options a test gives.
 class TrayChoice : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   explicit TrayChoice(const std::string& extra = "") : model_(extra) {}
   std::unique_ptr<CComboBox_InputBinAndPaperInfo> Combo(const std::vector<std::string>& bins,
                                                         const std::string& validTray) {
@@ -234,6 +236,7 @@ const Settings kReported = {
 
 class TrayDialog : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   void SetUp() override { ui::Reset(); }
   void TearDown() override {
     harness_.reset();
@@ -368,6 +371,7 @@ TEST_F(TrayDialog, TheTrayListLooksAsItsGoldenPicture) {
 
 class TrayPaperMenu : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   std::unique_ptr<CMenuEntry> Menu() {
     CCtrCreator creator(ui_, model_.Data());
     return std::unique_ptr<CMenuEntry>(creator.CreateMenuEntry(nullptr, kLayoutMenuItem, "MI_PaperInDevice", 1));

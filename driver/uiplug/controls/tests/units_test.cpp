@@ -25,6 +25,7 @@ namespace ui = pal::ui;
 
 class Units : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   void SetUp() override {
     ui::Reset();
     model_ = std::make_unique<Model>();

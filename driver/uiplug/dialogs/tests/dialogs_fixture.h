@@ -38,8 +38,10 @@ inline std::vector<ui::Step> Join(std::initializer_list<std::vector<ui::Step>> p
 // A user clicks into the field, then types over what it holds.
 inline std::vector<ui::Step> Enter(int id, const char16_t* text) { return {ui::Click(id), ui::SetText(id, text)}; }
 
+// The dialogs of a metric user: they open in millimetres.
 class DialogTest : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   void SetUp() override {
     ui::Reset();
     model_ = std::make_unique<Model>(Extra());

@@ -156,6 +156,35 @@ TEST_F(ProfileSettings, TheBrowseLoopReopensUntilAUsableProfileOrCancel) {
   EXPECT_TRUE(ShownMessages().empty());
 }
 
+// A picked profile whose name is wider than the field widens the list as
+// it drops down, so that the whole name shows.
+TEST_F(ProfileSettings, ALongProfileNameWidensTheDropDown) {
+  const std::u16string name = u"a monitor profile with a name far longer than the field.icc";
+  const std::u16string monitor = Put(name, Bytes(Monitor()));
+  model_->Set("ProFileSettings", "ICCFile");
+  LRESULT dropped = 0;
+  LONG field = 0;
+  std::u16string shown;
+  Open("DLG_D012_ProFileSettings",
+       {ui::Click(kMonitorBrowse), ui::SetText(IDC_FILE_NAME, monitor), ui::Click(IDOK), ui::Call([&](HWND sheet) {
+          HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+          HWND list = GetDlgItem(page, IDC_PROFILE_MONITOR);
+          RECT frame{};
+          GetWindowRect(list, &frame);
+          field = frame.right - frame.left;
+          SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_PROFILE_MONITOR, CBN_DROPDOWN), reinterpret_cast<LPARAM>(list));
+          dropped = SendMessageW(list, CB_GETDROPPEDWIDTH, 0, 0);
+          WCHAR text[128] = {};
+          SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(SendMessageW(list, CB_GETCURSEL, 0, 0)),
+                       reinterpret_cast<LPARAM>(text));
+          shown = text;
+          SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_PROFILE_MONITOR, CBN_CLOSEUP), reinterpret_cast<LPARAM>(list));
+        }),
+        ui::Click(IDCANCEL)});
+  EXPECT_EQ(shown, name);
+  EXPECT_GT(dropped, field);
+}
+
 TEST_F(ProfileSettings, DefaultsForgetThePickedFiles) {
   const std::u16string monitor = Put(u"monitor.icc", Bytes(Monitor()));
   SetW("MonitorICCSetting", monitor);

@@ -261,15 +261,17 @@ TEST_F(DisplayBase, DisplayEndReachesEveryControl) {
   EXPECT_EQ(b->hits, std::vector<std::string>{"end"});
 }
 
-TEST_F(DisplayBase, TheUnitGoesBackToItsDefaultUnlessItCannotBeRead) {
-  model_->Set("Units", "Inches");
-  display_->ResetUnits();
-  EXPECT_EQ(model_->Value("Units"), "Millimeter");
-  // A value that cannot be read is left as it is.
-  model_->Data().unreadable = {"Units"};
-  model_->Set("Units", "Inches");
+// The default is the user's measurement system (inches for the sandbox's
+// U.S. user), not the description's own default, millimetres.
+TEST_F(DisplayBase, TheUnitGoesBackToTheUsersDefaultUnlessItCannotBeRead) {
+  model_->Set("Units", "Millimeter");
   display_->ResetUnits();
   EXPECT_EQ(model_->Value("Units"), "Inches");
+  // A value that cannot be read is left as it is.
+  model_->Data().unreadable = {"Units"};
+  model_->Set("Units", "Millimeter");
+  display_->ResetUnits();
+  EXPECT_EQ(model_->Value("Units"), "Millimeter");
 }
 
 TEST_F(DisplayBase, ToolTipsAreOffOnlyWhenTheSettingSaysOff) {

@@ -27,10 +27,12 @@ using controls_test::ShownMessages;
 using controls_test::UIInfo;
 namespace ui = pal::ui;
 
+// A metric user (Canada, on letter paper): the dialog opens in millimetres.
 class PrintPosition : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
     ui::Reset();
+    sandbox_.Set("language", "0x1009");
     model_ = std::make_unique<Model>();
   }
   void TearDown() override {

@@ -195,6 +195,30 @@ TEST_F(Tabs, ATabsNamedControlsAreTheirOwnClassesAndGoWithItsPage) {
   }
 }
 
+// The unit goes back to the user's measurement system whenever a page
+// becomes active or is left: inches for a U.S. user, millimetres for a
+// Japanese one, whatever unit the sheet was opened with.
+TEST_F(Tabs, TheUnitFollowsTheUsersMeasurementSystemFromTabToTab) {
+  struct Case {
+    const char* language;
+    const char* opened;
+    const char* shown;
+  };
+  const Case cases[] = {{"0x0409", "Millimeter", "Inches"}, {"0x0411", "Inches", "Millimeter"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    model_.reset();
+    sandbox_.Set("language", c.language);
+    model_ = std::make_unique<Model>("", u"Lumeno " + pal::ToUtf16(c.language));
+    ASSERT_EQ(model_->Data().SetValue("Units", c.opened), S_OK);
+    std::vector<std::string> seen;
+    auto look = [&](HWND) { seen.push_back(model_->Value("Units")); };
+    Show({"TAB_T013_Basic", "TAB_T003_PaperOutput"},
+         {SelectTab(0), Expect(look), SelectTab(1), Expect(look), SelectTab(0), Expect(look), ui::Click(IDCANCEL)});
+    EXPECT_EQ(seen, (std::vector<std::string>{c.shown, c.shown, c.shown}));
+  }
+}
+
 // The sheets as the user sees them, each with a tab's page shown, pinned
 // by golden pictures;
 // regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change of a

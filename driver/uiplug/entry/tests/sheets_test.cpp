@@ -64,6 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(model_test::KindName(info.param.kind)) + (info.param.document ? "Document" : "Device");
     });
 
+// The document sheet's tabs, in the layout's order.
+const std::vector<std::u16string> kDocumentTabs = {
+    u"Orbel Lumeno 4200", u"Finishing",      u"Layout",  u"Watermark/Form", u"Special Pages", u"Perfect Binding",
+    u"Graphics",          u"Colour",         u"Image Settings", u"General", u"Advanced"};
+
 // What the sheet showed: the names on its tabs, and the common-controls
 // version of the page the user was on.
 struct SheetSeen {
@@ -91,7 +96,7 @@ TEST_F(EntryTest, TheDocumentSheetShowsEveryTabOfTheLayoutAndOKAppliesItsPages) 
   SheetSeen seen;
   pal::ui::Queue(LookThenOK(seen));
   EXPECT_EQ(host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT), CPSUI_OK);
-  EXPECT_EQ(seen.tabs, (std::vector<std::u16string>{u"Orbel Lumeno 4200", u"Finishing", u"Advanced"}));
+  EXPECT_EQ(seen.tabs, kDocumentTabs);
   EXPECT_EQ(seen.version, 6);
   EXPECT_EQ(CallsStartingWith("Document"),
             (std::vector<std::string>{"DocumentPropertySheets(INIT) = 0x00000000 Result 0",
@@ -99,6 +104,56 @@ TEST_F(EntryTest, TheDocumentSheetShowsEveryTabOfTheLayoutAndOKAppliesItsPages) 
                                       // Only the page the user saw was made, and applies.
                                       "DocumentPropertySheets(SET_RESULT) = 0x00000000 Result 0",
                                       "DocumentPropertySheets(DESTROY) = 0x00000000 Result 0"}));
+  pal::ui::Reset();
+}
+
+// Every tab of both sheets visited twice, first to last and then last to
+// first: a page met again shows as before and its windows still answer
+// (a control that subclassed its window a second time would make the
+// window's procedure call itself without end).
+TEST_F(EntryTest, EveryTabOfBothSheetsCanBeVisitedTwiceInEitherOrder) {
+  ASSERT_NE(Install(), nullptr);
+  auto& host = Host();
+  for (bool document : {true, false}) {
+    SCOPED_TRACE(document ? "document sheet" : "device sheet");
+    auto show = [&] {
+      return document ? host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT) : host.DevicePropertySheets(nullptr, 0);
+    };
+    pal::ui::Reset();
+    SheetSeen first;
+    pal::ui::Queue(LookThenOK(first));
+    ASSERT_EQ(show(), CPSUI_OK);
+    const int count = static_cast<int>(first.tabs.size());
+    ASSERT_GT(count, 1);
+    for (bool backwards : {false, true}) {
+      SCOPED_TRACE(backwards ? "last to first" : "first to last");
+      std::vector<pal::ui::Step> steps;
+      std::vector<std::u16string> visited;
+      for (int round = 0; round < 2; ++round)
+        for (int step = 0; step < count; ++step) {
+          const int index = backwards ? count - 1 - step : step;
+          steps.push_back(pal::ui::Select(IDD_PROPSHEET_TABS, index));
+          steps.push_back(pal::ui::Call([&visited, &first, index](HWND sheet) {
+            HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page, reinterpret_cast<HWND>(SendMessageW(sheet, PSM_INDEXTOHWND, index, 0)));
+            const auto shown = SendMessageW(GetDlgItem(sheet, IDD_PROPSHEET_TABS), TCM_GETCURSEL, 0, 0);
+            for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+              SendMessageW(child, WM_GETTEXTLENGTH, 0, 0);
+            visited.push_back(shown >= 0 && shown < static_cast<LRESULT>(first.tabs.size()) ? first.tabs[shown] : u"");
+          }));
+        }
+      steps.push_back(pal::ui::Click(IDOK));
+      pal::ui::Reset();
+      pal::ui::Queue(std::move(steps));
+      EXPECT_EQ(show(), CPSUI_OK);
+      ASSERT_EQ(visited.size(), 2u * count);
+      for (int i = 0; i < 2 * count; ++i) {
+        const int step = i % count;
+        EXPECT_EQ(visited[i], first.tabs[backwards ? count - 1 - step : step]);
+      }
+    }
+  }
   pal::ui::Reset();
 }
 
@@ -124,7 +179,7 @@ TEST_F(EntryTest, TheCoresUserInterfaceModuleRunsThePrintersSheets) {
   SheetSeen seen;
   pal::ui::Queue(LookThenOK(seen));
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, document, reinterpret_cast<LPARAM>(&header), &result), CPSUI_OK);
-  EXPECT_EQ(seen.tabs, (std::vector<std::u16string>{u"Orbel Lumeno 4200", u"Finishing", u"Advanced"}));
+  EXPECT_EQ(seen.tabs, kDocumentTabs);
   DWORD count = 0xEEEEEEEE;
   EXPECT_TRUE(Kvpf::ReadPrinterUserDword(printer_, u"Printer Bidi", u"ReferenceCounter", &count))
       << "the document sheet was opened";

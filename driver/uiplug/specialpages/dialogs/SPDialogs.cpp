@@ -107,7 +107,7 @@ const std::u16string& CDlgSPAddBase::GetTitle() {
 
 bool CDlgSPAddBase::DefaultOf(const std::string& feature, std::string& out) {
   std::vector<std::string> values;
-  if (GetDataMgr().GetFeatureAttributeValues(feature, "*DefaultOption:", values) != S_OK || values.empty())
+  if (GetDataMgr().GetFeatureAttributeValues(feature, "DefaultOption", values) != S_OK || values.empty())
     return false;
   out = values.front();
   return true;

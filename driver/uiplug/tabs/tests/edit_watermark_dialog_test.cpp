@@ -6,6 +6,7 @@
 // it, pinned by a golden picture.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "DlgEditWatermark.h"
 #include "LayoutWatermarkControls.h"
+#include "LayoutWatermarkRes.h"
 #include "DspCreator.h"
 #include "MsgInfo.h"
 #include "UICommand.h"
@@ -76,6 +78,32 @@ TEST_F(EditWatermarkDialog, ANewWatermarkStartsFromTheDefaultsAndLooksAsItsGolde
   EXPECT_EQ(text, "WATERMARK");
   EXPECT_EQ(angle, "45") << "back to its default";
   EXPECT_EQ(id, "0");
+}
+
+// The edit dialog's preview takes the pointer: a press on it and a drag
+// move the watermark, which lies where it was let go (the offsets from its
+// anchor are stored, right and down of the centre here).
+TEST_F(EditWatermarkDialog, DraggingThePreviewMovesTheWatermarkAndStoresItsOffsets) {
+  model_->Set("IsNewWatermark", "True");
+  std::string before, horizontal, vertical;
+  const INT_PTR result = Open({ui::Call([&](HWND dialog) {
+    before = model_->Value("wmHorizontal") + "," + model_->Value("wmVertical");
+    HWND preview = GetDlgItem(dialog, IDC_WM_PREVIEW);
+    ASSERT_NE(preview, nullptr);
+    RECT frame{};
+    GetWindowRect(preview, &frame);
+    const POINT from{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    const POINT to{from.x + (frame.right - frame.left) / 6, from.y + (frame.bottom - frame.top) / 8};
+    ui::Queue({ui::Drag(from, to), ui::Call([&](HWND) {
+                 horizontal = model_->Value("wmHorizontal");
+                 vertical = model_->Value("wmVertical");
+               }),
+               ui::Click(IDCANCEL)});
+  })});
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(before, "0,0");
+  EXPECT_GT(std::atoi(horizontal.c_str()), 0) << horizontal;
+  EXPECT_NE(std::atoi(vertical.c_str()), 0) << vertical;
 }
 
 // OK's checks in their order, for new and edited watermarks: the first

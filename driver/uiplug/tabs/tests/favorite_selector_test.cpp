@@ -4,15 +4,20 @@
 // applying of a favourite, and the mark's cut to the name's limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FavoriteSelector.h"
+#include "MainTabsRes.h"
+#include "TabPaperOutput.h"
 #include "UICmdFavorite.h"
 #include "controls_fixture.h"
 #include "pal/controls.h"
 #include "pal/user.h"
+#include "sheet_run.h"
 
 namespace {
 
@@ -145,6 +150,79 @@ TEST_F(FavoriteSelector, ApplyingAFavoriteWritesItsValuesAndAnUnknownOneNothing)
   EXPECT_EQ(model_->Value("Duplex"), "DuplexLongEdge");
   Choose(u"Mine", 0);
   EXPECT_FALSE(UpdateFavoriteChanged(model_->Data()));
+}
+
+// Picking a favorite on the Basic tab writes each text it keeps, an empty
+// one too: "Standard" keeps none of the user's, so the watermark, the
+// overlay, the e-mail address and the account ids the user typed go, and
+// the favorite shows as unchanged.
+TEST_F(FavoriteSelector, PickingAFavoriteOnTheTabWritesItsEmptyTextsOverTheUsers) {
+  struct Case {
+    const char* feature;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"wmName", "Mine"},           {"FormOverlayName", "LETTERHEAD"}, {"EMailAddress", "user@example.com"},
+      {"AccountID_User", "4711"},   {"JobOwnerName_User", "Someone"},
+  };
+  CUICmd_Favorite favorites(model_->Data());
+  const FeatureList& kept = favorites.GetFavoriteFeatures();
+  for (const Case& c : cases) {
+    ASSERT_NE(std::find(kept.begin(), kept.end(), c.feature), kept.end()) << c.feature << " is kept by favorites";
+    model_->Set(c.feature, c.typed);
+    ASSERT_EQ(model_->Value(c.feature), c.typed);
+  }
+  Choose(u"Two-Sided A3 on A4", 0x10);
+  display_test::SheetRun<CTabBasic> run;
+  run.data = &model_->Data();
+  run.names = {"TAB_T013_Basic"};
+  std::map<std::string, std::string> seen;
+  std::string changed;
+  pal::ui::Reset();
+  pal::ui::Queue({pal::ui::Select(IDD_PROPSHEET_TABS, 0), pal::ui::SelectText(IDC_BASIC_FAVORITE, u"Standard"),
+                  pal::ui::Call([&](HWND) {
+                    for (const Case& c : cases) seen[c.feature] = model_->Value(c.feature);
+                    changed = model_->Value("IsFavoriteChanged");
+                  }),
+                  pal::ui::Click(IDCANCEL)});
+  DWORD result = 0;
+  CommonPropertySheetUIW(nullptr, &display_test::SheetRun<CTabBasic>::Ui, reinterpret_cast<LPARAM>(&run), &result);
+  for (const Case& c : cases) EXPECT_EQ(seen[c.feature], "") << c.feature;
+  EXPECT_EQ(changed, "False");
+  EXPECT_EQ(pal::ToUtf8(ChosenName()), "Standard");
+  pal::ui::Reset();
+}
+
+// On a model without a finishing unit the favorites group takes the place
+// the finishing controls leave: the combo and its label go up by the
+// model's shift, as far as each other.
+TEST_F(FavoriteSelector, WithoutAFinisherTheFavoritesComboAndItsLabelMoveUp) {
+  auto where = [&](bool plain) {
+    model_->Data().answers.clear();
+    if (plain) model_->Data().answers = {{"PDLKind", "PCL"}, {"Finisher", "None"}, {"pfsst_FeatureSet", "WQ"}};
+    display_test::SheetRun<CTabBasic> run;
+    run.data = &model_->Data();
+    run.names = {"TAB_T013_Basic"};
+    std::pair<LONG, LONG> tops{};
+    pal::ui::Reset();
+    pal::ui::Queue({pal::ui::Select(IDD_PROPSHEET_TABS, 0), pal::ui::Call([&](HWND sheet) {
+                      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                      RECT combo{}, label{};
+                      GetWindowRect(GetDlgItem(page, IDC_BASIC_FAVORITE), &combo);
+                      GetWindowRect(GetDlgItem(page, IDC_BASIC_FAVORITE_TITLE), &label);
+                      tops = {combo.top, label.top};
+                    }),
+                    pal::ui::Click(IDCANCEL)});
+    DWORD result = 0;
+    CommonPropertySheetUIW(nullptr, &display_test::SheetRun<CTabBasic>::Ui, reinterpret_cast<LPARAM>(&run), &result);
+    pal::ui::Reset();
+    return tops;
+  };
+  const auto kept = where(false);
+  const auto shifted = where(true);
+  EXPECT_LT(shifted.first, kept.first);
+  EXPECT_LT(shifted.second, kept.second);
+  EXPECT_EQ(kept.first - shifted.first, kept.second - shifted.second);
 }
 
 // The opening rules of this fixture always turn toner saving on, so every

@@ -7,12 +7,22 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "DspCreator.h"
+#include "DspNamed.h"
+#include "EditSettingRes.h"
 #include "FormControls.h"
+#include "LayoutWatermarkRes.h"
+#include "MainTabsRes.h"
+#include "resource.h"
 #include "controls_fixture.h"
+#include "pal/compstui.h"
+#include "pal/controls.h"
 #include "pal/strings.h"
+#include "sheet_run.h"
 
 namespace {
 
@@ -122,6 +132,62 @@ TEST_F(FormControls, TheBrowseButtonsTextEndsWithTheOpenDialogMark) {
   const std::u16string text = browse.GetDisplayText();
   ASSERT_GE(text.size(), mark.size());
   EXPECT_EQ(text.substr(text.size() - mark.size()), mark);
+}
+
+// Every button that opens a dialog shows its name followed once by UI
+// string 4, as its display shows it: the form buttons of the
+// Watermark/Form tab, the watermark dialog's font, colour and picture
+// buttons, the colour profile page's browse buttons and the favorites'
+// import and export buttons.
+TEST_F(FormControls, EveryOpenDialogButtonShowsTheMarkOnce) {
+  std::u16string mark;
+  ASSERT_TRUE(model_->Data().LoadDefaultString(kOpenDialogButtonText, mark));
+  ASSERT_FALSE(mark.empty());
+  struct Case {
+    const char* display;
+    std::vector<int> buttons;
+  };
+  const Case cases[] = {
+      {"TAB_T014_WatermarkForm", {IDC_T014_BROWSE, IDC_T014_REGISTER}},
+      {"DLG_D026_EditWatermark", {IDC_WM_FONT, IDC_WM_COLOR, IDC_WM_BITMAP}},
+      {"DLG_D012_ProFileSettings", {IDC_PROFILE_MONITOR_BROWSE, IDC_PROFILE_INPUT_BROWSE}},
+      {"DLG_D048_EditSetting", {IDC_EDIT_IMPORT, IDC_EDIT_EXPORT}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    std::vector<std::u16string> texts;
+    auto note = ui::Call([&](HWND window) {
+      HWND page = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+      for (int id : c.buttons) {
+        WCHAR text[128] = {};
+        GetWindowTextW(GetDlgItem(page ? page : window, id), text, 128);
+        texts.emplace_back(text);
+      }
+    });
+    ui::Reset();
+    if (std::string(c.display).rfind("TAB_", 0) == 0) {
+      display_test::SheetRun<CTabWatermarkForm> run;
+      run.data = &model_->Data();
+      run.names = {c.display};
+      ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 0), note, ui::Click(IDCANCEL)});
+      DWORD result = 0;
+      CommonPropertySheetUIW(nullptr, &display_test::SheetRun<CTabWatermarkForm>::Ui, reinterpret_cast<LPARAM>(&run),
+                             &result);
+    } else {
+      std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(ui_, model_->Data(), true, c.display));
+      ASSERT_NE(dialog, nullptr);
+      ui::Queue({note, ui::Click(IDCANCEL)});
+      dialog->Open();
+    }
+    ui::Reset();
+    ASSERT_EQ(texts.size(), c.buttons.size());
+    for (const std::u16string& text : texts) {
+      SCOPED_TRACE(pal::ToUtf8(text));
+      ASSERT_GT(text.size(), mark.size());
+      EXPECT_EQ(text.substr(text.size() - mark.size()), mark);
+      EXPECT_EQ(text.find(mark + mark), std::u16string::npos);
+    }
+  }
 }
 
 }  // namespace

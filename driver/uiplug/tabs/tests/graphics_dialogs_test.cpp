@@ -65,6 +65,7 @@ std::vector<std::vector<COLORREF>> CellColours(HWND dialog) {
 
 class GraphicsDialogs : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   void SetUp() override {
     ui::Reset();
     model_ = std::make_unique<Model>();

@@ -49,6 +49,7 @@ std::unique_ptr<CSPElement> Exception(INT first, INT last) {
 
 class PageList : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   void SetUp() override {
     ui::Reset();
     List()->ResetList();

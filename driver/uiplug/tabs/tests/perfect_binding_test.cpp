@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -343,10 +344,15 @@ TEST_F(PerfectBinding, TheFinishingSizeBoxesFollowTheFinishingPaper) {
   EXPECT_EQ(Value("CenterPaperSize"), "FinishingSize");
 }
 
-// On the page: typing the length the box shows leaves the finishing size
-// alone; typing another makes the book size the hand-entered one in the
-// middle of the page.
+// On the page of a metric user: typing the length the box shows leaves the
+// finishing size alone; typing another makes the book size the hand-entered
+// one in the middle of the page.
 TEST_F(PerfectBinding, TypingAnotherLengthSwitchesToTheHandEnteredSize) {
+  // A metric user (Canada, on letter paper): the page measures in
+  // millimetres.
+  model_.reset();
+  sandbox_.Set("language", "0x1009");
+  model_ = std::make_unique<Model>("", u"Lumeno Metric");
   struct Case {
     const char16_t* typed;
     const char* center;
@@ -417,17 +423,36 @@ TEST_F(PerfectBinding, ApplyPutsTheLongerEdgeIntoTheLength) {
   EXPECT_EQ(Int("FinishingSizeWidth"), 2100);
 }
 
-// Opening the page with a size the rules no longer allow sets the tab's
-// settings back to their defaults.
+// Opening the body page on its sheet with a size the rules no longer allow
+// sets every setting of the pages below the perfect binding tab back to
+// its default (the U.S. user's sizes here); the tab's own switch stays on.
 TEST_F(PerfectBinding, OpeningThePageWithAnUnlistedSizeResetsThePerfectBindingSettings) {
   Set("EnablePerfectBinding", "True");
+  Set("BodyPaperSize", "A5");
+  Set("FinishingSize", "A5");
+  Set("CutMethod", "OFF");
   model_->Data().option_lists["CoverPaperSize"] = {"A3", "Tabloid"};
   Set("CoverPaperSize", "A4");
-  CDlgBodyFinishingSettings page(ui_, Data(), "CTAB_C008_BodyFinishingSettings", true);
-  CMsgInfo msg(WM_INITDIALOG, 0, 0, nullptr);
-  page.OnInitDialog(msg);
-  EXPECT_EQ(Value("EnablePerfectBinding"), "False");
-  EXPECT_EQ(Value("CenterPaperSize"), "BodyPaperSize");
+  display_test::SheetRun<CDlgBodyFinishingSettings> run;
+  run.data = &Data();
+  run.names = {"CTAB_C008_BodyFinishingSettings"};
+  std::map<std::string, std::string> shown;
+  ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND) {
+               for (const char* feature :
+                    {"EnablePerfectBinding", "BodyPaperSize", "FinishingSize", "CoverPaperSize", "CutMethod",
+                     "CenterPaperSize"})
+                 shown[feature] = Value(feature);
+             }),
+             ui::Click(IDCANCEL)});
+  DWORD result = 0;
+  CommonPropertySheetUIW(nullptr, &display_test::SheetRun<CDlgBodyFinishingSettings>::Ui,
+                         reinterpret_cast<LPARAM>(&run), &result);
+  EXPECT_EQ(shown, (std::map<std::string, std::string>{{"EnablePerfectBinding", "True"},
+                                                       {"BodyPaperSize", "Letter"},
+                                                       {"FinishingSize", "Letter"},
+                                                       {"CoverPaperSize", "Tabloid"},
+                                                       {"CutMethod", "Auto"},
+                                                       {"CenterPaperSize", "BodyPaperSize"}}));
 }
 
 // A size the rules mark refuses Apply with message 117 and keeps the page.

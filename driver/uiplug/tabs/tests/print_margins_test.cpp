@@ -30,6 +30,7 @@ namespace ui = pal::ui;
 
 class PrintMargins : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   void SetUp() override {
     ui::Reset();
     model_ = std::make_unique<Model>();

@@ -12,6 +12,7 @@ namespace tabs_test {
 
 class SampleUiTest : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   void SetUp() override {
     pal::ui::Reset();
     model_ = std::make_unique<controls_test::Model>();

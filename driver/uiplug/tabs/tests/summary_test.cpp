@@ -55,6 +55,7 @@ std::string SummaryFeatures() {
 
 class Summaries : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   void SetUp() override {
     model_ = std::make_unique<Model>(SummaryFeatures());
     model_->Data().option_names[{"Collate", "On"}] = u"Collated";

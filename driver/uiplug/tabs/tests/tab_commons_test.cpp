@@ -110,7 +110,7 @@ TEST(TabCommons, OnlyModelsWithoutFinishingUnitsTakeTheNoFinisherShift) {
     LayoutShift shift{7, 7};
     EXPECT_EQ(GetNoFinisherShift(model.Data(), shift), c.shifted);
     EXPECT_EQ(shift.cx, 0);
-    EXPECT_EQ(shift.cy, c.shifted ? -40 : 0);
+    EXPECT_EQ(shift.cy, c.shifted ? 40 : 0) << "up by 40 rows";
   }
 }
 

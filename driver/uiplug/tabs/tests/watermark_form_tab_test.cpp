@@ -14,7 +14,6 @@
 #include "MainTabsRes.h"
 #include "WatermarkFormControls.h"
 #include "controls_fixture.h"
-#include "sample_ui_fixture.h"
 #include "golden.h"
 #include "pal/compstui.h"
 #include "pal/controls.h"
@@ -22,6 +21,7 @@
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
 #include "sheet_run.h"
+#include "watermark_fixture.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ using namespace Kvpf;
 using controls_test::Model;
 namespace ui = pal::ui;
 
-class WatermarkFormTab : public tabs_test::SampleUiTest {
+class WatermarkFormTab : public watermark_test::SampleWatermarks {
  protected:
   void Show(std::vector<ui::Step> steps) {
     display_test::SheetRun<CTabWatermarkForm> run;
@@ -53,6 +53,35 @@ TEST_F(WatermarkFormTab, LooksAsItsGoldenPicture) {
           EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
                                                std::filesystem::path(TABS_GOLDEN_DIR) / "tab_watermark_form.png"));
         })});
+}
+
+// The list holds no watermark first, then the predefined watermarks and
+// the user's own; picking one makes it the job's watermark.
+TEST_F(WatermarkFormTab, TheListShowsThePredefinedAndTheUsersWatermarksAndPicksOne) {
+  Store(u"Mine", u"MINE");
+  std::vector<std::u16string> expected;
+  ASSERT_EQ(list_->GetNames(expected), S_OK);
+  ASSERT_FALSE(expected.empty());
+  std::vector<std::u16string> items;
+  std::string picked, id;
+  Show({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND sheet) {
+          HWND box = GetDlgItem(Page(sheet), IDC_T014_WATERMARK);
+          const auto count = SendMessageW(box, LB_GETCOUNT, 0, 0);
+          for (LRESULT i = 0; i < count; ++i) {
+            char16_t text[256] = {};
+            SendMessageW(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            items.emplace_back(text);
+          }
+        }),
+        ui::SelectText(IDC_T014_WATERMARK, u"Circulation"), ui::Call([&](HWND) {
+          picked = model_->Value("wmName");
+          id = model_->Value("wmID");
+        })});
+  ASSERT_EQ(items.size(), expected.size() + 1);
+  EXPECT_EQ(std::vector<std::u16string>(items.begin() + 1, items.end()), expected);
+  EXPECT_EQ(expected.back(), u"Mine");
+  EXPECT_EQ(picked, "Circulation");
+  EXPECT_EQ(id, "2");
 }
 
 TEST_F(WatermarkFormTab, TheSealwiseButtonIsHiddenWithoutTheTool) {

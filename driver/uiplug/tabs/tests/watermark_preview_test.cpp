@@ -91,6 +91,7 @@ const char kMarginSwitches[] =
 
 class WatermarkPreviewArea : public pal::test::SandboxTest {
  protected:
+  controls_test::MetricUser metric_{sandbox_};
   void SetUp() override {
     ui::Reset();
     model_ = std::make_unique<Model>(kMarginSwitches);

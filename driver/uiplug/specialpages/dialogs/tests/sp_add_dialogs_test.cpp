@@ -94,11 +94,11 @@ TEST_F(AddDialogs, TheInsertsDialogLoadsTheSelectedInserts) {
   };
   const Case cases[] = {
       {"equal paper", {}, "On", 2, {"3, 7", "After", "A4", "Off", "Off", "Millimeter", "On", "2"}},
-      {"different sizes: No Change and the default size",
+      {"different sizes: No Change and the user's default size (letter in the U.S.)",
        {"A3"},
        "On",
        2,
-       {"3, 7", "After", "A4", "On", "Off", "Millimeter", "On", "2"}},
+       {"3, 7", "After", "Letter", "On", "Off", "Millimeter", "On", "2"}},
       {"the same custom size in other units",
        {"SpecifySize", "White", "Plain", "Inches", 2000, 2800},
        "On",
