@@ -138,7 +138,8 @@ TEST_F(DeviceData, RecordsByKindIdAndOrdinal) {
       {"paper named by the string library", false, 10, 8, kQdvOk, u"A3"},
       {"paper in the companion", false, 10, 27, kQdvOk, u"Envelope DL"},
       {"tray by ordinal", true, 5, 3, kQdvOk, u"Bypass Tray"},
-      {"ordinal one past the count", true, 5, 4, kQdvMissing, u""},
+      {"last tray by ordinal", true, 5, 6, kQdvOk, u"Manual Feed"},
+      {"ordinal one past the count", true, 5, 7, kQdvMissing, u""},
       {"ordinal 0", true, 5, 0, kQdvBad, u""},
       {"missing id", false, 10, 77, kQdvMissing, u""},
       {"kind 1", false, 1, 1, kQdvMissing, u""},
@@ -308,15 +309,15 @@ TEST(DeviceDataDamage, RefusesWhatRunsPastTheEnd) {
   }
 }
 
-// A record cut anywhere (here the bypass tray, the companion's last record)
+// A record cut anywhere (here the manual feed, the companion's last record)
 // is refused whole.
 TEST(DeviceDataDamage, EveryTruncationOfARecordIsRefused) {
   const std::vector<BYTE> main = SampleMain(), good = SampleCompanion();
   QdvDataFile m, k;
   ASSERT_EQ(QdvLoadDeviceDataImages(main, good, &m, &k), kQdvOk);
   QdvRecord* tray = nullptr;
-  ASSERT_EQ(QdvReadRecordById(false, &m, &k, 5, 4, &tray), kQdvOk);
-  EXPECT_EQ(tray->name, u"Bypass Tray");
+  ASSERT_EQ(QdvReadRecordById(false, &m, &k, 5, 260, &tray), kQdvOk);
+  EXPECT_EQ(tray->name, u"Manual Feed");
   QdvFreeRecord(&tray, -1);
   QdvFreeDataFile(&k);
   QdvFreeDataFile(&m);
@@ -324,7 +325,7 @@ TEST(DeviceDataDamage, EveryTruncationOfARecordIsRefused) {
     SCOPED_TRACE(cut);
     std::vector<BYTE> damaged(good.begin(), good.end() - static_cast<std::ptrdiff_t>(cut));
     ASSERT_EQ(QdvLoadDeviceDataImages(main, damaged, &m, &k), kQdvOk);
-    EXPECT_EQ(QdvReadRecordById(false, &m, &k, 5, 4, &tray), kQdvBad);
+    EXPECT_EQ(QdvReadRecordById(false, &m, &k, 5, 260, &tray), kQdvBad);
     EXPECT_EQ(tray, nullptr);
     QdvFreeDataFile(&k);
     QdvFreeDataFile(&m);

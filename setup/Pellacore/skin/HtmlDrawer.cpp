@@ -337,11 +337,12 @@ std::u16string CHtmlDrawer::FitToWidth(const std::u16string& run, size_t& start,
                                        int width, int& room, bool lineEmpty) {
   const int base = widths[start];
   // The last break that fits; the widths only grow, so the search ends at
-  // the first character past the room.
+  // the first character past the room. A blank at the break is dropped, any
+  // other break character stays on the line and must fit as well.
   size_t best = std::u16string::npos;
   for (size_t p = start + 1; p < run.size(); ++p) {
     if (widths[p] - base > room) break;
-    if (IsBreakChar(run[p])) best = p;
+    if (IsBreakChar(run[p]) && (run[p] == u' ' || widths[p + 1] - base <= room)) best = p;
   }
   std::u16string part;
   if (best != std::u16string::npos) {

@@ -12,9 +12,11 @@
 #include "lang/LocalizedMessageBox.h"
 #include "lang/resource.h"
 #include "pal/mfc/afxwin.h"
+#include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
 #include "pal/user.h"
+#include "skin/FrameShadow.h"
 #include "skin/SkinHelpers.h"
 #include "skin/UXMessageBox.h"
 #include "skin_support.h"
@@ -264,6 +266,10 @@ TEST_F(SkinMessageBoxTest, ExitConfirmationOverAPageMatchesItsGoldenPngs) {
     LANGID lang;
     const char* golden;
   } const cases[] = {{1033, "exit_confirm_en.png"}, {1041, "exit_confirm_ja.png"}};
+  // The program registers the shadow's window class at its start, so every
+  // box it shows casts its shadow; whatever ran before in this process, the
+  // picture is the one the user sees.
+  CFrameShadow::RegisterWindowClass(GetModuleHandleW(nullptr));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     SkinUiLangId = c.lang;

@@ -624,7 +624,7 @@ class Painter {
     for (size_t i = 0; i < codes.size(); ++i) {
       if (font->Width(codes[i]) < 0) return Fail(error, "a code printer font " + font->face + " lacks");
       const char32_t ch = font->Character(codes[i]);
-      if (FT_Load_Glyph(face, FT_Get_Char_Index(face, ch), FT_LOAD_DEFAULT) != 0 ||
+      if (FT_Load_Glyph(face, FT_Get_Char_Index(face, ch), FT_LOAD_TARGET_MONO) != 0 ||
           FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
         return Fail(error, "the outline face cannot draw code " + std::to_string(codes[i]));
       const FT_Bitmap& bm = face->glyph->bitmap;

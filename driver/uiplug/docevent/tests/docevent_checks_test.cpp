@@ -292,8 +292,13 @@ TEST_F(JobStart, AOneTimeFaxFileIsReadOnceWhenItIsTheDriversToRead) {
                           &record);
     ASSERT_GT(job, 0);
     EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobType), "Fax");
-    EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemFaxData)).substr(0, 28),
-              c.from_file ? "@PJL SET JOBATTR=\"@DESE=1234" : "@PJL SET JOBATTR=\"@DESE=0123");
+    // The file's text is the job's destinations; the module's answer, under
+    // this model's document monitor, starts with its fax results.
+    if (c.from_file) {
+      EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemFaxData)).substr(0, 28), "@PJL SET JOBATTR=\"@DESE=1234");
+    } else {
+      EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemFaxResult1)).substr(0, 28), "@PJL SET JOBATTR=\"@DESE=0123");
+    }
     if (c.path.find(u"pipe") == std::u16string::npos) {
       EXPECT_EQ(!Exists(c.path), c.deleted);
     }
