@@ -6,7 +6,10 @@
 // terminator.
 #include <atomic>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "EngineScript.h"
 #include "pal/export.h"
@@ -15,9 +18,20 @@ namespace {
 
 std::atomic<EngineScript*> g_script{nullptr};
 // The document the last size question was answered for, handed out by the
-// next call with a buffer; one per walk.
-thread_local std::u16string t_target;
-thread_local std::u16string t_item;
+// next call with a buffer; one per walk and calling thread. Kept in plain
+// memory, not thread-local storage: the tests unload this module, and an
+// unloaded module's thread-local blocks are left for the leak checker to
+// trip over at exit.
+struct Pending {
+  std::u16string target, item;
+};
+std::mutex g_pending_lock;
+std::map<std::thread::id, Pending> g_pending;
+
+Pending& ThisThreads() {
+  std::lock_guard<std::mutex> hold(g_pending_lock);
+  return g_pending[std::this_thread::get_id()];
+}
 
 BOOL HandOut(const std::u16string& reply, WCHAR* buffer, DWORD size, DWORD* needed) {
   const DWORD bytes = static_cast<DWORD>((reply.size() + 1) * sizeof(WCHAR));
@@ -65,13 +79,13 @@ PAL_EXPORT INT EnumTarget(const WCHAR* request) {
 PAL_EXPORT BOOL GetFirstTarget(WCHAR* buffer, DWORD size, DWORD* needed) {
   EngineScript* script = g_script.load();
   if (!script) return FALSE;
-  return Walk(t_target, [&] { return script->NextTarget(true); }, buffer, size, needed);
+  return Walk(ThisThreads().target, [&] { return script->NextTarget(true); }, buffer, size, needed);
 }
 
 PAL_EXPORT BOOL GetNextTarget(WCHAR* buffer, DWORD size, DWORD* needed) {
   EngineScript* script = g_script.load();
   if (!script) return FALSE;
-  return Walk(t_target, [&] { return script->NextTarget(false); }, buffer, size, needed);
+  return Walk(ThisThreads().target, [&] { return script->NextTarget(false); }, buffer, size, needed);
 }
 
 PAL_EXPORT BOOL SetTarget(const WCHAR* target, WCHAR* buffer, DWORD size, DWORD* needed) {
@@ -117,13 +131,13 @@ PAL_EXPORT INT Enum(const WCHAR* request) {
 PAL_EXPORT BOOL GetFirst(WCHAR* buffer, DWORD size, DWORD* needed) {
   EngineScript* script = g_script.load();
   if (!script) return FALSE;
-  return Walk(t_item, [&] { return script->NextItem(true); }, buffer, size, needed);
+  return Walk(ThisThreads().item, [&] { return script->NextItem(true); }, buffer, size, needed);
 }
 
 PAL_EXPORT BOOL GetNext(WCHAR* buffer, DWORD size, DWORD* needed) {
   EngineScript* script = g_script.load();
   if (!script) return FALSE;
-  return Walk(t_item, [&] { return script->NextItem(false); }, buffer, size, needed);
+  return Walk(ThisThreads().item, [&] { return script->NextItem(false); }, buffer, size, needed);
 }
 
 PAL_EXPORT BOOL Set(const WCHAR* data) {
