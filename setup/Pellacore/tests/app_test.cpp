@@ -102,6 +102,9 @@ TEST_F(AppTest, StartUpFailuresShowTheirTextAndEndBeforeAnyPage) {
        [](AppTest& t) {
          t.UseSampleIni("webpack.ini");
          fs::create_directories(t.SetupFolder() / "Driver" / "PS");
+         // A 32-bit system: the program is no WOW64 one, whatever 32-bit
+         // modules earlier tests of the process left loaded.
+         pal::SetSetting("windows.wow64", "off");
        },
        u"Driver package is not map with your OS version!\n Please click OK to exit!"},
       {"F4 another instance holds the mutex",
