@@ -14,6 +14,8 @@
 #include "root/PageLoop.h"
 #include "app/PellacoreApp.h"
 #include "engine_script.h"
+#include "lang/Localization.h"
+#include "lang/resource.h"
 #include "pages/PageTable.h"
 #include "pages/StandInPage.h"
 #include "pal/strings.h"
@@ -58,9 +60,9 @@ constexpr OwnWayOut kOwnWaysOut[] = {{12, 1011, 10, false, 30}, {13, 0, 0, false
                                      {26, 0, 0, true, 30},      {29, 0, 0, true, 30},     {37, 0, 0, false, 1}};
 
 // The user of one row: on the row's page, Esc (or its own way out); in the
-// quit confirmation that follows, Exit; any other box of the page is
-// answered with its first button; a page the row's page led to is ended at
-// once, only the first being this row's.
+// quit confirmation that follows, Exit; any other box of the page (before
+// or after Esc) is answered with its first button; a page the row's page
+// led to is ended at once, only the first being this row's.
 class RowUser {
  public:
   RowUser(const OwnWayOut* own, const std::vector<LONG>& shown) : m_own(own), m_shown(shown) {}
@@ -96,11 +98,12 @@ class RowUser {
     }
     if (page && !m_acted) {
       m_acted = true;
+      m_exitText = GetLocalizedString(page->GetLangId(), u"IDS_MSG_EXIT_CONFIRM", IDS_MSG_EXIT_CONFIRM);
       if (!m_own)
         pal::ui::Queue(pal::ui::Key(VK_ESCAPE));
       else if (m_own->button)
         pal::ui::Queue(pal::ui::Click(m_own->button));
-    } else if (!page && rowPage && m_acted && !m_own && !confirmed) {
+    } else if (!page && rowPage && m_acted && !m_own && !confirmed && IsExitConfirmation(window)) {
       confirmed = true;
       pal::ui::Queue(pal::ui::Click(IDCANCEL));  // Exit
     } else if (!page) {
@@ -111,9 +114,18 @@ class RowUser {
     pal::ui::Queue(Next());
   }
 
+  // The quit confirmation, told from the page's other boxes (a search's
+  // wait box, its "not found" message) by its message: a box that comes
+  // between Esc and the confirmation is answered with its first button.
+  bool IsExitConfirmation(HWND window) const {
+    const pal::ui::WindowShown box = pal::ui::Describe(window);
+    return std::ranges::any_of(box.controls, [&](const pal::ui::ControlShown& c) { return c.text == m_exitText; });
+  }
+
   const OwnWayOut* m_own;
   const std::vector<LONG>& m_shown;
   bool m_acted = false;
+  std::u16string m_exitText;
 };
 
 using PageLoopTest = ScriptedPageTest;
