@@ -40,10 +40,6 @@ COMPONENTS = {
                 "the print-time user details popup is a dialog of the display-object factory",
             ("docevent/DocEventAccounting.cpp", "PropSheet.h"):
                 "the popup's dialog is opened with the sheets' UI information",
-            ("tabs/PerfectBindingControls.cpp", "JobIdentity.h"):
-                "the perfect binding controls use the job identity dialogs' layout helpers",
-            ("tabs/PosterControls.cpp", "BookletCreation.h"):
-                "the poster controls check the booklet limit of the booklet creation dialog",
         },
     },
     "pellacore": {

@@ -384,4 +384,20 @@ bool CCtrlBase::IsTextFitting(HWND window) {
   return measured.right - measured.left < client.right - client.left;
 }
 
+bool InitializeWithHandler(CCtrlBase& control, ICstHandler* handler, CToolTip* toolTip) {
+  std::string feature;
+  try {
+    if (!control.GetDataMgr().GetLayoutFeature(control.GetName(), feature)) feature.clear();
+  } catch (const std::exception&) {
+    feature.clear();
+  }
+  control.SetDspInfo(CreateDspInfo(control.GetDataMgr(), feature, handler));
+  if (toolTip && control.GetCtrlWindow()) toolTip->AddCallbackTool(control.GetCtrlWindow());
+  if (!control.IsFeatureInModel()) {
+    control.SetDisplayState(kDspHidden, nullptr);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace Kvpf

@@ -132,4 +132,9 @@ class CCtrlBase {
   int textId_;
 };
 
+// Binds a control's display information to a handler the control keeps,
+// then as the control base's initialisation does: the tool tip, and a
+// control whose feature is not in the model hidden (false).
+bool InitializeWithHandler(CCtrlBase& control, ICstHandler* handler, CToolTip* toolTip);
+
 }  // namespace Kvpf

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "BookletLimit.h"
 #include "DspInfo.h"
 
 namespace Kvpf {
@@ -14,49 +15,13 @@ bool Is(IDataMgr& data, const char* feature, const char* option) {
   return data.GetValue(feature, value) == S_OK && value == option;
 }
 
-// A signed decimal at the start of the text, held at the int range; 0 for
-// text that does not start with one.
-int LeadingInt(const std::string& text) {
-  size_t at = 0;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  int64_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = value * 10 + (text[at] - '0');
-    if (value > int64_t{INT_MAX} + 1) value = int64_t{INT_MAX} + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-bool SheetsOverLimit(IDataMgr& data) {
-  LONG sheets = 0;
-  if (data.GetIntValue("SheetsPerSubsets", &sheets) != S_OK) sheets = 0;
-  return sheets > GetMaxBookletNumber(data);
-}
-
 }  // namespace
-
-int GetMaxBookletNumber(IDataMgr& data) {
-  std::string value;
-  if (data.GetValue("MaxBookletNumber", value) != S_OK) return 0;
-  const size_t underscore = value.rfind('_');
-  if (underscore != std::string::npos) value.erase(0, underscore + 1);
-  return LeadingInt(value);
-}
-
-bool IsSubsetOverBookletLimit(IDataMgr& data) {
-  return Is(data, "PageLayout", "Booklet") && Is(data, "Divide", "CustomSubsets") &&
-         Is(data, "BookletFinishing", "FoldAndStaple") && SheetsOverLimit(data);
-}
 
 // ---------------------------------------------------------------- handlers
 
 bool CCstHandler_BookletLimit::IsTriggered(const std::string& feature, const std::string& option) {
   return feature == feature_ && option == option_ && Is(data_, "PDLKind", "PS") &&
-         Is(data_, "PageLayout", "Booklet") && Is(data_, "Divide", "CustomSubsets") && SheetsOverLimit(data_);
+         Is(data_, "PageLayout", "Booklet") && Is(data_, "Divide", "CustomSubsets") && SheetsOverBookletLimit(data_);
 }
 
 bool CCstHandler_BookletLimit::CheckAllConstraints(void* reserved1, DWORD reserved2, const std::string& feature,
@@ -77,7 +42,7 @@ bool CCstHandler_BookletLimit::GetSolutions(void* reserved1, DWORD reserved2, co
 
 bool CCstHandler_Divide::IsTriggered(const std::string& feature, const std::string& option) {
   return feature == "Divide" && option == "CustomSubsets" && Is(Data(), "PageLayout", "Booklet") &&
-         Is(Data(), "BookletFinishing", "FoldAndStaple") && SheetsOverLimit(Data());
+         Is(Data(), "BookletFinishing", "FoldAndStaple") && SheetsOverBookletLimit(Data());
 }
 
 void CCstHandler_Divide::Mark(CWhyCstInfo& why) {

@@ -9,22 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "BookletLimit.h"
 #include "RadioButtons.h"
 #include "SpinEditBox.h"
 #include "constraints/CstHandler.h"
 #include "model/DataMgr.h"
 
 namespace Kvpf {
-
-// The model's most sheets per folded-and-stapled subset: the number after
-// the last underscore of "MaxBookletNumber" ("MaxBookletNum_15" gives 15, a
-// keyword without one is read whole); 0 when it cannot be read or is no
-// number. A number beyond the int range is held at its end, never wrapped.
-int GetMaxBookletNumber(IDataMgr& data);
-
-// Booklet layout divided into custom subsets, folded and stapled, with more
-// sheets per subset than the limit (an unreadable count is 0).
-bool IsSubsetOverBookletLimit(IDataMgr& data);
 
 // The limit rule for one change: the change to `option` of the handler's
 // feature makes it silent (or, under QDV for the divide group, a question

@@ -134,22 +134,6 @@ HRESULT WriteText(IDataMgr& dataMgr, const std::string& feature, const std::u16s
 }
 
 
-bool InitializeWithHandler(CCtrlBase& control, ICstHandler* handler, CToolTip* toolTip) {
-  std::string feature;
-  try {
-    if (!control.GetDataMgr().GetLayoutFeature(control.GetName(), feature)) feature.clear();
-  } catch (const std::exception&) {
-    feature.clear();
-  }
-  control.SetDspInfo(CreateDspInfo(control.GetDataMgr(), feature, handler));
-  if (toolTip && control.GetCtrlWindow()) toolTip->AddCallbackTool(control.GetCtrlWindow());
-  if (!control.IsFeatureInModel()) {
-    control.SetDisplayState(kDspHidden, nullptr);
-    return false;
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------- handlers
 
 bool CCstHandler_AccountingSystem::GetConstrainedOptions(void* reserved1, DWORD reserved2, const std::string& feature,

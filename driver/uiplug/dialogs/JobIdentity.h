@@ -39,11 +39,6 @@ std::string AccountModeFeature(IDataMgr& dataMgr, const char* base);
 bool ReadText(IDataMgr& dataMgr, const std::string& feature, std::u16string& out);
 HRESULT WriteText(IDataMgr& dataMgr, const std::string& feature, const std::u16string& text);
 
-// Binds a control's display information to a handler the control keeps,
-// then as the control base's initialisation does: the tool tip, and a
-// control whose feature is not in the model hidden (false).
-bool InitializeWithHandler(CCtrlBase& control, ICstHandler* handler, CToolTip* toolTip);
-
 // ---------------------------------------------------------------- handlers
 
 // "UseTool" is hidden unless the accounting tool may be offered.

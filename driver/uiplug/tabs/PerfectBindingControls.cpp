@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FinishingTrimControls.h"
-#include "JobIdentity.h"
+#include "CtrlBase.h"
 #include "constraints/CstMessageUI.h"
 #include "features/FeatureHelpers.h"
 #include "pal/strings.h"

@@ -1,6 +1,6 @@
 #include "PosterControls.h"
 
-#include "BookletCreation.h"
+#include "BookletLimit.h"
 #include "CstPosterChecker.h"
 #include "DspInfo.h"
 #include "TabCommons.h"
