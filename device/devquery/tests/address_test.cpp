@@ -192,9 +192,13 @@ TEST_P(AddressService, TellsTheProtocolOfATextAndItsCanonicalForm) {
       {"192.168.1", -7, 0, 0, P::kIPv4, nullptr, "192.168.0.1"},
       {"256.1.1.1", -7, -1, 0, 0, nullptr, nullptr},
       {"-0.1.1.1", -7, -1, 0, 0, nullptr, nullptr},
+      {"+10.0.0.1", -7, -1, 0, 0, nullptr, nullptr},
+      {" 10.0.0.1", -7, -1, 0, 0, nullptr, nullptr},
+      {"4294967306.0.0.1", -7, -1, 0, 0, nullptr, nullptr},  // not 10.0.0.1 cut to 32 bits
       {"0000000A:0080C7A1B2C3", 0, 0, P::kIPX, P::kIPX, "0000000A:0080C7A1B2C3", "0000000A:0080C7A1B2C3"},
       {"0000000A:0080C7A1B2C", -7, -1, 0, 0, nullptr, nullptr},
       {"0000000A:0080C7A1B2C3D", -7, -1, 0, 0, nullptr, nullptr},
+      {" 000000A:0080C7A1B2C", -7, -1, 0, 0, nullptr, nullptr},  // 21 characters, but not the IPX form
       {"0:0:0:0:0:0:0:1", -7, 0, 0, P::kIPv6, nullptr, "::1"},
       {"FE80::1%1", -7, 0, 0, P::kIPv6, nullptr, "fe80::1%1"},
       {"printer", -7, -1, 0, 0, nullptr, nullptr},

@@ -484,6 +484,31 @@ TEST(Codec, AnswersAreDecodedIntoTheRequestInPlace) {
   EXPECT_STREQ(PmsCommunityOf(target.get())->get_community(), "public");
 }
 
+// A name of 300 sub-identifiers is far longer as text than the decoder reads
+// at once: it comes back whole, as a value and as a binding's name, into a
+// fresh packet and into a request that already holds a shorter one.
+TEST(Codec, LongNamesDecodeWhole) {
+  std::string name = "1.3";
+  for (int i = 0; i < 300; ++i) name += ".4294967295";
+  Own<IPmsPdu> response = Pdu(PMS_PDU_RESPONSE, 7, {{name.c_str(), Oid(name.c_str()).release()}});
+  Bytes out;
+  ASSERT_EQ(Encode(response.get(), Community(PMS_SNMP_V1, "public", 65535).get(), &out), PMC_OK);
+  Own<IPmsSnmpPacket> packet;
+  ASSERT_EQ(DecodeNew(out, &packet), PMC_OK);
+  IPmsVarBind* fresh = packet->get_pdu()->get_varbinds()->get_at(0);
+  EXPECT_EQ(TextOf(fresh->get_oid()), name);
+  EXPECT_EQ(TextOf(fresh->get_value()), name);
+
+  Own<IPmsPdu> request = Pdu(PMS_PDU_GET, 7, {{"1.3.6.1.2.1.1.2.0", Oid("1.3.6.1.4.1.253.8.62.1").release()}});
+  ASSERT_EQ(pms_get_trans_stream_manager()->decode(Buffer(out).get(), request.get(),
+                                                    Community(PMS_SNMP_V1, "public").get(), PMS_TRANSLATE_NONE),
+            PMC_OK);
+  IPmsVarBind* in_place = request->get_varbinds()->get_at(0);
+  EXPECT_EQ(TextOf(in_place->get_oid()), name);
+  EXPECT_EQ(in_place->get_oid()->get_size(), 302u);
+  EXPECT_EQ(TextOf(in_place->get_value()), name);
+}
+
 TEST(Codec, PeekReadsTheHeaderOfABrokenAnswer) {
   Bytes broken = Message(1, 0xA2, RequestFields(0x7FFF0001, 1, 0), Hex("30 03 06 01 2B"));
   std::int32_t status = -9, id = 0;

@@ -61,6 +61,7 @@ TEST(ValueText, WritesAndParsesEachClass) {
       {PMS_IP_ADDRESS, "192.168.1.256", PMC_E_ARG, nullptr, nullptr},
       {PMS_IP_ADDRESS, "192.168.1", PMC_E_ARG, nullptr, nullptr},
       {PMS_IP_ADDRESS, "-1.0.0.0", PMC_E_ARG, nullptr, nullptr},
+      {PMS_IP_ADDRESS, "4294967306.0.0.1", PMC_E_ARG, nullptr, nullptr},  // not 10.0.0.1 cut to 32 bits
       {PMS_IPV6_ADDRESS, "fe80:0:0:0:0:0:0:1", PMC_OK, "fe80:0:0:0:0:0:0:1", "254,128,0,0,0,0,0,0,0,0,0,0,0,0,0,1"},
       {PMS_IPV6_ADDRESS, "FE80:0:0:0:0:0:1ffff:00AB", PMC_OK, "fe80:0:0:0:0:0:ffff:ab", nullptr},
       {PMS_IPV6_ADDRESS, "fe80::1", PMC_E_ARG, nullptr, nullptr},
