@@ -448,6 +448,45 @@ TEST_F(PropertySheetTest, AccessKeysReachThePagesControlsAndTheSheetsButtons) {
   EXPECT_EQ(shown[0].Control(IDC_STAPLE)->check, BST_CHECKED);
 }
 
+// The sheet's own buttons and a message box's are the system's: they come in
+// the user's interface language, as on a localised system, a language the
+// system does not carry in its primary language or else in English.
+TEST_F(PropertySheetTest, TheSystemsButtonsSpeakTheUsersLanguage) {
+  struct Case {
+    const char* ui_language;
+    std::u16string back, next, finish, cancel, ok, apply, yes, no;
+  } cases[] = {
+      {"0x0409", u"< &Back", u"&Next >", u"Finish", u"Cancel", u"OK", u"&Apply", u"&Yes", u"&No"},
+      {"0x0411", u"< 戻る(&B)", u"次へ(&N) >", u"完了", u"キャンセル", u"OK", u"適用(&A)", u"はい(&Y)", u"いいえ(&N)"},
+      {"0x0407", u"< &Zurück", u"&Weiter >", u"Fertig stellen", u"Abbrechen", u"OK", u"Ü&bernehmen", u"&Ja", u"&Nein"},
+      {"0x0C07", u"< &Zurück", u"&Weiter >", u"Fertig stellen", u"Abbrechen", u"OK", u"Ü&bernehmen", u"&Ja", u"&Nein"},
+      {"0x0804", u"< 上一步(&B)", u"下一步(&N) >", u"完成", u"取消", u"确定", u"应用(&A)", u"是(&Y)", u"否(&N)"},
+      {"0x0C0A", u"< &Atrás", u"&Siguiente >", u"Finalizar", u"Cancelar", u"Aceptar", u"&Aplicar", u"&Sí", u"&No"},
+      {"0x0413", u"< &Back", u"&Next >", u"Finish", u"Cancel", u"OK", u"&Apply", u"&Yes", u"&No"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ui_language);
+    sandbox_.Set("uilanguage", c.ui_language);
+    ui::Reset();
+    ui::SetIdleTime(100);
+    Open({ui::Click(ID_WIZNEXT), ui::Click(IDCANCEL)}, PSH_PROPSHEETPAGE | PSH_WIZARD);
+    Open({ui::Click(IDCANCEL)});
+    ui::Queue(ui::Click(IDNO));
+    EXPECT_EQ(MessageBoxW(nullptr, u"Replace the file?", nullptr, MB_YESNO), IDNO);
+    const auto shown = ui::Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].Control(ID_WIZBACK)->text, c.back);
+    EXPECT_EQ(shown[0].Control(ID_WIZNEXT)->text, c.next);
+    EXPECT_EQ(shown[0].Control(ID_WIZFINISH)->text, c.finish);
+    EXPECT_EQ(shown[0].Control(IDCANCEL)->text, c.cancel);
+    EXPECT_EQ(shown[1].Control(IDOK)->text, c.ok);
+    EXPECT_EQ(shown[1].Control(IDCANCEL)->text, c.cancel);
+    EXPECT_EQ(shown[1].Control(ID_APPLY_NOW)->text, c.apply);
+    EXPECT_EQ(shown[2].Control(IDYES)->text, c.yes);
+    EXPECT_EQ(shown[2].Control(IDNO)->text, c.no);
+  }
+}
+
 }  // namespace
 
 namespace {

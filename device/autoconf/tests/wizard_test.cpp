@@ -328,10 +328,47 @@ TEST_F(AdcWizardTest, TheSearchDetailsEnableWhatTheChosenTransportCanUse) {
   }
 }
 
+// In each of the module's languages, on a system in that language, the
+// wizard's buttons are in it: the sheet's Back, Next, Finish and Cancel are
+// the system's, and its Cancel agrees with the search details' own, which the
+// module's resources carry.
+TEST_F(AdcWizardTest, TheButtonsAreInTheUsersLanguageInEveryLanguage) {
+  const LANGID languages[] = {1028, 1029, 1031, 1032, 1033, 1036, 1038, 1040, 1041, 1042,
+                              1045, 1046, 1048, 1049, 1054, 1055, 1066, 2052, 3082};
+  OnClient([&] {
+    for (LANGID language : languages) {
+      SCOPED_TRACE(language);
+      sandbox_.Set("uilanguage", std::to_string(language));
+      ui::Reset();
+      ui::SetIdleTime(500);
+      CAdcDevice* device = Open(language);
+      ui::Queue({ui::Click(IDC_ADC_SEARCH_DETAILS), ui::Click(IDCANCEL), ui::Click(IDCANCEL)});
+      EXPECT_EQ(device->SelectDevice(nullptr, "", kDriver, kSupportedModels), 4);
+      const ui::WindowShown* sheet = nullptr;
+      const ui::WindowShown* details = nullptr;
+      const auto shown = ui::Shown();
+      for (const ui::WindowShown& w : shown) {
+        if (w.Control(ID_WIZBACK)) sheet = &w;
+        if (w.Control(IDC_ADC_TCPIP)) details = &w;
+      }
+      ASSERT_NE(sheet, nullptr);
+      ASSERT_NE(details, nullptr);
+      EXPECT_EQ(sheet->Control(IDCANCEL)->text, details->Control(IDCANCEL)->text);
+      const bool english = language == 1033;
+      EXPECT_EQ(sheet->Control(ID_WIZBACK)->text == u"< &Back", english);
+      EXPECT_EQ(sheet->Control(ID_WIZNEXT)->text == u"&Next >", english);
+      EXPECT_EQ(sheet->Control(ID_WIZFINISH)->text == u"Finish", english);
+      EXPECT_EQ(details->Control(IDCANCEL)->text == u"Cancel", english);
+      AdcDelete(device);
+    }
+  });
+}
+
 // --- pictures -------------------------------------------------------------------
 
 // Every page and dialog of the wizard, in English and in Japanese, as the
-// user meets them on the way to a printer.
+// user of a system in that language meets them on the way to a printer: the
+// sheet's own buttons are the system's, in the user's language too.
 TEST_F(AdcWizardTest, PagesAndDialogsLookAsTheirTemplates) {
   struct Language {
     LANGID id;
@@ -345,6 +382,7 @@ TEST_F(AdcWizardTest, PagesAndDialogsLookAsTheirTemplates) {
   OnClient([&] {
     for (const Language& l : languages) {
       SCOPED_TRACE(l.suffix);
+      sandbox_.Set("uilanguage", std::to_string(l.id));
       ui::Reset();
       ui::SetIdleTime(30000);
       std::vector<std::string> saved;

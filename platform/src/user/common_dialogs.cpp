@@ -8,6 +8,7 @@
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/strings.h"
+#include "system_texts.h"
 #include "window_table.h"
 
 namespace pal::user {
@@ -211,7 +212,7 @@ BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save, std::u16string_view ok_label) 
   t.items.push_back(DialogControl(u"ComboBox", IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 60, 27, 190, 80));
   const std::u16string ok = ok_label.empty() ? std::u16string(save ? u"&Save" : u"&Open") : std::u16string(ok_label);
   t.items.push_back(DialogControl(u"Button", IDOK, ok.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 145, 58, 50, 14));
-  t.items.push_back(DialogControl(u"Button", IDCANCEL, u"Cancel", WS_TABSTOP, 200, 58, 50, 14));
+  t.items.push_back(DialogControl(u"Button", IDCANCEL, LoadSystemText(SystemText::kCancel).c_str(), WS_TABSTOP, 200, 58, 50, 14));
   FileDialog fd{ofn, save};
   HWND dialog = CreateDialogFromTemplate(ofn->hInstance, t, ofn->hwndOwner, FileDialogProc, reinterpret_cast<LPARAM>(&fd), true);
   if (!dialog) {
@@ -246,8 +247,8 @@ PAL_EXPORT BOOL ChooseColorW(CHOOSECOLORW* cc) {
     t.items.push_back(DialogControl(u"Static", IDC_STATIC, label, SS_LEFT, 7, static_cast<short>(y + 2), 40, 8));
     t.items.push_back(DialogControl(u"Edit", id, u"", WS_TABSTOP | WS_BORDER | ES_NUMBER, 50, y, 40, 14));
   }
-  t.items.push_back(DialogControl(u"Button", IDOK, u"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 50, 62, 50, 14));
-  t.items.push_back(DialogControl(u"Button", IDCANCEL, u"Cancel", WS_TABSTOP, 105, 62, 50, 14));
+  t.items.push_back(DialogControl(u"Button", IDOK, LoadSystemText(SystemText::kOk).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 50, 62, 50, 14));
+  t.items.push_back(DialogControl(u"Button", IDCANCEL, LoadSystemText(SystemText::kCancel).c_str(), WS_TABSTOP, 105, 62, 50, 14));
   HWND dialog = CreateDialogFromTemplate(nullptr, t, cc->hwndOwner, ColorDialogProc, reinterpret_cast<LPARAM>(cc), true);
   if (!dialog) {
     last_error = CDERR_DIALOGFAILURE;

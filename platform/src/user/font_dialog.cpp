@@ -7,6 +7,7 @@
 #include "pal/commdlg.h"
 #include "pal/errors.h"
 #include "pal/strings.h"
+#include "system_texts.h"
 #include "window_table.h"
 
 namespace pal::user {
@@ -151,8 +152,8 @@ PAL_EXPORT BOOL ChooseFontW(CHOOSEFONTW* cf) {
         DialogControl(u"ComboBox", IDC_FONT_STYLE, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 115, 18, 70, 80));
     t.items.push_back(DialogControl(u"Static", IDC_STATIC, u"&Size:", SS_LEFT, 192, 7, 40, 8));
     t.items.push_back(DialogControl(u"ComboBox", IDC_FONT_SIZE, u"", WS_TABSTOP | CBS_DROPDOWN, 192, 18, 40, 100));
-    t.items.push_back(DialogControl(u"Button", IDOK, u"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 243, 18, 50, 14));
-    t.items.push_back(DialogControl(u"Button", IDCANCEL, u"Cancel", WS_TABSTOP, 243, 36, 50, 14));
+    t.items.push_back(DialogControl(u"Button", IDOK, LoadSystemText(SystemText::kOk).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 243, 18, 50, 14));
+    t.items.push_back(DialogControl(u"Button", IDCANCEL, LoadSystemText(SystemText::kCancel).c_str(), WS_TABSTOP, 243, 36, 50, 14));
     HWND dialog =
         CreateDialogFromTemplate(nullptr, t, cf->hwndOwner, FontDialogProc, reinterpret_cast<LPARAM>(&fd), true);
     if (!dialog) {

@@ -13,6 +13,7 @@
 #include "pal/errors.h"
 #include "pal/strings.h"
 #include "window_table.h"
+#include "system_texts.h"
 
 namespace pal::user {
 namespace {
@@ -316,7 +317,7 @@ INT_PTR SheetProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case PSM_APPLY:
       return Answer(window, Apply(*sheet, false));
     case PSM_CANCELTOCLOSE:
-      SetDlgItemTextW(window, IDCANCEL, u"Close");
+      SetDlgItemTextW(window, IDCANCEL, LoadSystemText(SystemText::kClose).c_str());
       return Answer(window, 0);
     case PSM_QUERYSIBLINGS:
       for (auto& page : sheet->pages)
@@ -343,7 +344,7 @@ INT_PTR SheetProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   }
 }
 
-DialogItem Button(int id, const char16_t* text, short x, short y, DWORD style) {
+DialogItem Button(int id, const std::u16string& text, short x, short y, DWORD style) {
   DialogItem b;
   b.style = WS_VISIBLE | WS_TABSTOP | style;
   b.x = x;
@@ -512,11 +513,11 @@ PAL_EXPORT INT_PTR PropertySheetW(const PROPSHEETHEADERW* header) {
   t.cy = cy;
   const short right = static_cast<short>(cx - 280), bottom = static_cast<short>(cy - 20);
   if (sheet.wizard()) {
-    t.items.push_back(Button(ID_WIZBACK, u"< &Back", static_cast<short>(right + 60), bottom, 0));
-    t.items.push_back(Button(ID_WIZNEXT, u"&Next >", static_cast<short>(right + 115), bottom, BS_DEFPUSHBUTTON));
-    t.items.push_back(Button(ID_WIZFINISH, u"Finish", static_cast<short>(right + 115), bottom, 0));
+    t.items.push_back(Button(ID_WIZBACK, LoadSystemText(SystemText::kBack), static_cast<short>(right + 60), bottom, 0));
+    t.items.push_back(Button(ID_WIZNEXT, LoadSystemText(SystemText::kNext), static_cast<short>(right + 115), bottom, BS_DEFPUSHBUTTON));
+    t.items.push_back(Button(ID_WIZFINISH, LoadSystemText(SystemText::kFinish), static_cast<short>(right + 115), bottom, 0));
     t.items.back().style &= ~WS_VISIBLE;
-    t.items.push_back(Button(IDCANCEL, u"Cancel", static_cast<short>(right + 170), bottom, 0));
+    t.items.push_back(Button(IDCANCEL, LoadSystemText(SystemText::kCancel), static_cast<short>(right + 170), bottom, 0));
   } else {
     DialogItem tabs;
     tabs.style = WS_VISIBLE | WS_TABSTOP;
@@ -527,12 +528,12 @@ PAL_EXPORT INT_PTR PropertySheetW(const PROPSHEETHEADERW* header) {
     tabs.id = IDD_PROPSHEET_TABS;
     tabs.class_name = WC_TABCONTROLW;
     t.items.push_back(tabs);
-    t.items.push_back(Button(IDOK, u"OK", static_cast<short>(right + 115), bottom, BS_DEFPUSHBUTTON));
-    t.items.push_back(Button(IDCANCEL, u"Cancel", static_cast<short>(right + 170), bottom, 0));
+    t.items.push_back(Button(IDOK, LoadSystemText(SystemText::kOk), static_cast<short>(right + 115), bottom, BS_DEFPUSHBUTTON));
+    t.items.push_back(Button(IDCANCEL, LoadSystemText(SystemText::kCancel), static_cast<short>(right + 170), bottom, 0));
     if (!(header->dwFlags & PSH_NOAPPLYNOW)) {
-      t.items.push_back(Button(ID_APPLY_NOW, u"&Apply", static_cast<short>(right + 225), bottom, WS_DISABLED));
+      t.items.push_back(Button(ID_APPLY_NOW, LoadSystemText(SystemText::kApply), static_cast<short>(right + 225), bottom, WS_DISABLED));
     }
-    if (header->dwFlags & PSH_HASHELP) t.items.push_back(Button(IDHELP, u"Help", 0, bottom, 0));
+    if (header->dwFlags & PSH_HASHELP) t.items.push_back(Button(IDHELP, LoadSystemText(SystemText::kHelp), 0, bottom, 0));
   }
   HWND window = CreateDialogFromTemplate(header->hInstance, t, header->hwndParent, SheetProc,
                                          reinterpret_cast<LPARAM>(&sheet), true);

@@ -19,6 +19,7 @@
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "window_table.h"
+#include "system_texts.h"
 
 namespace pal::user {
 namespace {
@@ -775,17 +776,19 @@ int ShowBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, BoxState* stat
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
+  using pal::user::SystemText;
   struct Button {
     int id;
-    const char16_t* label;
+    SystemText label;
   };
+  // The buttons are the system's own, named in the user's language.
   static const std::vector<Button> kSets[] = {
-      {{IDOK, u"OK"}},
-      {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}},
-      {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}},
-      {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"Cancel"}},
-      {{IDYES, u"&Yes"}, {IDNO, u"&No"}},
-      {{IDRETRY, u"&Retry"}, {IDCANCEL, u"Cancel"}},
+      {{IDOK, SystemText::kOk}},
+      {{IDOK, SystemText::kOk}, {IDCANCEL, SystemText::kCancel}},
+      {{IDABORT, SystemText::kAbort}, {IDRETRY, SystemText::kRetry}, {IDIGNORE, SystemText::kIgnore}},
+      {{IDYES, SystemText::kYes}, {IDNO, SystemText::kNo}, {IDCANCEL, SystemText::kCancel}},
+      {{IDYES, SystemText::kYes}, {IDNO, SystemText::kNo}},
+      {{IDRETRY, SystemText::kRetry}, {IDCANCEL, SystemText::kCancel}},
   };
   UINT set = type & 0xF;
   if (set >= std::size(kSets)) {
@@ -798,7 +801,7 @@ int ShowBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, BoxState* stat
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
   t.point_size = 9;
   t.face = u"Segoe UI";
-  t.caption = caption ? std::u16string(pal::WideView(caption)) : u"Error";
+  t.caption = caption ? std::u16string(pal::WideView(caption)) : pal::user::LoadSystemText(SystemText::kError);
   std::u16string message = text ? std::u16string(pal::WideView(text)) : std::u16string();
   short width = static_cast<short>(std::max<size_t>(60 * buttons.size(), 40 + 4 * std::min<size_t>(message.size(), 60)));
   t.cx = width;
@@ -842,7 +845,7 @@ int ShowBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, BoxState* stat
     b.cy = 14;
     b.id = static_cast<DWORD>(buttons[i].id);
     b.class_name = u"Button";
-    b.title = buttons[i].label;
+    b.title = pal::user::LoadSystemText(buttons[i].label);
     t.items.push_back(b);
   }
   if (state && state->with_check) {
