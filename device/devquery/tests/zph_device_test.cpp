@@ -3,12 +3,15 @@
 // standard port inside a network namespace of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agents.h"
@@ -92,6 +95,33 @@ class ZphDeviceTest : public pal::test::SandboxTest {
     ASSERT_TRUE(ns_->made()) << "network namespaces cannot be made here";
     std::string error;
     agent_ = dqtest::Agent::StartPrinterIn(ns_->name(0), model, &error);
+    ASSERT_TRUE(agent_) << error;
+  }
+  // The same with a printer of the test's own: the sample `model` with the
+  // record of each OID in `edits` replaced by the record given (none: the
+  // record goes). The records keep the sample's order, which the
+  // simulator's search needs.
+  void StartVariant(const char* tag, const char* model,
+                    const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::ifstream in(std::filesystem::path(dqtest::AgentsDir()) / (std::string(model) + ".snmprec"));
+    ASSERT_TRUE(in) << model;
+    const std::filesystem::path variant = root() / (std::string(tag) + "-variant");
+    std::ofstream out(variant.string() + ".snmprec");
+    for (std::string line; std::getline(in, line);) {
+      auto edit = std::find_if(edits.begin(), edits.end(),
+                               [&](const auto& e) { return line.rfind(e.first + "|", 0) == 0; });
+      if (edit == edits.end())
+        out << line << "\n";
+      else if (!edit->second.empty())
+        out << edit->second << "\n";
+    }
+    out.close();
+    ASSERT_TRUE(out) << variant;
+    ns_.emplace(std::vector<std::string>{tag}, "");
+    ASSERT_TRUE(ns_->made()) << "network namespaces cannot be made here";
+    std::string error;
+    // An absolute path names the data file in place of a sample's.
+    agent_ = dqtest::Agent::StartPrinterIn(ns_->name(0), variant.string(), &error);
     ASSERT_TRUE(agent_) << error;
   }
   // The same with the SNMPv3 agent answering.
@@ -452,7 +482,7 @@ TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
     ASSERT_EQ(ZPHGetInputTrayInfoEx(ctx, 1, &tray), ZPH_OK);
     EXPECT_STREQ(tray.tray.name, "Tray 1");
     EXPECT_EQ(tray.extended, 2);
-    // The private column has no row of the third tray's index.
+    // The private column has two rows: the third tray has none.
     ASSERT_EQ(ZPHGetInputTrayInfoEx(ctx, 2, &tray), ZPH_OK);
     EXPECT_EQ(tray.extended, -1);
     ASSERT_EQ(ZPHGetTonerInfo(ctx, 0, &toner), ZPH_OK);
@@ -503,6 +533,65 @@ TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
       dqtest::RunCommand("ip netns exec " + ns_->name(0) +
                          " snmpget -v1 -c private -Oqv 127.0.0.1 1.3.6.1.4.1.253.8.76.3.2.1.1.101.3.97.98.99");
   EXPECT_EQ(seen.substr(0, 4), "1414");
+}
+
+// The private tray column belongs to the trays by position in the walk: a
+// printer that numbers its rows by tray alone still gives each tray its
+// value, and the trays beyond the column's rows keep -1.
+TEST_F(ZphDeviceTest, TheExtendedTrayColumnGoesToTheTraysInWalkOrder) {
+  ZPH_BIND_TABLE_FUNCTIONS();
+  const std::string column = "1.3.6.1.4.1.297.2.9999.43.8.2.1.2";
+  ASSERT_NO_FATAL_FAILURE(StartVariant("x", "lumeno-4200",
+                                       {{column + ".1.1", column + ".1|2|7"}, {column + ".1.2", column + ".2|2|9"}}));
+  ns_->Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
+    std::int32_t rows = -1;
+    ASSERT_EQ(ZPHGetNumberOfInputTrayInfoEx(ctx, &rows), ZPH_OK);
+    ASSERT_EQ(rows, 3);
+    const std::int32_t extended[] = {7, 9, -1};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      ZPHInputTrayInfoEx tray;
+      std::memset(&tray, 0xA5, sizeof tray);
+      ASSERT_EQ(ZPHGetInputTrayInfoEx(ctx, i, &tray), ZPH_OK);
+      EXPECT_EQ(tray.extended, extended[i]);
+      for (std::uint8_t b : tray.reserved) EXPECT_EQ(b, 0);
+    }
+    UnInit(ctx);
+  });
+}
+
+// A controller description that does not follow the ROM version pattern
+// ends the refresh after the device table: the devices are read, the trays
+// are not.
+TEST_F(ZphDeviceTest, ARomVersionOutOfPatternEndsTheRefreshAfterTheDevices) {
+  ASSERT_NO_FATAL_FAILURE(StartVariant(
+      "r", "lumeno-4200", {{"1.3.6.1.2.1.25.3.2.1.3.10", "1.3.6.1.2.1.25.3.2.1.3.10|4|Printer Controller v2.5"}}));
+  ns_->Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
+    EXPECT_EQ(RefreshOptions(ctx), -1);
+    char text[256] = {};
+    ASSERT_EQ(GetString(ctx, "PrinterRomVersion", 0, text), ZPH_OK);
+    EXPECT_STREQ(text, "Printer Controller v2.5");
+    std::int16_t scanner = 0;
+    ASSERT_EQ(GetBoolean(ctx, "Scanner", 0, &scanner), ZPH_OK);
+    EXPECT_EQ(scanner, 1);
+    struct IntCase {
+      const char* name;
+      std::int32_t value;
+    } ints[] = {{"PrinterRomVersionMajor", 0}, {"NumberOfInputTray", 0}, {"MemorySizeInKByte", 0}};
+    for (const IntCase& c : ints) {
+      SCOPED_TRACE(c.name);
+      std::int32_t value = -12345;
+      ASSERT_EQ(GetInteger(ctx, c.name, 0, &value), ZPH_OK);
+      EXPECT_EQ(value, c.value);
+    }
+    UnInit(ctx);
+  });
 }
 
 // A printer without the enterprise localization table, which answers the
