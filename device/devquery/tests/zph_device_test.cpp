@@ -594,6 +594,58 @@ TEST_F(ZphDeviceTest, ARomVersionOutOfPatternEndsTheRefreshAfterTheDevices) {
   });
 }
 
+// A printer that answers only the community the caller set: every read of
+// the bound printer sends it, the look-ups of character sets and message
+// texts as well.
+TEST_F(ZphDeviceTest, EveryReadOfTheBoundPrinterSendsTheGetOptionCommunity) {
+  ZPH_BIND_TABLE_FUNCTIONS();
+  auto Command = Need<decltype(&ZPHCommandString)>(module_, "ZPHCommandString");
+  ASSERT_TRUE(Command);
+  ns_.emplace(std::vector<std::string>{"g"}, "");
+  ASSERT_TRUE(ns_->made()) << "network namespaces cannot be made here";
+  std::string error;
+  agent_ = dqtest::Agent::StartPrinterIn(ns_->name(0), "lumeno-4200", &error, false, 0, {"readers"});
+  ASSERT_TRUE(agent_) << error;
+  ns_->Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(Command(ctx, "CmdSetCommunityGetOption", "readers"), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 500, 0), ZPH_OK);
+    EXPECT_EQ(RefreshOptions(ctx), ZPH_OK);
+    std::int32_t length = -1;
+    EXPECT_EQ(GetInteger(ctx, "MinPasswordLength", 0, &length), ZPH_OK);
+    EXPECT_EQ(length, 8);
+    struct Count {
+      const char* table;
+      std::function<std::int32_t(std::int32_t*)> count;
+      std::int32_t rows;
+    } counts[] = {
+        {"extended input trays", [&](std::int32_t* n) { return ZPHGetNumberOfInputTrayInfoEx(ctx, n); }, 3},
+        {"toner", [&](std::int32_t* n) { return ZPHGetNumberOfTonerInfo(ctx, n); }, 1},
+        {"all jobs", [&](std::int32_t* n) { return ZPHGetNumberOfJobInfo(ctx, 0, n); }, 2},
+    };
+    for (const Count& c : counts) {
+      SCOPED_TRACE(c.table);
+      std::int32_t rows = -1;
+      EXPECT_EQ(c.count(&rows), ZPH_OK);
+      EXPECT_EQ(rows, c.rows);
+    }
+    ZPHInputTrayInfoEx tray{};
+    ASSERT_EQ(ZPHGetInputTrayInfoEx(ctx, 1, &tray), ZPH_OK);
+    EXPECT_EQ(tray.extended, 2);
+    ZPHJobInfo job{};
+    ASSERT_EQ(ZPHGetJobInfo(ctx, 0, &job), ZPH_OK);
+    EXPECT_STREQ(job.text6_5, "Printing");
+    for (std::uint32_t kind : {0u, 1u}) {
+      SCOPED_TRACE(kind);
+      std::int32_t char_set = 0;
+      EXPECT_EQ(ZPHGetCharSet(ctx, kind, &char_set), ZPH_OK);
+      EXPECT_EQ(char_set, 106);
+    }
+    UnInit(ctx);
+  });
+}
+
 // A printer without the enterprise localization table, which answers the
 // character set of its current localization too late.
 TEST_F(ZphDeviceTest, WithoutItsLocalizationsAPrinterKeepsTheCharacterSetAndTextsOfSetZero) {
