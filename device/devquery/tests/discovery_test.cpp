@@ -6,6 +6,7 @@
 // sysObjectID.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,21 +50,30 @@ const Model kModels[] = {
     {"unsupported", "1.3.6.1.4.1.119.1.40.297.93.1.38.20.25"},
 };
 
-class Discovery : public pal::test::SandboxTest {};
+class Discovery : public pal::test::SandboxTest {
+ protected:
+  // Starts the four printers of `net` together; printer i answers its
+  // sysObjectID after delays[i] milliseconds, and only under `communities`.
+  static void StartPrinters(const NetNamespaces& net, std::unique_ptr<Agent> (&agents)[4],
+                            const std::array<int, 4>& delays = {},
+                            const std::vector<std::string>& communities = kPrinterCommunities) {
+    std::string errors[4];
+    std::vector<std::thread> starters;
+    for (int i = 0; i < 4; ++i)
+      starters.emplace_back([&, i] {
+        agents[i] = Agent::StartPrinterIn(net.name(i + 1), kModels[i].file, &errors[i], false, delays[i], communities);
+      });
+    for (std::thread& t : starters) t.join();
+    for (int i = 0; i < 4; ++i) ASSERT_NE(agents[i], nullptr) << kModels[i].file << ": " << errors[i];
+  }
+};
 
 TEST_F(Discovery, ABroadcastOrMulticastListsEveryPrinterOfTheNetworkOnce) {
   NetNamespaces net({"c", "p1", "p2", "p3", "p4"}, kNetwork);
   ASSERT_TRUE(net.made()) << "the test network cannot be made: network namespaces need root and iproute2";
 
   std::unique_ptr<Agent> agents[4];
-  std::string errors[4];
-  {
-    std::vector<std::thread> starters;
-    for (int i = 0; i < 4; ++i)
-      starters.emplace_back([&, i] { agents[i] = Agent::StartPrinterIn(net.name(i + 1), kModels[i].file, &errors[i]); });
-    for (std::thread& t : starters) t.join();
-  }
-  for (int i = 0; i < 4; ++i) ASSERT_NE(agents[i], nullptr) << kModels[i].file << ": " << errors[i];
+  ASSERT_NO_FATAL_FAILURE(StartPrinters(net, agents));
 
   struct Case {
     const char* name;
@@ -117,19 +127,9 @@ TEST_F(Discovery, ABroadcastOrMulticastListsEveryPrinterOfTheNetworkOnce) {
 TEST_F(Discovery, TheInterfaceListsTheSupportedPrintersLastAnswerFirst) {
   NetNamespaces net({"c", "p1", "p2", "p3", "p4"}, kNetwork);
   ASSERT_TRUE(net.made()) << "the test network cannot be made: network namespaces need root and iproute2";
+  // The printers answer only the search community, each later than the one before.
   std::unique_ptr<Agent> agents[4];
-  std::string errors[4];
-  {
-    // The printers answer only the search community, each later than the one before.
-    std::vector<std::thread> starters;
-    for (int i = 0; i < 4; ++i)
-      starters.emplace_back([&, i] {
-        agents[i] = Agent::StartPrinterIn(net.name(i + 1), kModels[i].file, &errors[i], false, i < 3 ? 150 * i : 0,
-                                          {"finders"});
-      });
-    for (std::thread& t : starters) t.join();
-  }
-  for (int i = 0; i < 4; ++i) ASSERT_NE(agents[i], nullptr) << kModels[i].file << ": " << errors[i];
+  ASSERT_NO_FATAL_FAILURE(StartPrinters(net, agents, {0, 150, 300, 0}, {"finders"}));
   HMODULE module = nullptr;
   ASSERT_NO_FATAL_FAILURE(LoadDeliverable(&module));
   auto bind = [&](auto& f, const char* name) {
