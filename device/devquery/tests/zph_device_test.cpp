@@ -646,6 +646,64 @@ TEST_F(ZphDeviceTest, EveryReadOfTheBoundPrinterSendsTheGetOptionCommunity) {
   });
 }
 
+// A printer with more trays than the option object keeps: the first 20 are
+// its trays, each keeps its position in the walk, and the information table
+// lists all of them.
+TEST_F(ZphDeviceTest, TwentyFiveInputTraysKeepTheFirstTwentyAsOptions) {
+  ZPH_BIND_TABLE_FUNCTIONS();
+  // Every column of the sample's tray table, with the second tray's value
+  // for the trays it adds.
+  std::vector<std::pair<std::string, std::string>> edits;
+  for (int column : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 18, 21, 22}) {
+    const std::string base = "1.3.6.1.2.1.43.8.2.1." + std::to_string(column) + ".1.";
+    std::string value;
+    {
+      std::ifstream in(std::filesystem::path(dqtest::AgentsDir()) / "lumeno-4200.snmprec");
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind(base + "2|", 0) == 0) value = line.substr(base.size() + 1);
+    }
+    ASSERT_FALSE(value.empty()) << base;
+    std::string rows;
+    for (int tray = 1; tray <= 25; ++tray) {
+      if (tray > 1) rows += "\n";
+      rows += base + std::to_string(tray) + (tray == 25 && column == 13 ? "|4|Tray 24" : value);
+    }
+    edits.push_back({base + "1", rows});
+    edits.push_back({base + "2", ""});
+    edits.push_back({base + "3", ""});
+  }
+  ASSERT_NO_FATAL_FAILURE(StartVariant("n", "lumeno-4200", edits));
+  ns_->Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
+    ASSERT_EQ(RefreshOptions(ctx), ZPH_OK);
+    struct IntCase {
+      const char* name;
+      std::uint16_t index;
+      std::int32_t status, value;
+    } ints[] = {
+        {"NumberOfInputTray", 0, ZPH_OK, 20},
+        {"InputTrayIndex", 19, ZPH_OK, 20},
+        {"InputTrayMaxCapacityInSheets", 19, ZPH_OK, 250},
+        {"InputTrayIndex", 20, ZPH_E_RANGE, 0},
+    };
+    for (const IntCase& c : ints) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
+      std::int32_t value = -12345;
+      EXPECT_EQ(GetInteger(ctx, c.name, c.index, &value), c.status);
+      EXPECT_EQ(value, c.status == ZPH_OK ? c.value : -12345);
+    }
+    std::int32_t rows = -1;
+    ASSERT_EQ(ZPHGetNumberOfInputTrayInfo(ctx, &rows), ZPH_OK);
+    EXPECT_EQ(rows, 25);
+    ZPHInputTrayInfo last{};
+    ASSERT_EQ(ZPHGetInputTrayInfo(ctx, 24, &last), ZPH_OK);
+    EXPECT_STREQ(last.name, "Tray 24");
+    UnInit(ctx);
+  });
+}
+
 // A printer without the enterprise localization table, which answers the
 // character set of its current localization too late.
 TEST_F(ZphDeviceTest, WithoutItsLocalizationsAPrinterKeepsTheCharacterSetAndTextsOfSetZero) {
