@@ -132,6 +132,22 @@ class ZphDeviceTest : public pal::test::SandboxTest {
     ASSERT_TRUE(v3_agent_.emplace().Start(root() / "snmpd", &error, ns_->name(0), extra_config)) << error;
   }
 
+  struct IntOption {
+    const char* name;
+    std::uint16_t index;
+    std::int32_t status, value;
+  };
+  // Each integer option answers its status, and on success its value; a
+  // failed one leaves the caller's value as it was.
+  void ExpectIntegers(void* ctx, std::initializer_list<IntOption> options) {
+    for (const IntOption& c : options) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
+      std::int32_t value = -12345;
+      EXPECT_EQ(GetInteger(ctx, c.name, c.index, &value), c.status);
+      EXPECT_EQ(value, c.status == ZPH_OK ? c.value : -12345);
+    }
+  }
+
   std::optional<dqtest::NetNamespaces> ns_;
   std::unique_ptr<dqtest::Agent> agent_;
   std::optional<dqtest::V3Agent> v3_agent_;
@@ -165,11 +181,7 @@ TEST_F(ZphDeviceTest, TheSampleModelIsBoundAndItsOptionsRead) {
     EXPECT_EQ(GetInteger(ctx, "InputTrayType", 0, &number), ZPH_E_RANGE);
 
     ASSERT_EQ(RefreshOptions(ctx), ZPH_OK);
-    struct IntCase {
-      const char* name;
-      std::uint16_t index;
-      std::int32_t status, value;
-    } ints[] = {
+    ExpectIntegers(ctx, {
         {"MemorySizeInKByte", 0, ZPH_OK, 524288},
         {"MemorySizeInMByte", 0, ZPH_OK, 512},
         {"NumberOfInputTray", 0, ZPH_OK, 3},
@@ -186,13 +198,7 @@ TEST_F(ZphDeviceTest, TheSampleModelIsBoundAndItsOptionsRead) {
         {"MinPasswordLength", 0, ZPH_OK, 8},
         {"UserPromptSetting", 0, ZPH_OK, 1},
         {"memorysizeinkbyte", 0, ZPH_E_UNSUPPORTED, 0},
-    };
-    for (const IntCase& c : ints) {
-      SCOPED_TRACE(c.name);
-      std::int32_t value = -12345;
-      EXPECT_EQ(GetInteger(ctx, c.name, c.index, &value), c.status);
-      EXPECT_EQ(value, c.status == ZPH_OK ? c.value : -12345);
-    }
+    });
     struct BoolCase {
       const char* name;
       std::int16_t value;
@@ -580,16 +586,11 @@ TEST_F(ZphDeviceTest, ARomVersionOutOfPatternEndsTheRefreshAfterTheDevices) {
     std::int16_t scanner = 0;
     ASSERT_EQ(GetBoolean(ctx, "Scanner", 0, &scanner), ZPH_OK);
     EXPECT_EQ(scanner, 1);
-    struct IntCase {
-      const char* name;
-      std::int32_t value;
-    } ints[] = {{"PrinterRomVersionMajor", 0}, {"NumberOfInputTray", 0}, {"MemorySizeInKByte", 0}};
-    for (const IntCase& c : ints) {
-      SCOPED_TRACE(c.name);
-      std::int32_t value = -12345;
-      ASSERT_EQ(GetInteger(ctx, c.name, 0, &value), ZPH_OK);
-      EXPECT_EQ(value, c.value);
-    }
+    ExpectIntegers(ctx, {
+        {"PrinterRomVersionMajor", 0, ZPH_OK, 0},
+        {"NumberOfInputTray", 0, ZPH_OK, 0},
+        {"MemorySizeInKByte", 0, ZPH_OK, 0},
+    });
     UnInit(ctx);
   });
 }
@@ -678,22 +679,12 @@ TEST_F(ZphDeviceTest, TwentyFiveInputTraysKeepTheFirstTwentyAsOptions) {
     ASSERT_EQ(Init(&ctx), ZPH_OK);
     ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
     ASSERT_EQ(RefreshOptions(ctx), ZPH_OK);
-    struct IntCase {
-      const char* name;
-      std::uint16_t index;
-      std::int32_t status, value;
-    } ints[] = {
+    ExpectIntegers(ctx, {
         {"NumberOfInputTray", 0, ZPH_OK, 20},
         {"InputTrayIndex", 19, ZPH_OK, 20},
         {"InputTrayMaxCapacityInSheets", 19, ZPH_OK, 250},
         {"InputTrayIndex", 20, ZPH_E_RANGE, 0},
-    };
-    for (const IntCase& c : ints) {
-      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
-      std::int32_t value = -12345;
-      EXPECT_EQ(GetInteger(ctx, c.name, c.index, &value), c.status);
-      EXPECT_EQ(value, c.status == ZPH_OK ? c.value : -12345);
-    }
+    });
     std::int32_t rows = -1;
     ASSERT_EQ(ZPHGetNumberOfInputTrayInfo(ctx, &rows), ZPH_OK);
     EXPECT_EQ(rows, 25);
