@@ -209,7 +209,6 @@ void FillInputTray(Row& row, ZPHInputTrayInfo* t) {
   row.text(t->mediaColor);
 }
 
-constexpr const char* kInputColumn = "1.3.6.1.2.1.43.8.2.1.2";
 constexpr const char* kPrivateTrayColumn = "1.3.6.1.4.1.297.2.9999.43.8.2.1.2";
 
 }  // namespace
@@ -411,28 +410,16 @@ std::int32_t ZPHInfoCollector::read_rows(Table table, std::uint32_t kind) {
   });
 }
 
-// The private column is paired with the tray rows by their row index, so
-// that a column with gaps never lends one tray's value to another.
+// The private column's rows go to the tray rows by their position in the
+// walk: the n-th value belongs to the n-th tray; the trays beyond the
+// column's rows keep -1.
 std::int32_t ZPHInfoCollector::read_input_trays_ex() {
   PmcStatus s = read_rows(kInputTrayEx, 0);
   if (s != PMC_OK) return s;
   auto& rows = rows_[kInputTrayEx];
-  size_t count = rows.size() / sizeof(ZPHInputTrayInfoEx);
+  const size_t count = rows.size() / sizeof(ZPHInputTrayInfoEx);
   if (count == 0) return ZPH_E_NOTRAYROW;
 
-  // The tray rows' indices, in walk order.
-  std::vector<std::vector<std::uint32_t>> tray_index;
-  {
-    Own<IPmcGetData> data(make_component(nullptr, &s));
-    if (!data) return s;
-    Own<IPmsPduList> list(Walk(data.get(), &kInputColumn, 1, &s));
-    if (!list) return s;
-    ForEachRow(list.get(), [&](Row& row) -> PmcStatus {
-      row.next();
-      tray_index.push_back(IndexAfter(row.oid_text(), kInputColumn));
-      return PMC_OK;
-    });
-  }
   Own<IPmcGetData> data(make_component(nullptr, &s));
   if (!data) return s;
   s = data->add_oid_string(kPrivateTrayColumn, false);
@@ -445,18 +432,14 @@ std::int32_t ZPHInfoCollector::read_input_trays_ex() {
   // A printer without the private column answers the walk with an error:
   // every tray then keeps -1.
   if (data->get_data(list.get(), kPrivateTrayColumn) != PMC_OK) return PMC_OK;
+  size_t at = 0;
   ForEachRow(list.get(), [&](Row& row) -> PmcStatus {
-    row.next();
-    auto index = IndexAfter(row.oid_text(), kPrivateTrayColumn);
-    PmcStatus vs = PMC_OK;
-    std::int32_t value = row.value() ? row.value()->get_int32(&vs) : -1;
-    for (size_t i = 0; i < count && i < tray_index.size(); ++i) {
-      if (index.empty() || tray_index[i] != index) continue;
-      ZPHInputTrayInfoEx r;
-      std::memcpy(&r, rows.data() + i * sizeof r, sizeof r);
-      r.extended = value;
-      std::memcpy(rows.data() + i * sizeof r, &r, sizeof r);
-    }
+    if (at >= count) return PMC_OK;
+    ZPHInputTrayInfoEx r;
+    std::memcpy(&r, rows.data() + at * sizeof r, sizeof r);
+    r.extended = row.integer();
+    std::memcpy(rows.data() + at * sizeof r, &r, sizeof r);
+    ++at;
     return PMC_OK;
   });
   return PMC_OK;

@@ -6,13 +6,17 @@
 // sysObjectID.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "agents.h"
+#include "deliverable.h"
+#include "devquery/ZPH.h"
 #include "net/PmcNetworkAddress.h"
 #include "netns.h"
 #include "sandbox.h"
@@ -46,21 +50,30 @@ const Model kModels[] = {
     {"unsupported", "1.3.6.1.4.1.119.1.40.297.93.1.38.20.25"},
 };
 
-class Discovery : public pal::test::SandboxTest {};
+class Discovery : public pal::test::SandboxTest {
+ protected:
+  // Starts the four printers of `net` together; printer i answers its
+  // sysObjectID after delays[i] milliseconds, and only under `communities`.
+  static void StartPrinters(const NetNamespaces& net, std::unique_ptr<Agent> (&agents)[4],
+                            const std::array<int, 4>& delays = {},
+                            const std::vector<std::string>& communities = kPrinterCommunities) {
+    std::string errors[4];
+    std::vector<std::thread> starters;
+    for (int i = 0; i < 4; ++i)
+      starters.emplace_back([&, i] {
+        agents[i] = Agent::StartPrinterIn(net.name(i + 1), kModels[i].file, &errors[i], false, delays[i], communities);
+      });
+    for (std::thread& t : starters) t.join();
+    for (int i = 0; i < 4; ++i) ASSERT_NE(agents[i], nullptr) << kModels[i].file << ": " << errors[i];
+  }
+};
 
 TEST_F(Discovery, ABroadcastOrMulticastListsEveryPrinterOfTheNetworkOnce) {
   NetNamespaces net({"c", "p1", "p2", "p3", "p4"}, kNetwork);
   ASSERT_TRUE(net.made()) << "the test network cannot be made: network namespaces need root and iproute2";
 
   std::unique_ptr<Agent> agents[4];
-  std::string errors[4];
-  {
-    std::vector<std::thread> starters;
-    for (int i = 0; i < 4; ++i)
-      starters.emplace_back([&, i] { agents[i] = Agent::StartPrinterIn(net.name(i + 1), kModels[i].file, &errors[i]); });
-    for (std::thread& t : starters) t.join();
-  }
-  for (int i = 0; i < 4; ++i) ASSERT_NE(agents[i], nullptr) << kModels[i].file << ": " << errors[i];
+  ASSERT_NO_FATAL_FAILURE(StartPrinters(net, agents));
 
   struct Case {
     const char* name;
@@ -106,6 +119,82 @@ TEST_F(Discovery, ABroadcastOrMulticastListsEveryPrinterOfTheNetworkOnce) {
       }
     }
   }
+}
+
+// The interface's search on the same network: the printers answer one after
+// another, the unsupported model is left out, the list gives the last answer
+// first, and the search community set once serves every later search.
+TEST_F(Discovery, TheInterfaceListsTheSupportedPrintersLastAnswerFirst) {
+  NetNamespaces net({"c", "p1", "p2", "p3", "p4"}, kNetwork);
+  ASSERT_TRUE(net.made()) << "the test network cannot be made: network namespaces need root and iproute2";
+  // The printers answer only the search community, each later than the one before.
+  std::unique_ptr<Agent> agents[4];
+  ASSERT_NO_FATAL_FAILURE(StartPrinters(net, agents, {0, 150, 300, 0}, {"finders"}));
+  HMODULE module = nullptr;
+  ASSERT_NO_FATAL_FAILURE(LoadDeliverable(&module));
+  auto bind = [&](auto& f, const char* name) {
+    f = reinterpret_cast<std::decay_t<decltype(f)>>(GetProcAddress(module, name));
+  };
+  decltype(&ZPHInit) Init;
+  decltype(&ZPHUnInit) UnInit;
+  decltype(&ZPHCommandString) Command;
+  decltype(&ZPHFindAddFilter) AddFilter;
+  decltype(&ZPHFindClearFilter) ClearFilter;
+  decltype(&ZPHFindResetPosition) Reset;
+  decltype(&ZPHFindDeviceSNMP) Find;
+  decltype(&ZPHGetDeviceNext) Next;
+  bind(Init, "ZPHInit");
+  bind(UnInit, "ZPHUnInit");
+  bind(Command, "ZPHCommandString");
+  bind(AddFilter, "ZPHFindAddFilter");
+  bind(ClearFilter, "ZPHFindClearFilter");
+  bind(Reset, "ZPHFindResetPosition");
+  bind(Find, "ZPHFindDeviceSNMP");
+  bind(Next, "ZPHGetDeviceNext");
+  ASSERT_TRUE(Init && UnInit && Command && AddFilter && ClearFilter && Reset && Find && Next);
+
+  net.Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    auto walk = [&] {
+      std::vector<std::string> seen;
+      char address[64], model[64], reserved[8], oid[64];
+      while (Next(ctx, address, model, reserved, oid)) seen.push_back(std::string(address) + " " + model + " " + oid);
+      return seen;
+    };
+    const std::string a = "10.77.0.11 Lumeno 4100 " + std::string(kModels[0].sys_object_id);
+    const std::string b = "10.77.0.12 Lumeno 4200 " + std::string(kModels[1].sys_object_id);
+    const std::string c = "10.77.0.13 Lumeno 4300 " + std::string(kModels[2].sys_object_id);
+
+    ASSERT_EQ(Command(ctx, "CmdSetCommunityFind", "finders"), ZPH_OK);
+    std::int32_t count = -1;
+    ASSERT_EQ(Find(ctx, nullptr, ZPH_TRANSPORT_IPV4, 1200, 0, &count), ZPH_OK);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(walk(), (std::vector<std::string>{c, b, a}));
+    Reset(ctx);
+    EXPECT_EQ(walk(), (std::vector<std::string>{c, b, a}));
+
+    // An empty search community leaves the one the finder has.
+    ASSERT_EQ(Command(ctx, "CmdSetCommunityFind", ""), ZPH_OK);
+    struct Case {
+      const char* filter;
+      std::vector<std::string> listed;
+    } cases[] = {
+        {"1.3.6.1.4.1.119.1.40.297.93.1.38.20.8", {c}},
+        {"1.3.6.1.4.1.119.1.40.297.93.1.38.20", {c, b, a}},
+    };
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.filter);
+      ClearFilter(ctx);
+      ASSERT_EQ(AddFilter(ctx, k.filter), ZPH_OK);
+      count = -1;
+      ASSERT_EQ(Find(ctx, "255.255.255.255", ZPH_TRANSPORT_IPV4, 1200, 0, &count), ZPH_OK);
+      EXPECT_EQ(count, static_cast<std::int32_t>(k.listed.size()));
+      EXPECT_EQ(walk(), k.listed);
+    }
+    UnInit(ctx);
+  });
+  FreeLibrary(module);
 }
 
 }  // namespace

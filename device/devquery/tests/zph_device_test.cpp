@@ -3,12 +3,15 @@
 // standard port inside a network namespace of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agents.h"
@@ -94,12 +97,55 @@ class ZphDeviceTest : public pal::test::SandboxTest {
     agent_ = dqtest::Agent::StartPrinterIn(ns_->name(0), model, &error);
     ASSERT_TRUE(agent_) << error;
   }
+  // The same with a printer of the test's own: the sample `model` with the
+  // record of each OID in `edits` replaced by the record given (none: the
+  // record goes). The records keep the sample's order, which the
+  // simulator's search needs.
+  void StartVariant(const char* tag, const char* model,
+                    const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::ifstream in(std::filesystem::path(dqtest::AgentsDir()) / (std::string(model) + ".snmprec"));
+    ASSERT_TRUE(in) << model;
+    const std::filesystem::path variant = root() / (std::string(tag) + "-variant");
+    std::ofstream out(variant.string() + ".snmprec");
+    for (std::string line; std::getline(in, line);) {
+      auto edit = std::find_if(edits.begin(), edits.end(),
+                               [&](const auto& e) { return line.rfind(e.first + "|", 0) == 0; });
+      if (edit == edits.end())
+        out << line << "\n";
+      else if (!edit->second.empty())
+        out << edit->second << "\n";
+    }
+    out.close();
+    ASSERT_TRUE(out) << variant;
+    ns_.emplace(std::vector<std::string>{tag}, "");
+    ASSERT_TRUE(ns_->made()) << "network namespaces cannot be made here";
+    std::string error;
+    // An absolute path names the data file in place of a sample's.
+    agent_ = dqtest::Agent::StartPrinterIn(ns_->name(0), variant.string(), &error);
+    ASSERT_TRUE(agent_) << error;
+  }
   // The same with the SNMPv3 agent answering.
   void StartV3Agent(const char* tag, const std::string& extra_config = "") {
     ns_.emplace(std::vector<std::string>{tag}, "");
     ASSERT_TRUE(ns_->made()) << "network namespaces cannot be made here";
     std::string error;
     ASSERT_TRUE(v3_agent_.emplace().Start(root() / "snmpd", &error, ns_->name(0), extra_config)) << error;
+  }
+
+  struct IntOption {
+    const char* name;
+    std::uint16_t index;
+    std::int32_t status, value;
+  };
+  // Each integer option answers its status, and on success its value; a
+  // failed one leaves the caller's value as it was.
+  void ExpectIntegers(void* ctx, std::initializer_list<IntOption> options) {
+    for (const IntOption& c : options) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
+      std::int32_t value = -12345;
+      EXPECT_EQ(GetInteger(ctx, c.name, c.index, &value), c.status);
+      EXPECT_EQ(value, c.status == ZPH_OK ? c.value : -12345);
+    }
   }
 
   std::optional<dqtest::NetNamespaces> ns_;
@@ -135,11 +181,7 @@ TEST_F(ZphDeviceTest, TheSampleModelIsBoundAndItsOptionsRead) {
     EXPECT_EQ(GetInteger(ctx, "InputTrayType", 0, &number), ZPH_E_RANGE);
 
     ASSERT_EQ(RefreshOptions(ctx), ZPH_OK);
-    struct IntCase {
-      const char* name;
-      std::uint16_t index;
-      std::int32_t status, value;
-    } ints[] = {
+    ExpectIntegers(ctx, {
         {"MemorySizeInKByte", 0, ZPH_OK, 524288},
         {"MemorySizeInMByte", 0, ZPH_OK, 512},
         {"NumberOfInputTray", 0, ZPH_OK, 3},
@@ -156,13 +198,7 @@ TEST_F(ZphDeviceTest, TheSampleModelIsBoundAndItsOptionsRead) {
         {"MinPasswordLength", 0, ZPH_OK, 8},
         {"UserPromptSetting", 0, ZPH_OK, 1},
         {"memorysizeinkbyte", 0, ZPH_E_UNSUPPORTED, 0},
-    };
-    for (const IntCase& c : ints) {
-      SCOPED_TRACE(c.name);
-      std::int32_t value = -12345;
-      EXPECT_EQ(GetInteger(ctx, c.name, c.index, &value), c.status);
-      EXPECT_EQ(value, c.status == ZPH_OK ? c.value : -12345);
-    }
+    });
     struct BoolCase {
       const char* name;
       std::int16_t value;
@@ -452,7 +488,7 @@ TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
     ASSERT_EQ(ZPHGetInputTrayInfoEx(ctx, 1, &tray), ZPH_OK);
     EXPECT_STREQ(tray.tray.name, "Tray 1");
     EXPECT_EQ(tray.extended, 2);
-    // The private column has no row of the third tray's index.
+    // The private column has two rows: the third tray has none.
     ASSERT_EQ(ZPHGetInputTrayInfoEx(ctx, 2, &tray), ZPH_OK);
     EXPECT_EQ(tray.extended, -1);
     ASSERT_EQ(ZPHGetTonerInfo(ctx, 0, &toner), ZPH_OK);
@@ -503,6 +539,160 @@ TEST_F(ZphDeviceTest, InformationTablesJobsAndCancelling) {
       dqtest::RunCommand("ip netns exec " + ns_->name(0) +
                          " snmpget -v1 -c private -Oqv 127.0.0.1 1.3.6.1.4.1.253.8.76.3.2.1.1.101.3.97.98.99");
   EXPECT_EQ(seen.substr(0, 4), "1414");
+}
+
+// The private tray column belongs to the trays by position in the walk: a
+// printer that numbers its rows by tray alone still gives each tray its
+// value, and the trays beyond the column's rows keep -1.
+TEST_F(ZphDeviceTest, TheExtendedTrayColumnGoesToTheTraysInWalkOrder) {
+  ZPH_BIND_TABLE_FUNCTIONS();
+  const std::string column = "1.3.6.1.4.1.297.2.9999.43.8.2.1.2";
+  ASSERT_NO_FATAL_FAILURE(StartVariant("x", "lumeno-4200",
+                                       {{column + ".1.1", column + ".1|2|7"}, {column + ".1.2", column + ".2|2|9"}}));
+  ns_->Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
+    std::int32_t rows = -1;
+    ASSERT_EQ(ZPHGetNumberOfInputTrayInfoEx(ctx, &rows), ZPH_OK);
+    ASSERT_EQ(rows, 3);
+    const std::int32_t extended[] = {7, 9, -1};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      ZPHInputTrayInfoEx tray;
+      std::memset(&tray, 0xA5, sizeof tray);
+      ASSERT_EQ(ZPHGetInputTrayInfoEx(ctx, i, &tray), ZPH_OK);
+      EXPECT_EQ(tray.extended, extended[i]);
+      for (std::uint8_t b : tray.reserved) EXPECT_EQ(b, 0);
+    }
+    UnInit(ctx);
+  });
+}
+
+// A controller description that does not follow the ROM version pattern
+// ends the refresh after the device table: the devices are read, the trays
+// are not.
+TEST_F(ZphDeviceTest, ARomVersionOutOfPatternEndsTheRefreshAfterTheDevices) {
+  ASSERT_NO_FATAL_FAILURE(StartVariant(
+      "r", "lumeno-4200", {{"1.3.6.1.2.1.25.3.2.1.3.10", "1.3.6.1.2.1.25.3.2.1.3.10|4|Printer Controller v2.5"}}));
+  ns_->Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
+    EXPECT_EQ(RefreshOptions(ctx), -1);
+    char text[256] = {};
+    ASSERT_EQ(GetString(ctx, "PrinterRomVersion", 0, text), ZPH_OK);
+    EXPECT_STREQ(text, "Printer Controller v2.5");
+    std::int16_t scanner = 0;
+    ASSERT_EQ(GetBoolean(ctx, "Scanner", 0, &scanner), ZPH_OK);
+    EXPECT_EQ(scanner, 1);
+    ExpectIntegers(ctx, {
+        {"PrinterRomVersionMajor", 0, ZPH_OK, 0},
+        {"NumberOfInputTray", 0, ZPH_OK, 0},
+        {"MemorySizeInKByte", 0, ZPH_OK, 0},
+    });
+    UnInit(ctx);
+  });
+}
+
+// A printer that answers only the community the caller set: every read of
+// the bound printer sends it, the look-ups of character sets and message
+// texts as well.
+TEST_F(ZphDeviceTest, EveryReadOfTheBoundPrinterSendsTheGetOptionCommunity) {
+  ZPH_BIND_TABLE_FUNCTIONS();
+  auto Command = Need<decltype(&ZPHCommandString)>(module_, "ZPHCommandString");
+  ASSERT_TRUE(Command);
+  ns_.emplace(std::vector<std::string>{"g"}, "");
+  ASSERT_TRUE(ns_->made()) << "network namespaces cannot be made here";
+  std::string error;
+  agent_ = dqtest::Agent::StartPrinterIn(ns_->name(0), "lumeno-4200", &error, false, 0, {"readers"});
+  ASSERT_TRUE(agent_) << error;
+  ns_->Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(Command(ctx, "CmdSetCommunityGetOption", "readers"), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 500, 0), ZPH_OK);
+    EXPECT_EQ(RefreshOptions(ctx), ZPH_OK);
+    std::int32_t length = -1;
+    EXPECT_EQ(GetInteger(ctx, "MinPasswordLength", 0, &length), ZPH_OK);
+    EXPECT_EQ(length, 8);
+    struct Count {
+      const char* table;
+      std::function<std::int32_t(std::int32_t*)> count;
+      std::int32_t rows;
+    } counts[] = {
+        {"extended input trays", [&](std::int32_t* n) { return ZPHGetNumberOfInputTrayInfoEx(ctx, n); }, 3},
+        {"toner", [&](std::int32_t* n) { return ZPHGetNumberOfTonerInfo(ctx, n); }, 1},
+        {"all jobs", [&](std::int32_t* n) { return ZPHGetNumberOfJobInfo(ctx, 0, n); }, 2},
+    };
+    for (const Count& c : counts) {
+      SCOPED_TRACE(c.table);
+      std::int32_t rows = -1;
+      EXPECT_EQ(c.count(&rows), ZPH_OK);
+      EXPECT_EQ(rows, c.rows);
+    }
+    ZPHInputTrayInfoEx tray{};
+    ASSERT_EQ(ZPHGetInputTrayInfoEx(ctx, 1, &tray), ZPH_OK);
+    EXPECT_EQ(tray.extended, 2);
+    ZPHJobInfo job{};
+    ASSERT_EQ(ZPHGetJobInfo(ctx, 0, &job), ZPH_OK);
+    EXPECT_STREQ(job.text6_5, "Printing");
+    for (std::uint32_t kind : {0u, 1u}) {
+      SCOPED_TRACE(kind);
+      std::int32_t char_set = 0;
+      EXPECT_EQ(ZPHGetCharSet(ctx, kind, &char_set), ZPH_OK);
+      EXPECT_EQ(char_set, 106);
+    }
+    UnInit(ctx);
+  });
+}
+
+// A printer with more trays than the option object keeps: the first 20 are
+// its trays, each keeps its position in the walk, and the information table
+// lists all of them.
+TEST_F(ZphDeviceTest, TwentyFiveInputTraysKeepTheFirstTwentyAsOptions) {
+  ZPH_BIND_TABLE_FUNCTIONS();
+  // Every column of the sample's tray table, with the second tray's value
+  // for the trays it adds.
+  std::vector<std::pair<std::string, std::string>> edits;
+  for (int column : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 18, 21, 22}) {
+    const std::string base = "1.3.6.1.2.1.43.8.2.1." + std::to_string(column) + ".1.";
+    std::string value;
+    {
+      std::ifstream in(std::filesystem::path(dqtest::AgentsDir()) / "lumeno-4200.snmprec");
+      for (std::string line; std::getline(in, line);)
+        if (line.rfind(base + "2|", 0) == 0) value = line.substr(base.size() + 1);
+    }
+    ASSERT_FALSE(value.empty()) << base;
+    std::string rows;
+    for (int tray = 1; tray <= 25; ++tray) {
+      if (tray > 1) rows += "\n";
+      rows += base + std::to_string(tray) + (tray == 25 && column == 13 ? "|4|Tray 24" : value);
+    }
+    edits.push_back({base + "1", rows});
+    edits.push_back({base + "2", ""});
+    edits.push_back({base + "3", ""});
+  }
+  ASSERT_NO_FATAL_FAILURE(StartVariant("n", "lumeno-4200", edits));
+  ns_->Run(0, [&] {
+    void* ctx = nullptr;
+    ASSERT_EQ(Init(&ctx), ZPH_OK);
+    ASSERT_EQ(InitDevice(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, 1000, 1), ZPH_OK);
+    ASSERT_EQ(RefreshOptions(ctx), ZPH_OK);
+    ExpectIntegers(ctx, {
+        {"NumberOfInputTray", 0, ZPH_OK, 20},
+        {"InputTrayIndex", 19, ZPH_OK, 20},
+        {"InputTrayMaxCapacityInSheets", 19, ZPH_OK, 250},
+        {"InputTrayIndex", 20, ZPH_E_RANGE, 0},
+    });
+    std::int32_t rows = -1;
+    ASSERT_EQ(ZPHGetNumberOfInputTrayInfo(ctx, &rows), ZPH_OK);
+    EXPECT_EQ(rows, 25);
+    ZPHInputTrayInfo last{};
+    ASSERT_EQ(ZPHGetInputTrayInfo(ctx, 24, &last), ZPH_OK);
+    EXPECT_STREQ(last.name, "Tray 24");
+    UnInit(ctx);
+  });
 }
 
 // A printer without the enterprise localization table, which answers the
