@@ -189,6 +189,22 @@ TEST_F(PrinterInstallTest, ManualDpuPortRunsTheWholeSequenceInOrder) {
   EXPECT_NE(log.find("CCommunicationIml::InstallPrinterDriver end"), std::string::npos);
 }
 
+TEST_F(PrinterInstallTest, AServerSetUpRequestSetsTheLibrarysSetUpMode) {
+  // The request's server set-up choice reaches drvsetup's set-up mode
+  // through the printer object, which logs what it answers.
+  for (bool server : {true, false}) {
+    SCOPED_TRACE(server);
+    FreshEngine();
+    std::u16string request = InstallRequest(u"PCL", true);
+    if (server) Replace(request, u"<server_setup><mode>OFF", u"<server_setup><mode>ON");
+    ULONGLONG waited = 0;
+    ASSERT_EQ(Install(request, &waited), TRUE);
+    const auto calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), server ? "SetSetupMode|1" : "SetSetupMode|0"), calls.end());
+    EXPECT_EQ(engine_->m_printer->IsServerSetup(), server ? 1 : 0);
+  }
+}
+
 TEST_F(PrinterInstallTest, TheDefaultPrinterIsTheOneTheRequestedKindsChoose) {
   struct Case {
     const char16_t* kinds;
