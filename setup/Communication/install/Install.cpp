@@ -126,9 +126,7 @@ BOOL CInstall::MainLocalPrinterInstall(INT* restart, const std::u16string& drive
   CDriverInstall& driver = Driver();
   driver.InitializePrinterInfo(printer.m_vecPhysicalList, printer.m_vecLogicalList, driverIni,
                                static_cast<DWORD>(postScriptHint));
-  const INT server = printer.serverSetup ? 1 : 0;
-  log.Line(u"    value: %s", TrueFalse(server));
-  driver.SetSetupMode(static_cast<DWORD>(server));
+  driver.SetSetupMode(static_cast<DWORD>(printer.IsServerSetup()));
   log.Line(u"    value: %d", duplex);
   if (duplex != 0) driver.SetDefaultDuplexMode(static_cast<DWORD>(duplex));
   const DWORD count = driver.GetInstallNumber();

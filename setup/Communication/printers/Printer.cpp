@@ -95,6 +95,12 @@ INT CPrinter::EnumLocalPrinter() {
   return static_cast<INT>(printers);
 }
 
+INT CPrinter::IsServerSetup() const {
+  const INT server = serverSetup ? 1 : 0;
+  OperationLog(u"CPrinter::IsServerSetup").Line(u"    value: %s", server ? u"TRUE" : u"FALSE");
+  return server;
+}
+
 INT CPrinter::CheckExistPrinter(INT mode) {
   std::vector<const ModelInfo*> models;
   for (const auto& [key, model] : modelData.models) models.push_back(&model);

@@ -139,6 +139,9 @@ class CPrinter {
   // The PostScript hint asked by the installation: never.
   INT IsPostScriptHint() const { return 0; }
 
+  // Whether the installation is a server set-up: the flag as 0 or 1, with
+  // its value line in the log.
+  INT IsServerSetup() const;
   INT serverSetup = 0;
   CPrinterInfo modelData;
   std::u16string usbPortName;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/CommunicationIml.h"
+#include "net_peers.h"
 #include "printers/WSDSupport.h"
 #include "pal/paths.h"
 #include "pal/profile.h"
@@ -187,6 +189,22 @@ TEST_F(PrinterInstallTest, ManualDpuPortRunsTheWholeSequenceInOrder) {
   EXPECT_NE(log.find("CCommunicationIml::InstallPrinterDriver start"), std::string::npos);
   EXPECT_NE(log.find("PrinterName: Orbel Lumeno 4200 FAX"), std::string::npos);
   EXPECT_NE(log.find("CCommunicationIml::InstallPrinterDriver end"), std::string::npos);
+}
+
+TEST_F(PrinterInstallTest, AServerSetUpRequestSetsTheLibrarysSetUpMode) {
+  // The request's server set-up choice reaches drvsetup's set-up mode
+  // through the printer object, which logs what it answers.
+  for (bool server : {true, false}) {
+    SCOPED_TRACE(server);
+    FreshEngine();
+    std::u16string request = InstallRequest(u"PCL", true);
+    if (server) Replace(request, u"<server_setup><mode>OFF", u"<server_setup><mode>ON");
+    ULONGLONG waited = 0;
+    ASSERT_EQ(Install(request, &waited), TRUE);
+    const auto calls = Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), server ? "SetSetupMode|1" : "SetSetupMode|0"), calls.end());
+    EXPECT_EQ(engine_->m_printer->IsServerSetup(), server ? 1 : 0);
+  }
 }
 
 TEST_F(PrinterInstallTest, TheDefaultPrinterIsTheOneTheRequestedKindsChoose) {
@@ -367,6 +385,36 @@ TEST_F(PrinterInstallTest, UsbPrinterOnItsPortAlreadyIsInstalledWithoutWaiting) 
                     "  logical|2|Orbel Lumeno 4100 PS|share 1 Lumeno4200 PS|default 0|selected 0",
                     "  logical|4|Orbel Lumeno 4100 FAX|share 1 Lumeno4200 FAX|default 0|selected 1"},
                    Sequence({"PCL", "FAX"})));
+}
+
+TEST_F(PrinterInstallTest, TheUsbRoadInstallsThePrinterTheSearchListedAndTheInstallerChose) {
+  // The whole road through the engine: the USB search lists the printer on
+  // USB001, the installer takes its record with GetFirstTarget and sends it
+  // back with SetTarget, and the installation finds the printer object the
+  // spooler already has on that port.
+  const std::string peer = (root() / "printer.sock").string();
+  std::ofstream(root() / "devices.ini")
+      << "[USB\\VID_2F4C&PID_1401\\0001]\nInterface = {28D78FAD-5A12-11D1-AE5B-0000F803A8C2}\n"
+         "DevicePath = \\\\?\\usb#01\nPeer = " << peer
+      << "\nService = usbprint\nLocation = USB001\nPort Number = 1\nDeviceId = MFG:Orbel;MDL:Lumeno 4100;\n";
+  PjlPrinter printer(UnixSocket{peer}, {});
+  ASSERT_EQ(engine_->EnumTarget(Request("EnumTarget/usb-connection").c_str()), 1);
+  printer.Finish();
+  std::vector<WCHAR> record(8192);
+  DWORD needed = 0;
+  ASSERT_TRUE(engine_->GetFirstTarget(record.data(), 16384, &needed));
+  ASSERT_TRUE(engine_->SetTarget(record.data(), nullptr, 0, nullptr));
+
+  std::u16string request = InstallRequest(u"PCL|FAX", false);
+  Replace(request, u"<printer_name><string>Orbel Lumeno 4200", u"<printer_name><string>Orbel Lumeno 4100");
+  ULONGLONG waited = 0;
+  ASSERT_EQ(Install(request, &waited), TRUE);
+  EXPECT_EQ(waited, 0u);
+  const auto calls = Calls();
+  ASSERT_GE(calls.size(), 5u);
+  EXPECT_EQ(calls[0], "CopyDriverFile|C:\\Media\\Orbel_en.ini|1|Orbel Lumeno 4100");
+  EXPECT_EQ(calls[4], "  physical|Orbel Lumeno 4100 (Copy)|Orbel Lumeno 4100|USB001||mode 0|selected 1");
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 8, calls.end()), Sequence({"PCL", "FAX"}));
 }
 
 TEST_F(PrinterInstallTest, UsbPlugAndPlayWaitsFourHundredTimesFiveSeconds) {

@@ -483,5 +483,27 @@ TEST_F(SoftwareActionTest, InstallSoftwareRunsEveryEntryOrOnlyOneOfTheList) {
   }
 }
 
+TEST_F(SoftwareActionTest, AnInstallFolderThatWouldBreakTheCommandLineIsRefused) {
+  // The request's folder goes into the quoted "/path" option, where a quote
+  // or a line end would end the option and add switches of its own. No such
+  // folder can be made, and the work folder is made in it before anything
+  // runs, so nothing is started.
+  engine_->m_settings->softwareList.software = {SoftwareEntry(u"Install Software Win7", u"Software_0")};
+  const std::u16string request = Request("Action/install-software");
+  for (const char16_t* folder : {u"C:\\Apps\" /uninstall \"C:\\x", u"C:\\Apps&#10;/uninstall"}) {
+    SCOPED_TRACE(pal::ToUtf8(folder));
+    std::u16string refused = request;
+    refused.replace(refused.find(u"C:\\Orbel"), 8, folder);
+    EXPECT_FALSE(engine_->Action(refused.c_str()));
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(CurrentDirectory(), u"C:\\");
+  }
+  // The sample's own folder runs as the option the media's entry asks for.
+  EXPECT_TRUE(engine_->Action(request.c_str()));
+  const auto calls = Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0][1], "/pathC:\\Orbel\\Orbel\\ScanManager");
+}
+
 }  // namespace
 }  // namespace setupengine::test
