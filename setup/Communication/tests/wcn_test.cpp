@@ -2,7 +2,6 @@
 // and its stored profile from the sample wireless state, the choice among the
 // WCN printers of the sample fixture, the PIN setting, and the guard that
 // keeps the profile from any printer but the selected one.
-#include <atomic>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -320,31 +319,6 @@ TEST_F(WcnTest, SearchWithoutAnAnsweringPrinterFails) {
 // value at an address CoTaskMemAlloc never handed out. A value the
 // examination of a device clears without having read or emptied it first is
 // freed from there, which the address checker stops.
-template <typename Interface, const IID* kIid>
-class TestComObject : public Interface {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, *kIid)) return E_NOINTERFACE;
-    *ppv = static_cast<Interface*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (!left) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~TestComObject() = default;
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
-
 [[gnu::noinline]] void LeaveStalePropertyValues() {
   static char unallocated[0x20000];
   auto at = (reinterpret_cast<std::uintptr_t>(unallocated) + 0xFFFF) & ~std::uintptr_t{0xFFFF};
@@ -354,7 +328,7 @@ class TestComObject : public Interface {
 }
 
 class StaleStackNotification final
-    : public TestComObject<IFunctionDiscoveryNotification, &IID_IFunctionDiscoveryNotification> {
+    : public WcnComObject<IFunctionDiscoveryNotification, &IID_IFunctionDiscoveryNotification> {
  public:
   explicit StaleStackNotification(IFunctionDiscoveryNotification* engine) : engine_(engine) { engine_->AddRef(); }
   HRESULT OnUpdate(QueryUpdateAction action, FDQUERYCONTEXT context, IFunctionInstance* instance) override {
@@ -375,7 +349,7 @@ class StaleStackNotification final
 
 // The layer's own Function Discovery, with the engine's notifications passed
 // on over a stale stack.
-class StaleStackDiscovery final : public TestComObject<IFunctionDiscovery, &IID_IFunctionDiscovery> {
+class StaleStackDiscovery final : public WcnComObject<IFunctionDiscovery, &IID_IFunctionDiscovery> {
  public:
   explicit StaleStackDiscovery(IFunctionDiscovery* system) : system_(system) {}
   HRESULT GetInstanceCollection(LPCWSTR category, LPCWSTR sub, BOOL all,
@@ -411,7 +385,7 @@ class StaleStackDiscovery final : public TestComObject<IFunctionDiscovery, &IID_
 
 // Serves the engine's CoCreateInstance (which allows any server kind) while
 // registered; the layer's own class stays the in-process one.
-class StaleStackDiscoveryClass final : public TestComObject<IClassFactory, &IID_IClassFactory> {
+class StaleStackDiscoveryClass final : public WcnComObject<IClassFactory, &IID_IClassFactory> {
  public:
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
     if (outer) return CLASS_E_NOAGGREGATION;

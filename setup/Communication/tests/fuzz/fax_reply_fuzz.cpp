@@ -7,20 +7,14 @@
 #include <vector>
 
 #include "engine/EngineTypes.h"
+#include "fuzzed_reply.h"
 #include "pjl/FaxSettings.h"
-#include "pjl/PjlCommand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  if (size == 0 || size > 8192) return 0;
-  std::u16string reply;
-  if (!AnsiToWideString(static_cast<int>(size), &reply, reinterpret_cast<const char*>(data))) return 0;
   std::u16string command;
   std::vector<PjlReplyItem> items;
   BuildFaxInquiry(&command, &items);
-  CPjlCommand pjl;
-  pjl.SetCommand(command);
-  pjl.SetReply(reply);
-  pjl.CollectReplies(items);
+  if (!CollectFuzzedReply(data, size, command, items)) return 0;
   CDeviceSupportInfo support;
   support.faxCountries = {94, 122, 244};
   support.faxLineTypes = {1, 2};

@@ -6,20 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "fuzzed_reply.h"
 #include "pjl/AccessPointList.h"
-#include "pjl/PjlCommand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  if (size == 0 || size > 8192) return 0;
-  std::u16string reply;
-  if (!AnsiToWideString(static_cast<int>(size), &reply, reinterpret_cast<const char*>(data))) return 0;
   std::u16string command;
   std::vector<PjlReplyItem> items;
   BuildSurveyRequest(&command, &items);
-  CPjlCommand pjl;
-  pjl.SetCommand(command);
-  pjl.SetReply(reply);
-  pjl.CollectReplies(items);
+  if (!CollectFuzzedReply(data, size, command, items)) return 0;
   CAccessPointList list;
   if (!list.ParseReply(items.front().values)) return 0;
   list.ReadDataStatus();
