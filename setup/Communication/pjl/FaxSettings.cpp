@@ -100,6 +100,14 @@ BOOL QueryPrinterFaxSettings(CTargetInfo* target, const FaxSettingsRecord& defau
   } else {
     return FALSE;
   }
+  return ApplyFaxReplies(items, defaults, support, &record) && result ? TRUE : FALSE;
+}
+
+BOOL ApplyFaxReplies(const std::vector<PjlReplyItem>& items, const FaxSettingsRecord& defaults,
+                     const CDeviceSupportInfo& support, FaxSettingsRecord* target) {
+  if (!target) return FALSE;
+  FaxSettingsRecord& record = *target;
+  BOOL result = TRUE;
   record.faxFunction = defaults.faxFunction;
   record.country = defaults.country;
   for (const FaxField& f : kFields) record.*f.number = defaults.*f.number;

@@ -15,6 +15,11 @@ constexpr size_t kFaxHeaderNameMaxChars = 40;
 constexpr size_t kFaxG3IdMaxChars = 20;
 
 BOOL QueryPrinterFaxSettings(CTargetInfo* target, const FaxSettingsRecord& defaults, const CDeviceSupportInfo& support);
+// Fills a cleared record from the defaults and the printer's answers to the
+// inquiries of BuildFaxInquiry (in their order); TRUE when every inquiry was
+// answered with a value.
+BOOL ApplyFaxReplies(const std::vector<PjlReplyItem>& items, const FaxSettingsRecord& defaults,
+                     const CDeviceSupportInfo& support, FaxSettingsRecord* record);
 void BuildFaxInquiry(std::u16string* command, std::vector<PjlReplyItem>* items);
 BOOL BuildFaxSaveCommands(std::u16string* job, const FaxSettingsRecord& record, const FaxSettingsRecord& defaults);
 void FillFaxNames(FaxSettingsRecord* record);

@@ -29,12 +29,13 @@ constexpr const char16_t* kWirelessKeys[CIPSettingsCheck::kKeyCount] = {
 
 const char16_t* Verb(INT style) { return style == 1 ? u"@PJL SETWLPARAMS" : u"@PJL IWASETTCPIP"; }
 
-// The full form of an IPv6 text in upper case; the text itself when it is no
-// address.
+// The full form of an IPv6 text in upper case; the zero address when it is
+// no address. Only hexadecimal groups and colons reach a command: the text
+// itself could end the quoted value and the line.
 std::u16string FullIPv6(std::u16string_view text) {
   CIPv6Utl utl;
   std::u16string full;
-  if (!utl.ExpandAddress(&full, text)) full.assign(text);
+  if (!utl.ExpandAddress(&full, text)) full = kZeroIPv6;
   for (char16_t& c : full)
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
   return full;

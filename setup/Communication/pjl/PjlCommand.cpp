@@ -114,8 +114,11 @@ std::u16string CPjlCommand::LoggedText(std::u16string_view text) const {
   return shown;
 }
 
-bool IsSafePjlValue(std::u16string_view value) {
-  return value.find_first_of(std::u16string_view(u"\r\n\f\x1b\"\0", 6)) == std::u16string_view::npos;
+bool IsStorablePjlText(std::u16string_view text, size_t maxChars) {
+  if (text.size() > maxChars) return false;
+  for (char16_t c : text)
+    if (c < 0x20 || c == 0x7F || c == u'"') return false;
+  return true;
 }
 
 BOOL SplitAtSeparator(std::u16string_view text, std::u16string_view separator, std::u16string* before,

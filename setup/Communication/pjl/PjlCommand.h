@@ -68,10 +68,12 @@ class CPjlCommand {
   std::vector<std::u16string> secrets_;
 };
 
-// A value that comes from outside (an SSID, a pass phrase, a fax header
-// name) goes into a PJL line or quoted string only when it cannot end
-// either early: no CR, LF, form feed, escape, NUL or double quote.
-bool IsSafePjlValue(std::u16string_view value);
+// A text from outside (an SSID, a pass phrase, a fax header name) that may
+// stand inside a quoted PJL value: no double quote and no control character
+// (so it can end neither the string, nor the line, nor the job), and at most
+// `maxChars` characters. Every builder of a settings command checks its
+// outside texts with this before it writes a line.
+bool IsStorablePjlText(std::u16string_view text, size_t maxChars);
 
 BOOL ParseKeyValueLine(PjlValueMap* map, std::u16string_view line, std::u16string_view separator);
 BOOL SplitAtSeparator(std::u16string_view text, std::u16string_view separator, std::u16string* before,

@@ -53,13 +53,6 @@ BOOL FirstReplyLine(CPjlCommand& exchange, std::u16string* line) {
 
 }  // namespace
 
-bool IsStorablePjlText(std::u16string_view text, size_t maxChars) {
-  if (text.size() > maxChars) return false;
-  for (char16_t c : text)
-    if (c < 0x20 || c == 0x7F || c == u'"') return false;
-  return true;
-}
-
 bool IsStorableWireless(const CWirelessSettings& wireless) {
   return IsStorablePjlText(wireless.ssid, kSsidMaxChars) &&
          IsStorablePjlText(wireless.passPhrase, kPassPhraseMaxChars) &&

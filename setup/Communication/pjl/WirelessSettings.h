@@ -28,10 +28,6 @@ constexpr size_t kSsidMaxChars = 32;
 constexpr size_t kPassPhraseMaxChars = 64;
 constexpr size_t kWepKeyMaxChars = 26;
 
-// A text from the user that may stand inside a quoted PJL value: no double
-// quote and no control character (so it can end neither the string nor the
-// line), and at most `maxChars` characters.
-bool IsStorablePjlText(std::u16string_view text, size_t maxChars);
 // The three texts of a wireless record pass IsStorablePjlText.
 bool IsStorableWireless(const CWirelessSettings& wireless);
 

@@ -240,12 +240,23 @@ TEST_F(PjlCommandTest, ConversionsUseTheAnsiCodePage) {
 TEST_F(PjlCommandTest, OutsideValuesThatWouldEndALineOrStringAreNotSafe) {
   struct Case {
     std::u16string value;
+    size_t maxChars;
     bool safe;
   } cases[] = {
-      {u"Office WLAN", true}, {u"", true},           {u"a\r\n@PJL SET X=1", false}, {u"pass\"word", false},
-      {u"a\fb", false},       {u"\x1b%-12345X", false}, {std::u16string(u"a\0b", 3), false},
+      {u"Office WLAN", 32, true},
+      {u"", 32, true},
+      {u"Caf\u00e9 \u30d7\u30ea", 32, true},
+      {u"a\r\n@PJL SET X=1", 32, false},
+      {u"pass\"word", 32, false},
+      {u"a\fb", 32, false},
+      {u"\x1b%-12345X", 32, false},
+      {std::u16string(u"a\0b", 3), 32, false},
+      {u"tab\there", 32, false},
+      {u"del\x7f", 32, false},
+      {u"+1 555 0100", 11, true},
+      {u"+1 555 01000", 11, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsSafePjlValue(c.value), c.safe) << pal::ToUtf8(c.value);
+  for (const Case& c : cases) EXPECT_EQ(IsStorablePjlText(c.value, c.maxChars), c.safe) << pal::ToUtf8(c.value);
 }
 
 // The mask tells nothing of a secret, not even its length.

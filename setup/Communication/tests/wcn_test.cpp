@@ -2,6 +2,7 @@
 // and its stored profile from the sample wireless state, the choice among the
 // WCN printers of the sample fixture, the PIN setting, and the guard that
 // keeps the profile from any printer but the selected one.
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/CommunicationIml.h"
+#include "pal/fundisc.h"
 #include "pal/strings.h"
 #include "pal/wlanapi.h"
 #include "support.h"
@@ -310,6 +312,125 @@ TEST_F(WcnTest, SearchWithoutAnAnsweringPrinterFails) {
     EXPECT_EQ(SearchWcnDevice("12345670"), 1);
     EXPECT_THAT(ReadLog(), HasSubstr("ERROR: WCN Device was NOT found by Function Discovery"));
   }
+}
+
+// The provider's thread reaches the search's notification object over a
+// stack whose memory holds stale property values: each word reads as a text
+// value at an address CoTaskMemAlloc never handed out. A value the
+// examination of a device clears without having read or emptied it first is
+// freed from there, which the address checker stops.
+[[gnu::noinline]] void LeaveStalePropertyValues() {
+  static char unallocated[0x20000];
+  auto at = (reinterpret_cast<std::uintptr_t>(unallocated) + 0xFFFF) & ~std::uintptr_t{0xFFFF};
+  const std::uintptr_t stale = at | VT_LPWSTR;  // as vt and as the text's address
+  volatile std::uintptr_t words[8192];
+  for (auto& w : words) w = stale;
+}
+
+class StaleStackNotification final
+    : public WcnComObject<IFunctionDiscoveryNotification, &IID_IFunctionDiscoveryNotification> {
+ public:
+  explicit StaleStackNotification(IFunctionDiscoveryNotification* engine) : engine_(engine) { engine_->AddRef(); }
+  HRESULT OnUpdate(QueryUpdateAction action, FDQUERYCONTEXT context, IFunctionInstance* instance) override {
+    LeaveStalePropertyValues();
+    return engine_->OnUpdate(action, context, instance);
+  }
+  HRESULT OnError(HRESULT hr, FDQUERYCONTEXT context, LPCWSTR provider) override {
+    return engine_->OnError(hr, context, provider);
+  }
+  HRESULT OnEvent(DWORD id, FDQUERYCONTEXT context, LPCWSTR provider) override {
+    return engine_->OnEvent(id, context, provider);
+  }
+
+ private:
+  ~StaleStackNotification() override { engine_->Release(); }
+  IFunctionDiscoveryNotification* engine_;
+};
+
+// The layer's own Function Discovery, with the engine's notifications passed
+// on over a stale stack.
+class StaleStackDiscovery final : public WcnComObject<IFunctionDiscovery, &IID_IFunctionDiscovery> {
+ public:
+  explicit StaleStackDiscovery(IFunctionDiscovery* system) : system_(system) {}
+  HRESULT GetInstanceCollection(LPCWSTR category, LPCWSTR sub, BOOL all,
+                                IFunctionInstanceCollection** collection) override {
+    return system_->GetInstanceCollection(category, sub, all, collection);
+  }
+  HRESULT GetInstance(LPCWSTR id, IFunctionInstance** instance) override { return system_->GetInstance(id, instance); }
+  HRESULT CreateInstanceCollectionQuery(LPCWSTR category, LPCWSTR sub, BOOL all,
+                                        IFunctionDiscoveryNotification* notify, FDQUERYCONTEXT* context,
+                                        IFunctionInstanceCollectionQuery** query) override {
+    if (!notify) return system_->CreateInstanceCollectionQuery(category, sub, all, nullptr, context, query);
+    auto* stale = new StaleStackNotification(notify);
+    HRESULT hr = system_->CreateInstanceCollectionQuery(category, sub, all, stale, context, query);
+    stale->Release();
+    return hr;
+  }
+  HRESULT CreateInstanceQuery(LPCWSTR id, IFunctionDiscoveryNotification* notify, FDQUERYCONTEXT* context,
+                              IUnknown** query) override {
+    return system_->CreateInstanceQuery(id, notify, context, query);
+  }
+  HRESULT AddInstance(SystemVisibilityFlags visibility, LPCWSTR category, LPCWSTR sub, LPCWSTR id,
+                      IFunctionInstance** instance) override {
+    return system_->AddInstance(visibility, category, sub, id, instance);
+  }
+  HRESULT RemoveInstance(SystemVisibilityFlags visibility, LPCWSTR category, LPCWSTR sub, LPCWSTR id) override {
+    return system_->RemoveInstance(visibility, category, sub, id);
+  }
+
+ private:
+  ~StaleStackDiscovery() override { system_->Release(); }
+  IFunctionDiscovery* system_;
+};
+
+// Serves the engine's CoCreateInstance (which allows any server kind) while
+// registered; the layer's own class stays the in-process one.
+class StaleStackDiscoveryClass final : public WcnComObject<IClassFactory, &IID_IClassFactory> {
+ public:
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+    if (outer) return CLASS_E_NOAGGREGATION;
+    IFunctionDiscovery* system = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_FunctionDiscovery, nullptr, CLSCTX_INPROC_SERVER, IID_IFunctionDiscovery,
+                                  reinterpret_cast<void**>(&system));
+    if (FAILED(hr)) return hr;
+    auto* discovery = new StaleStackDiscovery(system);
+    hr = discovery->QueryInterface(riid, ppv);
+    discovery->Release();
+    return hr;
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+// A device whose property reads fail, or that is no printer, is passed over
+// and the search goes on to the next one; the values its examination never
+// reached are not freed.
+TEST_F(WcnTest, DevicePassedOverForItsPropertiesFreesNothingItDidNotRead) {
+  struct Case {
+    const char* properties;
+    const char* logged;
+  } cases[] = {
+      {"Category=3\nUnreadable=Category", "ERROR: Failed to Get Device Type Category Value"},
+      {"Category=3\nUnreadable=Manufacturer", "ERROR: Failed to Get Device Manufacturer Value"},
+      {"Category=3\nUnreadable=ModelName", "ERROR: Failed to Get Device Model Name Value"},
+      {"Category=1", "INFO: Get Device Type Category is not Printer"},
+  };
+  auto* discoveryClass = new StaleStackDiscoveryClass();
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(CLSID_FunctionDiscovery, discoveryClass, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
+                                  &cookie),
+            S_OK);
+  discoveryClass->Release();
+  g_wcn.wantedModel = u"Orbel Lumeno 4200";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.properties);
+    Devices(std::string("[Lumeno 4200 passed over]\nManufacturer=Orbel\nModelName=Lumeno 4200\n") +
+            "Mac=00 50 C2 29 42 0A\nConfigState=1\n" + c.properties + "\n" + SampleText("wcn-devices.ini"));
+    ASSERT_TRUE(bChecK_foundSSID());
+    EXPECT_EQ(SearchWcnDevice("12345670"), 0);
+    EXPECT_EQ(g_wcn.macFound, u"0050C2294200");
+    EXPECT_THAT(ReadLog(), HasSubstr(c.logged));
+  }
+  EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
 }
 
 // The PC's profile (with its key in clear) and the PIN reach the printer found

@@ -280,6 +280,27 @@ TEST_F(WirelessTestTest, AManualAddressMustBeAWellFormedAddressOtherThanZero) {
   EXPECT_FALSE(engine_->StoreIPAddressSettings(request));
 }
 
+// The IPv6 lines carry only the full form, whatever text a record holds: a
+// text that is no address (which the store refuses) goes out as the zero
+// address and can end neither the quoted value nor the line.
+TEST(IPv6Lines, ATextThatIsNoAddressNeverReachesTheJob) {
+  for (INT style : {0, 1}) {
+    SCOPED_TRACE(style);
+    CIPAddressSettings ip;
+    ip.ipMode = 3;
+    ip.ipv6Manual = 1;
+    ip.ipv6Address = u"1.2.3.4\"\r\n@PJL REBOOT";
+    ip.ipv6PrefixLength = 64;
+    ip.ipv6Gateway = u"fe80::1.2.3\"\r\n@PJL REBOOT";
+    std::u16string job;
+    ASSERT_TRUE(BuildIPSettingsCommands(&job, ip, style));
+    const std::string verb = style == 1 ? "@PJL SETWLPARAMS " : "@PJL IWASETTCPIP ";
+    const std::string zero = "0000:0000:0000:0000:0000:0000:0000:0000";
+    EXPECT_EQ(pal::ToUtf8(job), verb + "VSSTACKMODE=IPV6\r\n" + verb + "VSMANUAL=ON\r\n" + verb + "VSIPADDRESS=\"" +
+                                    zero + "/64\"\r\n" + verb + "VSGTWADDRESS=\"" + zero + "\"\r\n");
+  }
+}
+
 TEST_F(WirelessTestTest, FaxStoresRefuseTextsThatCannotBeSentAndKeepTheFaxFunction) {
   CTargetInfo& target = *engine_->m_currentTarget;
   FaxSettingsRequest request{};

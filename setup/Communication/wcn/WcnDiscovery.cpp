@@ -23,34 +23,7 @@ void ReleaseAndClear(Interface*& p) {
   p = nullptr;
 }
 
-// The reference counting and interface answer of the two notification
-// objects.
-template <typename Interface, const IID* kIid>
-class NotificationObject : public Interface {
- public:
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, *kIid)) return E_NOINTERFACE;
-    *ppv = static_cast<Interface*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (!left) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~NotificationObject() = default;
-
- private:
-  std::atomic<ULONG> refs_{1};
-};
-
-class WcnConnectNotification final : public NotificationObject<IWCNConnectNotify, &IID_IWCNConnectNotify> {
+class WcnConnectNotification final : public WcnComObject<IWCNConnectNotify, &IID_IWCNConnectNotify> {
  public:
   HRESULT ConnectSucceeded() override {
     succeeded = true;
@@ -104,7 +77,7 @@ class WcnConnectNotification final : public NotificationObject<IWCNConnectNotify
 };
 
 class CWcnFdDiscoveryNotify final
-    : public NotificationObject<IFunctionDiscoveryNotification, &IID_IFunctionDiscoveryNotification> {
+    : public WcnComObject<IFunctionDiscoveryNotification, &IID_IFunctionDiscoveryNotification> {
  public:
   HRESULT OnUpdate(QueryUpdateAction action, FDQUERYCONTEXT, IFunctionInstance* instance) override {
     if (action != QUA_ADD || !instance) return S_OK;

@@ -4,6 +4,7 @@
 // selected printer.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,34 @@
 #include "pal/com.h"
 
 
+
+// The reference counting and the interface answer of a COM object of the
+// WCN search that implements one interface: it starts with one reference and
+// deletes itself with the last.
+template <typename Interface, const IID* kIid>
+class WcnComObject : public Interface {
+ public:
+  HRESULT QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, *kIid)) return E_NOINTERFACE;
+    *ppv = static_cast<Interface*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++refs_; }
+  ULONG Release() override {
+    ULONG left = --refs_;
+    if (!left) delete this;
+    return left;
+  }
+
+ protected:
+  virtual ~WcnComObject() = default;
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
 
 // How long the search waits for a device and the configuration for the
 // printer's answer.
