@@ -49,6 +49,35 @@ TEST_F(EngineLogTest, TextIsWrittenInTheAnsiCodePage) {
   EXPECT_EQ(ReadLog(), std::string(23, ' ') + "K\xf6ln ?\r\n");
 }
 
+// An outside text (a device id, a printer's answer) that carries line
+// breaks or other control characters stays on its own line: it cannot end
+// the line and write one that looks like the engine's.
+TEST_F(EngineLogTest, OutsideTextCannotStartALineOfItsOwn) {
+  struct Case {
+    const char16_t* text;
+    const char* shown;
+  } cases[] = {
+      {u"MFG:Orbel;\r\n2026/12/28 00:00:00    Install Printer Driver end", "MFG:Orbel;\\r\\n2026/12/28 00:00:00    "
+                                                                             "Install Printer Driver end"},
+      {u"a\nb", "a\\nb"},
+      {u"bell\a nul-less\x1b[2J", "bell\\x07 nul-less\\x1B[2J"},
+      {u"tab\tstays", "tab\tstays"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::filesystem::remove(ComDll() / "log" / "setupengine.log");
+    CLogInfo info(EngineIni());
+    {
+      CLogStream log;
+      OpenLogStream(info, log);
+      WriteLog(log, info, FALSE, FALSE, u"    value: %s", c.text);
+      WriteLogText(log, info, FALSE, EscapePercent(c.text).c_str());
+    }
+    const std::string blanks(23, ' ');
+    EXPECT_EQ(ReadLog(), blanks + "    value: " + c.shown + "\r\n" + blanks + c.shown + "\r\n");
+  }
+}
+
 TEST_F(EngineLogTest, DisabledLogWritesNothing) {
   SetEngineIni(u"Logging", u"LogEnabled", u"no");
   CLogInfo info(EngineIni());
