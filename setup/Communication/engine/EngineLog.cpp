@@ -25,29 +25,6 @@ std::string ToAnsi(std::u16string_view text) {
   return out;
 }
 
-// A line of the log is one line of the file: a line break or another
-// control character that a logged outside text carries (a device id, a
-// printer's answer, a request) is written as a visible escape, so that no
-// text can end its line and start one that looks like the engine's own.
-void EscapeControls(std::u16string& text) {
-  size_t at = 0;
-  while (at < text.size() && (text[at] >= 0x20 || text[at] == u'\t')) ++at;
-  if (at == text.size()) return;
-  std::u16string out(text, 0, at);
-  for (; at < text.size(); ++at) {
-    const char16_t c = text[at];
-    if (c >= 0x20 || c == u'\t')
-      out += c;
-    else if (c == u'\r')
-      out += u"\\r";
-    else if (c == u'\n')
-      out += u"\\n";
-    else
-      out += pal::Format(u"\\x%02X", static_cast<unsigned>(c));
-  }
-  text = std::move(out);
-}
-
 BOOL WriteLine(CLogStream& stream, const CLogInfo& info, BOOL stamp, BOOL timeOnly, bool restoreEscape,
                const WCHAR* format, va_list args) {
   if (!info.settings.logEnabled || !stream.IsOpen()) return FALSE;
@@ -68,7 +45,7 @@ BOOL WriteLine(CLogStream& stream, const CLogInfo& info, BOOL stamp, BOOL timeOn
     if (restoreEscape)
       for (size_t at = text.find(kPercentEscape); at != std::u16string::npos; at = text.find(kPercentEscape, at + 1))
         text.replace(at, kPercentEscape.size(), u"%");
-    EscapeControls(text);
+    EscapeLogControls(text);
     line += ToAnsi(text);
     line += "\r\n";
     stream.Write(line);

@@ -72,6 +72,7 @@ BOOL WriteLogLine(CInstallerLogStream& stream, BOOL stamped, const WCHAR* format
     va_start(args, format);
     std::u16string message = pal::VFormat(format, args);
     va_end(args);
+    EscapeLogControls(message);
     line += ToThreadAnsi(message);
     line += '\n';
   } catch (...) {

@@ -138,8 +138,8 @@ TEST_F(EngineClientTest, EveryMethodWritesItsStartInputOutputAndEndLines) {
        Stamped("GetNextTarget start") + Line("  pTargetInfo(in)=(null)") + Line("  cbBufferSize(in)=0 byte(s)") +
            Line("  pcbNeeded(in)=0 byte(s)") + Line("  pTargetInfo(out)=(null)") + Line("  pcbNeeded(out)=0 byte(s)") +
            Stamped("GetNextTarget end, return value is FALSE")},
-      {"Is: a line feed continues without indentation", [&] { return gate.Is(u"a\nb"); }, TRUE,
-       Stamped("Is start") + Line("  pRequest(in)=a") + "b\r\n" + Stamped("Is end, return value is TRUE")},
+      {"Is: a line feed stays in its line, escaped", [&] { return gate.Is(u"a\nb"); }, TRUE,
+       Stamped("Is start") + Line("  pRequest(in)=a\\nb") + Stamped("Is end, return value is TRUE")},
       {"Enum", [&] { return gate.Enum(nullptr); }, 2,
        Stamped("Enum start") + Line("  pRequest(in)=(null)") + Stamped("Enum end, return value is 2")},
       {"GetFirst", [&] { return gate.GetFirst(buffer.data(), kReplyBytes, &needed); }, TRUE,
@@ -250,6 +250,19 @@ TEST_F(EngineClientTest, ALogFolderTwoLevelsDeepThatCannotBeMadeGetsNoLine) {
   EXPECT_EQ(WriteLogLine(stream, TRUE, u"line"), FALSE);
   EXPECT_EQ(gate.Initialize(), TRUE);
   EXPECT_FALSE(fs::exists(folder_ / "a"));
+}
+
+// A request that carries line breaks (a name typed or read from a printer)
+// is logged on its own line: it cannot end it and write a stamped line of
+// its own.
+TEST_F(EngineClientTest, ARequestCannotWriteALineOfItsOwn) {
+  PlayProgramIn("Pages", FakeGate("none"));
+  CEngineGate& gate = Client();
+  ClearLog();
+  gate.Set(u"<a>x\r\n2026/12/28 00:00:00    Set end, return value is TRUE\x1b</a>");
+  EXPECT_EQ(Log(), Stamped("Set start") +
+                       Line("  pData(in)=<a>x\\r\\n2026/12/28 00:00:00    Set end, return value is TRUE\\x1B</a>") +
+                       Stamped("Set end, return value is TRUE"));
 }
 
 TEST_F(EngineClientTest, LinesAreWrittenInTheThreadsAnsiCodePage) {
