@@ -193,10 +193,10 @@ bool LoadFax(const CEngineSettings& s, CDeviceSupportInfo& info) {
 
 }  // namespace
 
-std::u16string EngineIniPath() {
+std::u16string EngineIni() {
   HMODULE self = nullptr;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCWSTR>(&EngineIniPath), &self))
+                          reinterpret_cast<LPCWSTR>(&EngineIni), &self))
     return {};
   WCHAR buffer[MAX_PATH] = {};
   DWORD n = GetModuleFileNameW(self, buffer, MAX_PATH);
@@ -333,7 +333,7 @@ BOOL IsNullText(const std::u16string& text) { return text == u"NULL"; }
 
 using namespace engine_ini;
 
-CEngineSettings::CEngineSettings() : CEngineSettings(EngineIniPath()) {}
+CEngineSettings::CEngineSettings() : CEngineSettings(EngineIni()) {}
 CEngineSettings::CEngineSettings(std::u16string path) : iniPath(std::move(path)) {}
 
 BOOL CEngineSettings::Load() {

@@ -16,7 +16,7 @@
 inline constexpr char kDefaultWpsPinValue[] = "12345670";
 
 // The engine module's path with every ".dll" replaced by ".ini".
-std::u16string EngineIniPath();
+std::u16string EngineIni();
 // The folder of the host program followed by "ComDLL\"; empty when the
 // program's path cannot be read.
 std::u16string EngineComDllFolder();
