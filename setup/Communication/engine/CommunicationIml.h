@@ -56,7 +56,7 @@ BOOL IsWow64();
 
 class CCommunicationIml {
  public:
-  explicit CCommunicationIml(std::u16string engineIni = EngineIniPath());
+  explicit CCommunicationIml(std::u16string engineIni = EngineIni());
   ~CCommunicationIml();
   CCommunicationIml(const CCommunicationIml&) = delete;
   CCommunicationIml& operator=(const CCommunicationIml&) = delete;

@@ -62,7 +62,7 @@ std::unique_ptr<CLogInfo>& ModuleLogSlot() {
 
 }  // namespace
 
-CLogInfo::CLogInfo() : CLogInfo(EngineIniPath()) {}
+CLogInfo::CLogInfo() : CLogInfo(EngineIni()) {}
 
 CLogInfo::CLogInfo(std::u16string iniPath) : settings(std::move(iniPath)) {
   settings.LoadLogging();

@@ -56,6 +56,86 @@ bool StaysInside(const std::u16string& relative) {
   return depth > 0;
 }
 
+// The forced-WSD acceptance rule: such a model only when WSD discovery works
+// and its MAC is not listed yet (then it is).
+bool AcceptWsd(CTargetInfo& target, const std::u16string& model, const CPrinter& printer, INT wsdDiscovery,
+               std::set<std::u16string>& macs) {
+  const ModelInfo* record = ModelByName(printer, model);
+  target.wsd = record ? record->forcedWsdPort : 0;
+  if (target.wsd != 1) return true;
+  if (wsdDiscovery != 1 || macs.count(target.macAddress)) return false;
+  macs.insert(target.macAddress);
+  return true;
+}
+
+// A new network target of one answer with its model, addresses and MAC.
+CTargetInfo FoundTarget(const std::u16string& address, const std::u16string& model, CTsnDll& tsn, int transport) {
+  CTargetInfo target;
+  target.selected = 0;
+  target.connectionKind = kConnectionNetwork;
+  target.ipv6 = transport != ZPH_TRANSPORT_IPV4 ? 1 : 0;
+  target.model = model;
+  if (target.ipv6) {
+    target.ipv6Address = address;
+    target.macAddress = tsn.GetMacAddrFromIP(address, AF_INET6);
+  } else {
+    target.ipv4Address = address;
+    target.macAddress = tsn.GetMacAddrFromIP(address, AF_INET);
+  }
+  return target;
+}
+
+void AppendFound(std::vector<CTargetInfo>& targets, CTargetInfo& target, int version, const std::string& community) {
+  target.ipCommandStyle = -1;
+  target.snmpVersionCode = version;
+  target.community = Wide(community.c_str(), community.size());
+  targets.push_back(std::move(target));
+}
+
+}  // namespace
+
+void AddFoundNetPrinters(std::vector<std::u16string>& seen, const CDeviceSupportInfo& info,
+                         std::vector<CTargetInfo>& targets, CTsnDll& tsn, void* handle, const CPrinter& printer,
+                         int version, int transport, const std::string& community) {
+  DeviceAnswer answer{};
+  while (tsn.GetDeviceNext(handle, answer.address, answer.modelName, answer.spare, answer.sysObjectId)) {
+    const DeviceAnswer current = answer;
+    std::memset(&answer, 0, sizeof answer);
+    const std::u16string address = Wide(current.address, sizeof current.address);
+    if (IsSupportNetPrinter(current.sysObjectId, info) != 0) continue;
+    if (version == 2 && Contains(seen, address)) continue;
+    seen.push_back(address);
+    const std::u16string model = printer.GetModelNameByOId(Wide(current.sysObjectId, sizeof current.sysObjectId));
+    if (model.empty()) continue;
+    CTargetInfo target = FoundTarget(address, model, tsn, transport);
+    target.macAddress = Trim(target.macAddress);
+    if (target.macAddress.empty()) continue;
+    AppendFound(targets, target, version, community);
+  }
+}
+
+void AddFoundNetPrintersIncludeWSD(std::vector<std::u16string>& seen, const CDeviceSupportInfo& info,
+                                   std::vector<CTargetInfo>& targets, CTsnDll& tsn, void* handle,
+                                   const CPrinter& printer, int version, int transport, const std::string& community,
+                                   std::set<std::u16string>& macs, INT wsdDiscovery) {
+  DeviceAnswer answer{};
+  while (tsn.GetDeviceNext(handle, answer.address, answer.modelName, answer.spare, answer.sysObjectId)) {
+    const DeviceAnswer current = answer;
+    std::memset(&answer, 0, sizeof answer);
+    const std::u16string address = Wide(current.address, sizeof current.address);
+    if (version == 2 && Contains(seen, address)) continue;
+    seen.push_back(address);
+    if (IsSupportNetPrinter(current.sysObjectId, info) != 0) continue;
+    const std::u16string model = printer.GetModelNameByOId(Wide(current.sysObjectId, sizeof current.sysObjectId));
+    if (model.empty()) continue;
+    CTargetInfo target = FoundTarget(address, model, tsn, transport);
+    if (!AcceptWsd(target, model, printer, wsdDiscovery, macs)) continue;
+    AppendFound(targets, target, version, community);
+  }
+}
+
+namespace {
+
 // The state one search keeps between its find calls.
 struct Search {
   Search(std::vector<CTargetInfo>& t, NetSearchContext c, const CDeviceSupportInfo& i, CPrinter& p, bool w)
@@ -70,52 +150,12 @@ struct Search {
   std::vector<std::u16string> seen;
   std::set<std::u16string> wsdMacs;
 
-  // The forced-WSD acceptance rule: such a model only when WSD discovery
-  // works and its MAC is not listed yet.
-  bool AcceptWsd(CTargetInfo& target, const std::u16string& model) {
-    const ModelInfo* record = ModelByName(printer, model);
-    target.wsd = record ? record->forcedWsdPort : 0;
-    if (target.wsd != 1) return true;
-    if (context.wsdDiscovery != 1 || wsdMacs.count(target.macAddress)) return false;
-    wsdMacs.insert(target.macAddress);
-    return true;
-  }
-
   void Collect(CTsnDll& tsn, void* handle, int version, int transport) {
-    DeviceAnswer answer{};
-    while (tsn.GetDeviceNext(handle, answer.address, answer.modelName, answer.spare, answer.sysObjectId)) {
-      DeviceAnswer current = answer;
-      std::memset(&answer, 0, sizeof answer);
-      const std::u16string address = Wide(current.address, sizeof current.address);
-      if (!includeWsd && IsSupportNetPrinter(current.sysObjectId, info) != 0) continue;
-      if (version == 2 && Contains(seen, address)) continue;
-      seen.push_back(address);
-      if (includeWsd && IsSupportNetPrinter(current.sysObjectId, info) != 0) continue;
-      CTargetInfo target;
-      target.selected = 0;
-      target.connectionKind = kConnectionNetwork;
-      target.ipv6 = transport != ZPH_TRANSPORT_IPV4 ? 1 : 0;
-      const std::u16string model = printer.GetModelNameByOId(Wide(current.sysObjectId, sizeof current.sysObjectId));
-      if (model.empty()) continue;
-      target.model = model;
-      if (target.ipv6) {
-        target.ipv6Address = address;
-        target.macAddress = tsn.GetMacAddrFromIP(address, AF_INET6);
-      } else {
-        target.ipv4Address = address;
-        target.macAddress = tsn.GetMacAddrFromIP(address, AF_INET);
-      }
-      if (!includeWsd) {
-        target.macAddress = Trim(target.macAddress);
-        if (target.macAddress.empty()) continue;
-      } else if (!AcceptWsd(target, model)) {
-        continue;
-      }
-      target.ipCommandStyle = -1;
-      target.snmpVersionCode = version;
-      target.community = Wide(community.c_str(), community.size());
-      targets.push_back(std::move(target));
-    }
+    if (includeWsd)
+      AddFoundNetPrintersIncludeWSD(seen, info, targets, tsn, handle, printer, version, transport, community, wsdMacs,
+                                    context.wsdDiscovery);
+    else
+      AddFoundNetPrinters(seen, info, targets, tsn, handle, printer, version, transport, community);
   }
 
   // FALSE when the library cannot be loaded or initialised.
@@ -185,7 +225,7 @@ struct Search {
         target.macAddress = Wide(found.mac, sizeof found.mac);
         target.ipCommandStyle = -1;
         target.model = info.version < 4 ? PjlModelName(address) : GetNetModelNameByOId(found.sysObjectId, info);
-        if (includeWsd && !AcceptWsd(target, target.model)) continue;
+        if (includeWsd && !AcceptWsd(target, target.model, printer, context.wsdDiscovery, wsdMacs)) continue;
         if (!target.model.empty()) targets.push_back(std::move(target));
       }
       if (transport == 1) {

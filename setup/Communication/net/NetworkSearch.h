@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,19 @@ INT SearchNetworkPrinter(std::vector<CTargetInfo>& targets, NetSearchContext con
                          CPrinter& printer, SnmpSearchOptions options);
 INT SearchNetworkPrinterIncludeWSD(std::vector<CTargetInfo>& targets, NetSearchContext context,
                                    const CDeviceSupportInfo& info, CPrinter& printer, SnmpSearchOptions options);
+
+// The collectors of one find call: they read the library's answers and append
+// the supported printers to the targets, skipping in the SNMPv3 pass the
+// addresses already seen. The first takes a printer only with a MAC; the
+// variant of the WSD-including search takes a model that must be installed
+// with a WSD port only when WSD discovery works, and once per MAC.
+void AddFoundNetPrinters(std::vector<std::u16string>& seen, const CDeviceSupportInfo& info,
+                         std::vector<CTargetInfo>& targets, CTsnDll& tsn, void* handle, const CPrinter& printer,
+                         int version, int transport, const std::string& community);
+void AddFoundNetPrintersIncludeWSD(std::vector<std::u16string>& seen, const CDeviceSupportInfo& info,
+                                   std::vector<CTargetInfo>& targets, CTsnDll& tsn, void* handle,
+                                   const CPrinter& printer, int version, int transport, const std::string& community,
+                                   std::set<std::u16string>& macs, INT wsdDiscovery);
 
 // 0 when the answer's sysObjectID is one of the device data's (an entry
 // ending in "." is a prefix), 1 when none matches.

@@ -109,10 +109,12 @@ BOOL CWSDSupport::EnumWsdPrinters(DWORD wait) {
   const BOOL started =
       RunRunner(RunnerProgram(), pal::FormatWide(u"/name\"%s\" /wait\"%u\" /filename\"%s\"", m_manufacturer.c_str(),
                                                  static_cast<unsigned>(wait), m_resultFileName.c_str()));
+  // Each enumeration replaces the records; without a result file there are none.
+  m_records.clear();
+  m_recordCount = 0;
   HANDLE file = CreateFileW(m_resultFilePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
-    m_records.clear();
     LARGE_INTEGER size{};
     const DWORD count = GetFileSizeEx(file, &size) ? static_cast<DWORD>(size.QuadPart / sizeof(WsdRecord)) : 0;
     m_records.resize(count);

@@ -35,7 +35,7 @@ using InstallWSDPrinterFn = BOOL (*)(const WCHAR* deviceId, DWORD wait);
 class CWSDSupport {
  public:
   // `engineIni`: the INI whose "SW Discovery" section chooses the form.
-  explicit CWSDSupport(const std::u16string& engineIni = EngineIniPath());
+  explicit CWSDSupport(const std::u16string& engineIni = EngineIni());
   virtual ~CWSDSupport();
   CWSDSupport(const CWSDSupport&) = delete;
   CWSDSupport& operator=(const CWSDSupport&) = delete;

@@ -193,10 +193,10 @@ bool LoadFax(const CEngineSettings& s, CDeviceSupportInfo& info) {
 
 }  // namespace
 
-std::u16string EngineIniPath() {
+std::u16string EngineIni() {
   HMODULE self = nullptr;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCWSTR>(&EngineIniPath), &self))
+                          reinterpret_cast<LPCWSTR>(&EngineIni), &self))
     return {};
   WCHAR buffer[MAX_PATH] = {};
   DWORD n = GetModuleFileNameW(self, buffer, MAX_PATH);
@@ -254,31 +254,49 @@ UINT GetOSVersionType() {
 
 namespace engine_ini {
 
+void ReadIniValue(DWORD size, const char16_t* section, const char16_t* key, const char16_t* fallback,
+                  const std::u16string& file, WCHAR* buffer) {
+  DWORD n = GetPrivateProfileStringW(section, key, fallback, buffer, size, file.c_str());
+  // A list of names (no section or no key) ends in two zeros, a value in one.
+  if (size > 0 && n == size - ((section && key) ? 1 : 2)) throw IniError{kIniBufferTooSmall};
+  if (fallback && std::u16string_view(buffer, n) == fallback) throw IniError{kIniValueMissing};
+}
+
 std::u16string ReadIniString(const std::u16string& file, const char16_t* section, const std::u16string& key,
                              const std::u16string& fallback) {
   std::u16string buffer(1024, u'\0');
-  while (true) {
-    DWORD size = static_cast<DWORD>(buffer.size());
-    DWORD n = GetPrivateProfileStringW(section, key.c_str(), fallback.c_str(), buffer.data(), size, file.c_str());
-    if (n + 1 < size) {
-      buffer.resize(n);
-      break;
+  for (;;) {
+    try {
+      ReadIniValue(static_cast<DWORD>(buffer.size()), section, key.c_str(), fallback.c_str(), file, buffer.data());
+      return buffer.substr(0, buffer.find(u'\0'));
+    } catch (const IniError& e) {
+      if (e.code == kIniValueMissing) return fallback;
+      buffer.assign(buffer.size() * 2, u'\0');
     }
-    buffer.assign(buffer.size() * 2, u'\0');
   }
-  return buffer == fallback ? fallback : buffer.substr(0, buffer.find(u'\0'));
 }
 
 INT ReadIniInt(const std::u16string& file, const char16_t* section, const std::u16string& key, INT fallback) {
   std::u16string def = pal::Format(u"%d", fallback);
   WCHAR buffer[256] = {};
-  DWORD n = GetPrivateProfileStringW(section, key.c_str(), def.c_str(), buffer, 256, file.c_str());
-  if (n >= 255) return fallback;
-  std::u16string text(buffer, n);
-  if (text == def) return fallback;
-  int64_t value = wcstol(text.c_str(), nullptr, 10);
-  // wcstol clamps to the 32-bit range; a clamped value is out of range.
-  if (value == LONG_MAX || value == LONG_MIN) return fallback;
+  try {
+    ReadIniValue(256, section, key.c_str(), def.c_str(), file, buffer);
+  } catch (const IniError&) {
+    return fallback;
+  }
+  // Decimal: leading blanks, one sign, digits up to the first other character;
+  // a number beyond the 32-bit range gives the default.
+  const WCHAR* p = buffer;
+  while (*p == u' ' || *p == u'\t') ++p;
+  const bool negative = *p == u'-';
+  if (*p == u'-' || *p == u'+') ++p;
+  int64_t value = 0;
+  for (; *p >= u'0' && *p <= u'9'; ++p) {
+    value = value * 10 + (*p - u'0');
+    if (value > int64_t{INT_MAX} + 1) return fallback;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX || value < INT_MIN) return fallback;
   return static_cast<INT>(value);
 }
 
@@ -327,13 +345,30 @@ BOOL ReadSettingText(const CEngineSettings& settings, const char16_t* section, c
   return TRUE;
 }
 
+BOOL ReadSettingNumber(const CEngineSettings& settings, const char16_t* section, const std::u16string& key, INT& out) {
+  std::u16string text;
+  if (!ReadSettingText(settings, section, key, true, text)) return FALSE;
+  out = ToDecimal(text);
+  return TRUE;
+}
+
+BOOL ReadSettingIntInList(const CEngineSettings& settings, const char16_t* section, const std::u16string& key,
+                          INT& out, const CDeviceSupportInfo& info) {
+  std::u16string text;
+  if (!ReadSettingText(settings, section, key, true, text)) return FALSE;
+  const INT value = ToDecimal(text);
+  if (!IsValueInList(info.faxCountries, value)) return FALSE;
+  out = value;
+  return TRUE;
+}
+
 BOOL IsNullText(const std::u16string& text) { return text == u"NULL"; }
 
 }  // namespace engine_ini
 
 using namespace engine_ini;
 
-CEngineSettings::CEngineSettings() : CEngineSettings(EngineIniPath()) {}
+CEngineSettings::CEngineSettings() : CEngineSettings(EngineIni()) {}
 CEngineSettings::CEngineSettings(std::u16string path) : iniPath(std::move(path)) {}
 
 BOOL CEngineSettings::Load() {
@@ -537,16 +572,10 @@ BOOL BuildFaxDefaults(const CEngineSettings* settings, const CDeviceSupportInfo*
   if (!settings || !info || !record) return FALSE;
   *record = FaxSettingsRecord{};
   INT country = -1, lineType = 1, tonePulse = 1, receiveMode = 2, drpd = 4;
-  INT value = 0;
-  std::u16string text;
-  if (ReadSettingText(*settings, kFax, u"FAX_COUNTRY_DEFAULT", true, text) &&
-      IsValueInList(info->faxCountries, ToDecimal(text)))
-    country = ToDecimal(text);
-  else if (!info->faxCountries.empty())
+  if (!ReadSettingIntInList(*settings, kFax, u"FAX_COUNTRY_DEFAULT", country, *info) && !info->faxCountries.empty())
     country = info->faxCountries.front();
   auto read = [&](const char16_t* key, const std::vector<INT>& list, INT& out) {
-    if (ReadSettingInt(*settings, kFax, key, value, true)) out = value;
-    else if (!list.empty()) out = list.front();
+    if (!ReadSettingNumber(*settings, kFax, key, out) && !list.empty()) out = list.front();
   };
   read(u"FAX_LINETYPE_DEFAULT", info->faxLineTypes, lineType);
   read(u"FAX_TONEPULSE_DEFAULT", info->faxTonePulse, tonePulse);

@@ -16,7 +16,7 @@
 inline constexpr char kDefaultWpsPinValue[] = "12345670";
 
 // The engine module's path with every ".dll" replaced by ".ini".
-std::u16string EngineIniPath();
+std::u16string EngineIni();
 // The folder of the host program followed by "ComDLL\"; empty when the
 // program's path cannot be read.
 std::u16string EngineComDllFolder();
@@ -128,6 +128,18 @@ BOOL BuildFaxDefaults(const CEngineSettings* settings, const CDeviceSupportInfo*
 
 // The INI read helpers.
 namespace engine_ini {
+// The errors the INI reads raise: the buffer was too small for the value, or
+// the value equals the default text (the key is missing).
+inline constexpr HRESULT kIniBufferTooSmall = static_cast<HRESULT>(0x80040310);
+inline constexpr HRESULT kIniValueMissing = static_cast<HRESULT>(0x80040312);
+struct IniError {
+  HRESULT code;
+};
+// GetPrivateProfileStringW of `size` characters into `buffer`; raises
+// kIniBufferTooSmall when the value filled the buffer and kIniValueMissing when
+// it equals the default exactly.
+void ReadIniValue(DWORD size, const char16_t* section, const char16_t* key, const char16_t* fallback,
+                  const std::u16string& file, WCHAR* buffer);
 // GetPrivateProfileStringW into a buffer that doubles until the value fits;
 // a value equal to the default counts as missing and gives the default.
 std::u16string ReadIniString(const std::u16string& file, const char16_t* section, const std::u16string& key,
@@ -145,6 +157,11 @@ INT BoundedCount(const std::u16string& file, const char16_t* section, const char
 // with `log`, the missing-key line.
 BOOL ReadSettingText(const CEngineSettings& settings, const char16_t* section, const std::u16string& key, bool log,
                      std::u16string& out);
+// The value as a decimal number (missing: logged, FALSE, `out` unchanged).
+BOOL ReadSettingNumber(const CEngineSettings& settings, const char16_t* section, const std::u16string& key, INT& out);
+// The same, kept only when it is one of the loaded fax countries.
+BOOL ReadSettingIntInList(const CEngineSettings& settings, const char16_t* section, const std::u16string& key,
+                          INT& out, const CDeviceSupportInfo& info);
 void LogMissingKey(const std::u16string& key, const char16_t* section);
 BOOL IsNullText(const std::u16string& text);
 }  // namespace engine_ini

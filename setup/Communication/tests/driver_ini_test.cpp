@@ -77,7 +77,9 @@ TEST_F(DriverIniTest, SampleModelsAreReadWithTheirDrivers) {
   EXPECT_EQ(models.at(u"Orbel Lumeno 4100").psColor[0], 0);  // its PDL names no PS
   EXPECT_THAT(printer.supportedSysObjectIds,
               ElementsAre(u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.2", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5",
-                          u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.8"));
+                          u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.8", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.8.1"));
+  // The 4300's basic edition, the 4300b, is a 4300 by its second object id.
+  EXPECT_EQ(engine::FieldText(models.at(u"Orbel Lumeno 4300").oidPrinter2), u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.8.1");
 }
 
 TEST_F(DriverIniTest, ModelEntriesAndTheirRules) {

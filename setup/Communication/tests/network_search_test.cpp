@@ -343,6 +343,51 @@ TEST_F(CrowdedNetworkTest, SearchEndsWithinItsFindTimeOutsAndASecond) {
   std::printf("search of 20 printers: %lld ms\n", static_cast<long long>(elapsed));
 }
 
+// The Lumeno 4300 and its basic edition, the 4300b, whose bare agent has only
+// the system group and whose sysObjectID continues the 4300's with one arc:
+// both are Lumeno 4300s to every search, the edition's MAC coming from the
+// neighbour table (the library) or from nowhere (the own path).
+class EditionNetworkTest : public NetworkSearchTest {
+ protected:
+  std::vector<SearchPrinter> Printers() const override {
+    return {kSearchPrinters[2], {"p8", "lumeno-4300b", 8, true, "020000000031", "Orbel Lumeno 4300"}};
+  }
+};
+
+TEST_F(EditionNetworkTest, TheBasicEditionIsListedAsItsModelBySearchAndPhysicalList) {
+  InstallDeviceQuery();
+  EXPECT_EQ(Describe(Search(kIpv4Only)), (std::vector<std::string>{"020000000030 10.78.0.7 v0 Orbel Lumeno 4300",
+                                                                     "020000000031 10.78.0.8 v0 Orbel Lumeno 4300"}));
+  sandbox_.Set("firewall.profiles", "4");
+  sandbox_.Set("firewall.group.@FirewallAPI.dll,-32752", "4");
+  EXPECT_EQ(Describe(Search(kIpv4Only, nullptr, true)),
+            (std::vector<std::string>{"020000000030 10.78.0.7 v0 Orbel Lumeno 4300 wsd",
+                                      "020000000031 10.78.0.8 v0 Orbel Lumeno 4300 wsd"}));
+
+  WriteSandboxFile(u"C:\\ipconfig-report.txt", kIpv4Only);
+  CPrinter printer;
+  ASSERT_EQ(printer.LoadModelData(u"C:\\Media\\Orbel_en.ini", u"Orbel "), 1);
+  printer.snmpSearch.options[u"ro_community_name"] = u"\"public\"";
+  InClient([&] { printer.CreatePhysicalList(0x91, u"C:\\Media\\Orbel_en.ini", 1); });
+  std::vector<std::string> found;
+  for (const FoundNetworkPrinter& f : printer.networkFound)
+    if (f.protocol == 1) found.push_back(Narrow(f.address));
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"10.78.0.7", "10.78.0.8"}));
+  EXPECT_EQ(printer.GetModelNameByOId(u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.8.1"), u"Orbel Lumeno 4300");
+}
+
+// The own path takes a printer only with the MAC its agent reports
+// (ifPhysAddress.1); the edition's bare agent has none.
+TEST_F(EditionNetworkTest, WithoutTheLibraryTheBasicEditionWithoutAMacIsNotListed) {
+  info_.version = 4;
+  EXPECT_EQ(Describe(Search(kIpv4Only)), (std::vector<std::string>{"0050C2294300 10.78.0.7 v0 Orbel Lumeno 4300",
+                                                                     "0050C2294300 v6:fe80 v0 Orbel Lumeno 4300"}));
+  char oid[kDeviceTextBytes] = "1.3.6.1.4.1.119.1.40.297.93.1.38.20.8.1";
+  EXPECT_EQ(IsSupportNetPrinter(oid, info_), 0);
+  EXPECT_EQ(GetNetModelNameByOId(oid, info_), u"Orbel Lumeno 4300");
+}
+
 TEST(NetworkSearchRulesTest, SysObjectIdEntriesMatchExactlyOrAsAPrefix) {
   CDeviceSupportInfo info;
   info.sysObjectIds = {u"", u"1.3.6.1.4.1.99.", u"1.3.6.1.4.1.7.1", u"1.3.6.1.4.1.5.A"};

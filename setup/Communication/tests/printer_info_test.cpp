@@ -198,5 +198,23 @@ TEST_F(PrinterInfoTest, TwoIdentificationsOfOneAddressAppendTwoTargets) {
   EXPECT_EQ(engine::FieldText(second.ipv4Text), u"10.78.0.20");
 }
 
+// The 4300's basic edition typed in by its address: the library answers with
+// its own sysObjectID, which the INIs list as a 4300's.
+class EditionInfoTest : public PrinterInfoTest {
+ protected:
+  std::vector<SearchPrinter> Printers() const override {
+    return {{"p8", "lumeno-4300b", 8, true, "020000000031", "Orbel Lumeno 4300"}};
+  }
+};
+
+TEST_F(EditionInfoTest, TheBasicEditionTypedInIsIdentifiedAsItsModel) {
+  InstallProgram(SETUPENGINE_DEVQUERY_MODULE, u"C:\\Media\\ComDLL\\SubDLL\\devquery.dll");
+  const std::string document = Identify("10.78.0.8", "");
+  EXPECT_NE(document.find("<model>Orbel Lumeno 4300</model>"), std::string::npos) << document;
+  EXPECT_NE(document.find("<mac><string>02:00:00:00:00:31</string>"), std::string::npos) << document;
+  ASSERT_EQ(engine_->m_targetRecords.size(), 1u);
+  EXPECT_EQ(engine_->m_currentTarget, &engine_->m_targetRecords.back());
+}
+
 }  // namespace
 }  // namespace setupengine::test

@@ -41,7 +41,7 @@ TEST_F(PrinterObjectTest, ConstructionAndModelData) {
   EXPECT_EQ(printer_.libraryFolder, u"C:\\Media\\Setup\\ComDLL\\SubDLL\\");
   EXPECT_THAT(printer_.supportedSysObjectIds,
               ElementsAre(u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.2", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5",
-                          u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.8"));
+                          u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.8", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.8.1"));
   EXPECT_EQ(printer_.IsPostScriptHint(), 0);
   printer_.serverSetup = 1;
   EXPECT_EQ(printer_.IsPostScriptHint(), 0);

@@ -1,5 +1,6 @@
 // The engine INI: the general settings, the device support data and its
 // validation, the fax defaults and the OS version code.
+#include <climits>
 #include <fstream>
 #include <string>
 
@@ -232,6 +233,62 @@ TEST_F(EngineIniTest, PanelAndFaxListsKeepOnlyKnownValues) {
   EXPECT_EQ(defaults.country, -1);
   EXPECT_EQ(defaults.receiveMode, 2);
   EXPECT_EQ(defaults.drpdPattern, 4);
+}
+
+// The one INI read raises its two errors; the text reader grows its buffer past
+// any length, and the number reader takes its default for either error.
+TEST_F(EngineIniTest, IniReadsRaiseTheirErrorsAndLongValuesGrowTheBuffer) {
+  const std::string long_value(5000, 'x');
+  const std::u16string ini = Ini("[Setting]\nShort=12\nLong=" + long_value + "\nDefault=7\nHuge=99999999999\nLowest=  -2147483648x\n");
+  auto raised = [&](DWORD size, const char16_t* key, const char16_t* fallback) {
+    std::u16string buffer(size, u'\0');
+    try {
+      engine_ini::ReadIniValue(size, u"Setting", key, fallback, ini, buffer.data());
+    } catch (const engine_ini::IniError& e) {
+      return e.code;
+    }
+    return S_OK;
+  };
+  EXPECT_EQ(raised(256, u"Short", u""), S_OK);
+  EXPECT_EQ(raised(3, u"Short", u""), engine_ini::kIniBufferTooSmall);
+  EXPECT_EQ(raised(256, u"Absent", u"NULL"), engine_ini::kIniValueMissing);
+  EXPECT_EQ(raised(256, u"Default", u"7"), engine_ini::kIniValueMissing);
+
+  EXPECT_EQ(engine_ini::ReadIniString(ini, u"Setting", u"Long", u""), pal::ToUtf16(long_value));
+  EXPECT_EQ(engine_ini::ReadIniString(ini, u"Setting", u"Absent", u"NULL"), u"NULL");
+  EXPECT_EQ(engine_ini::ReadIniInt(ini, u"Setting", u"Short", -1000), 12);
+  EXPECT_EQ(engine_ini::ReadIniInt(ini, u"Setting", u"Long", -1000), -1000);
+  EXPECT_EQ(engine_ini::ReadIniInt(ini, u"Setting", u"Huge", -1000), -1000);
+  EXPECT_EQ(engine_ini::ReadIniInt(ini, u"Setting", u"Lowest", -1000), INT_MIN);
+  EXPECT_EQ(engine_ini::ReadIniInt(ini, u"Setting", u"Absent", 3), 3);
+}
+
+// The fax defaults: a default key is taken as the file gives it, the country
+// only when it is one of the loaded countries; a missing default falls back to
+// its own list's first entry.
+TEST_F(EngineIniTest, FaxDefaultsReadTheirKeysOrTheirListsFirstEntry) {
+  CDeviceSupportInfo info;
+  ASSERT_EQ(Support("[General Setting]\nVERSION=4\nSUPPORT_CONNECTIONTYPE=USB\nSUPPORT_FEATURE=FAX\n"
+                    "[Fax Setting]\nFAX_COUNTRY_NUM=2\nCOUNTRY_0=94\nCOUNTRY_1=122\nFAX_LINE_TYPE=2\n"
+                    "FAX_TONE_PULSE=3,1\nFAX_RECIEVE_MODE=5\nFAX_DRPD_PATTERN=2\nFAX_COUNTRY_DEFAULT=122\n"
+                    "FAX_LINETYPE_DEFAULT=9\n",
+                    info),
+            TRUE);
+  CEngineSettings s(u"C:\\Engine\\setupengine.ini");
+  FaxSettingsRecord fax;
+  ASSERT_EQ(BuildFaxDefaults(&s, &info, &fax), TRUE);
+  EXPECT_EQ(fax.country, 122);
+  EXPECT_EQ(fax.lineType, 9);  // taken as it stands
+  EXPECT_EQ(fax.dialType, 3);
+  EXPECT_EQ(fax.receiveMode, 5);
+  EXPECT_EQ(fax.drpdPattern, 2);
+
+  INT country = 0, number = 0;
+  EXPECT_EQ(engine_ini::ReadSettingIntInList(s, u"Fax Setting", u"FAX_LINETYPE_DEFAULT", country, info), FALSE);
+  EXPECT_EQ(country, 0);
+  EXPECT_EQ(engine_ini::ReadSettingNumber(s, u"Fax Setting", u"FAX_TONEPULSE_DEFAULT", number), FALSE);
+  EXPECT_EQ(engine_ini::ReadSettingNumber(s, u"Fax Setting", u"FAX_LINETYPE_DEFAULT", number), TRUE);
+  EXPECT_EQ(number, 9);
 }
 
 TEST_F(EngineIniTest, NetworkListsNeedEveryEntry) {

@@ -106,7 +106,11 @@ TEST_F(WsdSupportTest, RunnerRecordsAreWholeRecordsAndEachEnumerationReplacesThe
   }
   wsd.UnloadModule();
   EXPECT_EQ(wsd.GetFirstWSDData(), nullptr);
-  // A runner that cannot be started: FALSE, and no records.
+  // A runner that cannot be started: FALSE, and no records, not even those
+  // of an enumeration before it that was not unloaded.
+  ASSERT_TRUE(wsd.EnumWsdPrinters(5));
+  ASSERT_NE(wsd.GetFirstWSDData(), nullptr);
+  fs::remove(*pal::ToLinuxPath(wsd.resultFilePath()));
   fs::remove(*pal::ToLinuxPath(printer_.libraryFolder + u"wsdrunner32.exe"));
   EXPECT_FALSE(wsd.EnumWsdPrinters(5));
   EXPECT_EQ(wsd.GetFirstWSDData(), nullptr);
