@@ -1,6 +1,8 @@
 // The request session of SNMPv1 and SNMPv2c, and the transport part the
-// sessions share. Every operation opens its own socket, sends the encoded
-// request and waits for the answer with the target's time-out and retries;
+// sessions share. An operation sends the encoded request and waits for the
+// answer with the target's time-out and retries, over the socket of the
+// session's last exchange when that served the same protocol and local port
+// (a table walk's rows share one socket) and over a new one otherwise;
 // a request too large for one message (or answered tooBig) is split into
 // fragments whose answers are merged back into the caller's PDU.
 //
@@ -40,22 +42,34 @@ const char* TextOf(IPmcNetworkAddress* address) {
 
 IPmcLogger* Log() { return g_pmc_snmp_logger.get(); }
 
+// The same protocol, port and address text.
+bool SameText(IPmcNetworkAddress* a, IPmcNetworkAddress* b) {
+  const char* x = a->get_address_text();
+  const char* y = b->get_address_text();
+  return a->get_protocol() == b->get_protocol() && a->get_port() == b->get_port() && x && y && std::strcmp(x, y) == 0;
+}
+
 // Whether a datagram came from the agent asked: the same protocol, port and
 // address. The sender's text is usually the very text asked, which settles it
 // without the canonical comparison of the address service.
 bool FromAgent(IPmcNetworkAddress* agent, IPmcNetworkAddress* source) {
-  if (!source || source->get_protocol() != agent->get_protocol() || source->get_port() != agent->get_port())
-    return false;
-  const char* a = agent->get_address_text();
-  const char* b = source->get_address_text();
-  if (a && b && std::strcmp(a, b) == 0) return true;
-  return agent->equals(source);
+  if (!source) return false;
+  if (SameText(agent, source)) return true;
+  return source->get_protocol() == agent->get_protocol() && source->get_port() == agent->get_port() &&
+         agent->equals(source);
 }
 
 // A time-out of 0 or less would send without waiting and a negative retry
 // count would send nothing (or, read unsigned, for ever): neither can give
 // an answer, so both are refused before anything is sent.
 bool UsableTimes(IPmsSnmpTarget* target) { return target->get_timeout() > 0 && target->get_retries() >= 0; }
+
+// Failures of the socket itself (creation, bind, receive, send, a system
+// call), as against an agent that did not answer or answered badly.
+bool IsSocketFailure(PmcStatus s) {
+  return s == PMC_E_SYSTEM || s == PMC_E_SOCKET_CREATE || s == PMC_E_SOCKET_BIND || s == PMC_E_SOCKET_RECEIVE ||
+         s == PMC_E_SOCKET_SEND;
+}
 
 class RequestSession final : public IPmsSession, public CPmsSessionTransport {
  public:
@@ -81,13 +95,15 @@ PmcStatus RequestSession::send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   if (!pdu || !target) return PMC_E_ARG;
   IPmcNetworkAddress* address = target->get_address();
   if (!address || !UsableTimes(target)) return PMC_E_ARG;
-  // A socket of its own for every operation: a late answer to an earlier
-  // exchange never reaches this one.
-  PmcStatus s = open(address->get_protocol(), target->get_local_port());
+  // The rows of a walk go out one after the other over one socket; a late
+  // answer to an earlier row carries that row's request-id and is dropped.
+  PmcStatus s = open_for_exchange(address->get_protocol(), target->get_local_port());
   if (s != PMC_OK) return s;
   size_t fragments = 0;
   s = SendAndReceive(pdu, target, &fragments);
-  if (fragments != 0) return FragmentProcess(pdu, target, fragments);
+  if (fragments != 0) s = FragmentProcess(pdu, target, fragments);
+  // A socket that failed is not trusted with the next exchange.
+  if (IsSocketFailure(s)) close();
   return s;
 }
 
@@ -171,7 +187,9 @@ PmcStatus RequestSession::SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, s
       start = now;
     }
   }
-  if (s == PMC_OK && answered_by) target->set_address(answered_by);
+  // The target holds the address that answered; mostly that is the very
+  // address it asked, which it then keeps.
+  if (s == PMC_OK && answered_by && !SameText(destination, answered_by)) target->set_address(answered_by);
   Release(answered_by);
   Release(request);
   if (s == PMS_E_ANSWER_TOOBIG) *fragments = 2;
@@ -435,13 +453,29 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* tar
 
 CPmsSessionTransport::~CPmsSessionTransport() {
   if (socket_) socket_->release();
+  delete[] block_;
 }
 
 PmcStatus CPmsSessionTransport::open(std::int32_t protocol, std::uint16_t local_port) {
-  if (socket_) socket_->release();
-  socket_ = nullptr;
+  close();
   return local_port == 0 ? pmc_open_datagram_socket(protocol, &socket_)
                          : pmc_open_datagram_socket_on_port(protocol, local_port, &socket_);
+}
+
+PmcStatus CPmsSessionTransport::open_for_exchange(std::int32_t protocol, std::uint16_t local_port) {
+  if (socket_ && reusable_ && protocol_ == protocol && local_port_ == local_port) return PMC_OK;
+  PmcStatus s = open(protocol, local_port);
+  if (s != PMC_OK) return s;
+  reusable_ = true;
+  protocol_ = protocol;
+  local_port_ = local_port;
+  return PMC_OK;
+}
+
+void CPmsSessionTransport::close() {
+  if (socket_) socket_->release();
+  socket_ = nullptr;
+  reusable_ = false;
 }
 
 IPmcByteBuffer* CPmsSessionTransport::encode_request(IPmsPdu* pdu, IPmsSnmpTarget* target, PmcStatus* status,
@@ -475,15 +509,14 @@ IPmcByteBuffer* CPmsSessionTransport::receive(std::int32_t timeout, IPmcNetworkA
     PmcSetStatus(status, PMC_E_ARG);
     return nullptr;
   }
-  auto* block = new (std::nothrow) std::uint8_t[PMS_RECEIVE_SIZE];
-  if (!block) {
+  if (!block_) block_ = new (std::nothrow) std::uint8_t[PMS_RECEIVE_SIZE];
+  if (!block_) {
     PmcSetStatus(status, PMC_E_MEMORY);
     return nullptr;
   }
   std::uint32_t length = 0;
-  PmcStatus s = socket_->receive(block, PMS_RECEIVE_SIZE, timeout, &length, source);
+  PmcStatus s = socket_->receive(block_, PMS_RECEIVE_SIZE, timeout, &length, source);
   if (s != PMC_OK) {
-    delete[] block;
     PmcSetStatus(status, s);
     return nullptr;
   }
@@ -492,14 +525,12 @@ IPmcByteBuffer* CPmsSessionTransport::receive(std::int32_t timeout, IPmcNetworkA
   IPmcByteBuffer* buffer = exact ? pmc_create_byte_buffer(&s) : nullptr;
   if (!buffer) {
     delete[] exact;
-    delete[] block;
     if ((*source)) (*source)->release();
     *source = nullptr;
     PmcSetStatus(status, exact ? s : PMC_E_MEMORY);
     return nullptr;
   }
-  std::memcpy(exact, block, length);
-  delete[] block;
+  std::memcpy(exact, block_, length);
   buffer->attach(exact, length, IPmcByteBuffer::kNew);
   PmcSetStatus(status, PMC_OK);
   return buffer;
