@@ -73,6 +73,7 @@ bool IsSocketFailure(PmcStatus s) {
 
 class RequestSession final : public IPmsSession, public CPmsSessionTransport {
  public:
+  ~RequestSession() override { Release(scratch_); }
   void release() override { delete this; }
   PmcStatus send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
   PmcStatus send_sync(IPmsSnmpPacket* packet) override;
@@ -82,11 +83,17 @@ class RequestSession final : public IPmsSession, public CPmsSessionTransport {
  private:
   PmcStatus SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, size_t* fragments);
   PmcStatus CheckReceived(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmcByteBuffer* datagram);
+  PmcStatus MatchAnswer(IPmsPdu* pdu, std::int32_t request_id, std::int32_t error_status);
   PmcStatus TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPmsSnmpTarget* target);
   IPmsPduList* FragmentPdu(IPmsPdu* pdu, size_t n, PmcStatus* status);
   PmcStatus FragmentProcess(IPmsPdu* pdu, IPmsSnmpTarget* target, size_t n);
   PmcStatus AddAnswer(IPmcByteBuffer* datagram, IPmsSnmpTarget* request_target, IPmcNetworkAddress* source,
                       IPmsSnmpPacketList* list);
+
+  // What an answer's version and community are decoded into: a copy of a
+  // request target, kept for the answers that follow (the decoder writes
+  // nothing else into it).
+  IPmsSnmpTarget* scratch_ = nullptr;
 };
 
 // ---- send_sync ------------------------------------------------------------
@@ -162,23 +169,17 @@ PmcStatus RequestSession::SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, s
         break;
       }
       if (IPmcLogger* log = Log()) log->log(PMC_LOG_DEBUG, "_send_and_receive(): receive from %s", TextOf(source));
-      r = FromAgent(destination, source) ? CheckReceived(pdu, target, datagram) : PMS_E_FOREIGN;
+      r = FromAgent(destination, source) ? TakeAnswer(datagram, pdu, target) : PMS_E_FOREIGN;
+      s = r;
       if (r == PMS_E_ANSWER_TOOBIG) {
         if (IPmcLogger* log = Log()) log->log(PMC_LOG_DEBUG, "_send_and_receive(): receive packet is too big.");
-        s = r;
         done = true;
-      } else if (r == PMC_OK) {
-        r = TakeAnswer(datagram, pdu, target);
-        s = r;
-        if (r != PMC_E_DECODE && r != PMS_E_FOREIGN) {
-          done = true;
-          if (r == PMC_OK) {
-            answered_by = source;
-            source = nullptr;
-          }
+      } else if (r != PMC_E_DECODE && r != PMS_E_FOREIGN) {
+        done = true;
+        if (r == PMC_OK) {
+          answered_by = source;
+          source = nullptr;
         }
-      } else {
-        s = r;
       }
       Release(datagram);
       Release(source);
@@ -202,6 +203,10 @@ PmcStatus RequestSession::CheckReceived(IPmsPdu* pdu, IPmsSnmpTarget* target, IP
   std::int32_t error_status = 0, request_id = 0;
   if (pms_get_trans_stream_manager()->peek_response(datagram, &error_status, &request_id, target->get_kind()) != PMC_OK)
     return PMS_E_FOREIGN;
+  return MatchAnswer(pdu, request_id, error_status);
+}
+
+PmcStatus RequestSession::MatchAnswer(IPmsPdu* pdu, std::int32_t request_id, std::int32_t error_status) {
   if (request_id == pdu->get_request_id()) return error_status == 1 ? PMS_E_ANSWER_TOOBIG : PMC_OK;
   if (IPmcLogger* log = Log())
     log->log(PMC_LOG_DEBUG,
@@ -210,23 +215,34 @@ PmcStatus RequestSession::CheckReceived(IPmsPdu* pdu, IPmsSnmpTarget* target, IP
   return PMS_E_FOREIGN;
 }
 
-// Decodes into a scratch PDU first: a datagram that turns out malformed, or
-// that is not a Response, leaves the caller's request intact for the next try.
+// The datagram's answer to this request moved into the PDU: 0; -210 when
+// the agent answered tooBig; -251 for another request's answer or an
+// unreadable header; -250 for this request's answer that cannot be read.
+// The datagram is decoded once, into a scratch PDU: a datagram that turns
+// out malformed, foreign or not a Response leaves the caller's request
+// intact for the next try. Only a datagram that fails to decode has its
+// header read again, to tell a foreign one from a broken answer.
 PmcStatus RequestSession::TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPmsSnmpTarget* target) {
   PmcStatus s = PMC_OK;
   IPmsPdu* answer = pms_create_pdu(&s);
   if (!answer) return s;
-  IPmsSnmpTarget* scratch = target->clone(&s);
-  if (!scratch) {
+  if (scratch_ && scratch_->get_kind() != target->get_kind()) Release(scratch_);
+  if (!scratch_) scratch_ = target->clone(&s);
+  if (!scratch_) {
     answer->release();
     return s;
   }
-  s = decode_response(datagram, answer, scratch);
+  s = decode_response(datagram, answer, scratch_);
+  if (s != PMC_OK) {
+    PmcStatus header = CheckReceived(pdu, target, datagram);
+    if (header != PMC_OK) s = header;
+  } else {
+    s = MatchAnswer(pdu, answer->get_request_id(), answer->get_error_status());
+  }
   if (s == PMC_OK && answer->get_type() != PMS_PDU_RESPONSE) s = PMS_E_FOREIGN;
   // The answer's bindings move over; only the header is copied.
   if (s == PMC_OK) s = pdu->copy_header(answer);
   if (s == PMC_OK) pdu->set_varbinds(answer->detach_varbinds());
-  scratch->release();
   answer->release();
   return s;
 }
