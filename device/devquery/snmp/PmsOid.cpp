@@ -375,6 +375,10 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
     const char* t = text_.c_str();
     const size_t length = text_.length();
     if (length) {
+      // Room for every sub-identifier at once, not grown one by one.
+      const size_t count = get_size();
+      elements_.reserve(count);
+      starts_.reserve(count);
       size_t at = 0;
       for (;;) {
         starts_.push_back(at);
