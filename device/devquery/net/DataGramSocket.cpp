@@ -52,11 +52,21 @@ class DataGramSocketV4 final : public DataGramSocketWs11 {
   bool to_address(const SOCKADDR* record, IPmcNetworkAddress* address) override {
     SOCKADDR_IN v4;
     std::memcpy(&v4, record, sizeof v4);
-    if (const char* text = api::inet_ntoa(v4.sin_addr))
+    // The answers of one session come from one agent: its text is kept.
+    const char* text = v4.sin_addr.S_addr == last_sender_ && last_text_[0] ? last_text_ : api::inet_ntoa(v4.sin_addr);
+    if (text && text != last_text_ && std::strlen(text) < sizeof last_text_) {
+      std::strcpy(last_text_, text);
+      last_sender_ = v4.sin_addr.S_addr;
+    }
+    if (text)
       if (address->set_address(text, 0, 0) != PMC_OK) return false;
     address->set_port(api::ntohs(v4.sin_port));
     return address->set_protocol(IPmcNetworkAddress::kIPv4) == PMC_OK;
   }
+
+ private:
+  ULONG last_sender_ = 0;
+  char last_text_[16] = {};
 };
 
 class DataGramSocketIPX final : public DataGramSocketWs11 {

@@ -63,7 +63,20 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
     if (other == this) return PMC_OK;
     size_t length = 0;
     const std::uint8_t* text = other->get_octets(&length, nullptr);
-    return SetText(reinterpret_cast<const char*>(text), length);
+    PmcStatus s = SetText(reinterpret_cast<const char*>(text), length);
+    // A copy of an identifier already read takes its sub-identifiers along.
+    const auto* read = dynamic_cast<const CPmsOid*>(other);
+    if (s == PMC_OK && read && read->parsed_) {
+      try {
+        elements_ = read->elements_;
+        starts_ = read->starts_;
+        size_ = read->size_;
+        parsed_ = true;
+      } catch (...) {
+        parsed_ = false;  // read again from the text when needed
+      }
+    }
+    return s;
   }
   void clear() override {
     text_.clear();
