@@ -61,7 +61,9 @@ class CPmsSessionTransport {
   // bindings that fitted (what a split needs when the message is too big).
   IPmcByteBuffer* encode_request(IPmsPdu* pdu, IPmsSnmpTarget* target, PmcStatus* status, size_t* count);
   PmcStatus send(IPmcByteBuffer* buffer, IPmcNetworkAddress* destination);
-  // One datagram and its sender, both the caller's; none and the status otherwise.
+  // One datagram and its sender, both the caller's; none and the status
+  // otherwise. The buffer shows the transport's receive block: it is read and
+  // released before the next receive.
   IPmcByteBuffer* receive(std::int32_t timeout, IPmcNetworkAddress** source, PmcStatus* status);
   PmcStatus decode_response(IPmcByteBuffer* buffer, IPmsPdu* pdu, IPmsSnmpTarget* target);
   // One trap message decoded into a new packet whose target holds the sender.
@@ -72,8 +74,8 @@ class CPmsSessionTransport {
   DataGramSocket* socket_ = nullptr;
 
  private:
-  // The 2048 bytes every datagram is read into before it is copied out at
-  // its own length; made on the first receive.
+  // The 2048 bytes every datagram is read into, lent to the buffer of the
+  // datagram at its own length; made on the first receive.
   std::uint8_t* block_ = nullptr;
   // What the socket was opened for, when an exchange may use it again.
   bool reusable_ = false;

@@ -536,18 +536,17 @@ IPmcByteBuffer* CPmsSessionTransport::receive(std::int32_t timeout, IPmcNetworkA
     PmcSetStatus(status, s);
     return nullptr;
   }
-  // The buffer holds exactly the datagram, so the codec cannot read past it.
-  auto* exact = new (std::nothrow) std::uint8_t[length ? length : 1];
-  IPmcByteBuffer* buffer = exact ? pmc_create_byte_buffer(&s) : nullptr;
+  // The buffer shows exactly the datagram, so the codec cannot read past it.
+  // It lends the receive block: every caller is done with a datagram before
+  // it receives the next.
+  IPmcByteBuffer* buffer = pmc_create_byte_buffer(&s);
   if (!buffer) {
-    delete[] exact;
     if ((*source)) (*source)->release();
     *source = nullptr;
-    PmcSetStatus(status, exact ? s : PMC_E_MEMORY);
+    PmcSetStatus(status, s);
     return nullptr;
   }
-  std::memcpy(exact, block_, length);
-  buffer->attach(exact, length, IPmcByteBuffer::kNew);
+  buffer->attach(block_, length, IPmcByteBuffer::kBorrowed);
   PmcSetStatus(status, PMC_OK);
   return buffer;
 }
