@@ -52,11 +52,21 @@ class DataGramSocketV4 final : public DataGramSocketWs11 {
   bool to_address(const SOCKADDR* record, IPmcNetworkAddress* address) override {
     SOCKADDR_IN v4;
     std::memcpy(&v4, record, sizeof v4);
-    if (const char* text = api::inet_ntoa(v4.sin_addr))
+    // The answers of one session come from one agent: its text is kept.
+    const char* text = v4.sin_addr.S_addr == last_sender_ && last_text_[0] ? last_text_ : api::inet_ntoa(v4.sin_addr);
+    if (text && text != last_text_ && std::strlen(text) < sizeof last_text_) {
+      std::strcpy(last_text_, text);
+      last_sender_ = v4.sin_addr.S_addr;
+    }
+    if (text)
       if (address->set_address(text, 0, 0) != PMC_OK) return false;
     address->set_port(api::ntohs(v4.sin_port));
     return address->set_protocol(IPmcNetworkAddress::kIPv4) == PMC_OK;
   }
+
+ private:
+  ULONG last_sender_ = 0;
+  char last_text_[16] = {};
 };
 
 class DataGramSocketIPX final : public DataGramSocketWs11 {
@@ -185,10 +195,24 @@ PmcStatus DataGramSocket::send(const void* data, std::uint32_t length, const IPm
   if (!data || !destination) return PMC_E_ARG;
   Log()->log(PMC_LOG_DEBUG, "[DataGramSocket::send] send packet. port:%d(0x%x) -> %s:%d(0x%x).", local_->get_port(),
              local_->get_port(), TextOr(destination), destination->get_port(), destination->get_port());
-  alignas(8) char record[PMC_SOCKADDR_SIZE] = {};
-  if (!to_sockaddr(destination, reinterpret_cast<SOCKADDR*>(record))) return PMC_E_ARG;
+  const char* text = destination->get_address_text();
+  const bool same = has_last_ && text && last_protocol_ == destination->get_protocol() &&
+                    last_port_ == destination->get_port() && std::strcmp(last_text_, text) == 0;
+  if (!same) {
+    has_last_ = false;
+    alignas(8) char record[PMC_SOCKADDR_SIZE] = {};
+    if (!to_sockaddr(destination, reinterpret_cast<SOCKADDR*>(record))) return PMC_E_ARG;
+    std::memcpy(last_record_, record, sizeof record);
+    // Texts too long to keep are converted again on every send.
+    if (text && std::strlen(text) < sizeof last_text_) {
+      std::strcpy(last_text_, text);
+      last_protocol_ = destination->get_protocol();
+      last_port_ = destination->get_port();
+      has_last_ = true;
+    }
+  }
   const int size = length > static_cast<std::uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(length);
-  int sent = api::sendto(socket_, static_cast<const char*>(data), size, 0, reinterpret_cast<SOCKADDR*>(record),
+  int sent = api::sendto(socket_, static_cast<const char*>(data), size, 0, reinterpret_cast<SOCKADDR*>(last_record_),
                          PMC_SOCKADDR_SIZE);
   if (sent == SOCKET_ERROR) {
     Log()->log(PMC_LOG_ERROR, "fail send(). WSAGetLastError()=%d", api::WSAGetLastError());

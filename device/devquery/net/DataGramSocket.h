@@ -48,6 +48,15 @@ class DataGramSocket {
   SOCKET socket_ = INVALID_SOCKET;
   IPmcNetworkAddress* local_ = nullptr;
   bool started_ = false;
+
+ private:
+  // The record of the last destination sent to, with the protocol, port and
+  // text it was made from: the requests of one session go to one agent.
+  alignas(8) char last_record_[PMC_SOCKADDR_SIZE] = {};
+  char last_text_[64] = {};
+  std::int32_t last_protocol_ = 0;
+  std::uint16_t last_port_ = 0;
+  bool has_last_ = false;
 };
 
 PmcStatus pmc_create_datagram_socket(std::int32_t protocol, std::uint16_t local_port, DataGramSocket** out);

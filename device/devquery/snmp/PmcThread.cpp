@@ -62,7 +62,7 @@ void CPmcThread::cancel() {
   if (!cancelled_) {
     // A suspended thread must run again to see the flag.
     if (state_ == PMC_THREAD_SUSPENDED) ResumeThread(thread_);
-    if (state_ != PMC_THREAD_IDLE) state_ = PMC_THREAD_CANCELLED;
+    state_ = PMC_THREAD_CANCELLED;
     cancelled_ = true;
   }
   LeaveCriticalSection(&lock_);

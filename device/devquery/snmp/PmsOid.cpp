@@ -63,7 +63,20 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
     if (other == this) return PMC_OK;
     size_t length = 0;
     const std::uint8_t* text = other->get_octets(&length, nullptr);
-    return SetText(reinterpret_cast<const char*>(text), length);
+    PmcStatus s = SetText(reinterpret_cast<const char*>(text), length);
+    // A copy of an identifier already read takes its sub-identifiers along.
+    const auto* read = dynamic_cast<const CPmsOid*>(other);
+    if (s == PMC_OK && read && read->parsed_) {
+      try {
+        elements_ = read->elements_;
+        starts_ = read->starts_;
+        size_ = read->size_;
+        parsed_ = true;
+      } catch (...) {
+        parsed_ = false;  // read again from the text when needed
+      }
+    }
+    return s;
   }
   void clear() override {
     text_.clear();
@@ -375,6 +388,10 @@ class CPmsOid final : public CPmsValueImpl<IPmsOid> {
     const char* t = text_.c_str();
     const size_t length = text_.length();
     if (length) {
+      // Room for every sub-identifier at once, not grown one by one.
+      const size_t count = get_size();
+      elements_.reserve(count);
+      starts_.reserve(count);
       size_t at = 0;
       for (;;) {
         starts_.push_back(at);

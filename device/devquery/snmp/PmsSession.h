@@ -49,11 +49,21 @@ class CPmsSessionTransport {
   // Replaces the socket by a new one of the protocol, bound to the local
   // port (0: any).
   PmcStatus open(std::int32_t protocol, std::uint16_t local_port);
+  // The socket for a unicast exchange: the one of the last exchange when it
+  // was opened for the same protocol and local port, else a new one (`open`).
+  // Answers are taken only from the agent asked and with the request-id just
+  // sent, so a late answer to an earlier exchange on the same socket is
+  // dropped like any foreign datagram.
+  PmcStatus open_for_exchange(std::int32_t protocol, std::uint16_t local_port);
+  // Closes the socket, so that the next exchange opens a new one.
+  void close();
   // Encodes the PDU under a fresh request-id; `count` receives the number of
   // bindings that fitted (what a split needs when the message is too big).
   IPmcByteBuffer* encode_request(IPmsPdu* pdu, IPmsSnmpTarget* target, PmcStatus* status, size_t* count);
   PmcStatus send(IPmcByteBuffer* buffer, IPmcNetworkAddress* destination);
-  // One datagram and its sender, both the caller's; none and the status otherwise.
+  // One datagram and its sender, both the caller's; none and the status
+  // otherwise. The buffer shows the transport's receive block: it is read and
+  // released before the next receive.
   IPmcByteBuffer* receive(std::int32_t timeout, IPmcNetworkAddress** source, PmcStatus* status);
   PmcStatus decode_response(IPmcByteBuffer* buffer, IPmsPdu* pdu, IPmsSnmpTarget* target);
   // One trap message decoded into a new packet whose target holds the sender.
@@ -62,6 +72,15 @@ class CPmsSessionTransport {
 
  protected:
   DataGramSocket* socket_ = nullptr;
+
+ private:
+  // The 2048 bytes every datagram is read into, lent to the buffer of the
+  // datagram at its own length; made on the first receive.
+  std::uint8_t* block_ = nullptr;
+  // What the socket was opened for, when an exchange may use it again.
+  bool reusable_ = false;
+  std::int32_t protocol_ = 0;
+  std::uint16_t local_port_ = 0;
 };
 
 // Whether a broadcast answer from `source` is kept: every answer over IPv4

@@ -1,6 +1,8 @@
 // The request session of SNMPv1 and SNMPv2c, and the transport part the
-// sessions share. Every operation opens its own socket, sends the encoded
-// request and waits for the answer with the target's time-out and retries;
+// sessions share. An operation sends the encoded request and waits for the
+// answer with the target's time-out and retries, over the socket of the
+// session's last exchange when that served the same protocol and local port
+// (a table walk's rows share one socket) and over a new one otherwise;
 // a request too large for one message (or answered tooBig) is split into
 // fragments whose answers are merged back into the caller's PDU.
 //
@@ -40,16 +42,21 @@ const char* TextOf(IPmcNetworkAddress* address) {
 
 IPmcLogger* Log() { return g_pmc_snmp_logger.get(); }
 
+// The same protocol, port and address text.
+bool SameText(IPmcNetworkAddress* a, IPmcNetworkAddress* b) {
+  const char* x = a->get_address_text();
+  const char* y = b->get_address_text();
+  return a->get_protocol() == b->get_protocol() && a->get_port() == b->get_port() && x && y && std::strcmp(x, y) == 0;
+}
+
 // Whether a datagram came from the agent asked: the same protocol, port and
 // address. The sender's text is usually the very text asked, which settles it
 // without the canonical comparison of the address service.
 bool FromAgent(IPmcNetworkAddress* agent, IPmcNetworkAddress* source) {
-  if (!source || source->get_protocol() != agent->get_protocol() || source->get_port() != agent->get_port())
-    return false;
-  const char* a = agent->get_address_text();
-  const char* b = source->get_address_text();
-  if (a && b && std::strcmp(a, b) == 0) return true;
-  return agent->equals(source);
+  if (!source) return false;
+  if (SameText(agent, source)) return true;
+  return source->get_protocol() == agent->get_protocol() && source->get_port() == agent->get_port() &&
+         agent->equals(source);
 }
 
 // A time-out of 0 or less would send without waiting and a negative retry
@@ -57,8 +64,16 @@ bool FromAgent(IPmcNetworkAddress* agent, IPmcNetworkAddress* source) {
 // an answer, so both are refused before anything is sent.
 bool UsableTimes(IPmsSnmpTarget* target) { return target->get_timeout() > 0 && target->get_retries() >= 0; }
 
+// Failures of the socket itself (creation, bind, receive, send, a system
+// call), as against an agent that did not answer or answered badly.
+bool IsSocketFailure(PmcStatus s) {
+  return s == PMC_E_SYSTEM || s == PMC_E_SOCKET_CREATE || s == PMC_E_SOCKET_BIND || s == PMC_E_SOCKET_RECEIVE ||
+         s == PMC_E_SOCKET_SEND;
+}
+
 class RequestSession final : public IPmsSession, public CPmsSessionTransport {
  public:
+  ~RequestSession() override { Release(scratch_); }
   void release() override { delete this; }
   PmcStatus send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
   PmcStatus send_sync(IPmsSnmpPacket* packet) override;
@@ -68,11 +83,17 @@ class RequestSession final : public IPmsSession, public CPmsSessionTransport {
  private:
   PmcStatus SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, size_t* fragments);
   PmcStatus CheckReceived(IPmsPdu* pdu, IPmsSnmpTarget* target, IPmcByteBuffer* datagram);
+  PmcStatus MatchAnswer(IPmsPdu* pdu, std::int32_t request_id, std::int32_t error_status);
   PmcStatus TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPmsSnmpTarget* target);
   IPmsPduList* FragmentPdu(IPmsPdu* pdu, size_t n, PmcStatus* status);
   PmcStatus FragmentProcess(IPmsPdu* pdu, IPmsSnmpTarget* target, size_t n);
   PmcStatus AddAnswer(IPmcByteBuffer* datagram, IPmsSnmpTarget* request_target, IPmcNetworkAddress* source,
                       IPmsSnmpPacketList* list);
+
+  // What an answer's version and community are decoded into: a copy of a
+  // request target, kept for the answers that follow (the decoder writes
+  // nothing else into it).
+  IPmsSnmpTarget* scratch_ = nullptr;
 };
 
 // ---- send_sync ------------------------------------------------------------
@@ -81,13 +102,15 @@ PmcStatus RequestSession::send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   if (!pdu || !target) return PMC_E_ARG;
   IPmcNetworkAddress* address = target->get_address();
   if (!address || !UsableTimes(target)) return PMC_E_ARG;
-  // A socket of its own for every operation: a late answer to an earlier
-  // exchange never reaches this one.
-  PmcStatus s = open(address->get_protocol(), target->get_local_port());
+  // The rows of a walk go out one after the other over one socket; a late
+  // answer to an earlier row carries that row's request-id and is dropped.
+  PmcStatus s = open_for_exchange(address->get_protocol(), target->get_local_port());
   if (s != PMC_OK) return s;
   size_t fragments = 0;
   s = SendAndReceive(pdu, target, &fragments);
-  if (fragments != 0) return FragmentProcess(pdu, target, fragments);
+  if (fragments != 0) s = FragmentProcess(pdu, target, fragments);
+  // A socket that failed is not trusted with the next exchange.
+  if (IsSocketFailure(s)) close();
   return s;
 }
 
@@ -146,23 +169,17 @@ PmcStatus RequestSession::SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, s
         break;
       }
       if (IPmcLogger* log = Log()) log->log(PMC_LOG_DEBUG, "_send_and_receive(): receive from %s", TextOf(source));
-      r = FromAgent(destination, source) ? CheckReceived(pdu, target, datagram) : PMS_E_FOREIGN;
+      r = FromAgent(destination, source) ? TakeAnswer(datagram, pdu, target) : PMS_E_FOREIGN;
+      s = r;
       if (r == PMS_E_ANSWER_TOOBIG) {
         if (IPmcLogger* log = Log()) log->log(PMC_LOG_DEBUG, "_send_and_receive(): receive packet is too big.");
-        s = r;
         done = true;
-      } else if (r == PMC_OK) {
-        r = TakeAnswer(datagram, pdu, target);
-        s = r;
-        if (r != PMC_E_DECODE && r != PMS_E_FOREIGN) {
-          done = true;
-          if (r == PMC_OK) {
-            answered_by = source;
-            source = nullptr;
-          }
+      } else if (r != PMC_E_DECODE && r != PMS_E_FOREIGN) {
+        done = true;
+        if (r == PMC_OK) {
+          answered_by = source;
+          source = nullptr;
         }
-      } else {
-        s = r;
       }
       Release(datagram);
       Release(source);
@@ -171,7 +188,9 @@ PmcStatus RequestSession::SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, s
       start = now;
     }
   }
-  if (s == PMC_OK && answered_by) target->set_address(answered_by);
+  // The target holds the address that answered; mostly that is the very
+  // address it asked, which it then keeps.
+  if (s == PMC_OK && answered_by && !SameText(destination, answered_by)) target->set_address(answered_by);
   Release(answered_by);
   Release(request);
   if (s == PMS_E_ANSWER_TOOBIG) *fragments = 2;
@@ -184,6 +203,10 @@ PmcStatus RequestSession::CheckReceived(IPmsPdu* pdu, IPmsSnmpTarget* target, IP
   std::int32_t error_status = 0, request_id = 0;
   if (pms_get_trans_stream_manager()->peek_response(datagram, &error_status, &request_id, target->get_kind()) != PMC_OK)
     return PMS_E_FOREIGN;
+  return MatchAnswer(pdu, request_id, error_status);
+}
+
+PmcStatus RequestSession::MatchAnswer(IPmsPdu* pdu, std::int32_t request_id, std::int32_t error_status) {
   if (request_id == pdu->get_request_id()) return error_status == 1 ? PMS_E_ANSWER_TOOBIG : PMC_OK;
   if (IPmcLogger* log = Log())
     log->log(PMC_LOG_DEBUG,
@@ -192,23 +215,34 @@ PmcStatus RequestSession::CheckReceived(IPmsPdu* pdu, IPmsSnmpTarget* target, IP
   return PMS_E_FOREIGN;
 }
 
-// Decodes into a scratch PDU first: a datagram that turns out malformed, or
-// that is not a Response, leaves the caller's request intact for the next try.
+// The datagram's answer to this request moved into the PDU: 0; -210 when
+// the agent answered tooBig; -251 for another request's answer or an
+// unreadable header; -250 for this request's answer that cannot be read.
+// The datagram is decoded once, into a scratch PDU: a datagram that turns
+// out malformed, foreign or not a Response leaves the caller's request
+// intact for the next try. Only a datagram that fails to decode has its
+// header read again, to tell a foreign one from a broken answer.
 PmcStatus RequestSession::TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPmsSnmpTarget* target) {
   PmcStatus s = PMC_OK;
   IPmsPdu* answer = pms_create_pdu(&s);
   if (!answer) return s;
-  IPmsSnmpTarget* scratch = target->clone(&s);
-  if (!scratch) {
+  if (scratch_ && scratch_->get_kind() != target->get_kind()) Release(scratch_);
+  if (!scratch_) scratch_ = target->clone(&s);
+  if (!scratch_) {
     answer->release();
     return s;
   }
-  s = decode_response(datagram, answer, scratch);
+  s = decode_response(datagram, answer, scratch_);
+  if (s != PMC_OK) {
+    PmcStatus header = CheckReceived(pdu, target, datagram);
+    if (header != PMC_OK) s = header;
+  } else {
+    s = MatchAnswer(pdu, answer->get_request_id(), answer->get_error_status());
+  }
   if (s == PMC_OK && answer->get_type() != PMS_PDU_RESPONSE) s = PMS_E_FOREIGN;
   // The answer's bindings move over; only the header is copied.
   if (s == PMC_OK) s = pdu->copy_header(answer);
   if (s == PMC_OK) pdu->set_varbinds(answer->detach_varbinds());
-  scratch->release();
   answer->release();
   return s;
 }
@@ -435,13 +469,29 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* tar
 
 CPmsSessionTransport::~CPmsSessionTransport() {
   if (socket_) socket_->release();
+  delete[] block_;
 }
 
 PmcStatus CPmsSessionTransport::open(std::int32_t protocol, std::uint16_t local_port) {
-  if (socket_) socket_->release();
-  socket_ = nullptr;
+  close();
   return local_port == 0 ? pmc_open_datagram_socket(protocol, &socket_)
                          : pmc_open_datagram_socket_on_port(protocol, local_port, &socket_);
+}
+
+PmcStatus CPmsSessionTransport::open_for_exchange(std::int32_t protocol, std::uint16_t local_port) {
+  if (socket_ && reusable_ && protocol_ == protocol && local_port_ == local_port) return PMC_OK;
+  PmcStatus s = open(protocol, local_port);
+  if (s != PMC_OK) return s;
+  reusable_ = true;
+  protocol_ = protocol;
+  local_port_ = local_port;
+  return PMC_OK;
+}
+
+void CPmsSessionTransport::close() {
+  if (socket_) socket_->release();
+  socket_ = nullptr;
+  reusable_ = false;
 }
 
 IPmcByteBuffer* CPmsSessionTransport::encode_request(IPmsPdu* pdu, IPmsSnmpTarget* target, PmcStatus* status,
@@ -475,32 +525,28 @@ IPmcByteBuffer* CPmsSessionTransport::receive(std::int32_t timeout, IPmcNetworkA
     PmcSetStatus(status, PMC_E_ARG);
     return nullptr;
   }
-  auto* block = new (std::nothrow) std::uint8_t[PMS_RECEIVE_SIZE];
-  if (!block) {
+  if (!block_) block_ = new (std::nothrow) std::uint8_t[PMS_RECEIVE_SIZE];
+  if (!block_) {
     PmcSetStatus(status, PMC_E_MEMORY);
     return nullptr;
   }
   std::uint32_t length = 0;
-  PmcStatus s = socket_->receive(block, PMS_RECEIVE_SIZE, timeout, &length, source);
+  PmcStatus s = socket_->receive(block_, PMS_RECEIVE_SIZE, timeout, &length, source);
   if (s != PMC_OK) {
-    delete[] block;
     PmcSetStatus(status, s);
     return nullptr;
   }
-  // The buffer holds exactly the datagram, so the codec cannot read past it.
-  auto* exact = new (std::nothrow) std::uint8_t[length ? length : 1];
-  IPmcByteBuffer* buffer = exact ? pmc_create_byte_buffer(&s) : nullptr;
+  // The buffer shows exactly the datagram, so the codec cannot read past it.
+  // It lends the receive block: every caller is done with a datagram before
+  // it receives the next.
+  IPmcByteBuffer* buffer = pmc_create_byte_buffer(&s);
   if (!buffer) {
-    delete[] exact;
-    delete[] block;
     if ((*source)) (*source)->release();
     *source = nullptr;
-    PmcSetStatus(status, exact ? s : PMC_E_MEMORY);
+    PmcSetStatus(status, s);
     return nullptr;
   }
-  std::memcpy(exact, block, length);
-  delete[] block;
-  buffer->attach(exact, length, IPmcByteBuffer::kNew);
+  buffer->attach(block_, length, IPmcByteBuffer::kBorrowed);
   PmcSetStatus(status, PMC_OK);
   return buffer;
 }

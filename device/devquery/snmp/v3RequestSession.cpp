@@ -47,12 +47,6 @@ constexpr PmcStatus PMS_E_MESSAGE = -250;
 template <class T>
 using Own = PmcOwn<T>;
 
-struct PduFree {
-  void operator()(netsnmp_pdu* p) const {
-    if (p) snmp_free_pdu(p);
-  }
-};
-using LibraryPdu = std::unique_ptr<netsnmp_pdu, PduFree>;
 
 void LogLibraryError(netsnmp_session* session, const char* call) {
   int system_error = 0, library_error = 0;
@@ -363,163 +357,197 @@ class NetSnmpRequestBuilder {
   netsnmp_pdu* pdu_ = nullptr;
 };
 
-// Writes one library variable into a binding.
-PmcStatus ConvertVarbind(const netsnmp_variable_list* var, IPmsVarBind* binding) {
-  PmcStatus status = PMC_OK;
-  IPmsOid* name = binding->get_oid();
-  if (!name) {
-    name = pms_create_oid(&status);
-    if (!name) return status;
-    binding->set_oid(name);
+// Writes one library response back into the caller's PDU and target; owns
+// the response and frees it when it ends.
+class NetSnmpResponseConverter {
+ public:
+  NetSnmpResponseConverter() = default;
+  ~NetSnmpResponseConverter() {
+    if (response_) snmp_free_pdu(response_);
   }
-  name->clear();
-  for (size_t i = 0; i < var->name_length; ++i) {
-    status = name->append_number(static_cast<std::uint32_t>(var->name[i]));
-    if (status != PMC_OK) return status;
-  }
-  std::uint32_t type;
-  switch (var->type) {
-    case ASN_INTEGER:
-    case ASN_OCTET_STR:
-    case ASN_NULL:
-    case ASN_OBJECT_ID:
-    case ASN_IPADDRESS:
-    case ASN_COUNTER:
-    case ASN_GAUGE:
-    case ASN_TIMETICKS:
-    case ASN_OPAQUE:
-    case ASN_COUNTER64:
-    case SNMP_NOSUCHOBJECT:
-    case SNMP_NOSUCHINSTANCE:
-    case SNMP_ENDOFMIBVIEW:
-      type = var->type;
-      break;
-    case 0xC4:  // an octet string in the library's private form
-      type = PMS_OCTET_STRING;
-      break;
-    case ASN_UINTEGER:  // Unsigned32 reads as Gauge32
-      type = PMS_GAUGE32;
-      break;
-    default:
-      return PMC_E_NOLIBRARY;
-  }
-  IPmsValue* value = binding->get_value();
-  if (!value || value->get_type() != type) {
-    value = pms_create_value(type, &status);
-    if (!value) return status;
-    binding->set_value(value);
-  }
-  switch (type) {
-    case PMS_INTEGER32:
-      return value->set_int32(static_cast<std::int32_t>(*var->val.integer));
-    case PMS_COUNTER32:
-    case PMS_GAUGE32:
-    case PMS_TIMETICKS:
-      return value->set_uint32(static_cast<std::uint32_t>(*var->val.integer));
-    case PMS_COUNTER64:
-      status = value->set_high32(static_cast<std::uint32_t>(var->val.counter64->high));
-      return status == PMC_OK ? value->set_low32(static_cast<std::uint32_t>(var->val.counter64->low)) : status;
-    case PMS_OCTET_STRING:
-    case PMS_IP_ADDRESS:
-    case PMS_OPAQUE:
-      return value->set_octets(var->val.string, var->val_len);
-    case PMS_OID: {
-      IPmsOid* v = value->as_oid();
-      if (!v) return PMC_E_ARG;
-      v->clear();
-      for (size_t i = 0; i < var->val_len / sizeof(oid); ++i) {
-        status = v->append_number(static_cast<std::uint32_t>(var->val.objid[i]));
-        if (status != PMC_OK) return status;
-      }
-      return PMC_OK;
-    }
-    default:
-      return PMC_OK;  // Null and the exceptions carry nothing
-  }
-}
+  NetSnmpResponseConverter(const NetSnmpResponseConverter&) = delete;
+  NetSnmpResponseConverter& operator=(const NetSnmpResponseConverter&) = delete;
 
-PmcStatus ConvertPdu(const netsnmp_pdu* response, IPmsPdu* pdu) {
-  PmcStatus status = PMC_OK;
-  IPmsVarBindList* list = pdu->get_varbinds();
-  if (!list) {
-    list = pms_create_var_bind_list(&status);
-    if (!list) return status;
-    pdu->set_varbinds(list);
+  // Takes the response (the converter frees it) and writes it into the PDU
+  // and the target, which stay the caller's.
+  PmcStatus convert_response(netsnmp_pdu* response, IPmsPdu* pdu, IPmsSnmpTarget* target) {
+    if (response_) snmp_free_pdu(response_);
+    response_ = response;
+    if (!response_ || !pdu || !target) return PMC_E_ARG;
+    PmcStatus status = convert_target(target);
+    return status == PMC_OK ? convert_pdu(pdu) : status;
   }
-  size_t n = 0;
-  for (const netsnmp_variable_list* var = response->variables; var; var = var->next_variable, ++n) {
-    IPmsVarBind* binding = n < list->get_count() ? list->get_at(n) : nullptr;
-    if (n >= list->get_count()) {
-      binding = pms_create_var_bind(&status);
-      if (!binding) return status;
-      status = list->append(binding);
-      if (status != PMC_OK) {
-        binding->release();
-        return status;
-      }
-    }
-    if (!binding) return PMC_E_ARG;
-    status = ConvertVarbind(var, binding);
-    if (status != PMC_OK) return status;
-  }
-  while (list->get_count() > n) {
-    IPmsVarBind* removed = nullptr;
-    list->remove_at(n, &removed);
-    if (removed) removed->release();
-    else break;
-  }
-  std::int32_t type;
-  switch (response->command) {
-    case SNMP_MSG_GET: type = PMS_PDU_GET; break;
-    case SNMP_MSG_GETNEXT: type = PMS_PDU_GETNEXT; break;
-    case SNMP_MSG_RESPONSE: type = PMS_PDU_RESPONSE; break;
-    case SNMP_MSG_SET: type = PMS_PDU_SET; break;
-    case SNMP_MSG_GETBULK: type = PMS_PDU_GETBULK; break;
-    case SNMP_MSG_INFORM: type = PMS_PDU_INFORM; break;
-    case SNMP_MSG_TRAP2: type = PMS_PDU_TRAP; break;
-    case SNMP_MSG_REPORT: type = PMS_PDU_REPORT; break;
-    default: type = -1; break;
-  }
-  pdu->set_type(type);
-  pdu->set_request_id(static_cast<std::int32_t>(response->reqid));
-  pdu->set_error_status(pms_map_error_status(response->errstat));
-  pdu->set_error_index(response->errindex);
-  if (response->errstat != 0)
-    list->mark_error(static_cast<std::int32_t>(response->errstat), response->errindex);
-  else
-    list->set_all_status(0);
-  return PMC_OK;
-}
 
-PmcStatus ConvertTarget(const netsnmp_pdu* response, IPmsSnmpTarget* target) {
-  IPmsUsmView* usm = PmsUsmOf(target);
-  if (!usm) return PMC_E_UNSUPPORTED;
-  if (response->version != SNMP_VERSION_3) return PMC_E_ARG;
-  target->set_version(PMS_SNMP_V3);
-  std::string user(response->securityName ? response->securityName : "", response->securityNameLen);
-  usm->set_user(user.c_str());
-  switch (response->securityLevel) {
-    case SNMP_SEC_LEVEL_NOAUTH: usm->set_security_level(0); break;
-    case SNMP_SEC_LEVEL_AUTHNOPRIV: usm->set_security_level(1); break;
-    case SNMP_SEC_LEVEL_AUTHPRIV: usm->set_security_level(2); break;
-    default: return PMC_E_ARG;
-  }
-  std::string context(response->contextName ? response->contextName : "", response->contextNameLen);
-  usm->set_context(context.c_str());
-  std::string sender = SenderText(response);
-  if (!sender.empty()) {
+ private:
+  // Writes the current library variable into a binding.
+  PmcStatus convert_varbind(IPmsVarBind* binding) {
+    const netsnmp_variable_list* var = current_;
     PmcStatus status = PMC_OK;
-    Own<IPmcNetworkAddress> address(pmc_create_network_address_by_text(sender.c_str(), 0, &status));
-    if (!address) return status;
-    target->set_address(address.get());
+    IPmsOid* name = binding->get_oid();
+    if (!name) {
+      name = pms_create_oid(&status);
+      if (!name) return status;
+      binding->set_oid(name);
+    }
+    name->clear();
+    for (size_t i = 0; i < var->name_length; ++i) {
+      status = name->append_number(static_cast<std::uint32_t>(var->name[i]));
+      if (status != PMC_OK) return status;
+    }
+    std::uint32_t type;
+    switch (var->type) {
+      case ASN_INTEGER:
+      case ASN_OCTET_STR:
+      case ASN_NULL:
+      case ASN_OBJECT_ID:
+      case ASN_IPADDRESS:
+      case ASN_COUNTER:
+      case ASN_GAUGE:
+      case ASN_TIMETICKS:
+      case ASN_OPAQUE:
+      case ASN_COUNTER64:
+      case SNMP_NOSUCHOBJECT:
+      case SNMP_NOSUCHINSTANCE:
+      case SNMP_ENDOFMIBVIEW:
+        type = var->type;
+        break;
+      case 0xC4:  // an octet string in the library's private form
+        type = PMS_OCTET_STRING;
+        break;
+      case ASN_UINTEGER:  // Unsigned32 reads as Gauge32
+        type = PMS_GAUGE32;
+        break;
+      default:
+        return PMC_E_NOLIBRARY;
+    }
+    IPmsValue* value = binding->get_value();
+    if (!value || value->get_type() != type) {
+      value = pms_create_value(type, &status);
+      if (!value) return status;
+      binding->set_value(value);
+    }
+    switch (type) {
+      case PMS_INTEGER32:
+        return value->set_int32(static_cast<std::int32_t>(*var->val.integer));
+      case PMS_COUNTER32:
+      case PMS_GAUGE32:
+      case PMS_TIMETICKS:
+        return value->set_uint32(static_cast<std::uint32_t>(*var->val.integer));
+      case PMS_COUNTER64:
+        status = value->set_high32(static_cast<std::uint32_t>(var->val.counter64->high));
+        return status == PMC_OK ? value->set_low32(static_cast<std::uint32_t>(var->val.counter64->low)) : status;
+      case PMS_OCTET_STRING:
+      case PMS_IP_ADDRESS:
+      case PMS_OPAQUE:
+        return value->set_octets(var->val.string, var->val_len);
+      case PMS_OID: {
+        IPmsOid* v = value->as_oid();
+        if (!v) return PMC_E_ARG;
+        v->clear();
+        for (size_t i = 0; i < var->val_len / sizeof(oid); ++i) {
+          status = v->append_number(static_cast<std::uint32_t>(var->val.objid[i]));
+          if (status != PMC_OK) return status;
+        }
+        return PMC_OK;
+      }
+      default:
+        return PMC_OK;  // Null and the exceptions carry nothing
+    }
   }
-  return usm->set_engine(response->securityEngineID, response->securityEngineIDLen);
-}
 
-PmcStatus ConvertResponse(const netsnmp_pdu* response, IPmsPdu* pdu, IPmsSnmpTarget* target) {
-  PmcStatus status = ConvertTarget(response, target);
-  return status == PMC_OK ? ConvertPdu(response, pdu) : status;
-}
+  PmcStatus convert_pdu(IPmsPdu* pdu) {
+    const netsnmp_pdu* response = response_;
+    PmcStatus status = convert_varbinds(pdu);
+    if (status != PMC_OK) return status;
+    IPmsVarBindList* list = pdu->get_varbinds();
+    std::int32_t type;
+    switch (response->command) {
+      case SNMP_MSG_GET: type = PMS_PDU_GET; break;
+      case SNMP_MSG_GETNEXT: type = PMS_PDU_GETNEXT; break;
+      case SNMP_MSG_RESPONSE: type = PMS_PDU_RESPONSE; break;
+      case SNMP_MSG_SET: type = PMS_PDU_SET; break;
+      case SNMP_MSG_GETBULK: type = PMS_PDU_GETBULK; break;
+      case SNMP_MSG_INFORM: type = PMS_PDU_INFORM; break;
+      case SNMP_MSG_TRAP2: type = PMS_PDU_TRAP; break;
+      case SNMP_MSG_REPORT: type = PMS_PDU_REPORT; break;
+      default: type = -1; break;
+    }
+    pdu->set_type(type);
+    pdu->set_request_id(static_cast<std::int32_t>(response->reqid));
+    pdu->set_error_status(pms_map_error_status(response->errstat));
+    pdu->set_error_index(response->errindex);
+    if (response->errstat != 0)
+      list->mark_error(static_cast<std::int32_t>(response->errstat), response->errindex);
+    else
+      list->set_all_status(0);
+    return PMC_OK;
+  }
+
+  // The response's variables over the request's bindings in order: extra
+  // variables get new bindings, bindings beyond the last variable go.
+  PmcStatus convert_varbinds(IPmsPdu* pdu) {
+    PmcStatus status = PMC_OK;
+    IPmsVarBindList* list = pdu->get_varbinds();
+    if (!list) {
+      list = pms_create_var_bind_list(&status);
+      if (!list) return status;
+      pdu->set_varbinds(list);
+    }
+    size_t n = 0;
+    for (const netsnmp_variable_list* var = response_->variables; var; var = var->next_variable, ++n) {
+      IPmsVarBind* binding = n < list->get_count() ? list->get_at(n) : nullptr;
+      if (n >= list->get_count()) {
+        binding = pms_create_var_bind(&status);
+        if (!binding) return status;
+        status = list->append(binding);
+        if (status != PMC_OK) {
+          binding->release();
+          return status;
+        }
+      }
+      if (!binding) return PMC_E_ARG;
+      current_ = var;
+      status = convert_varbind(binding);
+      if (status != PMC_OK) return status;
+    }
+    while (list->get_count() > n) {
+      IPmsVarBind* removed = nullptr;
+      list->remove_at(n, &removed);
+      if (removed) removed->release();
+      else break;
+    }
+    return PMC_OK;
+  }
+
+  PmcStatus convert_target(IPmsSnmpTarget* target) {
+    const netsnmp_pdu* response = response_;
+    IPmsUsmView* usm = PmsUsmOf(target);
+    if (!usm) return PMC_E_UNSUPPORTED;
+    if (response->version != SNMP_VERSION_3) return PMC_E_ARG;
+    target->set_version(PMS_SNMP_V3);
+    std::string user(response->securityName ? response->securityName : "", response->securityNameLen);
+    usm->set_user(user.c_str());
+    switch (response->securityLevel) {
+      case SNMP_SEC_LEVEL_NOAUTH: usm->set_security_level(0); break;
+      case SNMP_SEC_LEVEL_AUTHNOPRIV: usm->set_security_level(1); break;
+      case SNMP_SEC_LEVEL_AUTHPRIV: usm->set_security_level(2); break;
+      default: return PMC_E_ARG;
+    }
+    std::string context(response->contextName ? response->contextName : "", response->contextNameLen);
+    usm->set_context(context.c_str());
+    std::string sender = SenderText(response);
+    if (!sender.empty()) {
+      PmcStatus status = PMC_OK;
+      Own<IPmcNetworkAddress> address(pmc_create_network_address_by_text(sender.c_str(), 0, &status));
+      if (!address) return status;
+      target->set_address(address.get());
+    }
+    return usm->set_engine(response->securityEngineID, response->securityEngineIDLen);
+  }
+
+  netsnmp_pdu* response_ = nullptr;
+  const netsnmp_variable_list* current_ = nullptr;
+};
 
 // The status of a failed library exchange, logged under the call's name: a
 // time-out as such, any other failure by the session's library error.
@@ -535,20 +563,20 @@ PmcStatus ExchangeFailure(netsnmp_session* session, int library_status, const ch
 PmcStatus SendSyncInternal(IPmsPdu* pdu, IPmsSnmpTarget* target) {
   CPmcScopeTrace trace(g_pmc_snmp_logger, "v3RequestSession::send_sync_internal(IPmsPdu*, IPmsSnmpTarget*)");
   if (!pdu || !target) return PMC_E_ARG;
+  NetSnmpResponseConverter converter;
   NetSnmpRequestBuilder builder(false);
   pdu->set_request_id(static_cast<std::int32_t>(pmc_next_request_id() & 0x7FFFFFFF));
   PmcStatus status = builder.open(pdu, target);
   if (status != PMC_OK) return status;
-  netsnmp_pdu* raw = nullptr;
-  int library_status = snmp_synch_response(builder.session(), builder.take_pdu(), &raw);
-  LibraryPdu response(raw);
+  netsnmp_pdu* response = nullptr;
+  int library_status = snmp_synch_response(builder.session(), builder.take_pdu(), &response);
   if (library_status != STAT_SUCCESS) {
     status = ExchangeFailure(builder.session(), library_status, "snmp_synch_response");
-    if (response) ConvertResponse(response.get(), pdu, target);
+    if (response) converter.convert_response(response, pdu, target);
     return status;
   }
   if (!response) return PMS_E_RECEIVE;
-  return ConvertResponse(response.get(), pdu, target);
+  return converter.convert_response(response, pdu, target);
 }
 
 // What the discovery's receive callback collects.
@@ -557,7 +585,7 @@ struct Discovery {
   int status = STAT_SUCCESS;
   long request_id = 0;
   netsnmp_session* session = nullptr;
-  std::vector<Own<IPmsSnmpTarget>> engines;
+  CPmsEngineList* engines = nullptr;
 };
 
 int BroadcastCallback(int operation, netsnmp_session*, int request_id, netsnmp_pdu* pdu, void* magic) {
@@ -569,9 +597,11 @@ int BroadcastCallback(int operation, netsnmp_session*, int request_id, netsnmp_p
     std::uint16_t port = 0;
     std::string sender = SenderText(pdu, &port);
     if (sender.empty()) return 2;
-    for (const auto& engine : d->engines) {
-      const IPmcNetworkAddress* a = engine->get_address();
-      if (a && a->get_address_text() && sender == a->get_address_text()) return 2;
+    for (size_t i = 0; i < d->engines->get_count(); ++i) {
+      IPmsSnmpTarget* known = d->engines->get_at(i);
+      const IPmcNetworkAddress* a = known ? known->get_address() : nullptr;
+      if (!a || !a->get_address_text()) return 2;
+      if (sender == a->get_address_text()) return 2;
     }
     // The agent is asked again where it answered from, its port included:
     // an agent need not listen on the standard port.
@@ -582,10 +612,10 @@ int BroadcastCallback(int operation, netsnmp_session*, int request_id, netsnmp_p
     target->set_address(address.get());
     if (IPmsUsmView* usm = PmsUsmOf(target.get()))
       usm->set_engine(pdu->securityEngineID, pdu->securityEngineIDLen);
-    d->engines.push_back(std::move(target));
+    d->engines->push_back(target.release());
   } else if (operation == NETSNMP_CALLBACK_OP_TIMED_OUT) {
     d->waiting = false;
-    if (d->engines.empty()) {
+    if (d->engines->get_count() == 0) {
       d->status = STAT_TIMEOUT;
       if (d->session) d->session->s_snmp_errno = SNMPERR_TIMEOUT;
     }
@@ -598,7 +628,7 @@ int BroadcastCallback(int operation, netsnmp_session*, int request_id, netsnmp_p
   return 2;
 }
 
-PmcStatus GetEngineIdBroadcast(IPmsSnmpTarget* target, std::vector<Own<IPmsSnmpTarget>>* engines) {
+PmcStatus GetEngineIdBroadcast(IPmsSnmpTarget* target, CPmsEngineList* engines) {
   CPmcScopeTrace trace(g_pmc_snmp_logger, "v3RequestSession::get_engine_id_broad_cast");
   if (!target || !engines) return PMC_E_ARG;
   PmcStatus status = PMC_OK;
@@ -618,6 +648,7 @@ PmcStatus GetEngineIdBroadcast(IPmsSnmpTarget* target, std::vector<Own<IPmsSnmpT
   }
   Discovery d;
   d.session = session;
+  d.engines = engines;
   netsnmp_pdu* probe = builder.take_pdu();
   d.request_id = probe->reqid;
   if (!single || !snmp_sess_async_send(single, probe, BroadcastCallback, &d)) {
@@ -649,7 +680,6 @@ PmcStatus GetEngineIdBroadcast(IPmsSnmpTarget* target, std::vector<Own<IPmsSnmpT
   status = d.status == STAT_SUCCESS ? PMC_OK : ExchangeFailure(session, d.status, "snmp_sess_synch_response_cb");
   // The end of the waiting time is the normal end of a discovery.
   if (status == -203) status = PMC_OK;
-  *engines = std::move(d.engines);
   return status;
 }
 
@@ -696,13 +726,14 @@ class v3RequestSession final : public IPmsSession {
     if (!pdu || !target || !out) return PMC_E_ARG;
     CPmcSnmpLibraryScope library;
     if (!library.started()) return PMC_E_NOLIBRARY;
-    std::vector<Own<IPmsSnmpTarget>> engines;
+    CPmsEngineList engines;
     PmcStatus status = GetEngineIdBroadcast(target, &engines);
     if (status != PMC_OK) return status;
     Own<IPmsSnmpPacketList> result(pms_create_snmp_packet_list(&status));
     if (!result) return status;
     PmcStatus loop = PMC_OK;
-    for (const auto& engine : engines) {
+    for (size_t i = 0; i < engines.get_count(); ++i) {
+      IPmsSnmpTarget* engine = engines.get_at(i);
       PmcStatus s = PMC_OK;
       Own<IPmsSnmpTarget> target_clone(target->clone(&s));
       if (!target_clone) {
@@ -710,7 +741,7 @@ class v3RequestSession final : public IPmsSession {
         continue;
       }
       IPmsUsmView* clone_usm = PmsUsmOf(target_clone.get());
-      IPmsUsmView* engine_usm = PmsUsmOf(engine.get());
+      IPmsUsmView* engine_usm = PmsUsmOf(engine);
       if (!clone_usm || !engine_usm) return PMC_E_ARG;
       target_clone->set_address(engine->get_address());
       const IPmcOctetBuffer* id = engine_usm->get_engine();
@@ -751,6 +782,26 @@ IPmsSession* CreateSession(PmcStatus* status) {
 }
 
 }  // namespace
+
+CPmsEngineList::~CPmsEngineList() { clear(); }
+
+void CPmsEngineList::push_back(IPmsSnmpTarget* target) {
+  if (!target) return;
+  try {
+    targets_.push_back(target);
+  } catch (...) {
+    target->release();  // the list owns what it is given, kept or not
+  }
+}
+
+IPmsSnmpTarget* CPmsEngineList::get_at(size_t index) const {
+  return index < targets_.size() ? targets_[index] : nullptr;
+}
+
+void CPmsEngineList::clear() {
+  for (IPmsSnmpTarget* target : targets_) target->release();
+  targets_.clear();
+}
 
 IPmsSession* pms_create_v3_request_session(PmcStatus* status) {
   return PmcNew<v3RequestSession>(status);

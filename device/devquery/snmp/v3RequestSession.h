@@ -6,10 +6,33 @@
 // probe and then asks each of them in turn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "snmp/PmsSession.h"
+
+// The engines one discovery found: USM targets, each with the address that
+// answered the probe and that agent's engine identifier. The list owns its
+// targets and releases them when they are cleared or the list ends.
+class CPmsEngineList {
+ public:
+  CPmsEngineList() = default;
+  ~CPmsEngineList();
+  CPmsEngineList(const CPmsEngineList&) = delete;
+  CPmsEngineList& operator=(const CPmsEngineList&) = delete;
+
+  // Appends the target, which the list then owns; none is ignored.
+  void push_back(IPmsSnmpTarget* target);
+  // The target at the index, none beyond the end; the list keeps it.
+  IPmsSnmpTarget* get_at(size_t index) const;
+  size_t get_count() const { return targets_.size(); }
+  void clear();
+
+ private:
+  std::vector<IPmsSnmpTarget*> targets_;
+};
 
 // The session; the dispatcher makes one for every SNMPv3 target.
 IPmsSession* pms_create_v3_request_session(PmcStatus* status);

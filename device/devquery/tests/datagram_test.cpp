@@ -79,6 +79,36 @@ TEST_F(Datagram, LoopbackRoundTripOverBothProtocols) {
   }
 }
 
+// One socket sending to one agent after another, and back: every datagram
+// reaches the destination it was sent to.
+TEST_F(Datagram, EachSendGoesToItsOwnDestination) {
+  Own<DataGramSocket> first = Open(P::kIPv4), second = Open(P::kIPv4), sender = Open(P::kIPv4);
+  ASSERT_TRUE(first && second && sender);
+  auto to_first = To("127.0.0.1", first->get_local_address()->get_port(), P::kIPv4);
+  auto to_second = To("127.0.0.1", second->get_local_address()->get_port(), P::kIPv4);
+  auto to_first_again = To("127.0.0.1", first->get_local_address()->get_port(), P::kIPv4);
+  const struct {
+    IPmcNetworkAddress* to;
+    DataGramSocket* receiver;
+    char mark;
+  } sends[] = {{to_first.get(), first.get(), 'a'}, {to_first.get(), first.get(), 'b'},
+               {to_second.get(), second.get(), 'c'}, {to_first_again.get(), first.get(), 'd'}};
+  for (const auto& one : sends) {
+    SCOPED_TRACE(one.mark);
+    ASSERT_EQ(sender->send(&one.mark, 1, one.to), PMC_OK);
+    char got = 0;
+    std::uint32_t received = 0;
+    IPmcNetworkAddress* from = nullptr;
+    ASSERT_EQ(one.receiver->receive(&got, 1, 1000, &received, &from), PMC_OK);
+    Own<IPmcNetworkAddress> owned(from);
+    EXPECT_EQ(got, one.mark);
+  }
+  char none = 0;
+  std::uint32_t received = 0;
+  IPmcNetworkAddress* from = nullptr;
+  EXPECT_EQ(second->receive(&none, 1, 0, &received, &from), PMC_E_SOCKET_TIMEOUT) << "nothing went astray";
+}
+
 TEST_F(Datagram, RefusalsComeBackAsStatuses) {
   DataGramSocket* none = reinterpret_cast<DataGramSocket*>(1);
   EXPECT_EQ(pmc_create_datagram_socket(3, 0, &none), PMC_E_ARG);

@@ -82,6 +82,25 @@ TEST(Oid, ElementsAndSize) {
   EXPECT_EQ(oid->as_oid(), oid.get());
 }
 
+// A copy of an identifier whose elements were read has the same elements,
+// and changing either leaves the other as it was.
+TEST(Oid, ACopyOfAReadIdentifierKeepsItsElementsApart) {
+  Own<IPmsOid> original = Oid("1.3.6.1.4.1.297.2");
+  ASSERT_EQ(original->get_element(7, nullptr), 2u);
+  Own<IPmsOid> copy(original->clone_oid(nullptr));
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->get_size(), 8u);
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(copy->get_element(i, nullptr), original->get_element(i, nullptr)) << i;
+  EXPECT_EQ(copy->append_number(99), PMC_OK);
+  EXPECT_EQ(copy->get_size(), 9u);
+  EXPECT_EQ(copy->get_element(8, nullptr), 99u);
+  EXPECT_EQ(TextOf(copy.get()), "1.3.6.1.4.1.297.2.99");
+  EXPECT_EQ(original->get_size(), 8u);
+  EXPECT_EQ(TextOf(original.get()), "1.3.6.1.4.1.297.2");
+  original->clear();
+  EXPECT_EQ(copy->get_element(6, nullptr), 297u);
+}
+
 TEST(Oid, AppendsTextNumbersAndOids) {
   Own<IPmsOid> oid = Oid("1.3.6.1.2.1.1.2");
   EXPECT_EQ(oid->append_text("0"), PMC_OK);

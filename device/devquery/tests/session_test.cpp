@@ -346,23 +346,47 @@ TEST_F(Session, RequestsLeaveFromTheTargetsLocalPortWhenItHasOne) {
   EXPECT_EQ(seen[1].source_port, fixed);
 }
 
-// The answer to a request that timed out arrives while the session already
-// waits for its next exchange: a socket of its own keeps it out of that one.
+// The rows of a walk go out over one socket; the answer to a request that
+// timed out arrives while the session already waits for its next exchange,
+// carries the earlier request-id and is dropped, and the next exchange takes
+// its own answer that comes after it.
 TEST_F(Session, ALateAnswerToAnEarlierExchangeNeverReachesTheNext) {
   Responder agent([](const Request& r) {
     if (r.number == 0) return std::vector<Reply>{Reply{EchoNumbers(r, 1), false, {}, 200}};
-    return std::vector<Reply>{};
+    return std::vector<Reply>{Reply{EchoNumbers(r, 2), false, {}, 150}};
   });
   Own<IPmsSnmpTarget> first = Target(agent.host(), agent.port(), 100, 0);
   Own<IPmsPdu> pdu = GetPdu(1);
   ASSERT_EQ(session_->send_sync(pdu.get(), first.get()), PMS_E_NO_ANSWER);
 
   LogCapture log;
-  Own<IPmsSnmpTarget> second = Target(agent.host(), agent.port(), 400, 0);
+  Own<IPmsSnmpTarget> second = Target(agent.host(), agent.port(), 1000, 0);
   pdu = GetPdu(1);
-  EXPECT_EQ(session_->send_sync(pdu.get(), second.get()), PMS_E_NO_ANSWER);
-  ASSERT_EQ(agent.requests().size(), 2u);
-  for (const std::string& m : log.messages()) EXPECT_EQ(m.find("receive from"), std::string::npos) << m;
+  ASSERT_EQ(session_->send_sync(pdu.get(), second.get()), PMC_OK);
+  EXPECT_EQ(Texts(pdu.get()), (std::vector<std::string>{"1.3.6.1.2.1.43.8.2.1.1.1.1=2"}));
+  std::vector<Request> seen = agent.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].source_port, seen[0].source_port) << "one socket serves the exchanges one after the other";
+  bool dropped = false;
+  for (const std::string& m : log.messages()) dropped |= m.find("request id not match") != std::string::npos;
+  EXPECT_TRUE(dropped) << "the late answer came and was dropped";
+}
+
+// A socket whose receive failed is closed; the next exchange opens another.
+TEST_F(Session, AfterASocketFailureTheNextExchangeHasANewSocket) {
+  Responder agent([](const Request& r) {
+    if (r.number == 0) return std::vector<Reply>{{Bytes(PMS_RECEIVE_SIZE + 1, 0x30)}};
+    return std::vector<Reply>{{EchoNumbers(r, 3)}};
+  });
+  Own<IPmsSnmpTarget> target = Target(agent.host(), agent.port(), 500, 0);
+  Own<IPmsPdu> pdu = GetPdu(1);
+  ASSERT_EQ(session_->send_sync(pdu.get(), target.get()), -204);
+  pdu = GetPdu(1);
+  ASSERT_EQ(session_->send_sync(pdu.get(), target.get()), PMC_OK);
+  EXPECT_EQ(Texts(pdu.get()), (std::vector<std::string>{"1.3.6.1.2.1.43.8.2.1.1.1.1=3"}));
+  std::vector<Request> seen = agent.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].source_port, seen[0].source_port);
 }
 
 TEST_F(Session, MissingArgumentsAreRefused) {

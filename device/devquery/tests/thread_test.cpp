@@ -79,6 +79,26 @@ TEST_F(Thread, MovesThroughItsStatesAndEndsWhenCancelled) {
   t->release();
 }
 
+// A cancel is effective once, from any state: also on an object whose run
+// has ended, or that never had a thread.
+TEST_F(Thread, ACancelMarksTheObjectCancelledWhateverItsState) {
+  auto* ended = new Spinner;
+  ASSERT_EQ(ended->create(nullptr, 0), PMC_OK);
+  ended->start();
+  ended->cancel();
+  ended->wait();
+  ASSERT_EQ(ended->get_state(), PMC_THREAD_IDLE);
+  ended->cancel();
+  EXPECT_EQ(ended->get_state(), PMC_THREAD_IDLE) << "a second cancel changes nothing";
+  ended->release();
+
+  auto* never = new Spinner;
+  never->cancel();
+  EXPECT_TRUE(never->is_cancelled());
+  EXPECT_EQ(never->get_state(), PMC_THREAD_CANCELLED);
+  never->release();
+}
+
 TEST_F(Thread, CancellingASuspendedThreadResumesItSoItCanEnd) {
   auto* t = new Spinner;
   ASSERT_EQ(t->create(nullptr, 0), PMC_OK);

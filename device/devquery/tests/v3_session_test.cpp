@@ -244,4 +244,27 @@ TEST_F(V3AdapterTest, LibraryErrorsMapToStatuses) {
   EXPECT_EQ(pms_map_error_status(-1), 100);
 }
 
+// The discovery's engine list: the targets it is given in order, none for a
+// missing one or beyond the end; it releases them (the leak checker of the
+// test build sees any it kept).
+TEST_F(V3AdapterTest, TheEngineListOwnsTheTargetsItIsGiven) {
+  CPmsEngineList engines;
+  engines.push_back(nullptr);
+  EXPECT_EQ(engines.get_count(), 0u);
+  IPmsSnmpTarget* first = pms_create_usm_target(nullptr);
+  IPmsSnmpTarget* second = pms_create_usm_target(nullptr);
+  ASSERT_TRUE(first && second);
+  engines.push_back(first);
+  engines.push_back(second);
+  ASSERT_EQ(engines.get_count(), 2u);
+  EXPECT_EQ(engines.get_at(0), first);
+  EXPECT_EQ(engines.get_at(1), second);
+  EXPECT_EQ(engines.get_at(2), nullptr);
+  engines.clear();
+  EXPECT_EQ(engines.get_count(), 0u);
+  EXPECT_EQ(engines.get_at(0), nullptr);
+  engines.push_back(pms_create_usm_target(nullptr));
+  EXPECT_EQ(engines.get_count(), 1u);  // released when the list ends
+}
+
 }  // namespace
