@@ -178,10 +178,10 @@ bool CTargetPrinter::IsSameDriverInstalled(LPCWSTR driver_name, LPCWSTR section,
   if (!EnumPrinterDriversW(nullptr, nullptr, 2, buffer.data(), needed, &needed, &returned)) return false;
   std::u16string version, compare_file;
   LPCWSTR key = KindKey(kind == PDL_PS_MONO ? PDL_PS_COLOR : kind);
+  // A package without a version, in the INI or its INF, compares as an empty
+  // text: an installed driver of that name whose compare file gives no
+  // version either counts as the same, and is not installed again.
   if (key) PackageVersion(section, key, version, compare_file);
-  // Without a version of the package there is nothing to call the same:
-  // the driver is installed.
-  if (version.empty()) return false;
   auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
   for (DWORD i = 0; i < returned; ++i) {
     std::u16string name = Trimmed(pathtext::View(info[i].pName));
