@@ -57,13 +57,6 @@ void CopyField(char (&field)[N], const std::string& text) {
   std::memcpy(field, text.data(), std::min(text.size(), N - 1));
 }
 
-// A protocol the setting names; anything else keeps the stronger default.
-std::int32_t Protocol(const pal::RegKey& key, const char16_t* name, std::u16string_view weaker, std::int32_t fallback) {
-  auto value = key.GetString(name);
-  if (value && pathtext::EqualNoCase(*value, weaker)) return 1;
-  return fallback;
-}
-
 }  // namespace
 
 std::string ToCodePage(UINT code_page, std::u16string_view text) {
@@ -90,8 +83,6 @@ SnmpV3Credential ReadSnmpV3Credential() {
   if (auto v = key.GetString(u"UserName")) c.userName = ToThreadAnsi(*v);
   if (auto v = key.GetProtectedString(u"AuthPassPhrase", CRYPTPROTECT_LOCAL_MACHINE)) c.authPassPhrase = ToThreadAnsi(*v);
   if (auto v = key.GetProtectedString(u"PrivPassPhrase", CRYPTPROTECT_LOCAL_MACHINE)) c.privPassPhrase = ToThreadAnsi(*v);
-  c.authProtocol = Protocol(key, u"AuthProtocol", u"MD5", 2);
-  c.privProtocol = Protocol(key, u"PrivProtocol", u"DES", 2);
   return c;
 }
 
@@ -206,9 +197,11 @@ void CTsnDll::SetDefaultSecurity(const SnmpV3Credential& credential) {
   CopyField(security_.authPassPhrase, credential.authPassPhrase);
   CopyField(security_.privPassPhrase, credential.privPassPhrase);
   std::memset(security_.contextName, 0, sizeof security_.contextName);
+  // Authentication and privacy with HMAC-MD5 and DES, as the devices and the
+  // setup engine's own searches use them.
   security_.securityLevel = 2;
-  security_.authProtocol = credential.authProtocol;
-  security_.privProtocol = credential.privProtocol;
+  security_.authProtocol = 1;
+  security_.privProtocol = 1;
 }
 
 DWORD CDdmDll::Load(LPCWSTR path) {
@@ -216,16 +209,17 @@ DWORD CDdmDll::Load(LPCWSTR path) {
   if (!path || !*path) return 0;
   module = LoadLibraryW(path);
   if (!module) return 0;
+  // Every entry point carries the library's prefix DdmDLL_.
   auto resolve = [this](auto& slot, const char* name) {
-    slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(GetProcAddress(module, name));
+    const std::string entry = std::string(kDdmEntryPrefix) + name;
+    slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(GetProcAddress(module, entry.c_str()));
     return slot != nullptr;
   };
-  bool all = resolve(InitializeExW, "DdmDLL_InitializeExW") &&
-             resolve(InitializeExWSpecialOne, "DdmDLL_InitializeExWSpecialOne") &&
-             resolve(GetValue, "DdmDLL_GetValue") && resolve(SetValue, "DdmDLL_SetValue") &&
-             resolve(GetStringData, "DdmDLL_GetStringData") && resolve(SetStringData, "DdmDLL_SetStringData") &&
-             resolve(SaveData, "DdmDLL_SaveData") && resolve(SaveDataForUser, "DdmDLL_SaveDataForUser") &&
-             resolve(Termination, "DdmDLL_Termination") && resolve(UpdateDeviceOptions, "DdmDLL_UpdateDeviceOptions");
+  bool all = resolve(InitializeExW, "InitializeExW") && resolve(InitializeExWSpecialOne, "InitializeExWSpecialOne") &&
+             resolve(GetValue, "GetValue") && resolve(SetValue, "SetValue") &&
+             resolve(GetStringData, "GetStringData") && resolve(SetStringData, "SetStringData") &&
+             resolve(SaveData, "SaveData") && resolve(SaveDataForUser, "SaveDataForUser") &&
+             resolve(Termination, "Termination") && resolve(UpdateDeviceOptions, "UpdateDeviceOptions");
   if (!all) {
     Free();
     return 0;

@@ -50,17 +50,16 @@ class CDllCms : public CDll {
   DeviceFn disassociate_ = nullptr;
 };
 
-// The SNMPv3 credential of the installation, read from the machine's setting
-// (no value of its own). The protocols are those the setting names: SHA-1 and
-// AES unless "MD5" or "DES" is asked for.
+// The SNMPv3 credential of the installation: one setting of the machine,
+// the same the setup engine's searches use (values "UserName",
+// "AuthPassPhrase", "PrivPassPhrase", the pass phrases kept protected); no
+// value of its own. Never written to the log.
 struct SnmpV3Credential {
   std::string userName;
   std::string authPassPhrase;
   std::string privPassPhrase;
-  std::int32_t authProtocol = 2;  // HMAC-SHA-1
-  std::int32_t privProtocol = 2;  // AES
 };
-inline constexpr const char16_t* kSnmpCredentialKey = u"SOFTWARE\\Orbel\\DriverSetup\\SNMPv3";
+inline constexpr const char16_t* kSnmpCredentialKey = u"SOFTWARE\\Orbel\\SetupEngine\\SNMPv3";
 SnmpV3Credential ReadSnmpV3Credential();
 
 // devquery.dll, loaded on the first call and tried again after a failed load.
@@ -119,8 +118,10 @@ class CTsnDll {
   decltype(&ZPHGetOptionValueString) get_string_ = nullptr;
 };
 
-// The outside device-data library's ten entry points; all are required.
+// The outside device-data library's ten entry points, each named with the
+// prefix DdmDLL_; all are required.
 struct CDdmDll {
+  static constexpr const char* kDdmEntryPrefix = "DdmDLL_";
   using InitializeFn = DWORD(*)(LPCWSTR printer, DWORD reserved);
   using InitializeSpecialFn = DWORD(*)(LPCWSTR printer, DWORD reserved, DWORD* special);
   using GetValueFn = DWORD(*)(DWORD handle, DWORD item, DWORD* value);

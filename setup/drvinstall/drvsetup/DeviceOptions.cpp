@@ -81,9 +81,9 @@ bool CTargetPrinter::LoadDeviceDataPath() {
 }
 
 void CTargetPrinter::ReleaseDeviceQuery() {
-  if (m_pTsnDll && m_hDeviceQuery) m_pTsnDll->UnInit(m_hDeviceQuery);
+  if (m_pTsnBinder && m_hDeviceQuery) m_pTsnBinder->UnInit(m_hDeviceQuery);
   m_hDeviceQuery = nullptr;
-  m_pTsnDll.reset();
+  m_pTsnBinder.reset();
 }
 
 bool CTargetPrinter::GetValueFromDeviceUsingSNMP(const PrinterInstallRecord& install) {
@@ -93,9 +93,9 @@ bool CTargetPrinter::GetValueFromDeviceUsingSNMP(const PrinterInstallRecord& ins
   const std::u16string_view device = View(install.deviceName);
   const int transport = device.find(u"-IPv6") != std::u16string_view::npos ? ZPH_TRANSPORT_IPV6 : ZPH_TRANSPORT_IPV4;
 
-  if (!m_pTsnDll) m_pTsnDll = std::make_unique<CTsnDll>(m_pszDeviceQueryPath);
-  const std::int32_t init = m_pTsnDll->Init(&m_hDeviceQuery);
-  if (!m_pTsnDll->IsLoaded()) {
+  if (!m_pTsnBinder) m_pTsnBinder = std::make_unique<CTsnDll>(m_pszDeviceQueryPath);
+  const std::int32_t init = m_pTsnBinder->Init(&m_hDeviceQuery);
+  if (!m_pTsnBinder->IsLoaded()) {
     Log(u"Cannot load the device query library %s", m_pszDeviceQueryPath.c_str());
     ReleaseDeviceQuery();
     return false;
@@ -112,9 +112,9 @@ bool CTargetPrinter::GetValueFromDeviceUsingSNMP(const PrinterInstallRecord& ins
   }
   const std::string community = Ansi(View(install.community));
   if (install.snmpMode) {
-    m_pTsnDll->SetDefaultSecurity(ReadSnmpV3Credential());
+    m_pTsnBinder->SetDefaultSecurity(ReadSnmpV3Credential());
   } else if (!community.empty()) {
-    std::int32_t rc = m_pTsnDll->CommandString(m_hDeviceQuery, "CmdSetCommunityGetOption", community.c_str());
+    std::int32_t rc = m_pTsnBinder->CommandString(m_hDeviceQuery, "CmdSetCommunityGetOption", community.c_str());
     Log(u"value: %d", rc);
     if (rc != ZPH_OK) {
       ReleaseDeviceQuery();
@@ -123,17 +123,17 @@ bool CTargetPrinter::GetValueFromDeviceUsingSNMP(const PrinterInstallRecord& ins
   }
   Log(u"InitDeviceEx Start");
   const std::string address = Ansi(View(install.ipAddress));
-  std::int32_t rc = m_pTsnDll->InitDeviceEx(m_hDeviceQuery, address.c_str(), transport,
-                                            static_cast<int>(install.snmpMode), m_pTsnDll->Security(),
+  std::int32_t rc = m_pTsnBinder->InitDeviceEx(m_hDeviceQuery, address.c_str(), transport,
+                                            static_cast<int>(install.snmpMode), m_pTsnBinder->Security(),
                                             static_cast<std::uint32_t>(m_nDeviceInitTimeout),
-                                            static_cast<std::uint32_t>(m_pTsnDll->RetryCount()));
+                                            static_cast<std::uint32_t>(m_pTsnBinder->RetryCount()));
   Log(u"InitDeviceEx end");
   Log(u"value: %d", rc);
   if (rc != ZPH_OK) {
     ReleaseDeviceQuery();
     return false;
   }
-  rc = m_pTsnDll->RefreshOptions(m_hDeviceQuery);
+  rc = m_pTsnBinder->RefreshOptions(m_hDeviceQuery);
   Log(u"RefreshOptions error code: %d", rc);
   if (rc != ZPH_OK) {
     ReleaseDeviceQuery();
@@ -150,7 +150,7 @@ bool CTargetPrinter::GetValueFromDeviceUsingSNMP(const PrinterInstallRecord& ins
     const std::string option = Ansi(name);
     std::string text;
     char buffer[ZPH_OPTION_TEXT_SIZE] = {};
-    std::int32_t code = m_pTsnDll->GetOptionValueString(m_hDeviceQuery, option.c_str(), 0, buffer);
+    std::int32_t code = m_pTsnBinder->GetOptionValueString(m_hDeviceQuery, option.c_str(), 0, buffer);
     if (code == ZPH_OK) {
       text = buffer;
       m_optionTypes[i] = 3;
@@ -158,7 +158,7 @@ bool CTargetPrinter::GetValueFromDeviceUsingSNMP(const PrinterInstallRecord& ins
     // Not served as text: the number and switch forms, in this order.
     auto attempt = [&](auto value, auto getter, DWORD type) {
       if (code != ZPH_E_UNSUPPORTED) return;
-      code = (m_pTsnDll.get()->*getter)(m_hDeviceQuery, option.c_str(), 0, &value);
+      code = (m_pTsnBinder.get()->*getter)(m_hDeviceQuery, option.c_str(), 0, &value);
       if (code != ZPH_OK) return;
       text = type == 1 ? (value ? "1" : "0") : std::to_string(value);
       m_optionTypes[i] = type;

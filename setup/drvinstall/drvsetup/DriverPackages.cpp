@@ -2,6 +2,8 @@
 // compare file are found in the driver set-up INI, the copy of packages into
 // the driver store, and the checks whether an installed driver is older than
 // or the same as the package's.
+#include <new>
+
 #include "PathText.h"
 #include "TargetPrinter.h"
 
@@ -82,11 +84,16 @@ bool CTargetPrinter::GetInfPath(LPCWSTR section, DWORD kind, std::u16string& inf
                          inf_path);
 }
 
+bool CTargetPrinter::GetInfPathFromIni(LPCWSTR section, DWORD kind, int platform, LPCWSTR ini_path,
+                                       std::u16string& inf_path) {
+  inf_path.clear();
+  LPCWSTR key = KindKey(kind);
+  return key && InfPathFromKeys(section, key, ArchText(platform), ini_path, m_szIniFolder, m_szWorkPath, inf_path);
+}
+
 bool CTargetPrinter::GetInfPathForArch(DriverInstallRecord& record, int platform) {
-  LPCWSTR key = KindKey(record.kind);
   std::u16string path;
-  bool ok = key && InfPathFromKeys(record.modelName.c_str(), key, ArchText(platform), m_szIniPath, m_szIniFolder,
-                                   m_szWorkPath, path);
+  bool ok = GetInfPathFromIni(record.modelName.c_str(), record.kind, platform, m_szIniPath, path);
   record.infPath = path;
   return ok;
 }
@@ -171,10 +178,10 @@ bool CTargetPrinter::IsSameDriverInstalled(LPCWSTR driver_name, LPCWSTR section,
   if (!EnumPrinterDriversW(nullptr, nullptr, 2, buffer.data(), needed, &needed, &returned)) return false;
   std::u16string version, compare_file;
   LPCWSTR key = KindKey(kind == PDL_PS_MONO ? PDL_PS_COLOR : kind);
+  // A package without a version, in the INI or its INF, compares as an empty
+  // text: an installed driver of that name whose compare file gives no
+  // version either counts as the same, and is not installed again.
   if (key) PackageVersion(section, key, version, compare_file);
-  // Without a version of the package there is nothing to call the same:
-  // the driver is installed.
-  if (version.empty()) return false;
   auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data());
   for (DWORD i = 0; i < returned; ++i) {
     std::u16string name = Trimmed(pathtext::View(info[i].pName));
@@ -275,8 +282,7 @@ BOOL CTargetPrinter::CopyDriverFile_PnP(LPCWSTR ini_path, DWORD long_list, DWORD
       const std::u16string ini = std::u16string(pathtext::View(m_szIniFolder)) + u"\\" + name;
       for (const auto& [kind, platform] : kHeld) {
         std::u16string path;
-        InfPathFromKeys(section.c_str(), KindKey(kind), ArchText(platform), ini.c_str(), m_szIniFolder, m_szWorkPath,
-                        path);
+        GetInfPathFromIni(section.c_str(), kind, platform, ini.c_str(), path);
         add(path);
       }
     }
@@ -284,9 +290,7 @@ BOOL CTargetPrinter::CopyDriverFile_PnP(LPCWSTR ini_path, DWORD long_list, DWORD
     // The INF's name in the folders above its own: where older disks kept it.
     auto above = [&](int platform, int levels) {
       std::u16string path;
-      if (!InfPathFromKeys(m_modelSections.back().c_str(), u"PCL", ArchText(platform), m_szIniPath, m_szIniFolder,
-                           m_szWorkPath, path))
-        return;
+      if (!GetInfPathFromIni(m_modelSections.back().c_str(), PDL_PCL, platform, m_szIniPath, path)) return;
       size_t slash = path.find_last_of(u'\\');
       std::u16string name = path.substr(slash + 1), folder = path.substr(0, slash);
       for (int i = 0; i < levels; ++i) folder = FolderOf(folder);
@@ -297,10 +301,11 @@ BOOL CTargetPrinter::CopyDriverFile_PnP(LPCWSTR ini_path, DWORD long_list, DWORD
     above(DRV_PLATFORM_X64, 2);
   }
   if (!FreeINFFile()) return FALSE;
-  m_phInfFiles.assign(paths.size(), nullptr);
-  for (size_t i = 0; i < paths.size(); ++i)
+  m_phInfFiles.reset(new (std::nothrow) HANDLE[paths.size()]());
+  if (!m_phInfFiles) return FALSE;
+  m_nInfFiles = static_cast<DWORD>(paths.size());
+  for (DWORD i = 0; i < m_nInfFiles; ++i)
     m_phInfFiles[i] = CreateFileW(paths[i].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_READONLY,
                                   nullptr);
-  m_bInfFilesHeld = true;
   return TRUE;
 }

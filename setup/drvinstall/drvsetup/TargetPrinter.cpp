@@ -189,14 +189,15 @@ BOOL CTargetPrinter::GetCreatePrinterName(DWORD index, LPWSTR buffer) {
 }
 
 BOOL CTargetPrinter::FreeINFFile() {
-  if (!m_bInfFilesHeld) return TRUE;
+  if (!m_phInfFiles) return TRUE;
   BOOL result = TRUE;
-  for (HANDLE h : m_phInfFiles) {
+  for (DWORD i = 0; i < m_nInfFiles; ++i) {
+    HANDLE h = m_phInfFiles[i];
     if (h == INVALID_HANDLE_VALUE) continue;
     if (!CloseHandle(h) && !CloseHandle(h)) result = FALSE;
   }
-  m_phInfFiles.clear();
-  m_bInfFilesHeld = false;
+  m_phInfFiles.reset();
+  m_nInfFiles = 0;
   return result;
 }
 

@@ -79,6 +79,9 @@ class CTargetPrinter {
   // Driver packages, INF paths and versions.
   std::u16string GetKindSetting(LPCWSTR section, LPCWSTR kind_key);
   bool GetInfPath(LPCWSTR section, DWORD kind, std::u16string& inf_path);
+  // The INF-path rule for a given architecture (platform code) and INI
+  // file, without the setting-mode condition.
+  bool GetInfPathFromIni(LPCWSTR section, DWORD kind, int platform, LPCWSTR ini_path, std::u16string& inf_path);
   bool GetInfPathForArch(DriverInstallRecord& record, int platform);
   bool GetKindVersion(LPCWSTR section, LPCWSTR kind_key, LPCWSTR arch, std::u16string& version,
                       std::u16string& compare_file);
@@ -132,7 +135,7 @@ class CTargetPrinter {
   const InstallContext& Context() const { return m_ctx; }
   LPCWSTR OemInfName() const { return m_szOemInfName; }
 
-  size_t HeldInfFiles() const { return m_phInfFiles.size(); }
+  size_t HeldInfFiles() const { return m_phInfFiles ? m_nInfFiles : 0; }
 
  private:
   bool ReadModelList(bool long_form);
@@ -167,15 +170,16 @@ class CTargetPrinter {
   DWORD m_nSetupMode = 0;
   DWORD m_bDefaultChosen = 0;
   DWORD m_bOemInfCopied = 0;
-  std::vector<HANDLE> m_phInfFiles;
-  bool m_bInfFilesHeld = false;
+  // The INF files CopyDriverFile_PnP holds open; no array when none is held.
+  std::unique_ptr<HANDLE[]> m_phInfFiles;
+  DWORD m_nInfFiles = 0;
   DWORD m_nDefaultDuplexMode = 0;
   std::u16string m_pszDeviceQueryPath;
   std::u16string m_pszDeviceDataPath;
   std::vector<DWORD> m_optionIds;
   std::vector<DWORD> m_optionTypes;
   std::vector<std::u16string> m_optionValues;
-  std::unique_ptr<CTsnDll> m_pTsnDll;
+  std::unique_ptr<CTsnDll> m_pTsnBinder;
   void* m_hDeviceQuery = nullptr;
   void ReleaseDeviceQuery();
   // Opens the printer's device-data store; the library stays loaded in `ddm`.

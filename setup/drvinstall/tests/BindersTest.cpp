@@ -67,40 +67,34 @@ TEST_F(BindersTest, AMissingFunctionFailsOnlyItsOwnWrapper) {
   EXPECT_TRUE(tsn.IsLoaded());
 }
 
-TEST_F(BindersTest, SecurityBlockTakesTheCredentialSettingAndStrongProtocolsByDefault) {
+TEST_F(BindersTest, SecurityBlockTakesTheCredentialSettingWithMd5AndDes) {
   CTsnDll tsn(u"C:\\none.dll");
-  // Nothing configured: empty texts, authPriv with SHA-1 and AES.
+  // Nothing configured: empty texts, authPriv with HMAC-MD5 and DES.
   tsn.SetDefaultSecurity(ReadSnmpV3Credential());
   EXPECT_EQ(tsn.Security().userName[0], 0);
   EXPECT_EQ(tsn.Security().authPassPhrase[0], 0);
   EXPECT_EQ(tsn.Security().securityLevel, 2);
-  EXPECT_EQ(tsn.Security().authProtocol, 2);
-  EXPECT_EQ(tsn.Security().privProtocol, 2);
+  EXPECT_EQ(tsn.Security().authProtocol, 1);
+  EXPECT_EQ(tsn.Security().privProtocol, 1);
   EXPECT_EQ(tsn.RetryCount(), 0);
 
-  struct Case {
-    const char16_t* auth;
-    const char16_t* priv;
-    std::int32_t auth_code, priv_code;
-  };
-  for (const Case& c : {Case{u"MD5", u"DES", 1, 1}, Case{u"md5", u"AES", 1, 2}, Case{u"SHA", u"des", 2, 1},
-                        Case{u"whatever", u"", 2, 2}}) {
+  {
     pal::RegKey key;
     ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kSnmpCredentialKey, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
     key.SetString(u"UserName", u"installer");
     key.SetString(u"AuthPassPhrase", std::u16string(80, u'a'));
     key.SetString(u"PrivPassPhrase", u"privacy-phrase");
-    key.SetString(u"AuthProtocol", c.auth);
-    key.SetString(u"PrivProtocol", c.priv);
+    // Protocols are not the setting's to choose.
+    key.SetString(u"AuthProtocol", u"SHA");
+    key.SetString(u"PrivProtocol", u"AES");
     key.Close();
     tsn.SetDefaultSecurity(ReadSnmpV3Credential());
-    SCOPED_TRACE(std::string(c.auth, c.auth + std::char_traits<char16_t>::length(c.auth)));
     EXPECT_STREQ(tsn.Security().userName, "installer");
     EXPECT_EQ(std::string(tsn.Security().authPassPhrase), std::string(63, 'a'));  // cut to its field
     EXPECT_STREQ(tsn.Security().privPassPhrase, "privacy-phrase");
     EXPECT_EQ(tsn.Security().contextName[0], 0);
-    EXPECT_EQ(tsn.Security().authProtocol, c.auth_code);
-    EXPECT_EQ(tsn.Security().privProtocol, c.priv_code);
+    EXPECT_EQ(tsn.Security().authProtocol, 1);
+    EXPECT_EQ(tsn.Security().privProtocol, 1);
     // Read once, the pass phrases are kept protected for the machine.
     pal::RegKey stored;
     ASSERT_EQ(pal::RegKey::Open(HKEY_LOCAL_MACHINE, kSnmpCredentialKey, KEY_READ, stored), ERROR_SUCCESS);

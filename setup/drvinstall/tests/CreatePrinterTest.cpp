@@ -666,10 +666,12 @@ TEST_F(SnmpOptionsTest, SnmpV3UsesTheCredentialSettingAndNoCommunity) {
   ASSERT_TRUE(snmpd.Start(root() / "snmpd", &error, ns.name(0))) << error;
   {
     pal::RegKey key;
-    ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, kSnmpCredentialKey, KEY_ALL_ACCESS, key), ERROR_SUCCESS);
-    key.SetString(u"UserName", u"shaaes");
-    key.SetString(u"AuthPassPhrase", u"shaauthpass");
-    key.SetString(u"PrivPassPhrase", u"shaprivpass");
+    // The setup engine's credential setting, which its searches use too.
+    ASSERT_EQ(pal::RegKey::Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Orbel\\SetupEngine\\SNMPv3", KEY_ALL_ACCESS, key),
+              ERROR_SUCCESS);
+    key.SetString(u"UserName", u"md5des");
+    key.SetString(u"AuthPassPhrase", u"md5authpass");
+    key.SetString(u"PrivPassPhrase", u"md5privpass");
   }
   CTargetPrinter t;
   std::vector<CreatedPrinterRecord> printers{Printer(u"Lumeno V3", PDL_PCL)};
@@ -683,7 +685,7 @@ TEST_F(SnmpOptionsTest, SnmpV3UsesTheCredentialSettingAndNoCommunity) {
   EXPECT_EQ(store.GetDword(u"812"), 3u);
   EXPECT_EQ(store.GetDword(u"811"), 0u);
   EXPECT_EQ(store.GetDword(u"1673"), static_cast<DWORD>(ZPH_SNMP_V3));
-  EXPECT_EQ(Log().find("shaauthpass"), std::string::npos);
+  EXPECT_EQ(Log().find("md5authpass"), std::string::npos);
 
   // A wrong pass phrase: the device does not open, nothing is written.
   {

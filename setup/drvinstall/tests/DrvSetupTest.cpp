@@ -333,14 +333,22 @@ TEST_F(DrvSetupTest, CountsOfInstalledPrintersWhenAModelLacksTheKind) {
   EXPECT_EQ(t.GetExistScannerNumber(kIniPath, u"SCAN"), 0);
 }
 
-TEST_F(DrvSetupTest, NoVersionAnywhereIsNotTheSameDriver) {
+TEST_F(DrvSetupTest, NoVersionAnywhereCountsAsTheSameDriver) {
   System(kWindows10x64);
   ASSERT_EQ(InstallFrom(u"C:\\Setup\\drivers\\x64\\orbel.inf", kPcl4200), S_OK);
-  Write(u"C:\\Setup\\Disk\\nover.ini", "[M]\r\nPCL=Orbel Lumeno 4200 PCL6\r\n");
+  // Neither a VER key nor an INF with a DriverVer: two empty versions compare equal.
+  Write(u"C:\\Setup\\Disk\\nover.ini",
+        "[Setting]\r\nPrinter=M1\r\nM1=M\r\n[M]\r\nPDL=PCL\r\nPCL=Orbel Lumeno 4200 PCL6\r\n");
   CTargetPrinter t;
-  std::vector<CreatedPrinterRecord> none;
-  Hand(t, {}, none, u"C:\\Setup\\Disk\\nover.ini");
-  EXPECT_FALSE(t.IsSameDriverInstalled(kPcl4200, u"M", PDL_PCL));
+  std::vector<CreatedPrinterRecord> printers{Printer(u"A", PDL_PCL)};
+  PrinterInstallRecord device = Device(u"M");
+  ASSERT_TRUE(Hand(t, {device}, printers, u"C:\\Setup\\Disk\\nover.ini"));
+  ASSERT_EQ(t.GetInstallNumber(1), 1u);
+  ASSERT_EQ(t.DriversToInstall().size(), 1u);
+  EXPECT_EQ(t.DriversToInstall()[0].upToDate, 1u);
+  EXPECT_EQ(t.InstallPrinterDriver(), 0u);  // nothing is installed again
+  // A driver of another name is not the same.
+  EXPECT_FALSE(t.IsSameDriverInstalled(u"Orbel Lumeno 9999", u"M", PDL_PCL));
 }
 
 // ---- Installation ----

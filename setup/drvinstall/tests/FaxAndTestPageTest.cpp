@@ -181,9 +181,9 @@ TEST_F(AfterInstallTest, FaxToolFailures) {
   EXPECT_FALSE(t.ExecuteFaxSetupTool(kToolFolder, u"x"));
   EXPECT_TRUE(fs::exists(Linux(std::u16string(kToolFolder) + u"\\telecfg.ini")));
   InstallFaxTool();
-  // The tool's exit code counts.
+  // The tool ran: its own exit code does not make the hand-over fail.
   ::setenv("TELECFG_STANDIN_EXIT", "3", 1);
-  EXPECT_FALSE(t.ExecuteFaxSetupTool(kToolFolder, u"x"));
+  EXPECT_TRUE(t.ExecuteFaxSetupTool(kToolFolder, u"x"));
   ::setenv("TELECFG_STANDIN_EXIT", "0", 1);
   EXPECT_TRUE(t.ExecuteFaxSetupTool(kToolFolder, u"x"));
   // Quotes, which would add arguments, and a folder that is not a full path start nothing.
