@@ -146,9 +146,31 @@ bool ShowFor(LANGID language, bool exit, pal::ui::Gallery& gallery) {
   std::printf("    message box type 5000: result %d (%s), page %s\n", result, result == 1 ? "IDOK" : "IDCANCEL",
               page.IsOverlayShown() ? "still dimmed" : "no longer dimmed");
   std::printf("    gallery: ui/skin-dialog-%s.png, ui/exit-confirmation-%s.png\n", suffix, suffix);
+
+  // An error box of the pages, headed by the language files' error title.
+  pal::ui::Reset();
+  std::u16string error_title, error_text;
+  pal::ui::Queue(pal::ui::Call([&](HWND box) {
+    WCHAR text[128] = {};
+    GetDlgItemTextW(box, 2000, text, 128);
+    error_title = text;
+    GetDlgItemTextW(box, 2002, text, 128);
+    error_text = text;
+    pictured = gallery.AddScreen(u"error-box-" + wide_suffix,
+                                 error_title + u" (CUXMessageBox type 0, template 2017, over its page)") != FALSE &&
+               pictured;
+  }));
+  pal::ui::Queue(pal::ui::Click(IDOK));
+  const int error_result = ShowLocalizedMessageBox(language, page.m_hWnd, u"MSG_ERR_INCORRECT_IPADDRESS",
+                                                   MSG_ERR_INCORRECT_IPADDRESS, u"IDS_ERR_TITLE", IDS_ERR_TITLE, 0, 0,
+                                                   40);
+  pal::ui::Reset();
+  std::printf("  %s user: error box \"%s\" with \"%s\"; OK gives %d\n", language == 1041 ? "Japanese" : "English",
+              pal::ToUtf8(error_title).c_str(), pal::ToUtf8(error_text).c_str(), error_result);
+  std::printf("    gallery: ui/error-box-%s.png\n", suffix);
   page.DestroyWindow();
   SkinUiLangId = 0;
-  return pictured && dimmed && result == (exit ? 2 : 1);
+  return pictured && dimmed && result == (exit ? 2 : 1) && error_result == 1 && !error_title.empty();
 }
 
 }  // namespace

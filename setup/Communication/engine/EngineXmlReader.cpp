@@ -100,6 +100,14 @@ XmlNodeValue CEngineXmlReader::ReadNode(const WCHAR* path) {
   return value;
 }
 
+NodeInfo CEngineXmlReader::SelectNode(const WCHAR* path) {
+  XmlNodeValue value = ReadNode(path);
+  NodeInfo info{std::move(value.xml), std::move(value.text), std::move(value.name), {}};
+  info.attributes.reserve(value.attributes.size());
+  for (auto& [text, name] : value.attributes) info.attributes.emplace_back(std::move(name), std::move(text));
+  return info;
+}
+
 std::u16string CEngineXmlReader::MaskElements(std::initializer_list<const WCHAR*> names, const WCHAR* mask) {
   if (!document_) throw ComError{E_POINTER};
   Bstr maskText(mask);

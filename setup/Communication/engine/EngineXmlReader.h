@@ -18,6 +18,16 @@ struct XmlNodeValue {
   std::vector<std::pair<std::u16string, std::u16string>> attributes;
 };
 
+// The installer's reading of one path: the node's XML text, its text content,
+// its name and its attributes as (name, value) pairs in document order; all
+// empty when the path matches nothing.
+struct NodeInfo {
+  std::u16string markup;
+  std::u16string text;
+  std::u16string name;
+  std::vector<std::pair<std::u16string, std::u16string>> attributes;
+};
+
 // A failed COM call while loading or reading.
 struct ComError {
   HRESULT hr;
@@ -41,6 +51,10 @@ class CEngineXmlReader {
   BOOL Load(const WCHAR* text, bool keepBlanks = false);
   // The first node the path selects. Throws ComError.
   XmlNodeValue ReadNode(const WCHAR* path);
+  // The installer's names for the same two steps: a reply loads as it
+  // arrives, and its nodes read with their attributes named first.
+  BOOL LoadXml(const WCHAR* text) { return Load(text); }
+  NodeInfo SelectNode(const WCHAR* path);
   // The loaded document written out again with the content of every element
   // of the given names, at any depth, replaced by `mask` (empty elements
   // stay empty). Throws ComError.

@@ -47,7 +47,7 @@ LONG Integer(std::u16string_view text) {
   return static_cast<LONG>(value);
 }
 
-std::u16string Text(CEngineXmlReader& reader, const char16_t* path) { return reader.ReadNode(path).text; }
+std::u16string Text(CEngineXmlReader& reader, const char16_t* path) { return reader.SelectNode(path).text; }
 std::u16string Text(CEngineXmlReader& reader, const std::u16string& path) { return Text(reader, path.c_str()); }
 
 std::u16string ItemPath(LONG i) { return pal::Format(u"root/data_%d/string", static_cast<int>(i)); }
@@ -55,7 +55,7 @@ std::u16string ItemPath(LONG i) { return pal::Format(u"root/data_%d/string", sta
 // The items a list reply holds: its data_ elements. A count beyond them would
 // only read empty texts, and a count from the reply must not size an array.
 LONG ItemsPresent(CEngineXmlReader& reader) {
-  const std::u16string xml = reader.ReadNode(u"root").xml;
+  const std::u16string xml = reader.SelectNode(u"root").markup;
   LONG present = 0;
   for (size_t at = xml.find(u"<data_"); at != std::u16string::npos; at = xml.find(u"<data_", at + 1)) ++present;
   return present;
@@ -105,7 +105,7 @@ void Fill(CEngineXmlReader& reader, WCHAR (&field)[N], const char16_t* path) {
 BOOL ReadEngineReply(const WCHAR* reply, const std::function<BOOL(CEngineXmlReader&)>& read) {
   CEngineXmlReader reader(COINIT_APARTMENTTHREADED);
   try {
-    if (!reply || !reader.Load(reply)) return FALSE;
+    if (!reply || !reader.LoadXml(reply)) return FALSE;
     return read(reader);
   } catch (const ComError& error) {
     OutputDebugStringW(error.Message().c_str());

@@ -62,6 +62,17 @@ class AppTest : public ProgramMediaTest {
       if (const auto* message = shown.Control(2002); message && !message->text.empty()) texts.push_back(message->text);
     return texts;
   }
+  // The headings the user saw on those boxes, in the same order (a box hides
+  // an empty heading).
+  static std::vector<std::u16string> BoxTitles() {
+    std::vector<std::u16string> titles;
+    for (const auto& shown : pal::ui::Shown())
+      if (const auto* message = shown.Control(2002); message && !message->text.empty()) {
+        const auto* title = shown.Control(2000);
+        titles.push_back(title && title->visible ? title->text : u"");
+      }
+    return titles;
+  }
   // Ends the modal page with a code, as a page does.
   static pal::ui::Step LeavePage(LONG code) {
     return pal::ui::Call([code](HWND window) {
@@ -120,6 +131,7 @@ TEST_F(AppTest, StartUpFailuresShowTheirTextAndEndBeforeAnyPage) {
     CPellacoreApp app;
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{c.text});
+    EXPECT_EQ(BoxTitles(), std::vector<std::u16string>{u""});  // the start-up's failures have no heading
     EXPECT_TRUE(app.m_vecPagesShown.empty());
     EXPECT_EQ(gINIFile, nullptr);
     EXPECT_EQ(app.m_pEngineGate, nullptr);
@@ -149,6 +161,7 @@ TEST_F(AppTest, LicenceStartWithoutAdministratorRightsOpensTheMainMenuWithNoFlow
     ASSERT_EQ(boxes.size(), c.boxes);
     if (c.boxes) {
       EXPECT_EQ(boxes.front(), u"Operation failed. Administrator rights is required.");
+      EXPECT_EQ(BoxTitles().front(), u"Error");
     }
   }
 }

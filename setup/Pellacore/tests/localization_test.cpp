@@ -43,8 +43,11 @@ TEST_F(LocalizationTest, LookupFallsBackOverrideMain1033StringTable) {
       {u"MSG_START_ERROR", MSG_START_ERROR, 1041, u"Cannot configure settings. Information incorrect.", TRUE},
       {u"MSG_ERR_OS_MISMATCH", MSG_ERR_OS_MISMATCH, 1041,
        u"Driver package is not map with your OS version!\n Please click OK to exit!", TRUE},
-      {u"IDS_ERR_TITLE", IDS_ERR_TITLE, 1041, u"", FALSE},                            // no text anywhere
-      {u"ids_title_app", IDS_ERR_TITLE, 1033, u"", FALSE},                            // keys are case-sensitive
+      {u"IDS_ERR_TITLE", IDS_ERR_TITLE, 1041, u"エラー", TRUE},                      // language files only
+      {u"IDS_ERR_TITLE", IDS_ERR_TITLE, 1033, u"Error", TRUE},
+      {u"IDS_ERR_TITLE", IDS_ERR_TITLE, 2052, u"Error", TRUE},
+      {u"IDS_NOT_IN_THE_FILES", 9999, 1041, u"", FALSE},                              // no text anywhere
+      {u"ids_title_app", 9999, 1033, u"", FALSE},                                     // keys are case-sensitive
       {u"", MSG_START_ERROR, 1033, u"Cannot configure settings. Information incorrect.", TRUE},
   };
   for (const auto& c : cases) {
@@ -155,7 +158,7 @@ TEST_F(LocalizationTest, DialogTextByKeyReplacesOnlyWhenATextIsFound) {
   pal::ui::Reset();
   pal::ui::Queue(pal::ui::Call([](HWND dialog) {
     SetDlgItemTextByKey(dialog, 1041, 100, u"IDS_BTN_NEXT", IDS_BTN_NEXT);
-    SetDlgItemTextByKey(dialog, 1041, 101, u"IDS_ERR_TITLE", IDS_ERR_TITLE);  // no text anywhere
+    SetDlgItemTextByKey(dialog, 1041, 101, u"IDS_NOT_IN_THE_FILES", 9999);  // no text anywhere
     SetDlgItemTextByKey(dialog, 1041, 999, u"IDS_BTN_NEXT", IDS_BTN_NEXT);    // no such control: nothing happens
     EndDialog(dialog, 1);
   }));

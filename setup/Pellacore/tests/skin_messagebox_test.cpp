@@ -260,12 +260,29 @@ TEST_F(SkinMessageBoxTest, ExitConfirmationReturnsOkForReturnAndEscapeAndCancelF
   }
 }
 
-// The page and its box as the user sees them, in English and in Japanese.
-TEST_F(SkinMessageBoxTest, ExitConfirmationOverAPageMatchesItsGoldenPngs) {
+// The page and its boxes as the user sees them, in English and in Japanese:
+// the exit confirmation and an error box, whose heading comes from the
+// language files alone.
+TEST_F(SkinMessageBoxTest, BoxesOverAPageMatchTheirGoldenPngs) {
   struct Case {
     LANGID lang;
+    const char16_t* messageKey;
+    UINT messageId;
+    const char16_t* titleKey;
+    UINT titleId;
+    int type;
+    const char16_t* title;
     const char* golden;
-  } const cases[] = {{1033, "exit_confirm_en.png"}, {1041, "exit_confirm_ja.png"}};
+  } const cases[] = {
+      {1033, u"IDS_MSG_EXIT_CONFIRM", IDS_MSG_EXIT_CONFIRM, u"IDS_TITLE_APP", IDS_TITLE_APP, 5000,
+       u"Orbel Printer Setup", "exit_confirm_en.png"},
+      {1041, u"IDS_MSG_EXIT_CONFIRM", IDS_MSG_EXIT_CONFIRM, u"IDS_TITLE_APP", IDS_TITLE_APP, 5000,
+       u"Orbel プリンターセットアップ", "exit_confirm_ja.png"},
+      {1033, u"MSG_ERR_INCORRECT_IPADDRESS", MSG_ERR_INCORRECT_IPADDRESS, u"IDS_ERR_TITLE", IDS_ERR_TITLE, 0,
+       u"Error", "error_box_en.png"},
+      {1041, u"MSG_ERR_INCORRECT_IPADDRESS", MSG_ERR_INCORRECT_IPADDRESS, u"IDS_ERR_TITLE", IDS_ERR_TITLE, 0,
+       u"エラー", "error_box_ja.png"},
+  };
   // The program registers the shadow's window class at its start, so every
   // box it shows casts its shadow; whatever ran before in this process, the
   // picture is the one the user sees.
@@ -275,12 +292,18 @@ TEST_F(SkinMessageBoxTest, ExitConfirmationOverAPageMatchesItsGoldenPngs) {
     SkinUiLangId = c.lang;
     ModelessSkinDialog<> page;
     page->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    const std::u16string out = u"C:\\exit_confirm.png";
+    const std::u16string out = u"C:\\message_box.png";
+    std::u16string title;
     pal::ui::Reset();
-    pal::ui::Queue(pal::ui::Call([&](HWND) { ASSERT_TRUE(pal::ui::SaveScreen(out)); }));
+    pal::ui::Queue(pal::ui::Call([&](HWND box) {
+      WCHAR text[128] = {};
+      GetDlgItemTextW(box, CUXMessageBox::kTitleId, text, 128);
+      title = text;
+      ASSERT_TRUE(pal::ui::SaveScreen(out));
+    }));
     pal::ui::Queue(pal::ui::Click(IDOK));
-    ShowLocalizedMessageBox(c.lang, page.hwnd(), u"IDS_MSG_EXIT_CONFIRM", IDS_MSG_EXIT_CONFIRM, u"IDS_TITLE_APP",
-                            IDS_TITLE_APP, 5000, 0, 40);
+    ShowLocalizedMessageBox(c.lang, page.hwnd(), c.messageKey, c.messageId, c.titleKey, c.titleId, c.type, 0, 40);
+    EXPECT_EQ(title, c.title);
     EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
                                          fs::path(PELLACORE_TESTS_DIR) / "golden" / c.golden));
   }

@@ -75,7 +75,7 @@ TEST_F(XmlDocumentTest, DocumentWithoutRootElementGivesAnEmptyWrapper) {
 TEST_F(XmlDocumentTest, EngineReaderNeedsVersion6) {
   sandbox_.Set("msxml.versions", "30");
   CEngineXmlReader reader(COINIT_APARTMENTTHREADED);
-  EXPECT_EQ(reader.Load(u"<root/>"), FALSE);
+  EXPECT_EQ(reader.LoadXml(u"<root/>"), FALSE);
   reader.Close();
 }
 
@@ -127,17 +127,20 @@ TEST(EngineXmlReaderTest, SelectNodeOnThePagesThreads) {
   // The installer's reader initialises COM apartment-threaded on any thread.
   std::thread worker([] {
     CEngineXmlReader reader(COINIT_APARTMENTTHREADED);
-    ASSERT_TRUE(reader.Load(u"<root><title>Get Status</title><status code='1' text='Ready'/></root>"));
-    XmlNodeValue title = reader.ReadNode(u"root/title");
+    ASSERT_TRUE(reader.LoadXml(u"<root><title>Get Status</title><status code='1' text='Ready'/></root>"));
+    NodeInfo title = reader.SelectNode(u"root/title");
     EXPECT_EQ(title.text, u"Get Status");
     EXPECT_EQ(title.name, u"title");
-    EXPECT_EQ(title.xml, u"<title>Get Status</title>");
+    EXPECT_EQ(title.markup, u"<title>Get Status</title>");
     EXPECT_TRUE(title.attributes.empty());
-    EXPECT_EQ(reader.ReadNode(u"root/status").attributes.size(), 2u);
-    XmlNodeValue none = reader.ReadNode(u"root/missing");
+    using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
+    EXPECT_EQ(reader.SelectNode(u"root/status").attributes, (Pairs{{u"code", u"1"}, {u"text", u"Ready"}}));
+    NodeInfo none = reader.SelectNode(u"root/missing");
+    EXPECT_EQ(none.markup, u"");
     EXPECT_EQ(none.text, u"");
     EXPECT_EQ(none.name, u"");
-    EXPECT_FALSE(reader.Load(u""));
+    EXPECT_TRUE(none.attributes.empty());
+    EXPECT_FALSE(reader.LoadXml(u""));
     reader.Close();
   });
   worker.join();
