@@ -163,8 +163,9 @@ class CUXNetworkTreeCtrl : public CFoldersTreeCtrlEx {
   // double-click block flags cleared, the normal cursor.
   void ResetBrowseState();
   // Waits for every worker that has been started, serving sent messages;
-  // a worker still running after its wait is terminated.
-  void JoinWorkers();
+  // a worker still running after its wait is terminated. False when one
+  // of them could not be ended (it keeps its job).
+  bool JoinWorkers();
 
   int GetPendingExpansion() const { return m_pendingExpansion; }
   void SetPendingExpansion(int value) { m_pendingExpansion = value; }

@@ -252,14 +252,15 @@ CUXNetworkTreeCtrl::CUXNetworkTreeCtrl() {
 CUXNetworkTreeCtrl::~CUXNetworkTreeCtrl() {
   g_stopping = true;
   g_running = 0;
-  JoinWorkers();
+  const bool ended = JoinWorkers();
   g_owner = nullptr;
-  DeleteCriticalSection(&g_lock);
+  // A worker that could not be ended may still take the lock.
+  if (ended) DeleteCriticalSection(&g_lock);
   if (g_desktop) g_desktop->Release();
   g_desktop = nullptr;
 }
 
-void CUXNetworkTreeCtrl::JoinWorkers() {
+bool CUXNetworkTreeCtrl::JoinWorkers() {
   // The fill job first, then the expansion jobs, each kind given up to
   // kWorkerWait. A worker waiting in SendMessage to this thread is served
   // meanwhile, so that it can finish; one still running when its time is up
@@ -299,6 +300,7 @@ void CUXNetworkTreeCtrl::JoinWorkers() {
     CloseHandle(w.thread);
   }
   m_workers.clear();
+  return kept.empty();
 }
 
 LONG CUXNetworkTreeCtrl::IsRunning() {
