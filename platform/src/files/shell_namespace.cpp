@@ -10,13 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "folders.h"
@@ -25,6 +23,7 @@
 #include "pal/root.h"
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
+#include "pal/sync.h"
 
 namespace {
 
@@ -541,7 +540,9 @@ class IdEnumerator final : public RefCounted<IEnumIDList> {
       if (!rgelt || (celt > 1 && !fetched)) return E_INVALIDARG;
       ULONG n = 0;
       while (n < celt && next_ < items_.size()) {
-        if (delay_) std::this_thread::sleep_for(std::chrono::milliseconds(delay_));
+        // The layer's own Sleep, so that a thread ended with TerminateThread
+        // while it waits on a slow machine ends there.
+        if (delay_) Sleep(delay_);
         rgelt[n] = MakeId(items_[next_++]);
         if (!rgelt[n]) return E_OUTOFMEMORY;
         ++n;

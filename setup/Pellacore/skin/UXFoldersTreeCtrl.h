@@ -118,6 +118,7 @@ struct NetworkEnumJob {
   std::vector<NetworkInsert> results;
   int mode = 1;             // 1 fill, 2 expansion
   unsigned generation = 0;  // the fill it belongs to
+  std::atomic<bool> ended{false};  // counted out of the live workers
 
   NetworkEnumJob() = default;
   NetworkEnumJob(const NetworkEnumJob&) = delete;
@@ -147,10 +148,12 @@ class CUXNetworkTreeCtrl : public CFoldersTreeCtrlEx {
   static constexpr UINT kBrowseResetMessage = WM_APP + 1004;
   static constexpr UINT_PTR kBusyTimer = 2000;
   static constexpr UINT kBusyCursorId = 2072;
+  static constexpr DWORD kWorkerWait = 3000;  // milliseconds
 
   CUXNetworkTreeCtrl();
-  // Stops the workers and joins them, serving the messages they send
-  // meanwhile.
+  // Stops the workers and waits for them (kWorkerWait for the fill job,
+  // then for the expansion jobs), serving the messages they send meanwhile;
+  // a worker still running then is terminated.
   ~CUXNetworkTreeCtrl() override;
 
   // Starts the fill job from the Desktop (again from the root on a second
@@ -159,8 +162,10 @@ class CUXNetworkTreeCtrl : public CFoldersTreeCtrlEx {
   // The owner's reset: no expansion pending, the in-progress and
   // double-click block flags cleared, the normal cursor.
   void ResetBrowseState();
-  // Joins every worker that has been started, serving sent messages.
-  void JoinWorkers();
+  // Waits for every worker that has been started, serving sent messages;
+  // a worker still running after its wait is terminated. False when one
+  // of them could not be ended (it keeps its job).
+  bool JoinWorkers();
 
   int GetPendingExpansion() const { return m_pendingExpansion; }
   void SetPendingExpansion(int value) { m_pendingExpansion = value; }

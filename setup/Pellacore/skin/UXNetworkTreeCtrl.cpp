@@ -1,9 +1,11 @@
 // The network tree: a fill job that finds the Network folder on the
 // Desktop, an expansion job for every node first expanded, each a worker
 // thread of the lowest priority that lists one folder and hands the items to
-// the owner dialog through SendMessage; the tree joins its workers when it
-// goes, serving what they send meanwhile.
+// the owner dialog through SendMessage; the tree waits a bounded time for its
+// workers when it goes, serving what they send meanwhile.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "pal/strings.h"
@@ -61,6 +63,9 @@ void ListFolder(NetworkEnumJob* job) {
   if (!g_running) return;
   IMalloc* allocator = nullptr;
   if (FAILED(SHGetMalloc(&allocator)) || !allocator) return;
+  // Kept in the job from the start, so that what a terminated worker held is
+  // released with its job.
+  job->allocator = allocator;
   SendMessageW(tree, CUXNetworkTreeCtrl::kBusyCursorMessage, 1, 0);
   job->osCode = GetWindowsVersionCode();
   const bool root = job->parentItem == nullptr;
@@ -70,7 +75,7 @@ void ListFolder(NetworkEnumJob* job) {
       flags = kServerFlags;
     } else if (!IsWindow(tree)) {
       CUXNetworkTreeCtrl::ClearBrowseFlags();
-      allocator->Release();
+      DiscardNetworkJobResults(job);
       return;
     } else {
       TVITEMW item{};
@@ -83,6 +88,7 @@ void ListFolder(NetworkEnumJob* job) {
   }
   IEnumIDList* items = nullptr;
   job->enumResult = job->folder->EnumObjects(tree, flags, &items);
+  job->enumerator = items;
   IShellFolder* folder = job->folder;
   LPITEMIDLIST id = nullptr;
   while (items && job->enumResult == S_OK && !g_stopping && items->Next(1, &id, nullptr) == S_OK) {
@@ -126,11 +132,10 @@ void ListFolder(NetworkEnumJob* job) {
     }
     allocator->Free(id);
   }
-  // Delivery: the owner inserts the results while this worker waits. A
+  // Delivery (the job holds the allocator, the enumeration result and the
+  // enumerator): the owner inserts the results while this worker waits. A
   // listing that could not be opened is delivered too (empty), so that the
   // expansion it was started for ends.
-  job->allocator = allocator;
-  job->enumerator = items;
   const HWND owner = g_owner;
   if (!g_stopping && owner && IsWindow(owner))
     SendMessageW(owner, CUXNetworkTreeCtrl::kEnumResultsMessage, reinterpret_cast<WPARAM>(job), 0);
@@ -169,7 +174,7 @@ DWORD NetworkEnumWorker(LPVOID parameter) {
   } catch (...) {
   }
   if (SUCCEEDED(com)) CoUninitialize();
-  --g_liveWorkers;
+  if (!static_cast<NetworkEnumJob*>(parameter)->ended.exchange(true)) --g_liveWorkers;
   return 0;
 }
 
@@ -247,25 +252,55 @@ CUXNetworkTreeCtrl::CUXNetworkTreeCtrl() {
 CUXNetworkTreeCtrl::~CUXNetworkTreeCtrl() {
   g_stopping = true;
   g_running = 0;
-  JoinWorkers();
+  const bool ended = JoinWorkers();
   g_owner = nullptr;
-  DeleteCriticalSection(&g_lock);
+  // A worker that could not be ended may still take the lock.
+  if (ended) DeleteCriticalSection(&g_lock);
   if (g_desktop) g_desktop->Release();
   g_desktop = nullptr;
 }
 
-void CUXNetworkTreeCtrl::JoinWorkers() {
-  for (Worker& w : m_workers) {
-    // A worker waiting in SendMessage to this thread is served here, so
-    // that it can finish.
-    while (WaitForSingleObject(w.thread, 0) != WAIT_OBJECT_0) {
-      MsgWaitForMultipleObjects(1, &w.thread, FALSE, 50, QS_SENDMESSAGE);
-      MSG msg;
-      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+bool CUXNetworkTreeCtrl::JoinWorkers() {
+  // The fill job first, then the expansion jobs, each kind given up to
+  // kWorkerWait. A worker waiting in SendMessage to this thread is served
+  // meanwhile, so that it can finish; one still running when its time is up
+  // is terminated.
+  std::vector<Worker> kept;
+  for (const int mode : {1, 2}) {
+    // Waits on objects keep the real clock, whatever the tick count does.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWorkerWait);
+    for (Worker& w : m_workers) {
+      if (w.job->mode != mode) continue;
+      for (;;) {
+        if (WaitForSingleObject(w.thread, 0) == WAIT_OBJECT_0) break;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        MsgWaitForMultipleObjects(1, &w.thread, FALSE, static_cast<DWORD>(std::min<long long>(left, 50)),
+                                  QS_SENDMESSAGE);
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+      }
+      if (WaitForSingleObject(w.thread, 0) != WAIT_OBJECT_0) {
+        TerminateThread(w.thread, 0);
+        // The layer ends the thread at its wait; one that does not end keeps
+        // its job, which it may still use.
+        if (WaitForSingleObject(w.thread, kWorkerWait) != WAIT_OBJECT_0) {
+          kept.push_back(std::move(w));
+          continue;
+        }
+      }
+      if (!w.job->ended.exchange(true)) --g_liveWorkers;
+      CloseHandle(w.thread);
+      w.thread = nullptr;
     }
+  }
+  for (Worker& w : kept) {
+    (void)w.job.release();
     CloseHandle(w.thread);
   }
   m_workers.clear();
+  return kept.empty();
 }
 
 LONG CUXNetworkTreeCtrl::IsRunning() {

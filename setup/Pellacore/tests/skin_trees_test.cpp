@@ -4,6 +4,7 @@
 // and the double-click block.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,24 @@ TEST_F(NetworkTreeTest, ADoubleClickThatCompletedNoExpansionBlocksTheNextListing
     EXPECT_EQ(CUXNetworkTreeCtrl::IsDoubleClickBlocked(), c.blocked);
     EXPECT_EQ(tree().GetExpansionCompleted(), c.completed);
   }
+}
+
+TEST_F(NetworkTreeTest, AWorkerThatNeverReturnsIsTerminatedWhenItsWaitRunsOut) {
+  Fill();
+  // A machine that answers nothing for a minute: its listing outlasts the
+  // tree by far.
+  pal::testing::SetNetworkListingDelay(u"office", 60000);
+  tree().Expand(ChildNamed(tree(), Network(), u"office"), TVE_EXPAND);
+  ASSERT_EQ(CUXNetworkTreeCtrl::LiveWorkers(), 1);
+  PumpUntil([] { return false; }, 300);  // the worker is in the listing now
+  const auto closing = std::chrono::steady_clock::now();
+  selector_->DestroyWindow();
+  selector_.reset();
+  const auto took = std::chrono::steady_clock::now() - closing;
+  EXPECT_GE(took, std::chrono::milliseconds(CUXNetworkTreeCtrl::kWorkerWait - 50));
+  EXPECT_LT(took, std::chrono::milliseconds(CUXNetworkTreeCtrl::kWorkerWait + 2000));
+  EXPECT_EQ(CUXNetworkTreeCtrl::LiveWorkers(), 0);
+  selector_ = std::make_unique<UXStyle::CUXNetworkDestinationSelector>();
 }
 
 TEST_F(NetworkTreeTest, ASecondFillStartsAgainAtTheRoot) {
