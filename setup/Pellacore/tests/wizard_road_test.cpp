@@ -23,6 +23,8 @@
 #include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#include "lumeno_lan.h"
+#include "pal/spooler.h"
 #include "support.h"
 
 namespace pellacore::test {
@@ -153,6 +155,151 @@ TEST_F(WizardRoadTest, CustomNetworkRoadInstallsTheCheckedPrinterUnderItsNewName
   const std::u16string install = OneInstallAfterTheTarget(script_);
   EXPECT_EQ(Field(install, u"printer_name", u"string"), u"Front Desk Lumeno");
   EXPECT_EQ(Field(install, u"manual", u"mode"), u"Off");
+}
+
+// A printer queue of the spooler, as the user's printers folder lists it.
+struct Queue {
+  std::u16string name, driver, port;
+  bool operator==(const Queue&) const = default;
+};
+void PrintTo(const Queue& q, std::ostream* out) {
+  *out << pal::ToUtf8(q.name) << " (" << pal::ToUtf8(q.driver) << " on " << pal::ToUtf8(q.port) << ")";
+}
+std::vector<Queue> SpoolerQueues() {
+  DWORD needed = 0, count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  std::vector<Queue> queues;
+  if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count)) return queues;
+  const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i)
+    queues.push_back({printers[i].pPrinterName, printers[i].pDriverName, printers[i].pPortName});
+  return queues;
+}
+// Where a TCP/IP port sends its jobs, as its monitor keeps it: "LPR
+// <address>:<port> <queue>" or "RAW <address>:<port>".
+std::u16string PortAddress(const std::u16string& port) {
+  std::u16string name = u",XcvPort " + port;
+  HANDLE xcv = nullptr;
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  if (!OpenPrinterW(name.data(), &xcv, &admin)) return u"no such port";
+  CONFIG_INFO_DATA_1 in{};
+  in.dwVersion = 1;
+  PORT_DATA_1 data{};
+  DWORD needed = 0, status = 0;
+  const BOOL ok = XcvDataW(xcv, u"GetConfigInfo", reinterpret_cast<LPBYTE>(&in), sizeof in,
+                           reinterpret_cast<LPBYTE>(&data), sizeof data, &needed, &status);
+  ClosePrinter(xcv);
+  if (!ok || status != ERROR_SUCCESS) return u"no configuration";
+  const std::u16string address = std::u16string(data.sztHostAddress) + u":" + pal::ToUtf16(std::to_string(data.dwPortNumber));
+  return data.dwProtocol == PROTOCOL_LPR_TYPE ? u"LPR " + address + u" " + data.sztQueue : u"RAW " + address;
+}
+
+// The wizard with the real gateway and engine behind it, on the printer
+// network of the media's three Lumeno models, installing from the sample
+// driver disk; the whole program runs in the client's namespace.
+class NetworkRoadTest : public MediaTest {
+ public:
+  void SetUp() override {
+    MediaTest::SetUp();
+    lan_ = std::make_unique<LumenoLan>();
+    ASSERT_TRUE(lan_->made()) << "the test network cannot be made: network namespaces need root and iproute2";
+    ASSERT_TRUE(lan_->Start(printers_));
+    UseNetworkEngine();
+    UseDriverDisk();
+    WriteFile(SetupFolder() / "Utility" / "ScanManager" / "setup.ini", "[Result]\nRecord=C:\\record.txt\nExitCode=0\n");
+    gINIFile.reset();
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(60000);
+    pal::testing::SetCommandLine(u"setuphost.exe");
+    pal::SetSetting("administrator", "yes");
+  }
+  void TearDown() override {
+    pal::ui::Reset();
+    pal::testing::SetCommandLine(u"");
+    pal::SetSetting("administrator", std::nullopt);
+    lan_.reset();
+    MediaTest::TearDown();
+  }
+  // The program's start-up and page loop in the client's namespace, the
+  // user taking `steps`; the pages shown.
+  std::vector<LONG> RunWizard(std::vector<pal::ui::Step> steps) {
+    std::vector<LONG> shown;
+    lan_->InClient([&] {
+      CPellacoreApp app;
+      pal::ui::Queue(std::move(steps));
+      app.InitInstance();
+      shown = app.m_vecPagesShown;
+    });
+    return shown;
+  }
+
+  std::vector<std::string> Recorded() const {
+    std::vector<std::string> lines;
+    std::ifstream in(root() / "drive_c" / "record.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // The printers on the network (of kLanPrinters): the Lumeno 4200 and
+  // 4100; the media's 4300 takes a WSD port, which only a printer that
+  // answers WSD gets.
+  std::vector<size_t> printers_{0, 1};
+  std::unique_ptr<LumenoLan> lan_;
+};
+
+// A network with the Lumeno 4100 alone.
+class OnePrinterRoadTest : public NetworkRoadTest {
+ public:
+  OnePrinterRoadTest() { printers_ = {1}; }
+};
+
+// The one-click network road with the real engine: the search finds the
+// printers of the media's models, the one-click discovery page installs
+// each, and the finish page follows. The spooler then has their queues with
+// the PCL drivers on TCP/IP ports of the printers' addresses, the current
+// model's the default printer, and the quick set-up has run that model's
+// scan utility from the media.
+TEST_F(NetworkRoadTest, OneClickRoadPutsTheFoundPrintersQueueInTheSpooler) {
+  const auto shown = RunWizard({pal::ui::Click(CMainMenuDlg::kQuickSetupId),                                     // 8
+                                pal::ui::Click(IDOK),  // the .NET Framework notice: go on
+                                pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                                  // 3
+                                pal::ui::Click(CLicenseAgreementDlg::kNextId),
+                                WizardRoadTest::AwaitEnd<CSearchPrinterDlg>(),                                    // 5
+                                DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),          // 39
+                                WizardRoadTest::AwaitEnd<CProgressDlg>(),                                         // 43
+                                WizardRoadTest::End()});                                                          // 42
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 5, 39, 43, 42}));
+  EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"},
+                                                 {u"Orbel Lumeno 4200", u"Orbel Lumeno 4200 PCL6", u"10.78.0.20"}}));
+  EXPECT_EQ(PortAddress(u"10.78.0.3"), u"LPR 10.78.0.3:515 lp");
+  EXPECT_EQ(PortAddress(u"10.78.0.20"), u"LPR 10.78.0.20:515 lp");
+  WCHAR name[256] = {};
+  DWORD size = 256;
+  ASSERT_TRUE(GetDefaultPrinterW(name, &size));
+  EXPECT_EQ(std::u16string(name), u"Orbel Lumeno 4100");
+  const auto ran = Recorded();
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_NE(ran[0].find("ScanManager"), std::string::npos) << ran[0];
+}
+
+// The custom network road with the real engine: the driver installation's
+// network method, the discovery page's search that finds the Lumeno 4100,
+// the driver choice and the printer name page, where its queue is renamed;
+// the spooler then has that queue on the printer's TCP/IP port.
+TEST_F(OnePrinterRoadTest, CustomRoadPutsTheRenamedQueueInTheSpooler) {
+  const auto shown = RunWizard({pal::ui::Click(CMainMenuDlg::kDriverId),                                   // 8
+                                pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                            // 3
+                                pal::ui::Click(CLicenseAgreementDlg::kNextId),
+                                pal::ui::Click(CLauncherDlg::kNetworkId), pal::ui::Click(CLauncherDlg::kNextId),  // 16
+                                DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),    // 39
+                                pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                       // 53
+                                pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Front Desk Lumeno"),        // 40
+                                pal::ui::Click(CLogicalPrinterDlg::kInstallId),
+                                WizardRoadTest::AwaitEnd<CProgressDlg>(),                                   // 43
+                                WizardRoadTest::End()});                                                    // 42
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 39, 53, 40, 43, 42}));
+  EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Front Desk Lumeno", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"}}));
 }
 
 }  // namespace
