@@ -14,6 +14,7 @@
 #include "engine_script.h"
 #include "pages/install/LauncherDlg.h"
 #include "pages/install/LicenseAgreementDlg.h"
+#include "pages/install/AddPrinterTemplateDlg.h"
 #include "pages/install/LogicalPrinterDlg.h"
 #include "pages/install/MainMenuDlg.h"
 #include "pages/install/ProgressDlg.h"
@@ -300,6 +301,41 @@ TEST_F(OnePrinterRoadTest, CustomRoadPutsTheRenamedQueueInTheSpooler) {
                                 WizardRoadTest::End()});                                                    // 42
   EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 39, 53, 40, 43, 42}));
   EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Front Desk Lumeno", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"}}));
+}
+
+// A printer added by its address on the custom road: from the discovery
+// page's add link the add-printer page takes the Lumeno 4100's address and
+// a port name of the user's; back on the discovery page the user leaves
+// only that printer checked. The engine checks the typed address (the
+// manual target) and the spooler then has the queue on the TCP/IP port of
+// the name the user gave, sending to the printer's address.
+TEST_F(OnePrinterRoadTest, PrinterAddedByAddressGetsItsQueueOnTheNamedPort) {
+  int rows = 0;
+  const auto shown = RunWizard(
+      {pal::ui::Click(CMainMenuDlg::kDriverId),                                                       // 8
+       pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+       pal::ui::Click(CLauncherDlg::kNetworkId), pal::ui::Click(CLauncherDlg::kNextId),                // 16
+       DiscoverySearchEnded({}),                                                                      // 39
+       pal::ui::Call([](HWND page) { ::SetFocus(::GetDlgItem(page, CPrinterDiscoveryDlg::kAddLinkId)); }),
+       pal::ui::Key(VK_RETURN),
+       pal::ui::SetText(CAddPrinterTemplateDlg::kAddressId, u"10.78.0.3"),                            // 41
+       pal::ui::SetText(CAddPrinterTemplateDlg::kPortId, u"Lumeno Desk"),
+       pal::ui::Click(CAddPrinterTemplateDlg::kNextId),
+       pal::ui::Call([&rows](HWND window) {                                                            // 39
+         auto* page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(window));
+         ASSERT_NE(page, nullptr);
+         rows = page->List().GetItemCount();
+         for (int i = 0; i + 1 < rows; ++i) page->List().SetCheck(i, FALSE);
+       }),
+       pal::ui::Click(CPrinterDiscoveryDlg::kNextId),
+       pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                           // 53
+       pal::ui::Click(CLogicalPrinterDlg::kInstallId),                                                 // 40
+       WizardRoadTest::AwaitEnd<CProgressDlg>(),                                                       // 43
+       WizardRoadTest::End()});                                                                        // 42
+  EXPECT_EQ(rows, 2);  // the printer found and the one added
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 39, 41, 39, 53, 40, 43, 42}));
+  EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"Lumeno Desk"}}));
+  EXPECT_EQ(PortAddress(u"Lumeno Desk"), u"LPR 10.78.0.3:515 lp");
 }
 
 }  // namespace
