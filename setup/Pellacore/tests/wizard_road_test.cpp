@@ -5,13 +5,16 @@
 // the quick set-up runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/PellacoreApp.h"
 #include "engine_script.h"
+#include "pages/install/FinishPages.h"
 #include "pages/install/LauncherDlg.h"
 #include "pages/install/LicenseAgreementDlg.h"
 #include "pages/install/AddPrinterTemplateDlg.h"
@@ -21,6 +24,7 @@
 #include "pages/install/SelectPrinterDriversDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
 #include "pages/search/PrinterDiscoveryDlg.h"
+#include "pal/paths.h"
 #include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/user.h"
@@ -177,6 +181,22 @@ std::vector<Queue> SpoolerQueues() {
     queues.push_back({printers[i].pPrinterName, printers[i].pDriverName, printers[i].pPortName});
   return queues;
 }
+// The bytes of the jobs the spooler keeps queued, in the order of their
+// spool files.
+std::vector<std::string> SpooledJobs() {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(*pal::ToLinuxPath(u"C:\\Windows\\System32\\spool\\PRINTERS"), ec))
+    if (entry.path().extension() == ".SPL") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> jobs;
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    jobs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return jobs;
+}
+
 // Where a TCP/IP port sends its jobs, as its monitor keeps it: "LPR
 // <address>:<port> <queue>" or "RAW <address>:<port>".
 std::u16string PortAddress(const std::u16string& port) {
@@ -287,8 +307,12 @@ TEST_F(NetworkRoadTest, OneClickRoadPutsTheFoundPrintersQueueInTheSpooler) {
 // The custom network road with the real engine: the driver installation's
 // network method, the discovery page's search that finds the Lumeno 4100,
 // the driver choice and the printer name page, where its queue is renamed;
-// the spooler then has that queue on the printer's TCP/IP port.
+// on the finish page the user prints a test page. The spooler then has
+// that queue on the printer's TCP/IP port, with the test page queued on it
+// (the layer's TCP/IP port keeps its jobs queued: it sends nothing to the
+// printer).
 TEST_F(OnePrinterRoadTest, CustomRoadPutsTheRenamedQueueInTheSpooler) {
+  bool linkShown = false;
   const auto shown = RunWizard({pal::ui::Click(CMainMenuDlg::kDriverId),                                   // 8
                                 pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                            // 3
                                 pal::ui::Click(CLicenseAgreementDlg::kNextId),
@@ -298,8 +322,14 @@ TEST_F(OnePrinterRoadTest, CustomRoadPutsTheRenamedQueueInTheSpooler) {
                                 pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Front Desk Lumeno"),        // 40
                                 pal::ui::Click(CLogicalPrinterDlg::kInstallId),
                                 WizardRoadTest::AwaitEnd<CProgressDlg>(),                                   // 43
-                                WizardRoadTest::End()});                                                    // 42
+                                pal::ui::Call([&linkShown](HWND window) {                                   // 42
+                                  linkShown = IsWindowVisible(GetDlgItem(window, CFinishPnPDlg::kLinkId));
+                                }),
+                                pal::ui::ClickOn(CFinishPnPDlg::kLinkId, pal::ui::Button::Left),
+                                WizardRoadTest::End()});
   EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 39, 53, 40, 43, 42}));
+  EXPECT_TRUE(linkShown);
+  EXPECT_EQ(SpooledJobs(), (std::vector<std::string>{"Test page of Front Desk Lumeno\f"}));
   EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Front Desk Lumeno", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"}}));
 }
 
