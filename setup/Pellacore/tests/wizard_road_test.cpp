@@ -17,6 +17,7 @@
 #include "pages/install/FinishPages.h"
 #include "pages/install/LauncherDlg.h"
 #include "pages/install/LicenseAgreementDlg.h"
+#include "pages/install/AddPrinterPages.h"
 #include "pages/install/AddPrinterTemplateDlg.h"
 #include "pages/install/LogicalPrinterDlg.h"
 #include "pages/install/MainMenuDlg.h"
@@ -366,6 +367,26 @@ TEST_F(OnePrinterRoadTest, PrinterAddedByAddressGetsItsQueueOnTheNamedPort) {
   EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 39, 41, 39, 53, 40, 43, 42}));
   EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"Lumeno Desk"}}));
   EXPECT_EQ(PortAddress(u"Lumeno Desk"), u"LPR 10.78.0.3:515 lp");
+}
+
+// The existing-port road with the real engine: the driver installation's
+// existing-port method, the existing-port page with the first model and
+// LPT1: preselected, the driver choice, the printer name page, where the
+// queue is renamed, and the installation; the spooler then has the queue
+// on LPT1: with that model's PCL driver.
+TEST_F(OnePrinterRoadTest, ExistingPortRoadPutsTheQueueOnTheLocalPort) {
+  const auto shown = RunWizard(
+      {pal::ui::Click(CMainMenuDlg::kDriverId),                                                       // 8
+       pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+       pal::ui::Click(CLauncherDlg::kPortId), pal::ui::Click(CLauncherDlg::kNextId),                   // 16
+       pal::ui::Click(CAddPrinterExpDlg::kNextId),                                                    // 56
+       pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                           // 53
+       pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Reception Lumeno"),                             // 40
+       pal::ui::Click(CLogicalPrinterDlg::kInstallId),
+       WizardRoadTest::AwaitEnd<CProgressDlg>(),                                                       // 43
+       WizardRoadTest::End()});                                                                        // 42
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 56, 53, 40, 43, 42}));
+  EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Reception Lumeno", u"Orbel Lumeno 4100 PCL6", u"LPT1:"}}));
 }
 
 }  // namespace
