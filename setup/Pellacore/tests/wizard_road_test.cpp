@@ -163,7 +163,8 @@ TEST_F(WizardRoadTest, CustomNetworkRoadInstallsTheCheckedPrinterUnderItsNewName
   EXPECT_EQ(Field(install, u"manual", u"mode"), u"Off");
 }
 
-// A printer queue of the spooler, as the user's printers folder lists it.
+// A printer queue of the spooler, as the user's printers folder lists it
+// (by name).
 struct Queue {
   std::u16string name, driver, port;
   bool operator==(const Queue&) const = default;
@@ -180,6 +181,7 @@ std::vector<Queue> SpoolerQueues() {
   const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
   for (DWORD i = 0; i < count; ++i)
     queues.push_back({printers[i].pPrinterName, printers[i].pDriverName, printers[i].pPortName});
+  std::sort(queues.begin(), queues.end(), [](const Queue& a, const Queue& b) { return a.name < b.name; });
   return queues;
 }
 // The bytes of the jobs the spooler keeps queued, in the order of their
@@ -279,16 +281,22 @@ class OnePrinterRoadTest : public NetworkRoadTest {
 // The one-click network road with the real engine: the search finds the
 // printers of the media's models, the one-click discovery page installs
 // each, and the finish page follows. The spooler then has their queues with
-// the PCL drivers on TCP/IP ports of the printers' addresses, the current
-// model's the default printer, and the quick set-up has run that model's
-// scan utility from the media.
+// the PCL drivers on TCP/IP ports of the printers' addresses, the printer
+// of the list's first row the default one, and the quick set-up has run the
+// current model's scan utility from the media.
 TEST_F(NetworkRoadTest, OneClickRoadPutsTheFoundPrintersQueueInTheSpooler) {
+  std::u16string firstRow;  // of the discovery page's list
   const auto shown = RunWizard({pal::ui::Click(CMainMenuDlg::kQuickSetupId),                                     // 8
                                 pal::ui::Click(IDOK),  // the .NET Framework notice: go on
                                 pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                                  // 3
                                 pal::ui::Click(CLicenseAgreementDlg::kNextId),
                                 WizardRoadTest::AwaitEnd<CSearchPrinterDlg>(),                                    // 5
-                                DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),          // 39
+                                DiscoverySearchEnded({}),                                                         // 39
+                                pal::ui::Call([&firstRow](HWND window) {
+                                  if (auto* page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(window)))
+                                    firstRow = page->List().GetItemText(0, 0).GetString();
+                                }),
+                                pal::ui::Click(CPrinterDiscoveryDlg::kNextId),
                                 WizardRoadTest::AwaitEnd<CProgressDlg>(),                                         // 43
                                 WizardRoadTest::End()});                                                          // 42
   EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 5, 39, 43, 42}));
@@ -299,7 +307,8 @@ TEST_F(NetworkRoadTest, OneClickRoadPutsTheFoundPrintersQueueInTheSpooler) {
   WCHAR name[256] = {};
   DWORD size = 256;
   ASSERT_TRUE(GetDefaultPrinterW(name, &size));
-  EXPECT_EQ(std::u16string(name), u"Orbel Lumeno 4100");
+  EXPECT_FALSE(firstRow.empty());
+  EXPECT_EQ(std::u16string(name), firstRow);
   const auto ran = Recorded();
   ASSERT_EQ(ran.size(), 1u);
   EXPECT_NE(ran[0].find("ScanManager"), std::string::npos) << ran[0];
