@@ -73,6 +73,24 @@ class WizardRoadTest : public MediaTest {
   static pal::ui::Step End() {
     return pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); });
   }
+  // The custom network road as the user takes it: the driver installation,
+  // the licence, the network method, the discovery page's search and Next
+  // with the found printers checked, the driver choice, the printer name
+  // page where the first queue is named "Front Desk Lumeno", the
+  // installation; then `onFinish` on the finish page.
+  static std::vector<pal::ui::Step> CustomRoad(std::vector<pal::ui::Step> onFinish) {
+    std::vector<pal::ui::Step> steps{
+        pal::ui::Click(CMainMenuDlg::kDriverId),                                                       // 8
+        pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+        pal::ui::Click(CLauncherDlg::kNetworkId), pal::ui::Click(CLauncherDlg::kNextId),                // 16
+        DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),                        // 39
+        pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                           // 53
+        pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Front Desk Lumeno"),                            // 40
+        pal::ui::Click(CLogicalPrinterDlg::kInstallId),
+        AwaitEnd<CProgressDlg>()};                                                                      // 43
+    for (pal::ui::Step& step : onFinish) steps.push_back(std::move(step));                              // 42
+    return steps;
+  }
   static std::u16string Field(const std::u16string& request, const char16_t* tag, const char16_t* inner) {
     return ElementText(ElementText(request, tag), inner);
   }
@@ -146,16 +164,7 @@ TEST_F(WizardRoadTest, OneClickNetworkRoadInstallsTheFoundPrinter) {
 TEST_F(WizardRoadTest, CustomNetworkRoadInstallsTheCheckedPrinterUnderItsNewName) {
   script_.Targets(u"Network Connection", {DeviceReply(u"Orbel Lumeno 4100", kMac, u"10.78.0.41")});
   CPellacoreApp app;
-  pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kDriverId),                                   // 8
-                  pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                            // 3
-                  pal::ui::Click(CLicenseAgreementDlg::kNextId),
-                  pal::ui::Click(CLauncherDlg::kNetworkId), pal::ui::Click(CLauncherDlg::kNextId),  // 16
-                  DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),    // 39
-                  pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                       // 53
-                  pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Front Desk Lumeno"),        // 40
-                  pal::ui::Click(CLogicalPrinterDlg::kInstallId),
-                  AwaitEnd<CProgressDlg>(),                                                   // 43
-                  End()});                                                                    // 42
+  pal::ui::Queue(CustomRoad({End()}));
   app.InitInstance();
   EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 16, 39, 53, 40, 43, 42}));
   const std::u16string install = OneInstallAfterTheTarget(script_);
@@ -222,28 +231,22 @@ std::u16string PortAddress(const std::u16string& port) {
 // The wizard with the real gateway and engine behind it, on the printer
 // network of the media's three Lumeno models, installing from the sample
 // driver disk; the whole program runs in the client's namespace.
-class NetworkRoadTest : public MediaTest {
+class NetworkRoadTest : public ProgramMediaTest {
  public:
   void SetUp() override {
-    MediaTest::SetUp();
+    ProgramMediaTest::SetUp();
     lan_ = std::make_unique<LumenoLan>();
     ASSERT_TRUE(lan_->made()) << "the test network cannot be made: network namespaces need root and iproute2";
     ASSERT_TRUE(lan_->Start(printers_));
     UseNetworkEngine();
     UseDriverDisk();
     WriteFile(SetupFolder() / "Utility" / "ScanManager" / "setup.ini", "[Result]\nRecord=C:\\record.txt\nExitCode=0\n");
-    gINIFile.reset();
-    pal::ui::Reset();
     pal::ui::SetIdleTime(60000);
-    pal::testing::SetCommandLine(u"setuphost.exe");
     pal::SetSetting("administrator", "yes");
   }
   void TearDown() override {
-    pal::ui::Reset();
-    pal::testing::SetCommandLine(u"");
-    pal::SetSetting("administrator", std::nullopt);
     lan_.reset();
-    MediaTest::TearDown();
+    ProgramMediaTest::TearDown();
   }
   // The program's start-up and page loop in the client's namespace, the
   // user taking `steps`; the pages shown.
@@ -323,20 +326,9 @@ TEST_F(NetworkRoadTest, OneClickRoadPutsTheFoundPrintersQueueInTheSpooler) {
 // printer).
 TEST_F(OnePrinterRoadTest, CustomRoadPutsTheRenamedQueueInTheSpooler) {
   bool linkShown = false;
-  const auto shown = RunWizard({pal::ui::Click(CMainMenuDlg::kDriverId),                                   // 8
-                                pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                            // 3
-                                pal::ui::Click(CLicenseAgreementDlg::kNextId),
-                                pal::ui::Click(CLauncherDlg::kNetworkId), pal::ui::Click(CLauncherDlg::kNextId),  // 16
-                                DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),    // 39
-                                pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                       // 53
-                                pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Front Desk Lumeno"),        // 40
-                                pal::ui::Click(CLogicalPrinterDlg::kInstallId),
-                                WizardRoadTest::AwaitEnd<CProgressDlg>(),                                   // 43
-                                pal::ui::Call([&linkShown](HWND window) {                                   // 42
-                                  linkShown = IsWindowVisible(GetDlgItem(window, CFinishPnPDlg::kLinkId));
-                                }),
-                                pal::ui::ClickOn(CFinishPnPDlg::kLinkId, pal::ui::Button::Left),
-                                WizardRoadTest::End()});
+  const auto shown = RunWizard(WizardRoadTest::CustomRoad(
+      {pal::ui::Call([&linkShown](HWND window) { linkShown = IsWindowVisible(GetDlgItem(window, CFinishPnPDlg::kLinkId)); }),
+       pal::ui::ClickOn(CFinishPnPDlg::kLinkId, pal::ui::Button::Left), WizardRoadTest::End()}));
   EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 39, 53, 40, 43, 42}));
   EXPECT_TRUE(linkShown);
   EXPECT_EQ(SpooledJobs(), (std::vector<std::string>{"Test page of Front Desk Lumeno\f"}));
