@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "DriverSetupStep.h"
 #include "InstallRoadStep.h"
 #include "InstallerStep.h"
 #include "PrinterNetwork.h"
@@ -43,7 +44,6 @@
 #include "pal/paths.h"
 #include "pal/root.h"
 #include "pal/screen_gdi.h"
-#include "pal/spooler.h"
 #include "pal/strings.h"
 #include "pal/system.h"
 #include "pal/user.h"
@@ -150,42 +150,6 @@ class Road {
   int pictures_ = 0;
   std::string failure_;
 };
-
-// The queues of the spooler, with the TCP/IP port each sends to.
-void ListQueues() {
-  DWORD needed = 0, count = 0;
-  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
-  std::vector<BYTE> buffer(needed ? needed : 1);
-  if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count)) count = 0;
-  WCHAR default_name[MAX_PATH] = {};
-  DWORD size = MAX_PATH;
-  if (!GetDefaultPrinterW(default_name, &size)) default_name[0] = 0;
-  if (count == 0) std::printf("  queues:       none\n");
-  const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  for (DWORD i = 0; i < count; ++i) {
-    const std::u16string name = printers[i].pPrinterName, port = printers[i].pPortName;
-    std::string sends = "not a TCP/IP port";
-    std::u16string xcv_name = u",XcvPort " + port;
-    HANDLE xcv = nullptr;
-    PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
-    if (OpenPrinterW(xcv_name.data(), &xcv, &admin)) {
-      CONFIG_INFO_DATA_1 in{};
-      in.dwVersion = 1;
-      PORT_DATA_1 data{};
-      DWORD status = 0;
-      if (XcvDataW(xcv, u"GetConfigInfo", reinterpret_cast<LPBYTE>(&in), sizeof in, reinterpret_cast<LPBYTE>(&data),
-                   sizeof data, &needed, &status) &&
-          status == ERROR_SUCCESS)
-        sends = std::string(data.dwProtocol == PROTOCOL_LPR_TYPE ? "LPR to " : "RAW to ") +
-                Utf8(data.sztHostAddress) + ":" + std::to_string(data.dwPortNumber) +
-                (data.dwProtocol == PROTOCOL_LPR_TYPE ? ", queue " + Utf8(data.sztQueue) : std::string());
-      ClosePrinter(xcv);
-    }
-    std::printf("  queue:        \"%s\"%s, driver %s, port %s (%s)\n", Utf8(name).c_str(),
-                name == default_name ? " (default)" : "", Utf8(printers[i].pDriverName).c_str(), Utf8(port).c_str(),
-                sends.c_str());
-  }
-}
 
 // A machine of its own for a road: a fresh root with the media laid out;
 // the old root comes back when the object goes.
@@ -368,7 +332,7 @@ bool RunWizardRoads(const fs::path& samples) {
       pages += (pages.empty() ? "" : ", ") + std::to_string(code) + " " + (entry ? Utf8(entry->className) : "?");
     }
     std::printf("  pages:        %s\n", pages.c_str());
-    ListQueues();
+    ListPrinters();
     std::string listed;
     for (const std::string& name : pictures) listed += (listed.empty() ? "ui/" : ", ui/") + name;
     std::printf("  gallery:      %s\n", listed.c_str());
