@@ -299,8 +299,8 @@ void DriveEngine(const fs::path& samples, const std::string& address, PjlRespond
   if (gate.GatewayModule()) FreeLibrary(gate.GatewayModule());
 }
 
-// The media as the installer finds it, with the system programs the engine
-// starts; false when a built piece is missing.
+}  // namespace
+
 bool LayOutMedia(const fs::path& samples, const std::string& client_address) {
   LayOutDriverDisk(samples, u"C:\\Media", u"C:\\drivers", u"C:\\Media\\Setup\\ComDLL\\SubDLL");
   const struct {
@@ -332,6 +332,8 @@ bool LayOutMedia(const fs::path& samples, const std::string& client_address) {
       << "   Subnet Mask . . . . . . . . . . . : 255.255.255.0\r\n";
   return true;
 }
+
+namespace {
 
 // The secrets the road hands over or the set-up data holds, none of which
 // the engine log may show.
@@ -399,7 +401,6 @@ bool RunInstallRoadStep(const fs::path& samples) {
     return false;
   }
   pal::SetSetting("windows.version", "10.0.19045");
-  pal::SetSetting("windows.wow64", "on");
   bool laid = false, entered = false;
   try {
     laid = LayOutMedia(samples, std::string(kSubnet) + "1");

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace mainjob {
 
@@ -14,5 +15,11 @@ namespace mainjob {
 // be set up on a network of its own where namespaces can be made, or when
 // the engine log holds a secret the road handed over.
 bool RunInstallRoadStep(const std::filesystem::path& samples);
+
+// The media as the installer finds it (the driver disk beside the set-up
+// folder, the gateway, engine and search library), with the system programs
+// the engine starts, the stand-in ipconfig reporting `client_address`; false
+// when a built piece is missing.
+bool LayOutMedia(const std::filesystem::path& samples, const std::string& client_address);
 
 }  // namespace mainjob

@@ -11,6 +11,7 @@
 #include "DeviceSettingsPictures.h"
 #include "DiscoveryPagesPicture.h"
 #include "Report.h"
+#include "WizardRoadsStep.h"
 #include "app/PellacoreApp.h"
 #include "ini/CommonIni.h"
 #include "ini/SetupIni.h"
@@ -19,7 +20,6 @@
 #include "pages/install/InstallPage.h"
 #include "pages/PageTable.h"
 #include "pages/SplashDlg.h"
-#include "pages/install/ProgressDlg.h"
 #include "pages/search/PrinterFoundConnectDlg.h"
 #include "pages/search/AccessPointPages.h"
 #include "pal/modules.h"
@@ -44,31 +44,6 @@ std::u16string TextOf(HWND window, int id = 0) {
   else GetWindowTextW(window, text, 256);
   return text;
 }
-
-// The install progress page pictured as soon as it is up: its worker's
-// result ends it by itself, before any step of the driver could.
-class PicturedProgressPage : public CProgressDlg {
- public:
-  explicit PicturedProgressPage(pal::ui::Gallery& gallery) : m_gallery(gallery) {}
-  BOOL OnInitDialog() override {
-    CProgressDlg::OnInitDialog();
-    // A third of the way.
-    int lower = 0, upper = 0;
-    m_progress.GetRange(lower, upper);
-    m_progress.SetPos(upper / 3);
-    ShowWindow(SW_SHOW);
-    UpdateWindow();
-    caption = TextOf(m_hWnd);
-    pictured = m_gallery.AddWindow(m_hWnd, u"page-install-progress",
-                                   (caption.empty() ? u"" : caption + u" ") + u"(CProgressDlg, template 231)");
-    return TRUE;
-  }
-  std::u16string caption;
-  bool pictured = false;
-
- private:
-  pal::ui::Gallery& m_gallery;
-};
 
 std::u16string PageName(LONG code) {
   if (code == kSplashPage) return u"CSplashDlg";
@@ -212,15 +187,6 @@ bool RunInstallerStep(const fs::path& samples) {
       shown->DoModal();
     }
     app.m_flow = 0;
-    // The progress page without an engine: its worker ends at once with the
-    // failure, and the page leaves for the failure page.
-    app.m_pEngineGate = nullptr;
-    app.m_flowInstall = INSTALL_NONE;
-    PicturedProgressPage progress(gallery);
-    progress.DoModal();
-    ok = ok && progress.pictured && progress.m_nNextPage == 52;
-    seen.push_back("43 CProgressDlg, titled \"" + Utf8(progress.caption) + "\", left for page " +
-                   std::to_string(progress.m_nNextPage));
     // The printer queue pages, each shown on its own over the media's set-up
     // data: two queues to name (one added by hand on a new TCP/IP port), the
     // add-printer pages by model and by series, the existing-port pages and
@@ -443,7 +409,7 @@ bool RunInstallerStep(const fs::path& samples) {
                 " ui/page-software-install.png, ui/page-exit-confirmation.png,"
                 " ui/page-installation-interrupted.png, ui/splash.png, ui/page-ready-to-print.png,"
                 " ui/page-restart.png, ui/page-installation-failed.png, ui/page-pull-out-usb-cable.png,"
-                " ui/page-search-printer.png, ui/page-install-progress.png\n");
+                " ui/page-search-printer.png\n");
     std::printf("  gallery:      ui/page-printer-names.png, ui/page-add-printer.png,"
                 " ui/page-add-printer-by-series.png, ui/page-add-printer-existing-port.png,"
                 " ui/page-add-printer-existing-port-by-series.png, ui/page-driver-already-installed-network.png,"
@@ -467,7 +433,8 @@ bool RunInstallerStep(const fs::path& samples) {
   for (const auto& line : stamped) std::printf("    %s\n", line.c_str());
   pal::testing::SetCommandLine(u"");
   pal::testing::SetExecutablePath(u"");
-  return ok;
+  // The roads a user takes to install a printer, each to its finish page.
+  return RunWizardRoads(samples) && ok;
 }
 
 }  // namespace mainjob

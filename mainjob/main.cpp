@@ -463,11 +463,14 @@ int main(int argc, char** argv) {
       if (!mainjob::RunSkinControlsStep()) return 1;
     }
     {
-      StepListing step(18, "step18-installer.txt", [](const std::string& line) {
+      StepListing step(18, "step18-installer.txt", [printers = false](const std::string& line) mutable {
         // The log's page, start and end events; its engine calls in the listing.
         if (line.starts_with("    2"))
           return line.find("Page ") != std::string::npos || line.find("Initialize end") != std::string::npos ||
                  line.find("Terminate end") != std::string::npos || line.find("start-up ends") != std::string::npos;
+        // The printers a road left: each one's name, driver and port.
+        if (!line.starts_with("    ")) printers = line.starts_with("  printers:");
+        else if (printers) return !line.starts_with("      ") || line.starts_with("      driver ");
         return !line.starts_with("    ") || line.starts_with("    shown:");
       });
       if (!mainjob::RunInstallerStep(samples)) return 1;

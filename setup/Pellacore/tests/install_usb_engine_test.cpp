@@ -154,24 +154,7 @@ class UsbInstallEngineTest : public UsbEngineTest {
  public:
   void SetUp() override {
     UsbEngineTest::SetUp();
-    // The driver disk: the driver libraries beside the engine, the sample
-    // driver packages with their built files, the device-data library and
-    // the system's printer-settings command.
-    const fs::path libraries = SetupFolder() / "ComDLL" / "SubDLL", drivers = root() / "drive_c" / "drivers";
-    fs::create_directories(libraries);
-    fs::copy_file(DRVSETUP_MODULE, libraries / "drvsetup.dll", fs::copy_options::overwrite_existing);
-    fs::copy_file(DRVUPDATE_MODULE, libraries / "drvupdate.dll", fs::copy_options::overwrite_existing);
-    fs::copy(pal::test::SamplePath("setup/drivers"), drivers,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    for (const char* arch : {"x64", "x86"})
-      for (const char* file : {"OrbelDrv.dll", "OrbelUI.dll"})
-        fs::copy_file(fs::path(SAMPLE_DRIVER_FILE_DIR) / file, drivers / arch / file,
-                      fs::copy_options::overwrite_existing);
-    fs::create_directories(Media() / "DDM");
-    fs::copy_file(DDM_MODULE, Media() / "DDM" / "DdmDLL.dll", fs::copy_options::overwrite_existing);
-    const fs::path system = root() / "drive_c" / "Windows" / "System32";
-    fs::create_directories(system);
-    fs::copy_file(RUNDLL32_STANDIN, system / "rundll32.exe", fs::copy_options::overwrite_existing);
+    UseDriverDisk();
     // The Lumeno 4200 on port 2.
     ASSERT_NO_FATAL_FAILURE(Plug({{u"Orbel Lumeno 4200", 2}}));
   }

@@ -30,7 +30,7 @@
 #include "lang/Localization.h"
 #include "lang/resource.h"
 #include "pjl_device.h"
-#include "printer_network.h"
+#include "lumeno_lan.h"
 #include "support.h"
 
 namespace pellacore::test {
@@ -38,48 +38,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kClientAddress[] =
-    "Windows IP Configuration\r\n\r\nEthernet adapter Ethernet:\r\n\r\n"
-    "   IPv4 Address. . . . . . . . . . . : 10.78.0.1\r\n";
-
-// The printers of the engine tests' network, at their addresses there; the
-// third is the Lumeno 4300 the media names (the engine tests' basic edition
-// of it is a model the engine does not list).
-constexpr const char* kModels[] = {"lumeno-4200", "lumeno-4100", "lumeno-4300"};
-
 class SearchNetworkPageTest : public MediaTest {
  public:
   void SetUp() override {
     MediaTest::SetUp();
-    net_ = std::make_unique<dqtest::NetNamespaces>(std::vector<std::string>{"c", "p1", "p2", "p3"},
-                                                  setupengine::test::kNetwork);
-    if (!net_->made()) GTEST_SKIP() << "the test network cannot be made: network namespaces need root and iproute2";
-    std::vector<std::thread> starters;
-    std::string errors[3];
-    for (int i = 0; i < 3; ++i)
-      starters.emplace_back([&, i] {
-        agents_[i] = dqtest::Agent::StartPrinterIn(net_->name(i + 1), kModels[i], &errors[i]);
-      });
-    for (std::thread& t : starters) t.join();
-    for (int i = 0; i < 3; ++i) ASSERT_NE(agents_[i], nullptr) << errors[i];
-    // The engine behind the gateway, its device query library, and the
-    // system programs it asks for the local addresses and routes.
-    fs::copy_file(ENGINEGATE_MODULE, SetupFolder() / "enginegate.dll", fs::copy_options::overwrite_existing);
-    fs::copy_file(SETUPENGINE_MODULE, SetupFolder() / "ComDLL" / "setupengine.dll",
-                  fs::copy_options::overwrite_existing);
-    fs::create_directories(Media() / "ComDLL" / "SubDLL");
-    fs::copy_file(DEVQUERY_MODULE, Media() / "ComDLL" / "SubDLL" / "devquery.dll", fs::copy_options::overwrite_existing);
-    const fs::path system = root() / "drive_c" / "Windows" / "System32";
-    fs::create_directories(system);
-    fs::copy_file(IPCONFIG_STANDIN, system / "ipconfig.exe", fs::copy_options::overwrite_existing);
-    fs::copy_file(ROUTE_STANDIN, system / "route.exe", fs::copy_options::overwrite_existing);
-    WriteFile(root() / "drive_c" / "ipconfig-report.txt", kClientAddress);
-    sandbox_.Set("firewall.profiles", "4");
-    sandbox_.Set("firewall.group.@FirewallAPI.dll,-32752", "4");
+    lan_ = std::make_unique<LumenoLan>();
+    if (!lan_->made()) GTEST_SKIP() << "the test network cannot be made: network namespaces need root and iproute2";
+    ASSERT_TRUE(lan_->Start());
+    UseNetworkEngine();
   }
   void TearDown() override {
-    for (auto& agent : agents_) agent.reset();
-    net_.reset();
+    lan_.reset();
     MediaTest::TearDown();
   }
 
@@ -90,7 +59,7 @@ class SearchNetworkPageTest : public MediaTest {
     if (!gate.Initialize()) return false;
     app.m_pEngineGate = &gate;
     CWorkerLink link(page.hwnd());
-    net_->Run(0, [&] { body(link, nullptr); });
+    lan_->InClient( [&] { body(link, nullptr); });
     gate.Terminate();
     app.m_pEngineGate = nullptr;
     return true;
@@ -100,7 +69,7 @@ class SearchNetworkPageTest : public MediaTest {
   // behind it: its first search, then `steps`.
   bool RunDiscoveryPage(CPellacoreApp& app, CPrinterDiscoveryDlg& page, std::vector<pal::ui::Step> steps) {
     bool initialized = false;
-    net_->Run(0, [&] {
+    lan_->InClient( [&] {
       CEngineGate gate;
       if (!gate.Initialize()) return;
       initialized = true;
@@ -136,8 +105,7 @@ class SearchNetworkPageTest : public MediaTest {
     ASSERT_TRUE(LoadGeneralSettings());
   }
 
-  std::unique_ptr<dqtest::NetNamespaces> net_;
-  std::unique_ptr<dqtest::Agent> agents_[3];
+  std::unique_ptr<LumenoLan> lan_;
 };
 
 // The network step keeps the printers of the set-up INI's models (the
@@ -228,9 +196,10 @@ TEST_F(SearchNetworkPageTest, DiscoveryListShowsThePrintersOfTheSetUpDatasModels
 // the ordinary search; the community search with that name finds it.
 TEST_F(SearchNetworkPageTest, CommunitySearchFindsThePrinterOfAnotherCommunity) {
   std::string error;
-  agents_[1].reset();  // the Lumeno 4100 of the second printer namespace
-  agents_[1] = dqtest::Agent::StartPrinterIn(net_->name(2), kModels[1], &error, false, 0, {"office"});
-  ASSERT_NE(agents_[1], nullptr) << error;
+  lan_->agent(1).reset();  // the Lumeno 4100 of the second printer namespace
+  lan_->agent(1) = dqtest::Agent::StartPrinterIn(lan_->PrinterNamespace(1), kLanPrinters[1].agent, &error, false, 0,
+                                                 {"office"});
+  ASSERT_NE(lan_->agent(1), nullptr) << error;
   pal::ui::Reset();
   pal::ui::SetIdleTime(20000);
   CPellacoreApp app;
@@ -263,7 +232,7 @@ TEST_F(SearchNetworkPageTest, CommunitySearchFindsThePrinterOfAnotherCommunity) 
 TEST_F(SearchNetworkPageTest, WirelessSurveyOfANetworkPrinterIsTheEnginesError) {
   setupengine::test::PjlDevice printer("lumeno-4200");
   bool listening = false;
-  net_->Run(1, [&] { listening = printer.ListenTcp("10.78.0.20"); });
+  lan_->InPrinter(0, [&] { listening = printer.ListenTcp("10.78.0.20"); });
   ASSERT_TRUE(listening);
   printer.Start();
   pal::ui::Reset();
@@ -286,7 +255,7 @@ TEST_F(SearchNetworkPageTest, WirelessSurveyOfANetworkPrinterIsTheEnginesError) 
     page->DoModal();
     return page->m_nNextPage;
   };
-  net_->Run(0, [&] {
+  lan_->InClient( [&] {
     CEngineGate gate;
     if (!gate.Initialize()) return;
     app.m_pEngineGate = &gate;

@@ -57,6 +57,40 @@ void MediaTest::UseRealEngine() const {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
+void MediaTest::UseNetworkEngine() {
+  namespace fs = std::filesystem;
+  UseRealEngine();
+  fs::create_directories(Media() / "ComDLL" / "SubDLL");
+  fs::copy_file(DEVQUERY_MODULE, Media() / "ComDLL" / "SubDLL" / "devquery.dll", fs::copy_options::overwrite_existing);
+  const fs::path system = root() / "drive_c" / "Windows" / "System32";
+  fs::create_directories(system);
+  fs::copy_file(IPCONFIG_STANDIN, system / "ipconfig.exe", fs::copy_options::overwrite_existing);
+  fs::copy_file(ROUTE_STANDIN, system / "route.exe", fs::copy_options::overwrite_existing);
+  WriteFile(root() / "drive_c" / "ipconfig-report.txt",
+            "Windows IP Configuration\r\n\r\nEthernet adapter Ethernet:\r\n\r\n"
+            "   IPv4 Address. . . . . . . . . . . : 10.78.0.1\r\n");
+  sandbox_.Set("firewall.profiles", "4");
+  sandbox_.Set("firewall.group.@FirewallAPI.dll,-32752", "4");
+}
+
+void MediaTest::UseDriverDisk() const {
+  namespace fs = std::filesystem;
+  const fs::path libraries = SetupFolder() / "ComDLL" / "SubDLL", drivers = root() / "drive_c" / "drivers";
+  fs::create_directories(libraries);
+  fs::copy_file(DRVSETUP_MODULE, libraries / "drvsetup.dll", fs::copy_options::overwrite_existing);
+  fs::copy_file(DRVUPDATE_MODULE, libraries / "drvupdate.dll", fs::copy_options::overwrite_existing);
+  fs::copy(pal::test::SamplePath("setup/drivers"), drivers,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  for (const char* arch : {"x64", "x86"})
+    for (const char* file : {"OrbelDrv.dll", "OrbelUI.dll"})
+      fs::copy_file(fs::path(SAMPLE_DRIVER_FILE_DIR) / file, drivers / arch / file, fs::copy_options::overwrite_existing);
+  fs::create_directories(Media() / "DDM");
+  fs::copy_file(DDM_MODULE, Media() / "DDM" / "DdmDLL.dll", fs::copy_options::overwrite_existing);
+  const fs::path system = root() / "drive_c" / "Windows" / "System32";
+  fs::create_directories(system);
+  fs::copy_file(RUNDLL32_STANDIN, system / "rundll32.exe", fs::copy_options::overwrite_existing);
+}
+
 std::string MediaTest::InstallerLog() const {
   std::ifstream in(SetupFolder() / "log" / "setuphost.log", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -28,6 +28,15 @@ class MediaTest : public pal::test::SandboxTest {
   void WriteFile(const std::filesystem::path& file, const std::string& bytes) const;
   // The real gateway and engine beside the program, as the media ships them.
   void UseRealEngine() const;
+  // The real engine as it searches the network from the client at
+  // 10.78.0.1 of the engine tests' printer network: its device query
+  // library, the system programs it asks for the addresses and routes, and
+  // a firewall that lets the search through.
+  void UseNetworkEngine();
+  // The driver disk the engine installs from: the driver libraries beside
+  // the engine, the sample driver packages with their built files, the
+  // device-data library and the system's printer-settings command.
+  void UseDriverDisk() const;
   // The installer log beside the program; whether it comes to hold `text`
   // within 30 s (another process may be writing it).
   std::string InstallerLog() const;

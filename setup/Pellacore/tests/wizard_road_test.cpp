@@ -5,24 +5,32 @@
 // the quick set-up runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/PellacoreApp.h"
 #include "engine_script.h"
+#include "pages/install/FinishPages.h"
 #include "pages/install/LauncherDlg.h"
 #include "pages/install/LicenseAgreementDlg.h"
+#include "pages/install/AddPrinterPages.h"
+#include "pages/install/AddPrinterTemplateDlg.h"
 #include "pages/install/LogicalPrinterDlg.h"
 #include "pages/install/MainMenuDlg.h"
 #include "pages/install/ProgressDlg.h"
 #include "pages/install/SelectPrinterDriversDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
 #include "pages/search/PrinterDiscoveryDlg.h"
+#include "pal/paths.h"
 #include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#include "lumeno_lan.h"
+#include "pal/spooler.h"
 #include "support.h"
 
 namespace pellacore::test {
@@ -64,6 +72,24 @@ class WizardRoadTest : public MediaTest {
   }
   static pal::ui::Step End() {
     return pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); });
+  }
+  // The custom network road as the user takes it: the driver installation,
+  // the licence, the network method, the discovery page's search and Next
+  // with the found printers checked, the driver choice, the printer name
+  // page where the first queue is named "Front Desk Lumeno", the
+  // installation; then `onFinish` on the finish page.
+  static std::vector<pal::ui::Step> CustomRoad(std::vector<pal::ui::Step> onFinish) {
+    std::vector<pal::ui::Step> steps{
+        pal::ui::Click(CMainMenuDlg::kDriverId),                                                       // 8
+        pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+        pal::ui::Click(CLauncherDlg::kNetworkId), pal::ui::Click(CLauncherDlg::kNextId),                // 16
+        DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),                        // 39
+        pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                           // 53
+        pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Front Desk Lumeno"),                            // 40
+        pal::ui::Click(CLogicalPrinterDlg::kInstallId),
+        AwaitEnd<CProgressDlg>()};                                                                      // 43
+    for (pal::ui::Step& step : onFinish) steps.push_back(std::move(step));                              // 42
+    return steps;
   }
   static std::u16string Field(const std::u16string& request, const char16_t* tag, const char16_t* inner) {
     return ElementText(ElementText(request, tag), inner);
@@ -138,21 +164,230 @@ TEST_F(WizardRoadTest, OneClickNetworkRoadInstallsTheFoundPrinter) {
 TEST_F(WizardRoadTest, CustomNetworkRoadInstallsTheCheckedPrinterUnderItsNewName) {
   script_.Targets(u"Network Connection", {DeviceReply(u"Orbel Lumeno 4100", kMac, u"10.78.0.41")});
   CPellacoreApp app;
-  pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kDriverId),                                   // 8
-                  pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                            // 3
-                  pal::ui::Click(CLicenseAgreementDlg::kNextId),
-                  pal::ui::Click(CLauncherDlg::kNetworkId), pal::ui::Click(CLauncherDlg::kNextId),  // 16
-                  DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),    // 39
-                  pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                       // 53
-                  pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Front Desk Lumeno"),        // 40
-                  pal::ui::Click(CLogicalPrinterDlg::kInstallId),
-                  AwaitEnd<CProgressDlg>(),                                                   // 43
-                  End()});                                                                    // 42
+  pal::ui::Queue(CustomRoad({End()}));
   app.InitInstance();
   EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 16, 39, 53, 40, 43, 42}));
   const std::u16string install = OneInstallAfterTheTarget(script_);
   EXPECT_EQ(Field(install, u"printer_name", u"string"), u"Front Desk Lumeno");
   EXPECT_EQ(Field(install, u"manual", u"mode"), u"Off");
+}
+
+// A printer queue of the spooler, as the user's printers folder lists it
+// (by name).
+struct Queue {
+  std::u16string name, driver, port;
+  bool operator==(const Queue&) const = default;
+};
+void PrintTo(const Queue& q, std::ostream* out) {
+  *out << pal::ToUtf8(q.name) << " (" << pal::ToUtf8(q.driver) << " on " << pal::ToUtf8(q.port) << ")";
+}
+std::vector<Queue> SpoolerQueues() {
+  DWORD needed = 0, count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  std::vector<Queue> queues;
+  if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count)) return queues;
+  const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i)
+    queues.push_back({printers[i].pPrinterName, printers[i].pDriverName, printers[i].pPortName});
+  std::sort(queues.begin(), queues.end(), [](const Queue& a, const Queue& b) { return a.name < b.name; });
+  return queues;
+}
+// The bytes of the jobs the spooler keeps queued, in the order of their
+// spool files.
+std::vector<std::string> SpooledJobs() {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(*pal::ToLinuxPath(u"C:\\Windows\\System32\\spool\\PRINTERS"), ec))
+    if (entry.path().extension() == ".SPL") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> jobs;
+  for (const fs::path& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    jobs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return jobs;
+}
+
+// Where a TCP/IP port sends its jobs, as its monitor keeps it: "LPR
+// <address>:<port> <queue>" or "RAW <address>:<port>".
+std::u16string PortAddress(const std::u16string& port) {
+  std::u16string name = u",XcvPort " + port;
+  HANDLE xcv = nullptr;
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  if (!OpenPrinterW(name.data(), &xcv, &admin)) return u"no such port";
+  CONFIG_INFO_DATA_1 in{};
+  in.dwVersion = 1;
+  PORT_DATA_1 data{};
+  DWORD needed = 0, status = 0;
+  const BOOL ok = XcvDataW(xcv, u"GetConfigInfo", reinterpret_cast<LPBYTE>(&in), sizeof in,
+                           reinterpret_cast<LPBYTE>(&data), sizeof data, &needed, &status);
+  ClosePrinter(xcv);
+  if (!ok || status != ERROR_SUCCESS) return u"no configuration";
+  const std::u16string address = std::u16string(data.sztHostAddress) + u":" + pal::ToUtf16(std::to_string(data.dwPortNumber));
+  return data.dwProtocol == PROTOCOL_LPR_TYPE ? u"LPR " + address + u" " + data.sztQueue : u"RAW " + address;
+}
+
+// The wizard with the real gateway and engine behind it, on the printer
+// network of the media's three Lumeno models, installing from the sample
+// driver disk; the whole program runs in the client's namespace.
+class NetworkRoadTest : public ProgramMediaTest {
+ public:
+  void SetUp() override {
+    ProgramMediaTest::SetUp();
+    lan_ = std::make_unique<LumenoLan>();
+    ASSERT_TRUE(lan_->made()) << "the test network cannot be made: network namespaces need root and iproute2";
+    ASSERT_TRUE(lan_->Start(printers_));
+    UseNetworkEngine();
+    UseDriverDisk();
+    WriteFile(SetupFolder() / "Utility" / "ScanManager" / "setup.ini", "[Result]\nRecord=C:\\record.txt\nExitCode=0\n");
+    pal::ui::SetIdleTime(60000);
+    pal::SetSetting("administrator", "yes");
+  }
+  void TearDown() override {
+    lan_.reset();
+    ProgramMediaTest::TearDown();
+  }
+  // The program's start-up and page loop in the client's namespace, the
+  // user taking `steps`; the pages shown.
+  std::vector<LONG> RunWizard(std::vector<pal::ui::Step> steps) {
+    std::vector<LONG> shown;
+    lan_->InClient([&] {
+      CPellacoreApp app;
+      pal::ui::Queue(std::move(steps));
+      app.InitInstance();
+      shown = app.m_vecPagesShown;
+    });
+    return shown;
+  }
+
+  std::vector<std::string> Recorded() const {
+    std::vector<std::string> lines;
+    std::ifstream in(root() / "drive_c" / "record.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  // The printers on the network (of kLanPrinters): the Lumeno 4200 and
+  // 4100; the media's 4300 takes a WSD port, which only a printer that
+  // answers WSD gets.
+  std::vector<size_t> printers_{0, 1};
+  std::unique_ptr<LumenoLan> lan_;
+};
+
+// A network with the Lumeno 4100 alone.
+class OnePrinterRoadTest : public NetworkRoadTest {
+ public:
+  OnePrinterRoadTest() { printers_ = {1}; }
+};
+
+// The one-click network road with the real engine: the search finds the
+// printers of the media's models, the one-click discovery page installs
+// each, and the finish page follows. The spooler then has their queues with
+// the PCL drivers on TCP/IP ports of the printers' addresses, the printer
+// of the list's first row the default one, and the quick set-up has run the
+// current model's scan utility from the media.
+TEST_F(NetworkRoadTest, OneClickRoadPutsTheFoundPrintersQueueInTheSpooler) {
+  std::u16string firstRow;  // of the discovery page's list
+  const auto shown = RunWizard({pal::ui::Click(CMainMenuDlg::kQuickSetupId),                                     // 8
+                                pal::ui::Click(IDOK),  // the .NET Framework notice: go on
+                                pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                                  // 3
+                                pal::ui::Click(CLicenseAgreementDlg::kNextId),
+                                WizardRoadTest::AwaitEnd<CSearchPrinterDlg>(),                                    // 5
+                                DiscoverySearchEnded({}),                                                         // 39
+                                pal::ui::Call([&firstRow](HWND window) {
+                                  if (auto* page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(window)))
+                                    firstRow = page->List().GetItemText(0, 0).GetString();
+                                }),
+                                pal::ui::Click(CPrinterDiscoveryDlg::kNextId),
+                                WizardRoadTest::AwaitEnd<CProgressDlg>(),                                         // 43
+                                WizardRoadTest::End()});                                                          // 42
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 5, 39, 43, 42}));
+  EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"},
+                                                 {u"Orbel Lumeno 4200", u"Orbel Lumeno 4200 PCL6", u"10.78.0.20"}}));
+  EXPECT_EQ(PortAddress(u"10.78.0.3"), u"LPR 10.78.0.3:515 lp");
+  EXPECT_EQ(PortAddress(u"10.78.0.20"), u"LPR 10.78.0.20:515 lp");
+  WCHAR name[256] = {};
+  DWORD size = 256;
+  ASSERT_TRUE(GetDefaultPrinterW(name, &size));
+  EXPECT_FALSE(firstRow.empty());
+  EXPECT_EQ(std::u16string(name), firstRow);
+  const auto ran = Recorded();
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_NE(ran[0].find("ScanManager"), std::string::npos) << ran[0];
+}
+
+// The custom network road with the real engine: the driver installation's
+// network method, the discovery page's search that finds the Lumeno 4100,
+// the driver choice and the printer name page, where its queue is renamed;
+// on the finish page the user prints a test page. The spooler then has
+// that queue on the printer's TCP/IP port, with the test page queued on it
+// (the layer's TCP/IP port keeps its jobs queued: it sends nothing to the
+// printer).
+TEST_F(OnePrinterRoadTest, CustomRoadPutsTheRenamedQueueInTheSpooler) {
+  bool linkShown = false;
+  const auto shown = RunWizard(WizardRoadTest::CustomRoad(
+      {pal::ui::Call([&linkShown](HWND window) { linkShown = IsWindowVisible(GetDlgItem(window, CFinishPnPDlg::kLinkId)); }),
+       pal::ui::ClickOn(CFinishPnPDlg::kLinkId, pal::ui::Button::Left), WizardRoadTest::End()}));
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 39, 53, 40, 43, 42}));
+  EXPECT_TRUE(linkShown);
+  EXPECT_EQ(SpooledJobs(), (std::vector<std::string>{"Test page of Front Desk Lumeno\f"}));
+  EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Front Desk Lumeno", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"}}));
+}
+
+// A printer added by its address on the custom road: from the discovery
+// page's add link the add-printer page takes the Lumeno 4100's address and
+// a port name of the user's; back on the discovery page the user leaves
+// only that printer checked. The engine checks the typed address (the
+// manual target) and the spooler then has the queue on the TCP/IP port of
+// the name the user gave, sending to the printer's address.
+TEST_F(OnePrinterRoadTest, PrinterAddedByAddressGetsItsQueueOnTheNamedPort) {
+  int rows = 0;
+  const auto shown = RunWizard(
+      {pal::ui::Click(CMainMenuDlg::kDriverId),                                                       // 8
+       pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+       pal::ui::Click(CLauncherDlg::kNetworkId), pal::ui::Click(CLauncherDlg::kNextId),                // 16
+       DiscoverySearchEnded({}),                                                                      // 39
+       pal::ui::Call([](HWND page) { ::SetFocus(::GetDlgItem(page, CPrinterDiscoveryDlg::kAddLinkId)); }),
+       pal::ui::Key(VK_RETURN),
+       pal::ui::SetText(CAddPrinterTemplateDlg::kAddressId, u"10.78.0.3"),                            // 41
+       pal::ui::SetText(CAddPrinterTemplateDlg::kPortId, u"Lumeno Desk"),
+       pal::ui::Click(CAddPrinterTemplateDlg::kNextId),
+       pal::ui::Call([&rows](HWND window) {                                                            // 39
+         auto* page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(window));
+         ASSERT_NE(page, nullptr);
+         rows = page->List().GetItemCount();
+         for (int i = 0; i + 1 < rows; ++i) page->List().SetCheck(i, FALSE);
+       }),
+       pal::ui::Click(CPrinterDiscoveryDlg::kNextId),
+       pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                           // 53
+       pal::ui::Click(CLogicalPrinterDlg::kInstallId),                                                 // 40
+       WizardRoadTest::AwaitEnd<CProgressDlg>(),                                                       // 43
+       WizardRoadTest::End()});                                                                        // 42
+  EXPECT_EQ(rows, 2);  // the printer found and the one added
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 39, 41, 39, 53, 40, 43, 42}));
+  EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"Lumeno Desk"}}));
+  EXPECT_EQ(PortAddress(u"Lumeno Desk"), u"LPR 10.78.0.3:515 lp");
+}
+
+// The existing-port road with the real engine: the driver installation's
+// existing-port method, the existing-port page with the first model and
+// LPT1: preselected, the driver choice, the printer name page, where the
+// queue is renamed, and the installation; the spooler then has the queue
+// on LPT1: with that model's PCL driver.
+TEST_F(OnePrinterRoadTest, ExistingPortRoadPutsTheQueueOnTheLocalPort) {
+  const auto shown = RunWizard(
+      {pal::ui::Click(CMainMenuDlg::kDriverId),                                                       // 8
+       pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+       pal::ui::Click(CLauncherDlg::kPortId), pal::ui::Click(CLauncherDlg::kNextId),                   // 16
+       pal::ui::Click(CAddPrinterExpDlg::kNextId),                                                    // 56
+       pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                           // 53
+       pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Reception Lumeno"),                             // 40
+       pal::ui::Click(CLogicalPrinterDlg::kInstallId),
+       WizardRoadTest::AwaitEnd<CProgressDlg>(),                                                       // 43
+       WizardRoadTest::End()});                                                                        // 42
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 56, 53, 40, 43, 42}));
+  EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Reception Lumeno", u"Orbel Lumeno 4100 PCL6", u"LPT1:"}}));
 }
 
 }  // namespace

@@ -1,0 +1,347 @@
+// The installer's roads (see WizardRoadsStep.h).
+//
+// The network is the device step's: a client namespace with a bridge and a
+// namespace per printer behind it, the simulator answering SNMP there with
+// the Lumeno 4100's and 4200's data. The program runs on a thread that has
+// entered the client namespace, so its pages' workers, the engine's search
+// and the installation's checks stay inside the namespaces the step made.
+// Each road starts on a machine of its own (a fresh root), with the media as
+// the installer finds it: the set-up data, the gateway and engine, the
+// driver disk beside the set-up folder, and the media's utilities played by
+// the engine tests' stand-in set-up program.
+#include "WizardRoadsStep.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DriverSetupStep.h"
+#include "InstallRoadStep.h"
+#include "InstallerStep.h"
+#include "PrinterNetwork.h"
+#include "Report.h"
+#include "app/PellacoreApp.h"
+#include "pages/PageTable.h"
+#include "pages/TemplateDlg.h"
+#include "pages/install/AddPrinterTemplateDlg.h"
+#include "pages/install/LauncherDlg.h"
+#include "pages/install/LicenseAgreementDlg.h"
+#include "pages/install/LogicalPrinterDlg.h"
+#include "pages/install/MainMenuDlg.h"
+#include "pages/install/SelectPrinterDriversDlg.h"
+#include "pages/search/DiscoverySearch.h"
+#include "pages/search/PrinterDiscoveryDlg.h"
+#include "pal/modules.h"
+#include "pal/paths.h"
+#include "pal/root.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
+#include "pal/system.h"
+#include "pal/user.h"
+
+namespace mainjob {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const std::u16string& text) { return pal::ToUtf8(text); }
+
+bool EnterNamespace(const std::string& name) {
+  const int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  const bool entered = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
+  if (fd >= 0) ::close(fd);
+  return entered;
+}
+
+// What the user does on a road, with the pictures taken on the way.
+class Road {
+ public:
+  Road(pal::ui::Gallery& gallery, std::string name) : gallery_(gallery), name_(std::move(name)) {}
+
+  // Pictures the page in front, page `code`, as the next picture of the
+  // road.
+  Road& Picture(LONG code) {
+    steps_.push_back(pal::ui::Call([this, code](HWND window) {
+      WCHAR title[256] = {};
+      GetWindowTextW(window, title, 256);
+      const PageEntry* entry = FindPage(code);
+      const std::u16string page = entry ? entry->className : u"page";
+      const std::u16string name = pal::ToUtf16("road-" + name_ + "-" + std::to_string(++pictures_) + "-page" +
+                                               std::to_string(code));
+      if (!gallery_.AddWindow(window, name, std::u16string(title) + u" (page " +
+                                                pal::ToUtf16(std::to_string(code)) + u", " + page + u")"))
+        Fail("picture " + std::to_string(pictures_) + " not taken");
+      names_.push_back(Utf8(name) + ".png");
+    }));
+    return *this;
+  }
+  Road& Then(pal::ui::Step step) {
+    steps_.push_back(std::move(step));
+    return *this;
+  }
+  // Waits until the page in front ends by itself (its worker's result).
+  Road& AwaitEnd(int seconds) {
+    return Then(pal::ui::Call([this, seconds](HWND window) {
+      auto* page = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window));
+      if (page && !pal::ui::PumpUntil([page] { return page->m_nNextPage != 0; }, seconds * 1000))
+        Fail("a page did not end within " + std::to_string(seconds) + " s");
+    }));
+  }
+  // Waits until the discovery page's search has ended (its end message
+  // queued or taken), in the wait box's loop or on the page.
+  Road& AwaitSearch() {
+    return Then(pal::ui::Call([this](HWND window) {
+      auto* page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(window));
+      if (!page) page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(::GetParent(window)));
+      if (!page) {
+        Fail("no discovery page in front for its search");
+        return;
+      }
+      MSG msg{};
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (page->SearchEnds() == 0 &&
+             !::PeekMessageW(&msg, page->m_hWnd, kRefreshSearchEnd, kRefreshSearchEnd, PM_NOREMOVE) &&
+             !::PeekMessageW(&msg, page->m_hWnd, kCommunitySearchEnd, kCommunitySearchEnd, PM_NOREMOVE)) {
+        if (std::chrono::steady_clock::now() > until) {
+          Fail("the discovery page's search did not end");
+          return;
+        }
+        Sleep(5);
+      }
+    }));
+  }
+  // On the discovery page: only the printer rows whose model is `model`
+  // (or, with none given, the last row) stay checked.
+  Road& CheckOnly(const char16_t* model) {
+    return Then(pal::ui::Call([model](HWND window) {
+      auto* page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(window));
+      if (!page) return;
+      const int rows = page->List().GetItemCount();
+      for (int i = 0; i < rows; ++i)
+        page->List().SetCheck(i, model ? page->List().GetItemText(i, 0).GetString() == std::u16string(model)
+                                       : i == rows - 1);
+    }));
+  }
+
+  std::vector<pal::ui::Step> TakeSteps() { return std::move(steps_); }
+  // What went wrong on the road; empty when nothing did.
+  const std::string& failure() const { return failure_; }
+  const std::vector<std::string>& names() const { return names_; }
+
+ private:
+  void Fail(const std::string& what) {
+    if (failure_.empty()) failure_ = what;
+  }
+
+  pal::ui::Gallery& gallery_;
+  std::string name_;
+  std::vector<pal::ui::Step> steps_;
+  std::vector<std::string> names_;
+  int pictures_ = 0;
+  std::string failure_;
+};
+
+// A machine of its own for a road: a fresh root with the media laid out;
+// the old root comes back when the object goes.
+class FreshMachine {
+ public:
+  FreshMachine(const fs::path& samples, const std::string& tag, const std::string& client_address) {
+    const char* root = std::getenv("PAL_ROOT");
+    previous_ = root ? root : pal::Root().string();
+    had_root_ = root != nullptr;
+    fresh_ = fs::path(previous_).parent_path() / (fs::path(previous_).filename().string() + "-" + tag);
+    std::error_code ec;
+    fs::remove_all(fresh_, ec);
+    fs::create_directories(fresh_);
+    ::setenv("PAL_ROOT", fresh_.c_str(), 1);
+    pal::ResetRoot();
+    pal::SetSetting("windows.version", "10.0.19045");
+    pal::SetSetting("administrator", "yes");
+    // The firewall lets the search through.
+    pal::SetSetting("firewall.profiles", "4");
+    pal::SetSetting("firewall.group.@FirewallAPI.dll,-32752", "4");
+    try {
+      const fs::path media = PlayInstallerOnMedia(samples);
+      laid_ = LayOutMedia(samples, client_address);
+#ifdef SETUP_STANDIN
+      // The media's set-up programs end as the setup.ini beside them says.
+      for (const auto& entry : fs::recursive_directory_iterator(media))
+        if (entry.path().filename() == "setup.exe" && fs::exists(entry.path().parent_path() / "setup.ini"))
+          fs::copy_file(SETUP_STANDIN, entry.path(), fs::copy_options::overwrite_existing);
+#endif
+    } catch (const std::exception& e) {
+      std::printf("  cannot lay out the media: %s\n", e.what());
+      laid_ = false;
+    }
+  }
+  ~FreshMachine() {
+    pal::testing::SetCommandLine(u"");
+    pal::testing::SetExecutablePath(u"");
+    if (had_root_) ::setenv("PAL_ROOT", previous_.c_str(), 1);
+    else ::unsetenv("PAL_ROOT");
+    pal::ResetRoot();
+    std::error_code ec;
+    fs::remove_all(fresh_, ec);
+  }
+  FreshMachine(const FreshMachine&) = delete;
+  FreshMachine& operator=(const FreshMachine&) = delete;
+  bool laid() const { return laid_; }
+
+ private:
+  std::string previous_;
+  bool had_root_ = false;
+  fs::path fresh_;
+  bool laid_ = false;
+};
+
+struct RoadPlan {
+  const char* name;
+  const char* what;
+  std::vector<LONG> pages;  // as a user who took the road saw them
+  std::function<void(Road&)> steps;
+};
+
+}  // namespace
+
+bool RunWizardRoads(const fs::path& samples) {
+  std::printf("Installer roads from the main menu to the finish page (real engine, simulated printers)\n");
+#ifndef IPCONFIG_STANDIN
+  std::printf("  no stand-in for the system's ipconfig program (built without tests): not run\n");
+  return true;
+#endif
+  TestNetwork net;
+  net.printers.push_back(SamplePrinter(samples / "printers", "lumeno-4100"));
+  net.printers.push_back(SamplePrinter(samples / "printers", "lumeno-4200"));
+  std::string failed;
+  if (!MakeNamespaces(net, &failed)) {
+    std::printf("  network namespaces cannot be made (%s): the roads' searches need a network of their own; not run\n",
+                failed.c_str());
+    return true;
+  }
+  if (!PrepareData(net, &failed)) {
+    std::printf("  %s\n", failed.c_str());
+    return false;
+  }
+  for (Printer& p : net.printers)
+    if (!StartAgent(net, p)) {
+      std::printf("  the simulated %s does not start\n", p.model.c_str());
+      return false;
+    }
+  if (!AwaitAgents(net, &failed)) {
+    std::printf("  the simulated printers do not start: %s\n", failed.c_str());
+    return false;
+  }
+  for (const Printer& p : net.printers)
+    std::printf("  printer:      %s at %s (SNMP)\n", p.model.c_str(), p.address.c_str());
+  const std::string lumeno4100 = net.printers[0].address;
+
+  const RoadPlan plans[] = {
+      {"one-click", "quick set-up: the search, the one-click discovery page, the installation of what it found",
+       {8, 3, 5, 39, 43, 42},
+       [](Road& r) {
+         r.Picture(8).Then(pal::ui::Click(CMainMenuDlg::kQuickSetupId));
+         r.Then(pal::ui::Click(IDOK));  // the .NET Framework notice: go on
+         r.Picture(3).Then(pal::ui::Click(CLicenseAgreementDlg::kAcceptId)).Then(pal::ui::Click(CLicenseAgreementDlg::kNextId));
+         r.Picture(5).AwaitEnd(120);
+         r.AwaitSearch().Picture(39).Then(pal::ui::Click(CPrinterDiscoveryDlg::kNextId));
+         r.Picture(43).AwaitEnd(300);
+         r.Picture(42).Then(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+       }},
+      {"custom", "driver installation over the network: the Lumeno 4100 found, its queue renamed",
+       {8, 3, 16, 39, 53, 40, 43, 42},
+       [](Road& r) {
+         r.Picture(8).Then(pal::ui::Click(CMainMenuDlg::kDriverId));
+         r.Picture(3).Then(pal::ui::Click(CLicenseAgreementDlg::kAcceptId)).Then(pal::ui::Click(CLicenseAgreementDlg::kNextId));
+         r.Picture(16).Then(pal::ui::Click(CLauncherDlg::kNetworkId)).Then(pal::ui::Click(CLauncherDlg::kNextId));
+         r.AwaitSearch().CheckOnly(u"Orbel Lumeno 4100").Picture(39).Then(pal::ui::Click(CPrinterDiscoveryDlg::kNextId));
+         r.Picture(53).Then(pal::ui::Click(CSelectPrinterDriversDlg::kInstallId));
+         r.Then(pal::ui::SetText(CLogicalPrinterDlg::kNameId, u"Front Desk Lumeno"))
+             .Picture(40)
+             .Then(pal::ui::Click(CLogicalPrinterDlg::kInstallId));
+         r.Picture(43).AwaitEnd(300);
+         r.Picture(42).Then(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+       }},
+      {"by-address", "driver installation of a printer typed by its address, on a port the user named",
+       {8, 3, 16, 39, 41, 39, 53, 40, 43, 42},
+       [lumeno4100](Road& r) {
+         r.Picture(8).Then(pal::ui::Click(CMainMenuDlg::kDriverId));
+         r.Picture(3).Then(pal::ui::Click(CLicenseAgreementDlg::kAcceptId)).Then(pal::ui::Click(CLicenseAgreementDlg::kNextId));
+         r.Picture(16).Then(pal::ui::Click(CLauncherDlg::kNetworkId)).Then(pal::ui::Click(CLauncherDlg::kNextId));
+         r.AwaitSearch().Then(pal::ui::Call([](HWND page) {
+           ::SetFocus(::GetDlgItem(page, CPrinterDiscoveryDlg::kAddLinkId));
+         }));
+         r.Then(pal::ui::Key(VK_RETURN));
+         r.Then(pal::ui::SetText(CAddPrinterTemplateDlg::kAddressId, pal::ToUtf16(lumeno4100)))
+             .Then(pal::ui::SetText(CAddPrinterTemplateDlg::kPortId, u"Lumeno Desk"))
+             .Picture(41)
+             .Then(pal::ui::Click(CAddPrinterTemplateDlg::kNextId));
+         r.CheckOnly(nullptr).Picture(39).Then(pal::ui::Click(CPrinterDiscoveryDlg::kNextId));
+         r.Picture(53).Then(pal::ui::Click(CSelectPrinterDriversDlg::kInstallId));
+         r.Picture(40).Then(pal::ui::Click(CLogicalPrinterDlg::kInstallId));
+         r.Picture(43).AwaitEnd(300);
+         r.Picture(42).Then(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+       }},
+  };
+
+  bool ok = true;
+  for (const RoadPlan& plan : plans) {
+    std::printf("  road %s: %s\n", plan.name, plan.what);
+    FreshMachine machine(samples, std::string("road-") + plan.name, std::string(kSubnet) + "1");
+    if (!machine.laid()) {
+      ok = false;
+      continue;
+    }
+    std::vector<LONG> shown;
+    std::string failure;
+    bool entered = false;
+    std::vector<std::string> pictures;
+    {
+      pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
+      Road road(gallery, plan.name);
+      plan.steps(road);
+      pal::ui::Reset();
+      pal::ui::SetIdleTime(60000);
+      std::thread([&] {
+        entered = EnterNamespace(net.client);
+        if (!entered) return;
+        CPellacoreApp app;
+        pal::ui::Queue(road.TakeSteps());
+        app.InitInstance();
+        shown = app.m_vecPagesShown;
+      }).join();
+      failure = road.failure();
+      if (failure.empty() && pal::ui::PendingSteps() != 0)
+        failure = std::to_string(pal::ui::PendingSteps()) + " steps of the user left untaken";
+      pictures = road.names();
+      pal::ui::Reset();
+    }
+    if (!entered) std::printf("  cannot enter the client namespace %s\n", net.client.c_str());
+    std::string pages;
+    for (LONG code : shown) {
+      const PageEntry* entry = FindPage(code);
+      pages += (pages.empty() ? "" : ", ") + std::to_string(code) + " " + (entry ? Utf8(entry->className) : "?");
+    }
+    std::printf("  pages:        %s\n", pages.c_str());
+    ListPrinters();
+    std::string listed;
+    for (const std::string& name : pictures) listed += (listed.empty() ? "ui/" : ", ui/") + name;
+    std::printf("  gallery:      %s\n", listed.c_str());
+    if (failure.empty() && shown != plan.pages) failure = "other pages than a user sees on it";
+    const bool as_planned = entered && failure.empty();
+    if (!as_planned) std::printf("  the road did not go as a user takes it: %s\n", failure.c_str());
+    ok = as_planned && ok;
+  }
+  return ok;
+}
+
+}  // namespace mainjob

@@ -1,0 +1,77 @@
+// The printer network of the installer's network tests: the engine tests'
+// client namespace with its bridge and three printer namespaces, each
+// printer's SNMP agent answering with the data of one of the media's Lumeno
+// models at its address there. The client is 10.78.0.1 (the media's network
+// engine reports it, see MediaTest::UseNetworkEngine).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "agents.h"
+#include "netns.h"
+#include "printer_network.h"
+
+namespace pellacore::test {
+
+struct LanPrinter {
+  const char* agent;     // the data file of samples/printers
+  const char* address;   // as the engine tests' network places it
+  const char16_t* model;  // as the media names it
+};
+// The third is the Lumeno 4300 the media names (the engine tests' basic
+// edition of it is a model the engine does not list).
+inline constexpr LanPrinter kLanPrinters[] = {
+    {"lumeno-4200", "10.78.0.20", u"Orbel Lumeno 4200"},
+    {"lumeno-4100", "10.78.0.3", u"Orbel Lumeno 4100"},
+    {"lumeno-4300", "10.78.0.7", u"Orbel Lumeno 4300"},
+};
+
+class LumenoLan {
+ public:
+  // Makes the namespaces; Start() then starts the agents.
+  LumenoLan()
+      : net_(std::vector<std::string>{"c", "p1", "p2", "p3"}, setupengine::test::kNetwork) {}
+  ~LumenoLan() {
+    for (auto& agent : agents_) agent.reset();
+  }
+  LumenoLan(const LumenoLan&) = delete;
+  LumenoLan& operator=(const LumenoLan&) = delete;
+
+  bool made() const { return net_.made(); }
+  // Starts the agents of the printers `which` (indexes of kLanPrinters);
+  // the errors of those that did not start.
+  ::testing::AssertionResult Start(std::vector<size_t> which = {0, 1, 2}) {
+    std::vector<std::thread> starters;
+    std::string errors[3];
+    for (size_t i : which)
+      starters.emplace_back(
+          [&, i] { agents_[i] = dqtest::Agent::StartPrinterIn(net_.name(i + 1), kLanPrinters[i].agent, &errors[i]); });
+    for (std::thread& t : starters) t.join();
+    for (size_t i : which)
+      if (!agents_[i]) return ::testing::AssertionFailure() << kLanPrinters[i].agent << ": " << errors[i];
+    return ::testing::AssertionSuccess();
+  }
+  // Runs `fn` on a thread inside the client's namespace, or printer
+  // `index`'s (0 to 2) with InPrinter.
+  template <class Fn>
+  void InClient(Fn fn) const {
+    net_.Run(0, fn);
+  }
+  template <class Fn>
+  void InPrinter(size_t index, Fn fn) const {
+    net_.Run(index + 1, fn);
+  }
+  const std::string& PrinterNamespace(size_t index) const { return net_.name(index + 1); }
+  std::unique_ptr<dqtest::Agent>& agent(size_t index) { return agents_[index]; }
+
+ private:
+  dqtest::NetNamespaces net_;
+  std::unique_ptr<dqtest::Agent> agents_[3];
+};
+
+}  // namespace pellacore::test
