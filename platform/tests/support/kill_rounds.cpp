@@ -73,9 +73,9 @@ void UseKillRoundsRoot(const std::filesystem::path& own_root) {
 }
 
 void KillAtRandomMoments(const std::string& child_test, int rounds, const std::function<bool()>& at_work,
-                         const std::function<void(int round)>& check) {
+                         const std::function<void(int round)>& check, int spread_ms) {
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> extra_us(0, 40000);
+  std::uniform_int_distribution<int> extra_us(0, spread_ms * 1000);
   for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const pid_t child = StartChild(child_test);

@@ -25,10 +25,11 @@ void UseKillRoundsRoot(const std::filesystem::path& own_root = {});
 
 // `rounds` times: starts the child, waits until `at_work()` answers true (the
 // child has committed an update since this round began; at most a minute,
-// else the test fails with that), waits a random 0 to 40 ms more, kills the
-// child with SIGKILL and runs `check(round)`. Stops at the first fatal
+// else the test fails with that), waits a random 0 to `spread_ms` more (a
+// child whose one update takes longer gives a spread that covers it), kills
+// the child with SIGKILL and runs `check(round)`. Stops at the first fatal
 // failure of `check`.
 void KillAtRandomMoments(const std::string& child_test, int rounds, const std::function<bool()>& at_work,
-                         const std::function<void(int round)>& check);
+                         const std::function<void(int round)>& check, int spread_ms = 40);
 
 }  // namespace pal::test

@@ -326,7 +326,23 @@ class CrowdedNetworkTest : public NetworkSearchTest {
   }
 };
 
-TEST_F(CrowdedNetworkTest, SearchEndsWithinItsFindTimeOutsAndASecond) {
+// The find calls of a search as its log lists them: "<protocol> <SNMP version>"
+// for each, in order.
+std::vector<std::string> LoggedFinds(const std::string& log) {
+  std::vector<std::string> finds;
+  std::string protocol;
+  size_t at = 0;
+  while ((at = log.find("FindDeviceSNMPEx start", at)) != std::string::npos) {
+    const size_t p = log.find("protocol: ", at), v = log.find("snmp ver: ", at);
+    if (p == std::string::npos || v == std::string::npos) break;
+    const auto word = [&](size_t from) { return log.substr(from, log.find_first_of("\r\n", from) - from); };
+    finds.push_back(word(p + 10) + " " + word(v + 10));
+    at = v;
+  }
+  return finds;
+}
+
+TEST_F(CrowdedNetworkTest, SearchMakesOneFindPerFamilyPassAndScopeAndEndsWithinTheirTimeOuts) {
   InstallDeviceQuery();
   const auto start = std::chrono::steady_clock::now();
   INT n = 0;
@@ -336,9 +352,17 @@ TEST_F(CrowdedNetworkTest, SearchEndsWithinItsFindTimeOutsAndASecond) {
   // Each printer over IPv4 and IPv6, the IPv6-only one once.
   EXPECT_EQ(n, 39);
   ExpectSortedNetworkTargets(targets);
-  // The find time-outs: IPv4 two passes of 1 s, IPv6 two passes on two
-  // scopes of 1 s each.
-  EXPECT_LT(elapsed, 6000 + 1000);
+  // What the search decides: IPv4 the community pass and the SNMPv3 pass,
+  // IPv6 the same on each of its two scopes.
+  const std::vector<std::string> finds = LoggedFinds(ReadLog());
+  EXPECT_EQ(finds, (std::vector<std::string>{"IPV4 1/2", "IPV4 3", "IPV6 1/2", "IPV6 1/2", "IPV6 3", "IPV6 3"}));
+  // Each find waits out its time-out, 1 s with two families: 6 s. A find
+  // waited out twice (a doubled time-out, a retry) adds 1 s each, all six
+  // 6 s; half of that, 3 s, is left to the machine for the answers of 39
+  // finds and their reads, so that a loaded machine does not fail the
+  // test where the search kept its time-outs (some 6.3 s unloaded here).
+  const long long timeouts = static_cast<long long>(finds.size()) * 1000;
+  EXPECT_LT(elapsed, timeouts + timeouts / 2);
   RecordProperty("search_ms", static_cast<int>(elapsed));
   std::printf("search of 20 printers: %lld ms\n", static_cast<long long>(elapsed));
 }

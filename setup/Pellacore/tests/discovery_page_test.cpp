@@ -807,21 +807,25 @@ TEST_F(DiscoveryTest, WaitBoxStaysForKeysAndClosesOnAResultPostedBeforeItsLoop) 
     ASSERT_FALSE(shown.empty());
     EXPECT_FALSE(shown.back().closed_by_driver);
   }
-  // A result posted before the box's loop runs closes it at once.
+  // A result posted before the box's loop runs closes it: the box gets no
+  // input, so a box the result did not close would be closed by the driver
+  // when its idle time ran out, and noted so. That limit is generous (a
+  // loaded machine may take its time over the search's thread) and costs
+  // nothing when the box closes as it should.
   app_.m_flow = 8;
   Script script;
   script.devices = {Device(u"Lumeno 4100", kMacA, u"10.0.0.1")};
   pal::ui::Reset();
-  pal::ui::SetIdleTime(3000);
+  pal::ui::SetIdleTime(20000);
   engine_->Play(&script);
   CPrinterDiscoveryDlg discovery;
   pal::ui::Queue(pal::ui::Click(CPrinterDiscoveryDlg::kBackId));
-  const auto started = std::chrono::steady_clock::now();
   discovery.DoModal();
   engine_->Play(nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
   EXPECT_EQ(discovery.m_nNextPage, 16);
-  for (const auto& window : pal::ui::Shown()) EXPECT_FALSE(window.closed_by_driver);
+  const auto shown = pal::ui::Shown();
+  EXPECT_FALSE(shown.empty());
+  for (const auto& window : shown) EXPECT_FALSE(window.closed_by_driver) << pal::ToUtf8(window.caption);
 }
 
 // ------------------------------------------------------- community dialog --

@@ -235,6 +235,17 @@ class Model {
     EXPECT_TRUE(Kvpf::EnsurePrinterUserKey(printer_, user_key));
     Bind(printer_, loader_);
   }
+  // A printer installed before on this root (by another process: the
+  // second process of kill rounds works on the first one's printer).
+  struct Installed {
+    std::u16string printer = u"Lumeno";
+  };
+  explicit Model(const Installed& installed) : core_(pal::printcore::CoreKind::Unidrv, {}) {
+    std::u16string name = installed.printer;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    EXPECT_TRUE(OpenPrinterW(name.data(), &printer_, &defaults)) << GetLastError();
+    Bind(printer_, loader_);
+  }
   explicit Model(const Own& own) : core_(pal::printcore::CoreKind::Unidrv, {}) {
     HANDLE printer = own_.Install(own.text);
     Bind(printer, own_.Loader(printer));

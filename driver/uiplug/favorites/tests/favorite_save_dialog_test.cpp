@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,11 @@
 #include "controls_fixture.h"
 #include "favorites_fixture.h"
 #include "golden.h"
+#include "kill_rounds.h"
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
+#include "settings/PrinterUserKey.h"
 #include "util/CoreUtil.h"
 
 namespace {
@@ -122,6 +126,124 @@ TEST_F(FavoriteSaveDialog, SavingStoresTheCurrentSettingsAndMakesTheFavoriteTheO
   FavoriteNames users;
   ASSERT_TRUE(command.GetUserFavoriteNames(users));
   EXPECT_EQ(users, FavoriteNames{u"Weekly"});
+}
+
+// The saves of the kill rounds: the favorite "Mine" saved through the dialog
+// with the comment "C<n>" and settings that follow from n.
+struct RoundSettings {
+  std::u16string duplex, orientation, color;
+};
+
+RoundSettings SettingsOfSave(int n) {
+  static const char16_t* const duplex[] = {u"None", u"DuplexLongEdge", u"DuplexShortEdge"};
+  static const char16_t* const color[] = {u"Auto", u"Color", u"Gray"};
+  return {duplex[n % 3], n % 2 ? u"Landscape" : u"Portrait", color[n / 2 % 3]};
+}
+
+constexpr char16_t kKilledFavorite[] = u"Mine";
+
+// The favorite's stored values by name; none when it is not stored.
+std::map<std::u16string, std::u16string> StoredFavorite(HANDLE printer) {
+  std::map<std::u16string, std::u16string> values;
+  CUserRegAccess(GetFavoriteKeyPath(printer) + u"\\" + MakeFavoriteStoredName(kKilledFavorite, FavoriteKind::kUserDef))
+      .EnumValues(values);
+  return values;
+}
+
+std::u16string StoredOr(const std::map<std::u16string, std::u16string>& values, const std::u16string& name,
+                        const std::u16string& otherwise) {
+  const auto it = values.find(name);
+  return it == values.end() ? otherwise : it->second;
+}
+
+// A setting of the favorite as the sheet applies it (one at the default is
+// not stored).
+std::u16string FavoriteSetting(CUICmd_Favorite& favorites, const std::string& keyword) {
+  std::u16string value;
+  bool isDefault = true;
+  favorites.GetFavoriteValue(kKilledFavorite, 0, keyword, value, isDefault);
+  return value;
+}
+
+TEST_F(FavoriteSaveDialog, AFavoriteSavedAndKilledAtAnyMomentIsTheOldFavoriteOrTheNew) {
+  // The model's favorites are stored before the rounds, as the sheet's
+  // first opening leaves them.
+  CUICmd_Favorite(Data()).GetFavoriteCount();
+  HANDLE printer = Data().GetPrinterHandle();
+  std::u16string last;
+  int saved = 0;
+  // One save through the dialog takes some 100 ms here (the window's
+  // making most of it, the writes the rest, the values of the next save
+  // before its comment): the kills are spread over two such saves.
+  pal::test::KillAtRandomMoments(
+      "FavoriteSaveDialogKillChildProcess.SavesOneFavoriteForEver", 30,
+      [&] {
+        const auto values = StoredFavorite(printer);
+        const auto comment = values.find(u"Comment");
+        return comment != values.end() && comment->second != last;
+      },
+      [&](int) {
+        const auto values = StoredFavorite(printer);
+        CUICmd_Favorite favorites(Data());
+        FavoriteNames users;
+        ASSERT_TRUE(favorites.GetUserFavoriteNames(users));
+        if (values.empty()) {
+          // Killed after deleting it and before making it anew.
+          EXPECT_TRUE(users.empty()) << "listed without its key";
+          return;
+        }
+        EXPECT_EQ(users, FavoriteNames{kKilledFavorite});
+        EXPECT_EQ(StoredOr(values, u"ID", u"-"), u"0") << "the entry lacks its type";
+        EXPECT_NE(StoredOr(values, u"Order", u"-"), u"-") << "the entry lacks its place";
+        const std::u16string comment = StoredOr(values, u"Comment", u"");
+        ASSERT_GE(comment.size(), 2u) << "the favorite lacks its comment";
+        const int n = std::stoi(pal::ToUtf8(comment.substr(1)));
+        const RoundSettings expected = SettingsOfSave(n);
+        EXPECT_EQ(FavoriteSetting(favorites, "Duplex"), expected.duplex) << "2-sided printing of another save";
+        EXPECT_EQ(FavoriteSetting(favorites, "Orientation"), expected.orientation) << "orientation of another save";
+        EXPECT_EQ(FavoriteSetting(favorites, "OutputColor"), expected.color) << "colour of another save";
+        last = comment;
+        ++saved;
+      },
+      200);
+  EXPECT_GT(saved, 0) << "no round found the favorite stored";
+  // The store takes the next save.
+  model_->Set("Duplex", "DuplexShortEdge");
+  EXPECT_EQ(Open({ui::SetText(IDC_FAVORITE_SAVE_NAME, kKilledFavorite), ui::SetText(IDC_FAVORITE_SAVE_COMMENT, u"after"),
+                  ui::Click(IDOK)}),
+            IDOK);
+  CUICmd_Favorite favorites(Data());
+  EXPECT_EQ(StoredOr(StoredFavorite(printer), u"Comment", u"-"), u"after");
+  EXPECT_EQ(FavoriteSetting(favorites, "Duplex"), u"DuplexShortEdge");
+}
+
+// Works on the first process's printer: saves "Mine" through the dialog for
+// ever, each fourth time deleting it first so that the save makes it anew.
+class FavoriteSaveDialogKillChildProcess : public FavoriteSaveDialog {
+ protected:
+  void SetUp() override {
+    if (!pal::test::KillRoundsChild()) return;
+    pal::test::UseKillRoundsRoot(root());
+    ui::Reset();
+    CUICmd_Favorite::ResetFavoriteFeatures();
+    model_ = std::make_unique<Model>(Model::Installed{});
+  }
+};
+
+TEST_F(FavoriteSaveDialogKillChildProcess, SavesOneFavoriteForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by AFavoriteSavedAndKilledAtAnyMomentIsTheOldFavoriteOrTheNew";
+  for (int n = static_cast<int>(std::random_device{}() % 100000);; ++n) {
+    if (n % 4 == 0 && CUICmd_Favorite(Data()).IsExistOfType(kKilledFavorite, 0)) {
+      ASSERT_TRUE(CUICmd_Favorite(Data()).DeleteUserFavorite(kKilledFavorite, 0));
+    }
+    const RoundSettings settings = SettingsOfSave(n);
+    model_->Set("Duplex", pal::ToUtf8(settings.duplex));
+    model_->Set("Orientation", pal::ToUtf8(settings.orientation));
+    model_->Set("OutputColor", pal::ToUtf8(settings.color));
+    ASSERT_EQ(Open({ui::SetText(IDC_FAVORITE_SAVE_NAME, kKilledFavorite),
+                    ui::SetText(IDC_FAVORITE_SAVE_COMMENT, u"C" + pal::ToUtf16(std::to_string(n))), ui::Click(IDOK)}),
+              IDOK);
+  }
 }
 
 TEST_F(FavoriteSaveDialog, NamesTheDialogRefusesKeepItOpen) {
