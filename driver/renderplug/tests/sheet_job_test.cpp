@@ -226,14 +226,20 @@ TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
   ASSERT_GE(devmode.size(), sizeof(DEVMODEW));
   for (const auto& [feature, option] : row.settings) EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
   std::string bytes;
+  qdvdecode::Job on_dc, on_host;
   {
     SCOPED_TRACE("printed on the printer DC");
-    ExpectJob(row, PrintOnDc(devmode, &bytes));
+    on_dc = PrintOnDc(devmode, &bytes);
+    ExpectJob(row, on_dc);
   }
   {
     SCOPED_TRACE("printed through the print-core host");
-    ExpectJob(row, PrintOnHost(devmode, &bytes));
+    on_host = PrintOnHost(devmode, &bytes);
+    ExpectJob(row, on_host);
   }
+  // Without the document events' record the host's job is headed as the
+  // DC's: the same document name, pages per sheet and user.
+  EXPECT_EQ(on_host.head, on_dc.head);
 }
 
 // The sample printer's paper size codes: A4 5, A3 6, Letter 1.
@@ -266,8 +272,11 @@ const Row kRows[] = {
     {"BypassTray", {Choose(kBasic, kInputBin, u"Bypass Tray")}, {{"InputBin", "BypassTray"}}, {}, -1, 1,
      {"INTRAY[5]"}},
     {"AutoSelect", {Choose(kBasic, kInputBin, u"Auto Select")}, {{"InputBin", "Auto"}}, {}, -1, 0, {"INTRAY[0]"}},
-    {"TwoUp", {Choose(kFinishing, kMultipleUp, u"2 Pages")}, {{"MultipleUp", "2Up"}}, {}, -1, -1, {"NUP=2"}},
-    {"FourUp", {Choose(kFinishing, kMultipleUp, u"4 Pages")}, {{"MultipleUp", "4Up"}}, {}, -1, -1, {"NUP=4"}},
+    // Pages per sheet and the document's name come from the job's record,
+    // on the host road from the one the renderer makes.
+    {"TwoUp", {Choose(kFinishing, kMultipleUp, u"2 Pages")}, {{"MultipleUp", "2Up"}}, {"@NLPP=N2", "@ACNA=Leaflet"},
+     -1, -1, {"NUP=2"}},
+    {"FourUp", {Choose(kFinishing, kMultipleUp, u"4 Pages")}, {{"MultipleUp", "4Up"}}, {"@NLPP=N4"}, -1, -1, {"NUP=4"}},
     {"Greyscale", {Choose(kFinishing, kOutputColor, u"Greyscale")}, {{"OutputColor", "Gray"}},
      {"@PJL SET RENDERMODE=GRAYSCALE"}, -1, -1, {"COLORMODE=GRAYSCALE"}},
     {"Colour", {Choose(kFinishing, kOutputColor, u"Colour")}, {{"OutputColor", "Color"}}, {}, -1, -1,
