@@ -118,8 +118,7 @@ class SheetRoads : public pal::test::SandboxTest {
     Queue(picks, leave);
     const LONG answer = host_->DocumentPropertySheets(nullptr, 0);
     EXPECT_EQ(answer, leave == IDOK ? CPSUI_OK : CPSUI_CANCEL);
-    for (const auto& shown : ui::Shown())
-      for (const auto& note : shown.notes) ADD_FAILURE() << "the user could not: " << pal::ToUtf8(note);
+    ExpectEveryStepTaken();
     return host_->devmode();
   }
 
@@ -128,9 +127,13 @@ class SheetRoads : public pal::test::SandboxTest {
     Host();
     Queue(picks, IDOK);
     EXPECT_EQ(host_->DevicePropertySheets(nullptr, 0), CPSUI_OK);
+    ExpectEveryStepTaken();
+    ui::Reset();
+  }
+
+  static void ExpectEveryStepTaken() {
     for (const auto& shown : ui::Shown())
       for (const auto& note : shown.notes) ADD_FAILURE() << "the user could not: " << pal::ToUtf8(note);
-    ui::Reset();
   }
 
   void Host() {
