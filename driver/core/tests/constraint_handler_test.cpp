@@ -106,6 +106,9 @@ TEST_F(SampleRules, ChecksDecideLevelMessageCausesAndChanges) {
        kCstNotAllow,
        "WARNING_213",
        kTopLeftChanges},
+      // The finisher tray needs the finisher; naming its bin does not make it allowed.
+      {{}, "OutputBin", "FinisherTray", kCstNotAllow, "WARNING_205",
+       {{"PJLOutputBin", "OUTBIN1", 1}, {"JobOffset", "Off", 1}}},
       // forced rules first: the duplex unit's absence refuses duplex whatever the paper
       {{{"DuplexOption", "False"}, {"PaperType", "Envelope"}},
        "Duplex",
@@ -140,15 +143,14 @@ TEST_F(SampleRules, FollowUpChangesChainSeveralLevelsInKeyOrder) {
   bool ok = false;
   const CstRecordList s = Solutions(p_->Handler(), "Booklet", "On", &ok);
   ASSERT_TRUE(ok);
-  // Booklet -> duplex and saddle stitch -> finisher tray -> no job offset;
-  // the forced rules' follow-up (the job header's bin of the finisher tray)
-  // comes after them.
+  // Booklet -> duplex and saddle stitch -> finisher tray -> no job offset
+  // and the job header's bin of the finisher tray.
   EXPECT_EQ(s, (CstRecordList{{"Booklet", "On", 0},
                               {"Duplex", "DuplexShortEdge", 0},
                               {"JobOffset", "Off", 0},
                               {"OutputBin", "FinisherTray", 0},
-                              {"Staple", "SaddleStitch", 0},
-                              {"PJLOutputBin", "OUTBIN1", 0}}));
+                              {"PJLOutputBin", "OUTBIN1", 0},
+                              {"Staple", "SaddleStitch", 0}}));
   EXPECT_TRUE(p_->View().GetTentativeOptions().empty());
 }
 
