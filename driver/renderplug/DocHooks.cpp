@@ -109,6 +109,12 @@ BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR doc_name, DWORD job_id) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
+    // The job prints with the settings of its DEVMODE as the print-start
+    // rules leave them, and the engine's items follow them.
+    if (COemPDEVUni* pdev = PdevOf(pso); pdev && pdev->Manager()) {
+      pdev->Manager()->ReapplyPrintSettings();
+      QdvResetItemDefaults(context, true);
+    }
     StartDocumentInfo(pso, job_id);
     context->state |= kQdvDocumentStarted;
     if (job_id) context->job_id = job_id;

@@ -13,7 +13,8 @@
 #include "features/FeatureHelpers.h"
 #include "job/JobAttrMaker.h"
 #include "job/JobInfoFile.h"
-#include "model/IDeviceModelMgr.h"
+#include "job/JobInfoFill.h"
+#include "model/DeviceModelMgr.h"
 #include "pal/files.h"
 #include "pal/strings.h"
 #include "pal/system.h"
@@ -361,11 +362,15 @@ int OemGetDocumentInfoStrings(Kvpf::COemPDEVUni* pdev, QdvDocumentInfoStrings* r
   return 1;
 }
 
-int OemPrepareJobSettings(Kvpf::IDeviceModelMgr* manager, Kvpf::JobInfoRecord* record) {
+int OemPrepareJobSettings(Kvpf::CDeviceModelMgr* manager, Kvpf::JobInfoRecord* record) {
   if (!manager || !record) return 0;
   std::string pdl;
   if (manager->GetValue("PDLKind", pdl) != S_OK || pdl == "PS") return 0;
-  const int result = Kvpf::ApplySystemMailboxBin(manager, record->GetString(25)) ? 1 : 0;
+  int result = 0;
+  if (Kvpf::ApplySystemMailboxBin(manager, record->GetString(Kvpf::kJobItemOutputMethod))) {
+    manager->ReapplyPrintSettings();
+    result = 1;
+  }
   std::string method;
   if (manager->GetValue("OutputMethod", method) == S_OK && method.find("MailBin") != std::string::npos)
     manager->SetValue("OffsetStacking", "None");
@@ -374,24 +379,17 @@ int OemPrepareJobSettings(Kvpf::IDeviceModelMgr* manager, Kvpf::JobInfoRecord* r
 
 int OemMakeJobControl(Kvpf::COemPDEVUni* pdev, std::string* text, int start, INT* extra) {
   if (!pdev || !text || !pdev->Manager()) return 0;
-  Kvpf::IDeviceModelMgr* manager = pdev->Manager();
-  // The application side's record when the document events sent one; a
-  // record of defaults otherwise.
-  Kvpf::JobInfoRecord defaults;
-  Kvpf::JobInfoRecord* record = &defaults;
-  if (pdev->document_info && pdev->document_info->record_loaded) {
-    record = &pdev->document_info->record;
-  } else {
-    defaults.InitDefaults();
-    // The user details the escapes gave the document still count.
-    if (pdev->document_info) {
-      const Kvpf::JobInfoRecord& held = pdev->document_info->record;
-      for (int id = Kvpf::kJobItemUserDetailFlags; id <= Kvpf::kJobItemUserDetail7; ++id)
-        if (held.IsSet(id)) {
-          if (id == Kvpf::kJobItemUserDetailFlags) defaults.SetWord(id, held.GetWord(id));
-          else defaults.SetText(id, held.GetString(id));
-        }
-    }
+  Kvpf::CDeviceModelMgr* manager = pdev->Manager();
+  // The document's record: the application side's when its document events
+  // sent one. Without it the record is filled here, as the document events
+  // fill theirs: from the printer, the spooler's job (its id is in the
+  // record since the document started), the system and the settings. The
+  // user details the escapes gave the document stay.
+  Kvpf::JobInfoRecord unstarted;
+  Kvpf::JobInfoRecord* record = pdev->document_info ? &pdev->document_info->record : &unstarted;
+  if (!pdev->document_info || !pdev->document_info->record_loaded) {
+    record->SetUtf8(Kvpf::IsPjlUtf8Enabled(manager));
+    Kvpf::FillJobInfoFromPrinter(*record, manager, pdev->Printer());
   }
   OemPrepareJobSettings(manager, record);
   std::string made;

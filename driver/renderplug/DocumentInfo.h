@@ -14,6 +14,7 @@
 namespace Kvpf {
 
 class IDeviceModelMgr;
+class CDeviceModelMgr;
 class COemPDEVUni;
 
 inline constexpr ULONG kEscJobInfoBlock = 0x4B565056;  // "KVPV"
@@ -108,7 +109,9 @@ struct QdvDocumentInfoStrings {
   WCHAR item4[261];
 };
 int OemGetDocumentInfoStrings(Kvpf::COemPDEVUni* pdev, QdvDocumentInfoStrings* record);
-int OemPrepareJobSettings(Kvpf::IDeviceModelMgr* manager, Kvpf::JobInfoRecord* record);
+// The job's own changes to the settings (the application's mailbox bin);
+// 1 when they changed and the print settings were applied again.
+int OemPrepareJobSettings(Kvpf::CDeviceModelMgr* manager, Kvpf::JobInfoRecord* record);
 // The job-control text of the job's start (or end): the PJL job header made
 // from the document's job information; 0 when nothing was made.
 int OemMakeJobControl(Kvpf::COemPDEVUni* pdev, std::string* text, int start, INT* extra);

@@ -630,7 +630,7 @@ bool CDeviceModelMgr::IsFeatureSelectable(const std::string& feature) {
   return constraints_->GetFeatureConstraintLevel(feature) < kCstDimout;
 }
 
-bool CDeviceModelMgr::PrepareForPrinting() {
+bool CDeviceModelMgr::ReapplyPrintSettings() {
   LoadSettings(printer_, 4, 0, 0);
   if (IsPrintingBlocked() != 0) return false;
   CFinalSolutionsInfo solutions;

@@ -117,10 +117,12 @@ class CDeviceModelMgr : public IDeviceModelMgr {
     if (given) *given = merged_paper_given_;
   }
   virtual INT IsPrintingBlocked() { return 0; }
-  // At the start of each document: the job's settings, the output-bin rules
-  // and the print-start rules, their solutions set. False when the check
-  // could not be made or the output-bin rules disagree with themselves.
-  virtual bool PrepareForPrinting();
+  // At the start of each document, and again when the job itself changed a
+  // setting (an application's mailbox bin): the job's settings, the
+  // output-bin rules and the print-start rules, their solutions set. False
+  // when the check could not be made or the output-bin rules disagree with
+  // themselves.
+  virtual bool ReapplyPrintSettings();
   virtual bool CheckPrintStartConstraints(CFinalSolutionsInfo& solutions);
   virtual bool ApplySolutions(const CFinalSolutionsInfo& solutions);
   // The resets after a load of a kind: the reset table of printer events

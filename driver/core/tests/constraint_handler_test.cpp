@@ -63,6 +63,8 @@ class SampleRules : public pal::test::SandboxTest {
 };
 
 TEST_F(SampleRules, ChecksDecideLevelMessageCausesAndChanges) {
+  const CstRecordList kTopLeftChanges{
+      {"StapleInMenu", "Staple1", 1}, {"1Staple", "P_TL_L_TL", 1}, {"OutputBin", "FinisherTray", 2}};
   struct Case {
     std::vector<std::pair<const char*, const char*>> settings;
     const char* feature;
@@ -95,14 +97,18 @@ TEST_F(SampleRules, ChecksDecideLevelMessageCausesAndChanges) {
        {{"InputBin", "Auto", 1}}},
       {{{"InputBin", "Tray1"}}, "PaperSize", "A3", kCstChange, "WARNING_262", {{"InputBin", "Tray2", 2}}},
       // Without a finisher stapling is dimmed; the message is that of the last rule that fired.
-      {{}, "Staple", "TopLeft", kCstDimout, "WARNING_202", {{"OutputBin", "FinisherTray", 2}}},
-      {{{"PaperSize", "EnvDL"}}, "Staple", "TopLeft", kCstDimout, "WARNING_213", {{"OutputBin", "FinisherTray", 2}}},
+      // The staple count and place follow the staple chosen.
+      {{}, "Staple", "TopLeft", kCstDimout, "WARNING_202", kTopLeftChanges},
+      {{{"PaperSize", "EnvDL"}}, "Staple", "TopLeft", kCstDimout, "WARNING_213", kTopLeftChanges},
       {{{"Finisher", "BFinisher"}, {"PaperSize", "EnvDL"}},
        "Staple",
        "TopLeft",
        kCstNotAllow,
        "WARNING_213",
-       {{"OutputBin", "FinisherTray", 2}}},
+       kTopLeftChanges},
+      // The finisher tray needs the finisher; naming its bin does not make it allowed.
+      {{}, "OutputBin", "FinisherTray", kCstNotAllow, "WARNING_205",
+       {{"PJLOutputBin", "OUTBIN1", 1}, {"JobOffset", "Off", 1}}},
       // forced rules first: the duplex unit's absence refuses duplex whatever the paper
       {{{"DuplexOption", "False"}, {"PaperType", "Envelope"}},
        "Duplex",
@@ -137,15 +143,14 @@ TEST_F(SampleRules, FollowUpChangesChainSeveralLevelsInKeyOrder) {
   bool ok = false;
   const CstRecordList s = Solutions(p_->Handler(), "Booklet", "On", &ok);
   ASSERT_TRUE(ok);
-  // Booklet -> duplex and saddle stitch -> finisher tray -> no job offset;
-  // the forced rules' follow-up (the job header's bin of the finisher tray)
-  // comes after them.
+  // Booklet -> duplex and saddle stitch -> finisher tray -> no job offset
+  // and the job header's bin of the finisher tray.
   EXPECT_EQ(s, (CstRecordList{{"Booklet", "On", 0},
                               {"Duplex", "DuplexShortEdge", 0},
                               {"JobOffset", "Off", 0},
                               {"OutputBin", "FinisherTray", 0},
-                              {"Staple", "SaddleStitch", 0},
-                              {"PJLOutputBin", "OUTBIN1", 0}}));
+                              {"PJLOutputBin", "OUTBIN1", 0},
+                              {"Staple", "SaddleStitch", 0}}));
   EXPECT_TRUE(p_->View().GetTentativeOptions().empty());
 }
 
@@ -217,11 +222,11 @@ TEST_F(SampleRules, TheNavigationDialogTurnsNonPaperChangesSilent) {
     p_->Set("IsOpenNaviDialog", navi);
     CCstOptionsInfo staple;
     p_->Handler().GetConstrainedOptions(nullptr, 0, "Staple", staple);
-    const auto* top_left = staple.Find("TopLeft");  // stapling moves the output to the finisher tray
-    EXPECT_EQ(top_left != nullptr, std::string(navi) == "False");
-    if (top_left) {
-      EXPECT_EQ(top_left->level, kCstChange);
-    }
+    // Stapling moves the output to the finisher tray; the staple count and
+    // place follow silently, which is all that is left while it is open.
+    const auto* top_left = staple.Find("TopLeft");
+    ASSERT_NE(top_left, nullptr);
+    EXPECT_EQ(top_left->level, std::string(navi) == "False" ? kCstChange : kCstSilentChange);
     ASSERT_NE(staple.Find("SaddleStitch"), nullptr);  // the finisher cannot: dimmed either way
     EXPECT_EQ(staple.Find("SaddleStitch")->level, kCstDimout);
   }

@@ -120,7 +120,7 @@ TEST_F(OutputBinRules, PrintPreparationSetsTheBinAndAppliesThePrintStartRules) {
   p.Set("Finisher", "AFinisher");
   ASSERT_EQ(p.Value("OutputBin"), "CenterTray");
   ASSERT_EQ(p.Value("JobOffset"), "On");
-  EXPECT_TRUE(p.Mgr().PrepareForPrinting());
+  EXPECT_TRUE(p.Mgr().ReapplyPrintSettings());
   EXPECT_EQ(p.Mgr().GetSettingKind(), 4);
   EXPECT_EQ(p.Value("OutputBin"), "FinisherTray");
   EXPECT_EQ(p.Value("JobOffset"), "Off");

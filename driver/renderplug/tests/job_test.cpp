@@ -573,6 +573,9 @@ TEST_F(Job, OutputBeginTakesTheSettingsAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each case is a document of its own, with its own information, as
+    // StartDoc gives it.
+    GiveDocument();
     items_.values = {{16, 1}, {12, 2}};
     QdvResetItemDefaults(context_, false);
     DWORD job = StartSpoolJob();

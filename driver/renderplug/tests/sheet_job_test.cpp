@@ -42,12 +42,16 @@ using pal::printcore::CoreKind;
 // user picks from (the model's dialog items).
 enum Tab { kBasic = 0, kFinishing = 1 };
 constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003;
-constexpr int kOutputBin = 2204, kMultipleUp = 2208, kOutputColor = 6851;
+constexpr int kStaple = 2202, kOutputBin = 2204, kMultipleUp = 2208, kOutputColor = 6851;
+
+// The device sheet's tab and the installed finisher.
+constexpr int kConfiguration = 0, kFinisher = 2303;
 
 // One act of the user on the sheet: on a tab, pick an item of a combo box
-// by its text, type into a box, or click a button.
+// by its text, type into a box, click a button, or answer the message the
+// sheet shows with OK.
 struct Pick {
-  enum Kind { Choose, Type, Click } kind;
+  enum Kind { Choose, Type, Click, Answer } kind;
   Tab tab;
   int id;
   std::u16string text;
@@ -55,6 +59,7 @@ struct Pick {
 Pick Choose(Tab tab, int id, std::u16string text) { return {Pick::Choose, tab, id, std::move(text)}; }
 Pick TypeIn(Tab tab, int id, std::u16string text) { return {Pick::Type, tab, id, std::move(text)}; }
 Pick Press(Tab tab, int id) { return {Pick::Click, tab, id, {}}; }
+Pick AnswerOk(Tab tab) { return {Pick::Answer, tab, IDOK, {}}; }
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
@@ -66,6 +71,7 @@ struct Row {
   int paper = -1;                  // the page set-ups' paper size code (-1: not asked)
   int source = -1;                 // their paper source byte (-1: not asked)
   std::vector<std::string> tail;   // lines of the job's end
+  std::vector<Pick> device = {};   // picks on the device sheet first (the printer's installed options)
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -108,10 +114,35 @@ class SheetRoads : public pal::test::SandboxTest {
   // The document sheet as an application opens it; the user makes the
   // picks and leaves with `leave` (IDOK or IDCANCEL). The sheet's DEVMODE.
   std::vector<BYTE> RunSheet(const std::vector<Pick>& picks, int leave = IDOK) {
-    if (!host_) {
-      host_ = pal::printcore::CreateUiHost({u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_, {}});
-      EXPECT_TRUE(host_->Load()) << host_->message();
-    }
+    Host();
+    Queue(picks, leave);
+    const LONG answer = host_->DocumentPropertySheets(nullptr, 0);
+    EXPECT_EQ(answer, leave == IDOK ? CPSUI_OK : CPSUI_CANCEL);
+    ExpectEveryStepTaken();
+    return host_->devmode();
+  }
+
+  // The printer's device sheet, left with OK.
+  void RunDeviceSheet(const std::vector<Pick>& picks) {
+    Host();
+    Queue(picks, IDOK);
+    EXPECT_EQ(host_->DevicePropertySheets(nullptr, 0), CPSUI_OK);
+    ExpectEveryStepTaken();
+    ui::Reset();
+  }
+
+  static void ExpectEveryStepTaken() {
+    for (const auto& shown : ui::Shown())
+      for (const auto& note : shown.notes) ADD_FAILURE() << "the user could not: " << pal::ToUtf8(note);
+  }
+
+  void Host() {
+    if (host_) return;
+    host_ = pal::printcore::CreateUiHost({u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_, {}});
+    EXPECT_TRUE(host_->Load()) << host_->message();
+  }
+
+  static void Queue(const std::vector<Pick>& picks, int leave) {
     std::vector<ui::Step> steps;
     int tab = -1;
     for (const Pick& pick : picks) {
@@ -120,15 +151,11 @@ class SheetRoads : public pal::test::SandboxTest {
         case Pick::Choose: steps.push_back(ui::SelectText(pick.id, pick.text)); break;
         case Pick::Type: steps.push_back(ui::SetText(pick.id, pick.text)); break;
         case Pick::Click: steps.push_back(ui::Click(pick.id)); break;
+        case Pick::Answer: steps.push_back(ui::Click(IDOK)); break;
       }
     }
     steps.push_back(ui::Click(leave));
     ui::Queue(std::move(steps));
-    const LONG answer = host_->DocumentPropertySheets(nullptr, 0);
-    EXPECT_EQ(answer, leave == IDOK ? CPSUI_OK : CPSUI_CANCEL);
-    for (const auto& shown : ui::Shown())
-      for (const auto& note : shown.notes) ADD_FAILURE() << "the user could not: " << pal::ToUtf8(note);
-    return host_->devmode();
   }
 
   // A setting as the DEVMODE holds it, read as the rendering side reads it.
@@ -222,18 +249,25 @@ class SheetToJob : public SheetRoads, public ::testing::WithParamInterface<Row> 
 
 TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
   const Row& row = GetParam();
+  if (!row.device.empty()) RunDeviceSheet(row.device);
   const std::vector<BYTE> devmode = RunSheet(row.picks);
   ASSERT_GE(devmode.size(), sizeof(DEVMODEW));
   for (const auto& [feature, option] : row.settings) EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
   std::string bytes;
+  qdvdecode::Job on_dc, on_host;
   {
     SCOPED_TRACE("printed on the printer DC");
-    ExpectJob(row, PrintOnDc(devmode, &bytes));
+    on_dc = PrintOnDc(devmode, &bytes);
+    ExpectJob(row, on_dc);
   }
   {
     SCOPED_TRACE("printed through the print-core host");
-    ExpectJob(row, PrintOnHost(devmode, &bytes));
+    on_host = PrintOnHost(devmode, &bytes);
+    ExpectJob(row, on_host);
   }
+  // Without the document events' record the host's job is headed as the
+  // DC's: the same document name, pages per sheet and user.
+  EXPECT_EQ(on_host.head, on_dc.head);
 }
 
 // The sample printer's paper size codes: A4 5, A3 6, Letter 1.
@@ -266,14 +300,36 @@ const Row kRows[] = {
     {"BypassTray", {Choose(kBasic, kInputBin, u"Bypass Tray")}, {{"InputBin", "BypassTray"}}, {}, -1, 1,
      {"INTRAY[5]"}},
     {"AutoSelect", {Choose(kBasic, kInputBin, u"Auto Select")}, {{"InputBin", "Auto"}}, {}, -1, 0, {"INTRAY[0]"}},
-    {"TwoUp", {Choose(kFinishing, kMultipleUp, u"2 Pages")}, {{"MultipleUp", "2Up"}}, {}, -1, -1, {"NUP=2"}},
-    {"FourUp", {Choose(kFinishing, kMultipleUp, u"4 Pages")}, {{"MultipleUp", "4Up"}}, {}, -1, -1, {"NUP=4"}},
+    // Pages per sheet and the document's name come from the job's record,
+    // on the host road from the one the renderer makes.
+    {"TwoUp", {Choose(kFinishing, kMultipleUp, u"2 Pages")}, {{"MultipleUp", "2Up"}}, {"@NLPP=N2", "@ACNA=Leaflet"},
+     -1, -1, {"NUP=2"}},
+    {"FourUp", {Choose(kFinishing, kMultipleUp, u"4 Pages")}, {{"MultipleUp", "4Up"}}, {"@NLPP=N4"}, -1, -1, {"NUP=4"}},
     {"Greyscale", {Choose(kFinishing, kOutputColor, u"Greyscale")}, {{"OutputColor", "Gray"}},
      {"@PJL SET RENDERMODE=GRAYSCALE"}, -1, -1, {"COLORMODE=GRAYSCALE"}},
     {"Colour", {Choose(kFinishing, kOutputColor, u"Colour")}, {{"OutputColor", "Color"}}, {}, -1, -1,
      {"COLORMODE=COLOR"}},
     {"SideTray", {Choose(kFinishing, kOutputBin, u"Side Tray")}, {{"OutputBin", "SideTray"}, {"PJLOutputBin", "SIDETRAY"}},
      {"@PJL SET OUTBIN=SIDETRAY"}, -1, -1, {}},
+    // With a finisher installed: the staple picked names the finisher's
+    // staples and their place, and takes the finisher tray it needs (the
+    // sheet says so).
+    {"StapleTopLeft",
+     {Choose(kFinishing, kStaple, u"Top Left"), AnswerOk(kFinishing)},
+     {{"Staple", "TopLeft"}, {"StapleInMenu", "Staple1"}, {"1Staple", "P_TL_L_TL"}, {"OutputBin", "FinisherTray"}},
+     {"@PJL SET FINISH=ON", "@PJL SET STAPLE=TOPLEFT", "@PJL SET JOBATTR=\"@STLL=STAPLE\""},
+     -1,
+     -1,
+     {},
+     {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
+    {"StapleDualLeft",
+     {Choose(kFinishing, kStaple, u"Two Staples Left"), AnswerOk(kFinishing)},
+     {{"Staple", "DualLeft"}, {"StapleInMenu", "Staple2"}, {"2Staple", "P_L_L_T"}},
+     {"@PJL SET STAPLE=LEFTDUAL"},
+     -1,
+     -1,
+     {},
+     {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows),
