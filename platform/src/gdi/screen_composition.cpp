@@ -89,6 +89,39 @@ HDC WindowDc(HWND window, bool parent_clip) {
   return NewDc(dc);
 }
 
+bool WholeWindowPlacement(HWND window, POINT* origin, RECT* visible) {
+  if (!(GetWindowLongW(window, GWL_STYLE) & WS_CHILD) || !GetParent(window)) return Placement(window, origin, visible);
+  if (!Placement(window, origin, visible)) return false;
+  // A child's frame lies around its client area, in its parent's.
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  POINT at{0, 0};
+  ClientToScreen(window, &at);
+  origin->x -= at.x - frame.left;
+  origin->y -= at.y - frame.top;
+  *visible = RECT{origin->x, origin->y, origin->x + (frame.right - frame.left), origin->y + (frame.bottom - frame.top)};
+  POINT parent_origin{};
+  RECT parent_area{};
+  if (Placement(GetParent(window), &parent_origin, &parent_area)) IntersectRect(visible, visible, &parent_area);
+  return true;
+}
+
+HDC WholeWindowDc(HWND window) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  POINT origin{};
+  RECT visible{};
+  if (!WholeWindowPlacement(window, &origin, &visible)) return nullptr;
+  auto* dc = new Dc;
+  dc->kind = DcKind::Window;
+  dc->window = window;
+  dc->top = TopLevel(window);
+  dc->origin = origin;
+  dc->clip = visible;
+  dc->whole_window = true;
+  return NewDc(dc);
+}
+
 SURFOBJ* Picture(HWND top) {
   auto& st = S();
   std::lock_guard hold(st.lock);
