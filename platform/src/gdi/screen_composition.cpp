@@ -73,12 +73,17 @@ bool WindowPlacement(HWND window, bool parent_clip, POINT* origin, RECT* visible
   return true;
 }
 
-HDC WindowDc(HWND window, bool parent_clip) {
+namespace {
+// A window context: of its client area, as far as its parent's with
+// `parent_clip`, or of the whole window with `whole_window`.
+HDC NewWindowDc(HWND window, bool parent_clip, bool whole_window) {
   auto& st = S();
   std::lock_guard hold(st.lock);
   POINT origin{};
   RECT clip{};
-  if (!WindowPlacement(window, parent_clip, &origin, &clip)) return nullptr;
+  const bool placed = whole_window ? WholeWindowPlacement(window, &origin, &clip)
+                                   : WindowPlacement(window, parent_clip, &origin, &clip);
+  if (!placed) return nullptr;
   auto* dc = new Dc;
   dc->kind = DcKind::Window;
   dc->window = window;
@@ -86,8 +91,31 @@ HDC WindowDc(HWND window, bool parent_clip) {
   dc->origin = origin;
   dc->clip = clip;
   dc->parent_clip = parent_clip;
+  dc->whole_window = whole_window;
   return NewDc(dc);
 }
+}  // namespace
+
+HDC WindowDc(HWND window, bool parent_clip) { return NewWindowDc(window, parent_clip, false); }
+
+bool WholeWindowPlacement(HWND window, POINT* origin, RECT* visible) {
+  if (!(GetWindowLongW(window, GWL_STYLE) & WS_CHILD) || !GetParent(window)) return Placement(window, origin, visible);
+  if (!Placement(window, origin, visible)) return false;
+  // A child's frame lies around its client area, in its parent's.
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  POINT at{0, 0};
+  ClientToScreen(window, &at);
+  origin->x -= at.x - frame.left;
+  origin->y -= at.y - frame.top;
+  *visible = RECT{origin->x, origin->y, origin->x + (frame.right - frame.left), origin->y + (frame.bottom - frame.top)};
+  POINT parent_origin{};
+  RECT parent_area{};
+  if (Placement(GetParent(window), &parent_origin, &parent_area)) IntersectRect(visible, visible, &parent_area);
+  return true;
+}
+
+HDC WholeWindowDc(HWND window) { return NewWindowDc(window, false, true); }
 
 SURFOBJ* Picture(HWND top) {
   auto& st = S();

@@ -159,7 +159,10 @@ Target TargetOf(Dc& dc) {
       t.bitmap = PictureLocked(dc.top);
       if (!t.bitmap) return t;
       // The window may have moved since the context was made.
-      WindowPlacement(dc.window, dc.parent_clip, &dc.origin, &dc.clip);
+      if (dc.whole_window)
+        WholeWindowPlacement(dc.window, &dc.origin, &dc.clip);
+      else
+        WindowPlacement(dc.window, dc.parent_clip, &dc.origin, &dc.clip);
       RECT all{0, 0, t.bitmap->width, t.bitmap->height};
       IntersectRect(&t.bounds, &dc.clip, &all);
       // A window's region (its own, and its top-level window's) clips what
@@ -363,7 +366,7 @@ HDC GetDC(HWND window) {
 
 HDC GetWindowDC(HWND window) {
   if (!window) return GetDC(nullptr);
-  HDC dc = WindowDc(window);
+  HDC dc = WholeWindowDc(window);
   if (!dc) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
   return dc;
 }

@@ -15,6 +15,9 @@ namespace pal::gdi {
 // standard controls that draw on their parent (Windows' CS_PARENTDC), it
 // reaches as far as the parent's client area does.
 HDC WindowDc(HWND window, bool parent_clip = false);
+// A context of a whole window, its frame included (GetWindowDC); for a
+// top-level window, its client area's.
+HDC WholeWindowDc(HWND window);
 // Frees a screen, window or memory context; false for any other handle.
 bool DeleteScreenDc(HDC dc);
 // The picture of a top-level window sized to it, made on first use; null

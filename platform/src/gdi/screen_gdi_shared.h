@@ -146,6 +146,7 @@ struct Dc {
   POINT viewport{0, 0};         // SetViewportOrgEx's, part of `origin`
   RECT clip{0, 0, 0, 0};        // on the target; window contexts only
   bool parent_clip = false;     // a window context that reaches its parent's client area
+  bool whole_window = false;    // a window context of the whole window, frame included (GetWindowDC)
   PenObj* pen = nullptr;
   BrushObj* brush = nullptr;
   FontObj* font = nullptr;
@@ -275,6 +276,9 @@ BitmapObj* PictureLocked(HWND top);
 bool Placement(HWND window, POINT* origin, RECT* visible);
 // As Placement; with `parent_clip` a child's visible area is its parent's.
 bool WindowPlacement(HWND window, bool parent_clip, POINT* origin, RECT* visible);
+// As Placement for the whole window: a child's frame included, seen
+// through its parent's client area.
+bool WholeWindowPlacement(HWND window, POINT* origin, RECT* visible);
 Target TargetOf(Dc& dc);
 
 inline bool Inside(const RECT& r, LONG x, LONG y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }

@@ -612,19 +612,26 @@ void PaintChildBorder(HWND window, HDC dc, POINT origin) {
 void PaintTree(HWND window, bool root) {
   if (!root && !(GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE)) return;
   Mark(window, true);
-  SendMessageW(window, WM_PAINT, 0, 0);
-  auto w = Find(window, false);
-  if (!w) return;
-  // A child's own bars and border lie in its parent's client area.
-  if ((w->style & (WS_VSCROLL | WS_HSCROLL) || ChildBorder(window) > 0) && (w->style & WS_CHILD) && w->parent) {
+  // A child's own border and bars lie in its parent's client area. As on
+  // Windows, the border is painted before the client, so that what the
+  // window draws over its frame during WM_PAINT stays; the bars follow the
+  // paint, which may have set their ranges.
+  const auto parent_dc = [](HWND child, const std::shared_ptr<Window>& w, auto paint) {
+    if (!(w->style & WS_CHILD) || !w->parent) return;
     if (HDC dc = GetDC(w->parent)) {
       POINT origin{0, 0};
       ClientToScreen(w->parent, &origin);
-      PaintChildBorder(window, dc, origin);
-      PaintOwnScrollBars(window, dc, origin);
+      paint(child, dc, origin);
       ReleaseDC(w->parent, dc);
     }
-  }
+  };
+  auto w = Find(window, false);
+  if (!w) return;
+  if (ChildBorder(window) > 0) parent_dc(window, w, PaintChildBorder);
+  SendMessageW(window, WM_PAINT, 0, 0);
+  w = Find(window, false);
+  if (!w) return;
+  if (w->style & (WS_VSCROLL | WS_HSCROLL)) parent_dc(window, w, PaintOwnScrollBars);
   const std::vector<HWND> children = w->children;
   for (HWND child : children) PaintTree(child, false);
 }

@@ -237,20 +237,32 @@ TEST_F(SkinControlsTest, ButtonFontTakesTheLanguagesFace) {
   SkinUiLangId = 0;
 }
 
-TEST_F(SkinControlsTest, CloseCaptionButtonShowsItsRestingAndItsHotPicture) {
-  CUXButton* close = dynamic_cast<CUXButton*>(dialog_->GetCloseButton());
-  ASSERT_NE(close, nullptr);
+TEST_F(SkinControlsTest, CaptionButtonsShowTheirRestingAndTheirHotPictures) {
   // Inside the picture, away from the glyph: the key colour lets the white
-  // face through at rest; under the pointer the hot picture is red.
-  pal::ui::PaintWindow(dialog_.hwnd());
-  EXPECT_EQ(pal::ui::PictureColor(dialog_.hwnd(), 1003, 1), RGB(255, 255, 255));
-  CPoint over(1013, 10);
-  page()->ClientToScreen(&over);
-  SetCursorPos(over.x, over.y);
-  close->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(11, 10));
-  ASSERT_TRUE(close->IsHovered());
-  pal::ui::PaintWindow(dialog_.hwnd());
-  EXPECT_EQ(pal::ui::PictureColor(dialog_.hwnd(), 1003, 1), RGB(232, 17, 35));
+  // face through at rest; under the pointer the hot picture covers it, red
+  // for close and blue for minimise.
+  struct Case {
+    const char* name;
+    CWnd* button;
+    int left;
+    COLORREF hot;
+  } const cases[] = {{"close", dialog_->GetCloseButton(), 1002, RGB(232, 17, 35)},
+                     {"minimise", dialog_->GetMinimizeButton(), 980, RGB(25, 120, 215)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* button = dynamic_cast<CUXButton*>(c.button);
+    ASSERT_NE(button, nullptr);
+    pal::ui::PaintWindow(dialog_.hwnd());
+    EXPECT_EQ(pal::ui::PictureColor(dialog_.hwnd(), c.left + 1, 1), RGB(255, 255, 255));
+    CPoint over(c.left + 11, 10);
+    page()->ClientToScreen(&over);
+    SetCursorPos(over.x, over.y);
+    button->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(11, 10));
+    ASSERT_TRUE(button->IsHovered());
+    pal::ui::PaintWindow(dialog_.hwnd());
+    EXPECT_EQ(pal::ui::PictureColor(dialog_.hwnd(), c.left + 1, 1), c.hot);
+    button->SendMessage(WM_MOUSELEAVE, 0, 0);
+  }
 }
 
 TEST_F(SkinControlsTest, ButtonTypesMatchTheirGoldenPng) {

@@ -353,5 +353,19 @@ TEST_F(SkinListTest, PaintsItsGreyFrameUnlessItsFrameWindowDoes) {
   EXPECT_NE(pal::ui::PictureColor(dialog_.hwnd(), 40, 150), CUXListCtrl::kFrameColor);
 }
 
+TEST_F(SkinListTest, ABorderedListDrawsItsGreyFrameOverItsBorderOnEverySide) {
+  // Its frame is drawn on the whole window, the border included, after
+  // the border itself, as the non-client area is painted first.
+  CUXListCtrl list;
+  ASSERT_TRUE(list.Create(kListStyle | WS_BORDER, CRect(40, 60, 440, 260), &*dialog_, 1300));
+  list.SetColumnHeadings(u"Name,200;Address,150");
+  pal::ui::PaintWindow(dialog_.hwnd());
+  const POINT edges[] = {{40, 150}, {439, 150}, {200, 60}, {200, 259}};
+  for (const POINT& p : edges) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+    EXPECT_EQ(pal::ui::PictureColor(dialog_.hwnd(), p.x, p.y), CUXListCtrl::kFrameColor);
+  }
+}
+
 }  // namespace
 }  // namespace pellacore::test
