@@ -262,11 +262,19 @@ bool FindSetupIni(CSetupIni& settings) {
   std::u16string program(path, n);
   size_t slash = program.rfind(u'\\');
   std::u16string name = slash == std::u16string::npos ? program : program.substr(slash + 1);
-  // The final extension, whatever its case, becomes ".ini": a program named
-  // SETUP.EXE must not read itself as its INI.
-  size_t dot = name.rfind(u'.');
-  if (dot != std::u16string::npos) name.resize(dot);
-  name += u".ini";
+  // Every ".exe" of the file name becomes ".ini". A name without one (SETUP.EXE)
+  // has its final extension replaced instead: the program must not read itself
+  // as its INI.
+  bool replaced = false;
+  for (size_t at = name.find(u".exe"); at != std::u16string::npos; at = name.find(u".exe", at + 4)) {
+    name.replace(at, 4, u".ini");
+    replaced = true;
+  }
+  if (!replaced) {
+    size_t dot = name.rfind(u'.');
+    if (dot != std::u16string::npos) name.resize(dot);
+    name += u".ini";
+  }
   std::u16string file = GetFileDirectory(program);
   file.resize(MAX_PATH, u'\0');
   if (!PathAppendW(file.data(), name.c_str())) return false;

@@ -13,7 +13,7 @@ using Pairs = LanguageValueList;
 
 class SetupIniTest : public MediaTest {};
 
-TEST_F(SetupIniTest, IniPathReplacesTheProgramsFinalExtension) {
+TEST_F(SetupIniTest, IniPathReplacesEveryExeOfTheProgramsName) {
   struct Case {
     const char16_t* program;
     const char16_t* ini;
@@ -22,7 +22,8 @@ TEST_F(SetupIniTest, IniPathReplacesTheProgramsFinalExtension) {
       // Upper-case extension: the program must not read itself as its INI.
       {u"C:\\Media\\Setup\\SETUP.EXE", u"C:\\Media\\Setup\\SETUP.ini"},
       {u"C:\\Media\\Tools.exe\\setuphost.exe", u"C:\\Media\\Tools.exe\\setuphost.ini"},
-      {u"C:\\Media\\Setup\\my.exe.setup.exe", u"C:\\Media\\Setup\\my.exe.setup.ini"},
+      {u"C:\\Media\\Setup\\my.exe.setup.exe", u"C:\\Media\\Setup\\my.ini.setup.ini"},
+      {u"C:\\Media\\Setup\\setup.exe.bak", u"C:\\Media\\Setup\\setup.ini.bak"},
   };
   for (const auto& c : cases) {
     pal::testing::SetExecutablePath(c.program);
