@@ -126,6 +126,19 @@ TEST_F(PrinterDcTest, AnInformationContextAnswersButPrintsNothing) {
   EXPECT_EQ(CreateICW(nullptr, u"Nobody", nullptr, nullptr), nullptr);
 }
 
+// A context the rendering side cannot serve is not made; the module, told
+// of it at CREATEDCPRE, hears that it is not (no DEVMODE posted) and gone.
+TEST_F(PrinterDcTest, AContextThatCannotBeMadeIsPostedWithoutADevmodeAndDeleted) {
+  reset_(nullptr, -1, 0);
+  const std::u16string render = pal::ToWindowsPath(PAL_TEST_RENDER_PLUGIN);
+  const std::u16string installed =
+      u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\" + render.substr(render.rfind(u'\\') + 1);
+  ASSERT_TRUE(DeleteFileW(installed.c_str())) << GetLastError();
+  EXPECT_EQ(CreateDCW(u"WINSPOOL", u"Desk", nullptr, nullptr), nullptr);
+  EXPECT_EQ(std::string(log_()),
+            "QUERYFILTER\nCREATEDCPRE WINSPOOL Desk no devmode\nCREATEDCPOST no devmode\nDELETEDC\n");
+}
+
 TEST_F(PrinterDcTest, TheEventFilterLeavesOutWhatTheModuleDidNotAskFor) {
   const DWORD wanted[] = {DOCUMENTEVENT_CREATEDCPRE, DOCUMENTEVENT_STARTDOC, DOCUMENTEVENT_ENDPAGE,
                           DOCUMENTEVENT_ABORTDOC, DOCUMENTEVENT_DELETEDC};

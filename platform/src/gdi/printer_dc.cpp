@@ -46,8 +46,9 @@ class PrinterDc {
   ~PrinterDc() {
     pal::gdi::DetachPrinterDc(handle());
     session.reset();
-    // A DC whose creation failed got no DOCUMENTEVENT_DELETEDC: the core's
-    // plug-in object of its events goes here, with its hold on the plug-in.
+    // What the core still keeps for the DC's events (a module that left
+    // DOCUMENTEVENT_DELETEDC out of its filter never had it) goes here, with
+    // its hold on the plug-in.
     pal::printcore::CoreDocumentEventsEnd(handle());
     if (core) core->Release();
     if (ui) FreeLibrary(ui);
@@ -150,11 +151,20 @@ HDC Create(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode, bool informa
   dc->session = std::make_unique<pal::printcore::HostSession>(settings);
   if (!dc->session->Open(use)) {
     DWORD error = GetLastError();
+    // The module learns that the context it was told of is not made (its
+    // DEVMODE pointer null, as Windows posts it) and is gone, so that what
+    // it keeps for the context goes with it.
+    PDEVMODEW none = nullptr;
+    dc->Send(DOCUMENTEVENT_CREATEDCPOST, sizeof none, &none, 0, nullptr);
+    dc->Send(DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
     forget();
     SetLastError(error);
     return nullptr;
   }
   pal::gdi::AttachPrinterDc(dc->handle(), dc->session.get());
+  // A context made without a DEVMODE has the printer's defaults, which the
+  // module is handed: only a context that could not be made posts none.
+  if (dc->devmode.empty()) dc->devmode = dc->session->devmode();
   PDEVMODEW post = dc->devmode.empty() ? nullptr : reinterpret_cast<PDEVMODEW>(dc->devmode.data());
   dc->Send(DOCUMENTEVENT_CREATEDCPOST, sizeof post, &post, 0, nullptr);
   return dc.release()->handle();

@@ -73,6 +73,9 @@ class HostSession {
   bool records_calls() const { return settings_.record_calls; }
   SURFOBJ* surface() { return surface_; }
   DWORD job_id() const { return job_; }
+  // The whole DEVMODE of the open session (public part, the core's, the
+  // plug-in's).
+  const std::vector<BYTE>& devmode() const { return devmode_; }
   bool in_document() const { return in_document_; }
   bool in_page() const { return in_page_; }
 

@@ -52,7 +52,9 @@ PAL_EXPORT int DrvDocumentEvent(HANDLE, HDC dc, int event, ULONG in_size, PVOID 
       (void)out_size;
       break;
     }
-    case DOCUMENTEVENT_CREATEDCPOST: line = "CREATEDCPOST"; break;
+    case DOCUMENTEVENT_CREATEDCPOST:
+      line = *static_cast<PDEVMODEW*>(in) ? "CREATEDCPOST" : "CREATEDCPOST no devmode";
+      break;
     case DOCUMENTEVENT_RESETDCPRE:
       line = "RESETDCPRE copies " + std::to_string((*static_cast<PDEVMODEW*>(in))->dmCopies);
       break;

@@ -532,5 +532,25 @@ TEST_F(JobData, ADcWithoutAPrivatePartIsStillServed) {
   DeleteDC(dc);
 }
 
+// A context whose rendering side refuses it is told of (CREATEDCPRE) and
+// never made: its handler goes with the failure, taking its hold on the
+// module, and the next context of the printer is served as before.
+TEST_F(JobData, AContextThatCannotBeMadeLeavesNoHandlerBehind) {
+  void (*refuse)(BOOL) = nullptr;
+  Bind(render_module_, "RendererRefusePdev", refuse);
+  DEVMODEW dm = public_;
+  refuse(TRUE);
+  g_last_printer = nullptr;
+  EXPECT_EQ(CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, &dm), nullptr);
+  EXPECT_NE(g_last_printer, nullptr) << "the module was told of the context";
+  EXPECT_EQ(Kvpf::DocEventHandlerCount(), 0u);
+  refuse(FALSE);
+  HDC dc = CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, &dm);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(Kvpf::DocEventHandlerCount(), 1u);
+  EXPECT_TRUE(DeleteDC(dc));
+  EXPECT_EQ(Kvpf::DocEventHandlerCount(), 0u);
+}
+
 }  // namespace
 }  // namespace docevent_test

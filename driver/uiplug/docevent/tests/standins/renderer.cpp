@@ -38,6 +38,7 @@ struct State {
   bool started = false;
   bool spooled = false;  // the document is rendered later (EMF spooling)
   int form_job_answer = 1;
+  bool refuse_pdev = false;  // EnablePDEV fails: no context can be made
 } g;
 
 void Note(ULONG escape, ULONG in_size, PVOID in) {
@@ -178,6 +179,7 @@ class Plugin final : public pal::test::RenderPluginStub {
   }
   HRESULT EnablePDEV(PDEVOBJ, PWSTR, ULONG, HSURF*, ULONG, GDIINFO* gdi, ULONG, DEVINFO*, DRVENABLEDATA*,
                      PDEVOEM* devoem) override {
+    if (g.refuse_pdev) return E_FAIL;
     gdi->ulHorzRes = 40;
     gdi->ulVertRes = 40;
     *devoem = reinterpret_cast<PDEVOEM>(this);
@@ -218,6 +220,7 @@ PAL_EXPORT const char* RendererInputs() { return g.inputs.c_str(); }
 PAL_EXPORT void RendererClearLog() { g.log.clear(), g.inputs.clear(); }
 PAL_EXPORT void RendererSetAnswer(ULONG escape, INT answer) { g.answers[escape] = answer; }
 PAL_EXPORT void RendererSetPageNumber(INT page) { g.page_number = page; }
+PAL_EXPORT void RendererRefusePdev(BOOL refuse) { g.refuse_pdev = refuse != FALSE; }
 PAL_EXPORT DWORD RendererText(DWORD index, const BYTE** bytes) {
   if (index >= g.texts.size()) return 0;
   *bytes = g.texts[index].data();
