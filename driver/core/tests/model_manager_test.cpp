@@ -11,6 +11,7 @@
 
 #include "model/DeviceModel_PlugIn.h"
 #include "model_fixture.h"
+#include "settings/DmeSettings.h"
 #include "util/CoreUtil.h"
 
 namespace {
@@ -434,6 +435,19 @@ TEST_F(SampleManager, ASecondInitKeepsTheFeaturesAndSeesTheNewDevmode) {
   EXPECT_EQ(mgr->GetCallerFlag(), 0);
 }
 
+TEST_F(SampleManager, TheConfigurationsDevmodeEmulationIsOpenedOnceByInit) {
+  Core core(CoreKind::Unidrv, SampleCore());
+  auto mgr = Make(core);
+  // The sample's ".cfg" has a "DME,1" section with the form database off.
+  Kvpf::DmeSettings* dme = mgr->GetDmeSettings();
+  ASSERT_NE(dme, nullptr);
+  EXPECT_EQ(dme->has_section, 1u);
+  EXPECT_EQ(dme->formdb_mode, 0);
+  EXPECT_FALSE(mgr->IsDevmodeEmulation());
+  ASSERT_EQ(mgr->Init(1), S_OK);
+  EXPECT_EQ(mgr->GetDmeSettings(), dme);
+}
+
 TEST_F(SampleManager, InitFailsWithoutADescriptionOrACore) {
   {
     CDeviceModelMgr mgr;
@@ -740,6 +754,42 @@ TEST_F(OwnDescription, ACustomizedDefaultIsDecodedWhenTheFeatureIsEncrypted) {
     // A customized default alone does not fix the feature.
     DWORD result = 0;
     EXPECT_EQ(f->SetCurrentOption(c.factory, &result), S_OK);
+  }
+}
+
+
+TEST_F(OwnDescription, ADriverWithoutConfigurationHasNoDevmodeEmulation) {
+  Core core(CoreKind::Unidrv, SampleCore());
+  auto mgr = Make(core, kMapped);
+  EXPECT_EQ(mgr->GetDmeSettings(), nullptr);
+  EXPECT_FALSE(mgr->IsDevmodeEmulation());
+}
+
+TEST_F(OwnDescription, ByteDefaultsListAsHexadecimalOnlyWithACount) {
+  // A feature of counted bytes answers its default as bytes, which the list
+  // gives in hexadecimal; "BYTE" without a count leaves the default a text.
+  Core core(CoreKind::Unidrv, SampleCore());
+  auto mgr = Make(core, R"(*Feature: SpecialPagesSummary
+{
+    *OEMDataType: OEMDM
+    *DataType: BYTE(3)
+}
+*Feature: Plain
+{
+    *OEMDataType: OEMDM
+    *DataType: BYTE
+    *DefaultOption: 0aff
+}
+)");
+  struct Case {
+    const char* feature;
+    const char* listed;
+  } cases[] = {{"SpecialPagesSummary", "000000"}, {"Plain", "0aff"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.feature);
+    std::vector<std::string> values;
+    ASSERT_EQ(mgr->GetFeatureAttributeValues(c.feature, "DefaultOption", values), S_OK);
+    EXPECT_EQ(values, std::vector<std::string>{c.listed});
   }
 }
 
