@@ -684,6 +684,17 @@ TEST_F(OwnDescription, AttributeValueListsSplitBitmapsAndFollowActions) {
         *Target: MENU_Main
     }
 }
+*Feature: SpecialPagesSummary
+{
+    *OEMDataType: OEMDM
+    *DataType: BYTE(3)
+}
+*Feature: Plain
+{
+    *OEMDataType: OEMDM
+    *DataType: BYTE
+    *DefaultOption: 0aff
+}
 )");
   struct Case {
     const char* feature;
@@ -693,6 +704,10 @@ TEST_F(OwnDescription, AttributeValueListsSplitBitmapsAndFollowActions) {
       {"Pict", "*Bitmap:", {"Own.dll", "77"}},
       {"Pict", "*Action:", {"OpenDialog", "DLG_Pict", "2"}},
       {"Menu", "*Action:", {"OpenMenu", "MENU_Main"}},  // no page
+      // A default of counted bytes is listed in hexadecimal; "BYTE" without
+      // a count leaves the default a text.
+      {"SpecialPagesSummary", "DefaultOption", {"000000"}},
+      {"Plain", "DefaultOption", {"0aff"}},
       {"NoSuch", "*Action:", {}},
   };
   for (const Case& c : cases) {
@@ -757,40 +772,11 @@ TEST_F(OwnDescription, ACustomizedDefaultIsDecodedWhenTheFeatureIsEncrypted) {
   }
 }
 
-
 TEST_F(OwnDescription, ADriverWithoutConfigurationHasNoDevmodeEmulation) {
   Core core(CoreKind::Unidrv, SampleCore());
   auto mgr = Make(core, kMapped);
   EXPECT_EQ(mgr->GetDmeSettings(), nullptr);
   EXPECT_FALSE(mgr->IsDevmodeEmulation());
-}
-
-TEST_F(OwnDescription, ByteDefaultsListAsHexadecimalOnlyWithACount) {
-  // A feature of counted bytes answers its default as bytes, which the list
-  // gives in hexadecimal; "BYTE" without a count leaves the default a text.
-  Core core(CoreKind::Unidrv, SampleCore());
-  auto mgr = Make(core, R"(*Feature: SpecialPagesSummary
-{
-    *OEMDataType: OEMDM
-    *DataType: BYTE(3)
-}
-*Feature: Plain
-{
-    *OEMDataType: OEMDM
-    *DataType: BYTE
-    *DefaultOption: 0aff
-}
-)");
-  struct Case {
-    const char* feature;
-    const char* listed;
-  } cases[] = {{"SpecialPagesSummary", "000000"}, {"Plain", "0aff"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.feature);
-    std::vector<std::string> values;
-    ASSERT_EQ(mgr->GetFeatureAttributeValues(c.feature, "DefaultOption", values), S_OK);
-    EXPECT_EQ(values, std::vector<std::string>{c.listed});
-  }
 }
 
 }  // namespace
