@@ -84,8 +84,9 @@ void CDataMgr::ResolveBitmapName(std::string& name) {
   // A macro without a result leaves the name as written. The attached
   // handler evaluates it; without one (the document events attach none) the
   // macro is evaluated over the description directly.
+  ICstHandler* handler = GetCstHandler();
   const bool evaluated =
-      constraints_ ? constraints_->EvaluateMacro(name, "", results)
+      handler ? handler->EvaluateMacro(name, "", results)
                    : EvaluateConstraintMacro(manager ? manager->GetDescription() : nullptr, manager, name, "", results);
   if (evaluated && !results.empty()) name = results.front();
 }

@@ -34,56 +34,65 @@ bool CDataMgr::ChangeOption(const std::string& feature, const std::string& optio
 
 bool CDataMgr::ChangeOption(const std::string& feature, const std::string& option, ICstHandler* handler,
                             CCstMessageCreator* creator) {
-  if (!handler || !manager_) return false;
+  IDeviceModelMgr* manager = GetDeviceModelMgr();
+  if (!handler || !manager) return false;
   CWhyCstInfo why;
   std::unique_ptr<CConstraintAction> action(handler->CreateAction(feature, option, why));
-  return action && action->Execute(feature, option, manager_, why, handler, creator);
+  return action && action->Execute(feature, option, manager, why, handler, creator);
 }
 
 bool CDataMgr::ChangeOptionSilently(const std::string& feature, const std::string& option, ICstHandler* handler) {
-  if (!handler || !manager_) return false;
+  IDeviceModelMgr* manager = GetDeviceModelMgr();
+  if (!handler || !manager) return false;
   CWhyCstInfo why;
   std::unique_ptr<CConstraintAction> action(handler->CreateAction(feature, option, why));
-  return action && action->ExecuteSilently(feature, option, manager_, handler);
+  return action && action->ExecuteSilently(feature, option, manager, handler);
 }
 
 bool CDataMgr::GetConstrainedFeatures(void* r1, DWORD r2, CCstFeaturesInfo& info) {
-  return constraints_ && constraints_->GetConstrainedFeatures(r1, r2, info);
+  ICstHandler* handler = GetCstHandler();
+  return handler && handler->GetConstrainedFeatures(r1, r2, info);
 }
 
 bool CDataMgr::GetHiddenFeatures(CCstFeaturesInfo** info) {
-  return constraints_ && constraints_->GetHiddenFeatures(info);
+  ICstHandler* handler = GetCstHandler();
+  return handler && handler->GetHiddenFeatures(info);
 }
 
 bool CDataMgr::GetConstrainedOptions(void* r1, DWORD r2, const std::string& feature, CCstOptionsInfo& info) {
-  return constraints_ && constraints_->GetConstrainedOptions(r1, r2, feature, info);
+  ICstHandler* handler = GetCstHandler();
+  return handler && handler->GetConstrainedOptions(r1, r2, feature, info);
 }
 
 bool CDataMgr::CheckAllConstraints(void* r1, DWORD r2, const std::string& feature, const std::string& option,
                                    CWhyCstInfo& why) {
-  return constraints_ && constraints_->CheckAllConstraints(r1, r2, feature, option, why);
+  ICstHandler* handler = GetCstHandler();
+  return handler && handler->CheckAllConstraints(r1, r2, feature, option, why);
 }
 
 bool CDataMgr::CheckConstraintsWithMacroCache(void* r1, DWORD r2, const std::string& feature, const std::string& option,
                                               CWhyCstInfo& why) {
-  return constraints_ && constraints_->CheckConstraintsWithMacroCache(r1, r2, feature, option, why);
+  ICstHandler* handler = GetCstHandler();
+  return handler && handler->CheckConstraintsWithMacroCache(r1, r2, feature, option, why);
 }
 
 bool CDataMgr::GetFinalSolutions(void* r1, DWORD r2, const std::string& feature, const std::string& option,
                                  CFinalSolutionsInfo& solutions) {
-  return Kvpf::GetFinalSolutions(constraints_, r1, r2, feature, option, solutions);
+  return Kvpf::GetFinalSolutions(GetCstHandler(), r1, r2, feature, option, solutions);
 }
 
 void CDataMgr::RefreshConstrainedFeatures() {
-  if (constraints_) constraints_->RefreshConstrainedFeatures();
+  if (ICstHandler* handler = GetCstHandler()) handler->RefreshConstrainedFeatures();
 }
 
 ConstraintLevel CDataMgr::GetFeatureConstraintLevel(const std::string& feature) {
-  return constraints_ ? constraints_->GetFeatureConstraintLevel(feature) : 0;
+  ICstHandler* handler = GetCstHandler();
+  return handler ? handler->GetFeatureConstraintLevel(feature) : 0;
 }
 
 bool CDataMgr::EvaluateMacro(const std::string& macro, const std::string& feature, std::vector<std::string>& out) {
-  return constraints_ && constraints_->EvaluateMacro(macro, feature, out);
+  ICstHandler* handler = GetCstHandler();
+  return handler && handler->EvaluateMacro(macro, feature, out);
 }
 
 }  // namespace Kvpf

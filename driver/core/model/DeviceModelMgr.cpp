@@ -24,30 +24,6 @@ bool Equal(const char* a, const char* b) {
   return a && b && std::strcmp(a, b) == 0;
 }
 
-// Keywords whose feature classes keep the option list fresh (the paper-size
-// family and the dual-colour mode).
-bool NeedsOptionUpdate(const char* keyword) {
-  static const char* const kKeywords[] = {"PaperSize",
-                                          "OutputPaperSize",
-                                          "BookletOutputPaperSize",
-                                          "SPPaperSize",
-                                          "SPPaperSize2nd",
-                                          "wmPreviewPaperSize",
-                                          "MarginsEntry1_PaperSize",
-                                          "MarginsEntry2_PaperSize",
-                                          "MarginsEntry3_PaperSize",
-                                          "MarginsEntry4_PaperSize",
-                                          "MarginsEntry5_PaperSize",
-                                          "MarginsEntry6_PaperSize",
-                                          "FinishingSize",
-                                          "BodyPaperSize",
-                                          "CoverPaperSize",
-                                          "DualColorMode"};
-  for (const char* k : kKeywords)
-    if (Equal(k, keyword)) return true;
-  return false;
-}
-
 std::string DataText(DWORD type, const BYTE* data, DWORD size) {
   if (!data) return {};
   if (type == kADT_UNICODE) return WideToUtf8(reinterpret_cast<const WCHAR*>(data));
@@ -153,7 +129,9 @@ std::unique_ptr<CFeature> CDeviceModelMgr::MakePlugInFeature(const char* keyword
     return std::make_unique<CFeature_PaperSize_Common>(this, &models_, keyword, entry, 1);
   if (auto derived = MakeDerivedPaperFeature(this, &models_, keyword, entry)) return derived;
   if (auto special = MakeSpecialFeature(this, &models_, keyword, entry)) return special;
-  return std::make_unique<CFeature_PlugIn>(this, &models_, keyword, entry, NeedsOptionUpdate(keyword) ? 1 : 0);
+  // Every keyword whose feature keeps its option list fresh has a class of
+  // its own above; the rest do not.
+  return std::make_unique<CFeature_PlugIn>(this, &models_, keyword, entry, 0);
 }
 
 HRESULT CDeviceModelMgr::BuildFeatures() {

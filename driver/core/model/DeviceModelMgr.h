@@ -106,6 +106,9 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   BYTE IsCustomizedDriver() override { return customized_; }
 
   virtual HRESULT Reinit(BYTE caller);
+  // The devmode-emulation settings of the driver's ".cfg" file that the
+  // first Init opened; null when the file has no such settings.
+  virtual DmeSettings* GetDmeSettings() { return dme_; }
   virtual IPrintCoreHelperPS* GetCoreHelperPS() { return ps_helper_; }
   virtual IPrintCoreHelperUni* GetCoreHelperUni() { return uni_helper_; }
   virtual void SetMergedPaperSize(SHORT paper, DWORD given) {

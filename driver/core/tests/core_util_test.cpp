@@ -2,6 +2,7 @@
 // hexadecimal forms, the protected form and the expression evaluator.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,27 @@ TEST(CoreEncodings, HexFormsRoundTripAndStopAtABadDigit) {
   EXPECT_EQ(UrlEncode("a b/c"), "a+b%2Fc");
 }
 
+TEST(CoreEncodings, HexPairsAreReadAsTheRuntimesConversionReadsThem) {
+  // Each pair alone through the base-16 conversion: blanks and a sign before
+  // the digits are taken, the digits end at the first other character, and
+  // only a pair without any digit is refused.
+  struct Case {
+    const char* text;
+    HRESULT result;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {"0aff", S_OK, {0x0A, 0xFF}}, {"abc", S_OK, {0xAB, 0x0C}}, {" a", S_OK, {0x0A}}, {"7g", S_OK, {0x07}},
+      {"-1", S_OK, {0xFF}},         {"", S_OK, {}},              {"  ", E_FAIL, {}},  {"0aq1", E_FAIL, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    BYTE out[4] = {};
+    DWORD size = sizeof out;
+    ASSERT_EQ(HexStringToBytes(c.text, out, &size), c.result);
+    if (c.result == S_OK) EXPECT_EQ(std::vector<BYTE>(out, out + c.bytes.size()), c.bytes);
+  }
+}
+
 class ProtectedForm : public pal::test::SandboxTest {};
 
 TEST_F(ProtectedForm, RoundTripsAnyText) {
@@ -227,6 +249,7 @@ TEST(CoreExpressions, EvaluatesSumsProductsAndParentheses) {
     double value;
   } cases[] = {
       {"2*(3+4)", 14}, {"1/0", 1}, {"1.5 + 2", 3.5}, {"-5", -5}, {"10-2-3", 5}, {"8/2/2", 2}, {"x", 0}, {"", 0},
+      {"\t( 1 +\t2 ) * 3", 9}, {"2+x", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

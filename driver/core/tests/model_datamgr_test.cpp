@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "SampleDriver.h"
+#include "constraints/CstHandler.h"
+#include "constraints/CstResults.h"
 #include "description/DxdSingleton.h"
 #include "layout/LayoutHandler.h"
 #include "layout/ResourceHandler.h"
@@ -122,6 +124,33 @@ TEST_F(SampleDataMgr, ValuesSetByKeywordAreReadBack) {
   LONG copies = 0;
   ASSERT_EQ(data_.GetIntValue("Copies", &copies), S_OK);
   EXPECT_EQ(copies, -5);
+}
+
+// A data manager whose collaborators come from its own getters, not from
+// what was attached.
+class RedirectedDataMgr : public Kvpf::CDataMgr {
+ public:
+  Kvpf::IDeviceModelMgr* GetDeviceModelMgr() override { return manager; }
+  Kvpf::ICstHandler* GetCstHandler() override { return handler; }
+  Kvpf::IDeviceModelMgr* manager = nullptr;
+  Kvpf::ICstHandler* handler = nullptr;
+};
+
+TEST_F(SampleDataMgr, ASubclassesGettersRedirectEveryForward) {
+  std::unique_ptr<Kvpf::ICstHandler> handler(Kvpf::CCstHandler::Create(mgr_.GetDescription(), &mgr_));
+  ASSERT_NE(handler, nullptr);
+  RedirectedDataMgr data;
+  data.manager = &mgr_;
+  data.handler = handler.get();
+  Kvpf::CCstFeaturesInfo features;
+  EXPECT_TRUE(data.GetConstrainedFeatures(nullptr, 0, features));
+  Kvpf::CWhyCstInfo why;
+  EXPECT_TRUE(data.CheckAllConstraints(nullptr, 0, "Duplex", "DuplexShortEdge", why));
+  // A change under the rules is made in the getter's manager.
+  ASSERT_TRUE(data.ChangeOptionSilently("Duplex", "DuplexShortEdge", handler.get()));
+  std::string value;
+  ASSERT_EQ(mgr_.GetValue("Duplex", value), S_OK);
+  EXPECT_EQ(value, "DuplexShortEdge");
 }
 
 TEST_F(SampleDataMgr, PostScriptMemoryGoesToTheCoreByItsExactName) {

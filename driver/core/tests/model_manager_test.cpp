@@ -11,6 +11,7 @@
 
 #include "model/DeviceModel_PlugIn.h"
 #include "model_fixture.h"
+#include "settings/DmeSettings.h"
 #include "util/CoreUtil.h"
 
 namespace {
@@ -434,6 +435,19 @@ TEST_F(SampleManager, ASecondInitKeepsTheFeaturesAndSeesTheNewDevmode) {
   EXPECT_EQ(mgr->GetCallerFlag(), 0);
 }
 
+TEST_F(SampleManager, TheConfigurationsDevmodeEmulationIsOpenedOnceByInit) {
+  Core core(CoreKind::Unidrv, SampleCore());
+  auto mgr = Make(core);
+  // The sample's ".cfg" has a "DME,1" section with the form database off.
+  Kvpf::DmeSettings* dme = mgr->GetDmeSettings();
+  ASSERT_NE(dme, nullptr);
+  EXPECT_EQ(dme->has_section, 1u);
+  EXPECT_EQ(dme->formdb_mode, 0);
+  EXPECT_FALSE(mgr->IsDevmodeEmulation());
+  ASSERT_EQ(mgr->Init(1), S_OK);
+  EXPECT_EQ(mgr->GetDmeSettings(), dme);
+}
+
 TEST_F(SampleManager, InitFailsWithoutADescriptionOrACore) {
   {
     CDeviceModelMgr mgr;
@@ -670,6 +684,17 @@ TEST_F(OwnDescription, AttributeValueListsSplitBitmapsAndFollowActions) {
         *Target: MENU_Main
     }
 }
+*Feature: SpecialPagesSummary
+{
+    *OEMDataType: OEMDM
+    *DataType: BYTE(3)
+}
+*Feature: Plain
+{
+    *OEMDataType: OEMDM
+    *DataType: BYTE
+    *DefaultOption: 0aff
+}
 )");
   struct Case {
     const char* feature;
@@ -679,6 +704,10 @@ TEST_F(OwnDescription, AttributeValueListsSplitBitmapsAndFollowActions) {
       {"Pict", "*Bitmap:", {"Own.dll", "77"}},
       {"Pict", "*Action:", {"OpenDialog", "DLG_Pict", "2"}},
       {"Menu", "*Action:", {"OpenMenu", "MENU_Main"}},  // no page
+      // A default of counted bytes is listed in hexadecimal; "BYTE" without
+      // a count leaves the default a text.
+      {"SpecialPagesSummary", "DefaultOption", {"000000"}},
+      {"Plain", "DefaultOption", {"0aff"}},
       {"NoSuch", "*Action:", {}},
   };
   for (const Case& c : cases) {
@@ -741,6 +770,13 @@ TEST_F(OwnDescription, ACustomizedDefaultIsDecodedWhenTheFeatureIsEncrypted) {
     DWORD result = 0;
     EXPECT_EQ(f->SetCurrentOption(c.factory, &result), S_OK);
   }
+}
+
+TEST_F(OwnDescription, ADriverWithoutConfigurationHasNoDevmodeEmulation) {
+  Core core(CoreKind::Unidrv, SampleCore());
+  auto mgr = Make(core, kMapped);
+  EXPECT_EQ(mgr->GetDmeSettings(), nullptr);
+  EXPECT_FALSE(mgr->IsDevmodeEmulation());
 }
 
 }  // namespace

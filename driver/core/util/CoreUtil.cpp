@@ -418,23 +418,40 @@ std::string BytesToHexString(const BYTE* bytes, size_t count) {
   return out;
 }
 
+namespace {
+
+// The runtime's base-16 conversion (strtol) of one pair of characters:
+// leading white space and a sign are taken, digits are read up to the first
+// other character. False when no digit was read.
+bool ConvertHexPair(const char* pair, size_t length, BYTE* out) {
+  size_t i = 0;
+  while (i < length && (pair[i] == ' ' || (pair[i] >= '\t' && pair[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < length && (pair[i] == '+' || pair[i] == '-')) negative = pair[i++] == '-';
+  int value = 0;
+  bool digit = false;
+  for (; i < length; ++i) {
+    const int d = HexDigit(static_cast<unsigned char>(pair[i]));
+    if (d < 0) break;
+    value = value * 16 + d;
+    digit = true;
+  }
+  if (!digit) return false;
+  *out = static_cast<BYTE>(negative ? -value : value);
+  return true;
+}
+
+}  // namespace
+
 HRESULT HexStringToBytes(const char* text, BYTE* buffer, DWORD* size) {
   if (!text || !size) return E_FAIL;
   const size_t len = std::strlen(text);
-  const size_t count = (len + 1) / 2;
   std::vector<BYTE> bytes;
-  bytes.reserve(count);
+  bytes.reserve((len + 1) / 2);
   for (size_t i = 0; i < len; i += 2) {
-    // As the runtime's base-16 conversion of the pair: leading digits count,
-    // the conversion stops at the first other character.
-    const int hi = HexDigit(static_cast<unsigned char>(text[i]));
-    if (hi < 0) return E_FAIL;
-    int value = hi;
-    if (i + 1 < len) {
-      const int lo = HexDigit(static_cast<unsigned char>(text[i + 1]));
-      if (lo >= 0) value = hi * 16 + lo;
-    }
-    bytes.push_back(static_cast<BYTE>(value));
+    BYTE value = 0;
+    if (!ConvertHexPair(text + i, len - i < 2 ? len - i : 2, &value)) return E_FAIL;
+    bytes.push_back(value);
   }
   if (!buffer || *size < bytes.size()) {
     *size = static_cast<DWORD>(bytes.size());

@@ -11,10 +11,32 @@ namespace {
 constexpr int kMaxNesting = 64;
 
 void SkipBlanks(ExprState& s) {
-  while (s.current == ' ' || s.current == '\t') NextExprChar(s);
+  while (ClassifyExprChar(s.current) == ExprCharClass::Blank) NextExprChar(s);
 }
 
 }  // namespace
+
+ExprCharClass ClassifyExprChar(int c) {
+  switch (c) {
+    case 0:
+      return ExprCharClass::End;
+    case ' ':
+    case '\t':
+      return ExprCharClass::Blank;
+    case '(':
+      return ExprCharClass::OpenParen;
+    case ')':
+      return ExprCharClass::CloseParen;
+    case '+':
+      return ExprCharClass::Plus;
+    case '-':
+      return ExprCharClass::Minus;
+    case '.':
+      return ExprCharClass::Dot;
+    default:
+      return ExprCharClass::Other;
+  }
+}
 
 int NextExprChar(ExprState& s) {
   if (s.position < s.text.size()) {
@@ -28,10 +50,10 @@ int NextExprChar(ExprState& s) {
 
 double EvalExprSum(ExprState& s) {
   double value = EvalExprProduct(s);
-  while (s.current == '+' || s.current == '-') {
-    const int op = s.current;
+  for (ExprCharClass op = ClassifyExprChar(s.current); op == ExprCharClass::Plus || op == ExprCharClass::Minus;
+       op = ClassifyExprChar(s.current)) {
     const double rhs = EvalExprProduct(s);
-    value = op == '+' ? value + rhs : value - rhs;
+    value = op == ExprCharClass::Plus ? value + rhs : value - rhs;
   }
   return value;
 }
@@ -53,7 +75,7 @@ double EvalExprFactor(ExprState& s) {
   NextExprChar(s);
   SkipBlanks(s);
   if (s.current >= '0' && s.current <= '9') return EvalExprNumber(s);
-  if (s.current == '(') {
+  if (ClassifyExprChar(s.current) == ExprCharClass::OpenParen) {
     if (s.nesting >= kMaxNesting) {
       s.position = s.text.size() + 1;
       s.current = 0;
@@ -62,7 +84,7 @@ double EvalExprFactor(ExprState& s) {
     ++s.nesting;
     const double value = EvalExprSum(s);
     --s.nesting;
-    if (s.current == ')') NextExprChar(s);
+    if (ClassifyExprChar(s.current) == ExprCharClass::CloseParen) NextExprChar(s);
     SkipBlanks(s);
     return value;
   }
@@ -76,7 +98,7 @@ double EvalExprNumber(ExprState& s) {
     digits += static_cast<char>(s.current);
     NextExprChar(s);
   }
-  if (s.current == '.') {
+  if (ClassifyExprChar(s.current) == ExprCharClass::Dot) {
     digits += '.';
     NextExprChar(s);
     while (s.current >= '0' && s.current <= '9') {

@@ -14,6 +14,11 @@ struct ExprState {
   int nesting = 0;      // open parentheses around the read position
 };
 
+// The classes the evaluator tells characters apart by; digits, '*' and '/'
+// are of the class Other and are told apart by their own values.
+enum class ExprCharClass { End, Blank, OpenParen, CloseParen, Plus, Minus, Dot, Other };
+ExprCharClass ClassifyExprChar(int c);
+
 double EvalExprSum(ExprState& state);
 double EvalExprProduct(ExprState& state);
 double EvalExprFactor(ExprState& state);
