@@ -1,3 +1,5 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -821,6 +824,129 @@ TEST_F(SpoolerTest, FinishedJobsGoWhereThePortSends) {
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(out)) ++entries;
   EXPECT_EQ(entries, 2u) << "job.prn and the folder, no part of a file";
+}
+
+// A device on TCP port `port` of the loopback address that takes one
+// connection and keeps what it was sent; it closes when its client has.
+class LoopbackDevice {
+ public:
+  LoopbackDevice() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener_, 1) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+      return;
+    port_ = ntohs(at.sin_port);
+    serving_ = std::thread([this] {
+      const int client = accept(listener_, nullptr, nullptr);
+      if (client < 0) return;
+      char buffer[4096];
+      for (ssize_t n; (n = recv(client, buffer, sizeof buffer, 0)) > 0;) received_.append(buffer, size_t(n));
+      close(client);
+    });
+  }
+  ~LoopbackDevice() {
+    shutdown(listener_, SHUT_RDWR);
+    if (serving_.joinable()) serving_.join();
+    close(listener_);
+  }
+  DWORD port() const { return port_; }
+  // A port of the loopback address where nothing listens.
+  static DWORD ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    DWORD port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0)
+      port = ntohs(at.sin_port);
+    close(fd);
+    return port;
+  }
+  // What the device got, once its one connection is over.
+  std::string Received() {
+    if (serving_.joinable()) serving_.join();
+    return received_;
+  }
+
+ private:
+  int listener_ = -1;
+  DWORD port_ = 0;
+  std::thread serving_;
+  std::string received_;
+};
+
+TEST_F(SpoolerTest, AJobOnATcpIpPortReachesItsDeviceWhereTheNetworkIsThere) {
+  HANDLE monitor = nullptr;
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor Standard TCP/IP Port"), &monitor, &admin));
+  auto add_port = [&](const std::u16string& name, DWORD number) {
+    PORT_DATA_1 add{};
+    name.copy(add.sztPortName, 63);
+    std::u16string(u"127.0.0.1").copy(add.sztHostAddress, 48);
+    add.dwVersion = 1;
+    add.dwProtocol = PROTOCOL_RAWTCP_TYPE;
+    add.cbSize = sizeof add;
+    add.dwPortNumber = number;
+    DWORD needed = 0, status = 1;
+    ASSERT_TRUE(XcvDataW(monitor, u"AddPort", reinterpret_cast<LPBYTE>(&add), sizeof add, nullptr, 0, &needed, &status));
+    ASSERT_EQ(status, ERROR_SUCCESS);
+  };
+  auto print = [&](const std::u16string& printer, const std::string& bytes) {
+    HANDLE h = Open(printer);
+    std::u16string doc = u"d";
+    DOC_INFO_1W di{doc.data(), nullptr, nullptr};
+    const DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di));
+    EXPECT_NE(job, 0u);
+    DWORD written = 0;
+    EXPECT_TRUE(WritePrinter(h, const_cast<char*>(bytes.data()), DWORD(bytes.size()), &written));
+    EXPECT_TRUE(EndDocPrinter(h)) << GetLastError();
+    ClosePrinter(h);
+    return job;
+  };
+  auto status_of = [&](const std::u16string& printer, DWORD job) -> std::optional<DWORD> {
+    HANDLE h = Open(printer);
+    DWORD needed = 0;
+    GetJobW(h, job, 1, nullptr, 0, &needed);
+    std::vector<BYTE> b(needed);
+    std::optional<DWORD> status;
+    if (needed && GetJobW(h, job, 1, b.data(), needed, &needed))
+      status = reinterpret_cast<JOB_INFO_1W*>(b.data())->Status;
+    ClosePrinter(h);
+    return status;
+  };
+  // A job larger than the spooler's buffer and the socket's, so that it
+  // goes in many sends.
+  std::string job_bytes = "\x1b%-12345X@PJL JOB\r\n";
+  while (job_bytes.size() < 600000) job_bytes += "page data " + std::to_string(job_bytes.size()) + "\n";
+
+  LoopbackDevice device;
+  ASSERT_NE(device.port(), 0u);
+  add_port(u"IP_127.0.0.1", device.port());
+  Add(u"Hall", u"IP_127.0.0.1");
+  // Without the network the job stays queued with its file.
+  const DWORD kept = print(u"Hall", "kept");
+  EXPECT_FALSE(pal::spooler::SpoolFileOf(kept).empty());
+  // With it, the device gets every byte and the printed job leaves the queue.
+  sandbox_.Set("spooler.network", "on");
+  const DWORD sent = print(u"Hall", job_bytes);
+  EXPECT_EQ(device.Received(), job_bytes);
+  EXPECT_FALSE(status_of(u"Hall", sent)) << "a printed job is not kept";
+  EXPECT_TRUE(status_of(u"Hall", kept));
+  // A device that does not answer: the job stays with its error.
+  add_port(u"IP_127.0.0.1_closed", LoopbackDevice::ClosedPort());
+  Add(u"Cellar", u"IP_127.0.0.1_closed");
+  const DWORD refused = print(u"Cellar", "lost?");
+  const auto status = status_of(u"Cellar", refused);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(*status & JOB_STATUS_ERROR) << *status;
+  EXPECT_FALSE(pal::spooler::SpoolFileOf(refused).empty());
+  ClosePrinter(monitor);
 }
 
 TEST_F(SpoolerTest, JobCallsOutOfOrderOrOfOtherTypesAreRefused) {

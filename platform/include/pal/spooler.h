@@ -10,6 +10,13 @@
 // that file, any other port keeps the job queued with its spool file. A file
 // that cannot be written fails EndDocPrinter with ERROR_WRITE_FAULT; the job
 // is then dropped and no part of the file is left.
+// Where the machine's settings say the network is there (the setting
+// "spooler.network" is "on"), a Standard TCP/IP port of the RAW protocol
+// sends the job to its address and port number when it ends (EndDocPrinter
+// waits for it): a job the device took leaves the queue, one it did not
+// (no connection within 5 s, or a connection lost) stays in it with
+// JOB_STATUS_ERROR. Without the setting such ports keep their jobs queued,
+// so that no test reaches a network it did not make.
 //
 // Calls that fill caller buffers follow the two-call protocol of Windows: a
 // buffer that is missing or too small answers FALSE with

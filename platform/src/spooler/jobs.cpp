@@ -1,10 +1,17 @@
 // RAW print jobs: a job's bytes go to a spool file while it is written; at
-// its end the printer's port decides where they go (see pal/spooler.h).
+// its end the printer's port decides where they go (see pal/spooler.h): a
+// file, the device behind a TCP/IP port, or nowhere yet.
 // Jobs are kept by the process that spools them.
 #include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <system_error>
 
@@ -122,6 +129,93 @@ bool Deliver(Job& job) {
     return Fail<bool>(ERROR_WRITE_FAULT);
   }
   return true;
+}
+
+// A job for the device behind its port: a RAW Standard TCP/IP port, when
+// the machine's settings let jobs reach the network ("spooler.network" on).
+std::optional<RawTcpTarget> DeviceOf(const Job& job) {
+  const auto network = pal::Setting("spooler.network");
+  if (!network || *network != "on") return std::nullopt;
+  return RawTcpTargetOf(job.port);
+}
+
+// Waits until `fd` can do `events`, at most until `deadline`.
+bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, events, 0};
+    const int n = poll(&p, 1, static_cast<int>(left.count()));
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return false;
+  }
+}
+
+// Connects to the device within the connection time-out; -1 when no
+// address of it answers.
+int ConnectTo(const RawTcpTarget& target) {
+  constexpr auto kConnectTime = std::chrono::seconds(5);
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_protocol = IPPROTO_TCP;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(pal::ToUtf8(target.host).c_str(), std::to_string(target.port).c_str(), &hints, &found) != 0)
+    return -1;
+  int fd = -1;
+  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    int error = 0;
+    socklen_t length = sizeof error;
+    const bool connected =
+        connect(fd, a->ai_addr, a->ai_addrlen) == 0 ||
+        (errno == EINPROGRESS && WaitFor(fd, POLLOUT, std::chrono::steady_clock::now() + kConnectTime) &&
+         getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
+    if (!connected) {
+      close(fd);
+      fd = -1;
+    }
+  }
+  freeaddrinfo(found);
+  return fd;
+}
+
+// Sends the job's spool file to the device, then waits for the device to
+// end the connection (its answers are dropped), so that nothing sent is
+// lost to a reset. True when the device took every byte.
+bool SendToDevice(const std::filesystem::path& spool, const RawTcpTarget& target) {
+  constexpr auto kSendTime = std::chrono::seconds(30);
+  constexpr auto kEndTime = std::chrono::seconds(5);
+  std::ifstream in(spool, std::ios::binary);
+  if (!in) return false;
+  const int fd = ConnectTo(target);
+  if (fd < 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kSendTime;
+  std::vector<char> buffer(kSpoolBuffer);
+  bool sent = true;
+  while (sent && in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    size_t size = static_cast<size_t>(in.gcount()), at = 0;
+    while (sent && at < size) {
+      const ssize_t n = send(fd, buffer.data() + at, size - at, MSG_NOSIGNAL);
+      if (n > 0) {
+        at += static_cast<size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        sent = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(fd, POLLOUT, deadline);
+      }
+    }
+  }
+  sent = sent && in.eof() && shutdown(fd, SHUT_WR) == 0;
+  const auto end = std::chrono::steady_clock::now() + kEndTime;
+  while (sent && WaitFor(fd, POLLIN, end)) {
+    const ssize_t n = recv(fd, buffer.data(), buffer.size(), 0);
+    if (n == 0) break;
+    if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+  }
+  close(fd);
+  return sent;
 }
 
 Job* ActiveJob(PrinterHandle* h) {
@@ -276,7 +370,12 @@ PAL_EXPORT BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD wr
 }
 
 PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
-  return Call<BOOL>(FALSE, [&]() -> BOOL {
+  // A job for a device on the network is sent once the spooler's lock is
+  // let go: other callers wait for no device.
+  DWORD sending = 0;
+  std::filesystem::path spool;
+  std::optional<RawTcpTarget> device;
+  const BOOL ended = Call<BOOL>(FALSE, [&]() -> BOOL {
     // A refused end leaves the job open, as a failed call on Windows does.
     if (DWORD fault = CallFault("EndDocPrinter")) return Fail(fault);
     PrinterHandle* h = nullptr;
@@ -299,7 +398,16 @@ PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
       return TRUE;
     }
     job->status &= ~JOB_STATUS_SPOOLING;
-    if (!Destination(*job)) return TRUE;  // queued for a port without a device yet
+    if (!Destination(*job)) {
+      // Sent to the device behind the port, or queued for a port without
+      // one.
+      if ((device = DeviceOf(*job))) {
+        sending = job->id;
+        spool = job->spool;
+        job->status |= JOB_STATUS_PRINTING;
+      }
+      return TRUE;
+    }
     // A job whose file cannot be written is not kept for a later try: the
     // caller is told, and nothing of it stays behind.
     const bool delivered = Deliver(*job);
@@ -308,6 +416,23 @@ PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
     if (!delivered) SetLastError(error);
     return delivered ? TRUE : FALSE;
   });
+  if (!ended || !sending) return ended;
+  const bool printed = SendToDevice(spool, *device);
+  // A printed job leaves the queue; one the device did not take stays in
+  // it with its error, as the port monitor leaves it.
+  Call<BOOL>(FALSE, [&]() -> BOOL {
+    auto found = Jobs().find(sending);
+    if (found == Jobs().end()) return TRUE;
+    found->second.status &= ~JOB_STATUS_PRINTING;
+    if (printed) {
+      found->second.status |= JOB_STATUS_PRINTED;
+      Remove(found->second);
+    } else {
+      found->second.status |= JOB_STATUS_ERROR;
+    }
+    return TRUE;
+  });
+  return TRUE;
 }
 
 PAL_EXPORT BOOL AbortPrinter(HANDLE printer) {

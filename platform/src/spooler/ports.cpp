@@ -201,6 +201,19 @@ DWORD GetConfigInfo(const PrinterHandle* h, DWORD input_size, BYTE* output, DWOR
 
 }  // namespace
 
+std::optional<RawTcpTarget> RawTcpTargetOf(std::u16string_view port) {
+  RegKey key;
+  if (port.empty() || RegKey::Open(HKEY_LOCAL_MACHINE, PortKey(port), KEY_READ, key) != ERROR_SUCCESS)
+    return std::nullopt;
+  if (key.GetDword(u"Protocol").value_or(PROTOCOL_RAWTCP_TYPE) != PROTOCOL_RAWTCP_TYPE) return std::nullopt;
+  RawTcpTarget target;
+  target.host = key.GetString(u"HostName").value_or(u"");
+  if (target.host.empty()) target.host = key.GetString(u"IPAddress").value_or(u"");
+  target.port = key.GetDword(u"PortNumber").value_or(0);
+  if (target.host.empty() || target.port == 0 || target.port > 65535) return std::nullopt;
+  return target;
+}
+
 std::optional<bool> OpenTransceiver(std::u16string_view name, PrinterHandle* h) {
   if (name.substr(0, kXcvMonitor.size()) == kXcvMonitor) {
     const std::u16string_view monitor = name.substr(kXcvMonitor.size());

@@ -74,6 +74,14 @@ struct PrinterHandle {
 // (ports.cpp). Names that are neither answer nullopt.
 std::optional<bool> OpenTransceiver(std::u16string_view name, PrinterHandle* h);
 
+// The device behind a Standard TCP/IP port that takes RAW jobs: its host
+// name or address and its TCP port. None for any other port.
+struct RawTcpTarget {
+  std::u16string host;
+  DWORD port = 0;
+};
+std::optional<RawTcpTarget> RawTcpTargetOf(std::u16string_view port);
+
 // The handle's record, or null with ERROR_INVALID_HANDLE.
 PrinterHandle* HandleOf(HANDLE h);
 // As HandleOf, and the handle names a printer that still exists.
