@@ -1,5 +1,3 @@
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +10,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,11 +17,13 @@
 #include "pal/errors.h"
 #include "pal/paths.h"
 #include "pal/registry.h"
+#include "pal/root.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "pal/sync.h"
 #include "pal/system.h"
 #include "kill_rounds.h"
+#include "network_devices.h"
 #include "sandbox.h"
 
 namespace {
@@ -826,80 +825,30 @@ TEST_F(SpoolerTest, FinishedJobsGoWhereThePortSends) {
   EXPECT_EQ(entries, 2u) << "job.prn and the folder, no part of a file";
 }
 
-// A device on TCP port `port` of the loopback address that takes one
-// connection and keeps what it was sent; it closes when its client has.
-class LoopbackDevice {
- public:
-  LoopbackDevice() {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(listener_, 1) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
-      return;
-    port_ = ntohs(at.sin_port);
-    serving_ = std::thread([this] {
-      const int client = accept(listener_, nullptr, nullptr);
-      if (client < 0) return;
-      char buffer[4096];
-      for (ssize_t n; (n = recv(client, buffer, sizeof buffer, 0)) > 0;) received_.append(buffer, size_t(n));
-      close(client);
-    });
-  }
-  ~LoopbackDevice() {
-    shutdown(listener_, SHUT_RDWR);
-    if (serving_.joinable()) serving_.join();
-    close(listener_);
-  }
-  DWORD port() const { return port_; }
-  // A port of the loopback address where nothing listens.
-  static DWORD ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    DWORD port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) == 0)
-      port = ntohs(at.sin_port);
-    close(fd);
-    return port;
-  }
-  // What the device got, once its one connection is over.
-  std::string Received() {
-    if (serving_.joinable()) serving_.join();
-    return received_;
-  }
-
- private:
-  int listener_ = -1;
-  DWORD port_ = 0;
-  std::thread serving_;
-  std::string received_;
-};
-
 TEST_F(SpoolerTest, AJobOnATcpIpPortReachesItsDeviceWhereTheNetworkIsThere) {
+  using pal::test::NetworkDevice;
   HANDLE monitor = nullptr;
   PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
   ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor Standard TCP/IP Port"), &monitor, &admin));
-  auto add_port = [&](const std::u16string& name, DWORD number) {
+  // A printer on a new port of the loopback address.
+  auto printer_on = [&](const std::u16string& name, DWORD protocol, DWORD number) {
     PORT_DATA_1 add{};
-    name.copy(add.sztPortName, 63);
+    const std::u16string port = u"IP_" + name;
+    port.copy(add.sztPortName, 63);
     std::u16string(u"127.0.0.1").copy(add.sztHostAddress, 48);
+    std::u16string(u"hall").copy(add.sztQueue, 32);
     add.dwVersion = 1;
-    add.dwProtocol = PROTOCOL_RAWTCP_TYPE;
+    add.dwProtocol = protocol;
     add.cbSize = sizeof add;
     add.dwPortNumber = number;
     DWORD needed = 0, status = 1;
-    ASSERT_TRUE(XcvDataW(monitor, u"AddPort", reinterpret_cast<LPBYTE>(&add), sizeof add, nullptr, 0, &needed, &status));
-    ASSERT_EQ(status, ERROR_SUCCESS);
+    EXPECT_TRUE(XcvDataW(monitor, u"AddPort", reinterpret_cast<LPBYTE>(&add), sizeof add, nullptr, 0, &needed, &status));
+    EXPECT_EQ(status, ERROR_SUCCESS);
+    Add(name, port);
   };
   auto print = [&](const std::u16string& printer, const std::string& bytes) {
     HANDLE h = Open(printer);
-    std::u16string doc = u"d";
+    std::u16string doc = u"Minutes";
     DOC_INFO_1W di{doc.data(), nullptr, nullptr};
     const DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&di));
     EXPECT_NE(job, 0u);
@@ -925,22 +874,38 @@ TEST_F(SpoolerTest, AJobOnATcpIpPortReachesItsDeviceWhereTheNetworkIsThere) {
   std::string job_bytes = "\x1b%-12345X@PJL JOB\r\n";
   while (job_bytes.size() < 600000) job_bytes += "page data " + std::to_string(job_bytes.size()) + "\n";
 
-  LoopbackDevice device;
-  ASSERT_NE(device.port(), 0u);
-  add_port(u"IP_127.0.0.1", device.port());
-  Add(u"Hall", u"IP_127.0.0.1");
-  // Without the network the job stays queued with its file.
-  const DWORD kept = print(u"Hall", "kept");
-  EXPECT_FALSE(pal::spooler::SpoolFileOf(kept).empty());
-  // With it, the device gets every byte and the printed job leaves the queue.
-  sandbox_.Set("spooler.network", "on");
-  const DWORD sent = print(u"Hall", job_bytes);
-  EXPECT_EQ(device.Received(), job_bytes);
-  EXPECT_FALSE(status_of(u"Hall", sent)) << "a printed job is not kept";
-  EXPECT_TRUE(status_of(u"Hall", kept));
+  struct Case {
+    const char16_t* printer;
+    DWORD protocol;
+    NetworkDevice::Kind kind;
+  } cases[] = {{u"Raw", PROTOCOL_RAWTCP_TYPE, NetworkDevice::Kind::Raw},
+               {u"Lpr", PROTOCOL_LPR_TYPE, NetworkDevice::Kind::LinePrinter}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.printer));
+    pal::SetSetting("spooler.network", std::nullopt);
+    NetworkDevice device(pal::test::Listen("127.0.0.1"), c.kind);
+    ASSERT_NE(device.port(), 0u);
+    printer_on(c.printer, c.protocol, device.port());
+    // Without the network the job stays queued with its file.
+    const DWORD kept = print(c.printer, "kept");
+    EXPECT_FALSE(pal::spooler::SpoolFileOf(kept).empty());
+    // With it, the device gets every byte and the printed job leaves the
+    // queue.
+    sandbox_.Set("spooler.network", "on");
+    const DWORD sent = print(c.printer, job_bytes);
+    const auto got = device.Jobs(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].data == job_bytes) << got[0].data.size() << " bytes";
+    EXPECT_FALSE(status_of(c.printer, sent)) << "a printed job is not kept";
+    EXPECT_TRUE(status_of(c.printer, kept));
+    if (c.kind == NetworkDevice::Kind::LinePrinter) {
+      EXPECT_EQ(got[0].queue, "hall");
+      for (const char* line : {"\nPuser\n", "\nJMinutes\n", "\nNMinutes\n", "\nldfA"})
+        EXPECT_NE(got[0].control.find(line), std::string::npos) << line << " in\n" << got[0].control;
+    }
+  }
   // A device that does not answer: the job stays with its error.
-  add_port(u"IP_127.0.0.1_closed", LoopbackDevice::ClosedPort());
-  Add(u"Cellar", u"IP_127.0.0.1_closed");
+  printer_on(u"Cellar", PROTOCOL_RAWTCP_TYPE, pal::test::ClosedLoopbackPort());
   const DWORD refused = print(u"Cellar", "lost?");
   const auto status = status_of(u"Cellar", refused);
   ASSERT_TRUE(status);

@@ -131,18 +131,28 @@ bool Deliver(Job& job) {
   return true;
 }
 
-// A job for the device behind its port: a RAW Standard TCP/IP port, when
-// the machine's settings let jobs reach the network ("spooler.network" on).
-std::optional<RawTcpTarget> DeviceOf(const Job& job) {
+// A job for the device behind its port: a Standard TCP/IP port, when the
+// machine's settings let jobs reach the network ("spooler.network" on).
+std::optional<TcpPortTarget> DeviceOf(const Job& job) {
   const auto network = pal::Setting("spooler.network");
   if (!network || *network != "on") return std::nullopt;
-  return RawTcpTargetOf(job.port);
+  return TcpPortTargetOf(job.port);
 }
 
+// What a device is sent of a job besides its bytes.
+struct Sending {
+  DWORD id = 0;
+  std::filesystem::path spool;
+  std::u16string user, document;
+  TcpPortTarget device;
+};
+
+using Clock = std::chrono::steady_clock;
+
 // Waits until `fd` can do `events`, at most until `deadline`.
-bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) {
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     pollfd p{fd, events, 0};
     const int n = poll(&p, 1, static_cast<int>(left.count()));
@@ -151,71 +161,132 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
   }
 }
 
-// Connects to the device within the connection time-out; -1 when no
-// address of it answers.
-int ConnectTo(const RawTcpTarget& target) {
-  constexpr auto kConnectTime = std::chrono::seconds(5);
-  addrinfo hints{};
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(pal::ToUtf8(target.host).c_str(), std::to_string(target.port).c_str(), &hints, &found) != 0)
-    return -1;
-  int fd = -1;
-  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
-    fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd < 0) continue;
-    int error = 0;
-    socklen_t length = sizeof error;
-    const bool connected =
-        connect(fd, a->ai_addr, a->ai_addrlen) == 0 ||
-        (errno == EINPROGRESS && WaitFor(fd, POLLOUT, std::chrono::steady_clock::now() + kConnectTime) &&
-         getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
-    if (!connected) {
-      close(fd);
-      fd = -1;
-    }
-  }
-  freeaddrinfo(found);
-  return fd;
-}
-
-// Sends the job's spool file to the device, then waits for the device to
-// end the connection (its answers are dropped), so that nothing sent is
-// lost to a reset. True when the device took every byte.
-bool SendToDevice(const std::filesystem::path& spool, const RawTcpTarget& target) {
-  constexpr auto kSendTime = std::chrono::seconds(30);
-  constexpr auto kEndTime = std::chrono::seconds(5);
-  std::ifstream in(spool, std::ios::binary);
-  if (!in) return false;
-  const int fd = ConnectTo(target);
-  if (fd < 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + kSendTime;
-  std::vector<char> buffer(kSpoolBuffer);
-  bool sent = true;
-  while (sent && in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    size_t size = static_cast<size_t>(in.gcount()), at = 0;
-    while (sent && at < size) {
-      const ssize_t n = send(fd, buffer.data() + at, size - at, MSG_NOSIGNAL);
-      if (n > 0) {
-        at += static_cast<size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        sent = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(fd, POLLOUT, deadline);
+// A connection to a device, every step of it within its time.
+class DeviceLink {
+ public:
+  // Connects within the connection time-out to the first address of the
+  // device that answers.
+  explicit DeviceLink(const TcpPortTarget& target) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_protocol = IPPROTO_TCP;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(pal::ToUtf8(target.host).c_str(), std::to_string(target.port).c_str(), &hints, &found) != 0)
+      return;
+    for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
+      fd_ = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+      if (fd_ < 0) continue;
+      int error = 0;
+      socklen_t length = sizeof error;
+      const bool connected = connect(fd_, a->ai_addr, a->ai_addrlen) == 0 ||
+                             (errno == EINPROGRESS && WaitFor(fd_, POLLOUT, Clock::now() + kConnectTime) &&
+                              getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
+      if (!connected) {
+        close(fd_);
+        fd_ = -1;
       }
     }
+    freeaddrinfo(found);
   }
-  sent = sent && in.eof() && shutdown(fd, SHUT_WR) == 0;
-  const auto end = std::chrono::steady_clock::now() + kEndTime;
-  while (sent && WaitFor(fd, POLLIN, end)) {
-    const ssize_t n = recv(fd, buffer.data(), buffer.size(), 0);
-    if (n == 0) break;
-    if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+  // Ends what was sent, then waits for the device to end the connection
+  // (its answers are dropped), so that nothing sent is lost to a reset.
+  ~DeviceLink() {
+    if (fd_ < 0) return;
+    if (shutdown(fd_, SHUT_WR) == 0) {
+      const auto end = Clock::now() + kEndTime;
+      char drop[512];
+      while (WaitFor(fd_, POLLIN, end)) {
+        const ssize_t n = recv(fd_, drop, sizeof drop, 0);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
+      }
+    }
+    close(fd_);
   }
-  close(fd);
-  return sent;
+  DeviceLink(const DeviceLink&) = delete;
+  DeviceLink& operator=(const DeviceLink&) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+  bool Send(const char* data, size_t size) {
+    for (size_t at = 0; at < size;) {
+      const ssize_t n = send(fd_, data + at, size - at, MSG_NOSIGNAL);
+      if (n > 0) {
+        at += static_cast<size_t>(n);
+      } else if (!(n < 0 && (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) &&
+                                                WaitFor(fd_, POLLOUT, deadline_))))) {
+        return false;
+      }
+    }
+    return true;
+  }
+  bool Send(const std::string& text) { return Send(text.data(), text.size()); }
+  bool SendFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> buffer(kSpoolBuffer);
+    while (in) {
+      in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      if (!Send(buffer.data(), static_cast<size_t>(in.gcount()))) return false;
+    }
+    return in.eof();
+  }
+  // The device's one-byte answer to a line-printer command: 0 is yes.
+  bool Acknowledged() {
+    char answer = 1;
+    for (;;) {
+      if (!WaitFor(fd_, POLLIN, deadline_)) return false;
+      const ssize_t n = recv(fd_, &answer, 1, 0);
+      if (n == 1) return answer == 0;
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) return false;
+    }
+  }
+
+ private:
+  static constexpr auto kConnectTime = std::chrono::seconds(5);
+  static constexpr auto kSendTime = std::chrono::seconds(30);
+  static constexpr auto kEndTime = std::chrono::seconds(5);
+  int fd_ = -1;
+  Clock::time_point deadline_ = Clock::now() + kSendTime;
+};
+
+// A name fit for a line-printer control line: no line ends, at most `room`
+// bytes.
+std::string ControlText(const std::u16string& text, size_t room) {
+  std::string out = pal::ToUtf8(text);
+  for (char& c : out)
+    if (c == '\n' || c == '\r' || c == '\0') c = ' ';
+  return out.substr(0, room);
+}
+
+// The job through a line-printer daemon: "receive a printer job" for the
+// port's queue, the control file, then the data file (the spool file).
+bool SendByLpr(DeviceLink& link, const Sending& job) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(job.spool, ec);
+  if (ec) return false;
+  std::string host = ControlText(MachineName(), 64);
+  host.erase(0, host.find_first_not_of('\\'));
+  if (host.empty()) host = "localhost";
+  host = host.substr(0, 31);
+  char number[4];
+  std::snprintf(number, sizeof number, "%03u", job.id % 1000);
+  const std::string data_name = std::string("dfA") + number + host, control_name = std::string("cfA") + number + host;
+  const std::string document = ControlText(job.document, 99);
+  const std::string control = "H" + host + "\nP" + ControlText(job.user, 31) + "\nJ" + document + "\nl" + data_name +
+                              "\nU" + data_name + "\nN" + document + "\n";
+  const char none[1] = {0};
+  return link.Send("\x02" + ControlText(job.device.queue, 255) + "\n") && link.Acknowledged() &&
+         link.Send("\x02" + std::to_string(control.size()) + " " + control_name + "\n") && link.Acknowledged() &&
+         link.Send(control) && link.Send(none, 1) && link.Acknowledged() &&
+         link.Send("\x03" + std::to_string(size) + " " + data_name + "\n") && link.Acknowledged() &&
+         link.SendFile(job.spool) && link.Send(none, 1) && link.Acknowledged();
+}
+
+// Sends the job to the device behind its port; true when the device took
+// every byte.
+bool SendToDevice(const Sending& job) {
+  DeviceLink link(job.device);
+  if (!link.connected()) return false;
+  if (job.device.protocol == PROTOCOL_LPR_TYPE) return SendByLpr(link, job);
+  return link.SendFile(job.spool);
 }
 
 Job* ActiveJob(PrinterHandle* h) {
@@ -372,9 +443,7 @@ PAL_EXPORT BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD wr
 PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
   // A job for a device on the network is sent once the spooler's lock is
   // let go: other callers wait for no device.
-  DWORD sending = 0;
-  std::filesystem::path spool;
-  std::optional<RawTcpTarget> device;
+  std::optional<Sending> sending;
   const BOOL ended = Call<BOOL>(FALSE, [&]() -> BOOL {
     // A refused end leaves the job open, as a failed call on Windows does.
     if (DWORD fault = CallFault("EndDocPrinter")) return Fail(fault);
@@ -401,9 +470,8 @@ PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
     if (!Destination(*job)) {
       // Sent to the device behind the port, or queued for a port without
       // one.
-      if ((device = DeviceOf(*job))) {
-        sending = job->id;
-        spool = job->spool;
+      if (auto device = DeviceOf(*job)) {
+        sending = Sending{job->id, job->spool, job->user, job->document, std::move(*device)};
         job->status |= JOB_STATUS_PRINTING;
       }
       return TRUE;
@@ -417,11 +485,11 @@ PAL_EXPORT BOOL EndDocPrinter(HANDLE printer) {
     return delivered ? TRUE : FALSE;
   });
   if (!ended || !sending) return ended;
-  const bool printed = SendToDevice(spool, *device);
+  const bool printed = SendToDevice(*sending);
   // A printed job leaves the queue; one the device did not take stays in
   // it with its error, as the port monitor leaves it.
   Call<BOOL>(FALSE, [&]() -> BOOL {
-    auto found = Jobs().find(sending);
+    auto found = Jobs().find(sending->id);
     if (found == Jobs().end()) return TRUE;
     found->second.status &= ~JOB_STATUS_PRINTING;
     if (printed) {

@@ -201,16 +201,20 @@ DWORD GetConfigInfo(const PrinterHandle* h, DWORD input_size, BYTE* output, DWOR
 
 }  // namespace
 
-std::optional<RawTcpTarget> RawTcpTargetOf(std::u16string_view port) {
+std::optional<TcpPortTarget> TcpPortTargetOf(std::u16string_view port) {
   RegKey key;
   if (port.empty() || RegKey::Open(HKEY_LOCAL_MACHINE, PortKey(port), KEY_READ, key) != ERROR_SUCCESS)
     return std::nullopt;
-  if (key.GetDword(u"Protocol").value_or(PROTOCOL_RAWTCP_TYPE) != PROTOCOL_RAWTCP_TYPE) return std::nullopt;
-  RawTcpTarget target;
+  TcpPortTarget target;
+  target.protocol = key.GetDword(u"Protocol").value_or(PROTOCOL_RAWTCP_TYPE);
   target.host = key.GetString(u"HostName").value_or(u"");
   if (target.host.empty()) target.host = key.GetString(u"IPAddress").value_or(u"");
   target.port = key.GetDword(u"PortNumber").value_or(0);
-  if (target.host.empty() || target.port == 0 || target.port > 65535) return std::nullopt;
+  target.queue = key.GetString(u"Queue").value_or(u"");
+  if (target.protocol == PROTOCOL_LPR_TYPE && target.port == 0) target.port = 515;
+  if ((target.protocol != PROTOCOL_RAWTCP_TYPE && target.protocol != PROTOCOL_LPR_TYPE) || target.host.empty() ||
+      target.port == 0 || target.port > 65535 || (target.protocol == PROTOCOL_LPR_TYPE && target.queue.empty()))
+    return std::nullopt;
   return target;
 }
 

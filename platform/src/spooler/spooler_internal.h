@@ -74,13 +74,16 @@ struct PrinterHandle {
 // (ports.cpp). Names that are neither answer nullopt.
 std::optional<bool> OpenTransceiver(std::u16string_view name, PrinterHandle* h);
 
-// The device behind a Standard TCP/IP port that takes RAW jobs: its host
-// name or address and its TCP port. None for any other port.
-struct RawTcpTarget {
+// The device behind a Standard TCP/IP port: its host name or address, its
+// TCP port, the protocol (PROTOCOL_RAWTCP_TYPE or PROTOCOL_LPR_TYPE) and,
+// for LPR, the queue. None for any other port.
+struct TcpPortTarget {
   std::u16string host;
   DWORD port = 0;
+  DWORD protocol = 0;
+  std::u16string queue;
 };
-std::optional<RawTcpTarget> RawTcpTargetOf(std::u16string_view port);
+std::optional<TcpPortTarget> TcpPortTargetOf(std::u16string_view port);
 
 // The handle's record, or null with ERROR_INVALID_HANDLE.
 PrinterHandle* HandleOf(HANDLE h);
