@@ -1,8 +1,9 @@
 // The printer network of the installer's network tests: the engine tests'
 // client namespace with its bridge and three printer namespaces, each
 // printer's SNMP agent answering with the data of one of the media's Lumeno
-// models at its address there. The client is 10.78.0.1 (the media's network
-// engine reports it, see MediaTest::UseNetworkEngine).
+// models at its address there, and its line-printer daemon on port 515
+// taking the jobs of the queues made for it. The client is 10.78.0.1 (the
+// media's network engine reports it, see MediaTest::UseNetworkEngine).
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "agents.h"
 #include "netns.h"
+#include "network_devices.h"
 #include "printer_network.h"
 
 namespace pellacore::test {
@@ -38,6 +40,7 @@ class LumenoLan {
       : net_(std::vector<std::string>{"c", "p1", "p2", "p3"}, setupengine::test::kNetwork) {}
   ~LumenoLan() {
     for (auto& agent : agents_) agent.reset();
+    for (auto& daemon : daemons_) daemon.reset();
   }
   LumenoLan(const LumenoLan&) = delete;
   LumenoLan& operator=(const LumenoLan&) = delete;
@@ -54,7 +57,17 @@ class LumenoLan {
     for (std::thread& t : starters) t.join();
     for (size_t i : which)
       if (!agents_[i]) return ::testing::AssertionFailure() << kLanPrinters[i].agent << ": " << errors[i];
+    for (size_t i : which) {
+      int listener = -1;
+      InPrinter(i, [&] { listener = pal::test::Listen(kLanPrinters[i].address, 515); });
+      if (listener < 0) return ::testing::AssertionFailure() << kLanPrinters[i].agent << ": port 515 cannot be opened";
+      daemons_[i] = std::make_unique<pal::test::NetworkDevice>(listener, pal::test::NetworkDevice::Kind::LinePrinter);
+    }
     return ::testing::AssertionSuccess();
+  }
+  // The jobs printer `index` received, after waiting a while for `count`.
+  std::vector<pal::test::ReceivedJob> PrintedAt(size_t index, size_t count = 0) {
+    return daemons_[index] ? daemons_[index]->Jobs(count) : std::vector<pal::test::ReceivedJob>{};
   }
   // Runs `fn` on a thread inside the client's namespace, or printer
   // `index`'s (0 to 2) with InPrinter.
@@ -72,6 +85,7 @@ class LumenoLan {
  private:
   dqtest::NetNamespaces net_;
   std::unique_ptr<dqtest::Agent> agents_[3];
+  std::unique_ptr<pal::test::NetworkDevice> daemons_[3];
 };
 
 }  // namespace pellacore::test

@@ -243,6 +243,8 @@ class NetworkRoadTest : public ProgramMediaTest {
     WriteFile(SetupFolder() / "Utility" / "ScanManager" / "setup.ini", "[Result]\nRecord=C:\\record.txt\nExitCode=0\n");
     pal::ui::SetIdleTime(60000);
     pal::SetSetting("administrator", "yes");
+    // The printers' ports reach them.
+    pal::SetSetting("spooler.network", "on");
   }
   void TearDown() override {
     lan_.reset();
@@ -321,9 +323,8 @@ TEST_F(NetworkRoadTest, OneClickRoadPutsTheFoundPrintersQueueInTheSpooler) {
 // network method, the discovery page's search that finds the Lumeno 4100,
 // the driver choice and the printer name page, where its queue is renamed;
 // on the finish page the user prints a test page. The spooler then has
-// that queue on the printer's TCP/IP port, with the test page queued on it
-// (the layer's TCP/IP port keeps its jobs queued: it sends nothing to the
-// printer).
+// that queue on the printer's TCP/IP port, and the printer's line-printer
+// daemon has received the test page through it.
 TEST_F(OnePrinterRoadTest, CustomRoadPutsTheRenamedQueueInTheSpooler) {
   bool linkShown = false;
   const auto shown = RunWizard(WizardRoadTest::CustomRoad(
@@ -331,7 +332,12 @@ TEST_F(OnePrinterRoadTest, CustomRoadPutsTheRenamedQueueInTheSpooler) {
        pal::ui::ClickOn(CFinishPnPDlg::kLinkId, pal::ui::Button::Left), WizardRoadTest::End()}));
   EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 39, 53, 40, 43, 42}));
   EXPECT_TRUE(linkShown);
-  EXPECT_EQ(SpooledJobs(), (std::vector<std::string>{"Test page of Front Desk Lumeno\f"}));
+  const auto printed = lan_->PrintedAt(1, 1);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0].queue, "lp");
+  EXPECT_EQ(printed[0].data, "Test page of Front Desk Lumeno\f");
+  EXPECT_NE(printed[0].control.find("\nNTest Page\n"), std::string::npos) << printed[0].control;
+  EXPECT_EQ(SpooledJobs(), std::vector<std::string>{}) << "a printed job leaves the queue";
   EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Front Desk Lumeno", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"}}));
 }
 
