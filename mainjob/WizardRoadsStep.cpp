@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,7 +33,9 @@
 #include "app/PellacoreApp.h"
 #include "pages/PageTable.h"
 #include "pages/TemplateDlg.h"
+#include "network_devices.h"
 #include "pages/install/AddPrinterTemplateDlg.h"
+#include "pages/install/FinishPages.h"
 #include "pages/install/LauncherDlg.h"
 #include "pages/install/LicenseAgreementDlg.h"
 #include "pages/install/LogicalPrinterDlg.h"
@@ -241,8 +244,21 @@ bool RunWizardRoads(const fs::path& samples) {
     std::printf("  the simulated printers do not start: %s\n", failed.c_str());
     return false;
   }
-  for (const Printer& p : net.printers)
-    std::printf("  printer:      %s at %s (SNMP)\n", p.model.c_str(), p.address.c_str());
+  // Each printer's line-printer daemon takes the jobs of the queues made
+  // for it.
+  std::vector<std::unique_ptr<pal::test::NetworkDevice>> daemons;
+  for (const Printer& p : net.printers) {
+    int listener = -1;
+    std::thread([&] {
+      if (EnterNamespace(p.name_space)) listener = pal::test::Listen(p.address.c_str(), 515);
+    }).join();
+    if (listener < 0) {
+      std::printf("  the simulated %s's port 515 cannot be opened\n", p.model.c_str());
+      return false;
+    }
+    daemons.push_back(std::make_unique<pal::test::NetworkDevice>(listener, pal::test::NetworkDevice::Kind::LinePrinter));
+    std::printf("  printer:      %s at %s (SNMP, LPR on port 515)\n", p.model.c_str(), p.address.c_str());
+  }
   const std::string lumeno4100 = net.printers[0].address;
 
   const RoadPlan plans[] = {
@@ -269,7 +285,8 @@ bool RunWizardRoads(const fs::path& samples) {
              .Picture(40)
              .Then(pal::ui::Click(CLogicalPrinterDlg::kInstallId));
          r.Picture(43).AwaitEnd(300);
-         r.Picture(42).Then(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+         r.Picture(42).Then(pal::ui::ClickOn(CFinishPnPDlg::kLinkId, pal::ui::Button::Left));  // the test page
+         r.Then(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
        }},
       {"by-address", "driver installation of a printer typed by its address, on a port the user named",
        {8, 3, 16, 39, 41, 39, 53, 40, 43, 42},
@@ -294,6 +311,7 @@ bool RunWizardRoads(const fs::path& samples) {
   };
 
   bool ok = true;
+  std::vector<size_t> seen(daemons.size(), 0);  // jobs each printer received on earlier roads
   for (const RoadPlan& plan : plans) {
     std::printf("  road %s: %s\n", plan.name, plan.what);
     FreshMachine machine(samples, std::string("road-") + plan.name, std::string(kSubnet) + "1");
@@ -301,6 +319,8 @@ bool RunWizardRoads(const fs::path& samples) {
       ok = false;
       continue;
     }
+    // The printers' ports reach them.
+    pal::SetSetting("spooler.network", "on");
     std::vector<LONG> shown;
     std::string failure;
     bool entered = false;
@@ -333,6 +353,23 @@ bool RunWizardRoads(const fs::path& samples) {
     }
     std::printf("  pages:        %s\n", pages.c_str());
     ListPrinters();
+    // What the printers received on this road: the custom road prints the
+    // test page on the Lumeno 4100 from its finish page.
+    const bool test_page = std::string(plan.name) == "custom";
+    for (size_t i = 0; i < daemons.size(); ++i) {
+      const bool awaited = test_page && i == 0;
+      const auto jobs = daemons[i]->Jobs(seen[i] + (awaited ? 1 : 0), std::chrono::seconds(awaited ? 20 : 0));
+      if (awaited && jobs.size() <= seen[i] && failure.empty()) failure = "the test page did not reach the printer";
+      for (size_t j = seen[i]; j < jobs.size(); ++j) {
+        const std::string& control = jobs[j].control;
+        std::string document;
+        const size_t at = control.find("\nN");
+        if (at != std::string::npos) document = control.substr(at + 2, control.find('\n', at + 2) - at - 2);
+        std::printf("  received:     %s, queue \"%s\": \"%s\", %zu bytes\n", net.printers[i].model.c_str(),
+                    jobs[j].queue.c_str(), document.c_str(), jobs[j].data.size());
+      }
+      seen[i] = jobs.size();
+    }
     std::string listed;
     for (const std::string& name : pictures) listed += (listed.empty() ? "ui/" : ", ui/") + name;
     std::printf("  gallery:      %s\n", listed.c_str());
