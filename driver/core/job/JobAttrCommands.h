@@ -30,13 +30,18 @@ class JobFinishingPositions {
  private:
   bool IsMixFitCase() const;
   std::string GetSingleStaplePosition() const;
-  std::string GetDualStaplePosition(bool quad) const;
+  std::string GetDualStaplePosition() const;
+  std::string GetQuadStaplePosition() const;
   std::string GetMixSingleStaplePosition() const;
-  std::string GetMixDualStaplePosition(bool quad) const;
+  std::string GetMixDualStaplePosition() const;
+  std::string GetMixQuadStaplePosition() const;
   std::string GetBindingStaplePosition(bool single) const;
 
   const JobAttrCommand& c_;
 };
+
+// One item line of the KVJOBINFO block: "@PJL COMMENT KVJOBINFO word=value".
+void WriteKvJobInfoItem(JobAttrCommand& c, std::string& out, std::string_view word, std::string_view value);
 
 // Accounting tests.
 bool IsBillingIdUsed(const JobAttrCommand& c);
