@@ -51,8 +51,16 @@ TEST_F(JobAttrNames, JobClientIdFromTheSettingOrTheRecord) {
   EXPECT_EQ(job_test::RunCommand(jobattr::Jcid, settings_, record_, kPdlPcl, kModePjl),
             "@PJL JOBINFO JOBCLIENTID=job-7\n");
   settings_.values["JobID"] = "";
+  EXPECT_EQ(Run(jobattr::Jcid), Strings{Attr("JCID", "0A1B2C3D4E5F.1ABC")});
   record_.SetText(kJobItemJobClientId, "");
   EXPECT_EQ(Run(jobattr::Jcid), Strings{});
+  // The command answers whether it wrote the identifier.
+  JobAttrCommand context(settings_, &record_);
+  std::string out;
+  EXPECT_FALSE(JcidAttrCommand(context).Run(out));
+  settings_.values["JobID"] = "job-8";
+  EXPECT_TRUE(JcidAttrCommand(context).Run(out));
+  EXPECT_EQ(out, Attr("JCID", "job-8") + "\r\n");
 }
 
 TEST_F(JobAttrNames, ComputerNameWithinTheDevicesLength) {
