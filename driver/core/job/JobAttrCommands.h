@@ -30,13 +30,34 @@ class JobFinishingPositions {
  private:
   bool IsMixFitCase() const;
   std::string GetSingleStaplePosition() const;
-  std::string GetDualStaplePosition(bool quad) const;
+  std::string GetDualStaplePosition() const;
+  std::string GetQuadStaplePosition() const;
   std::string GetMixSingleStaplePosition() const;
-  std::string GetMixDualStaplePosition(bool quad) const;
+  std::string GetMixDualStaplePosition() const;
+  std::string GetMixQuadStaplePosition() const;
   std::string GetBindingStaplePosition(bool single) const;
 
   const JobAttrCommand& c_;
 };
+
+// The JCID command: the job client identifier of the JobID setting when it
+// has one, else the record's. Each step answers true when it wrote the id.
+class JcidAttrCommand {
+ public:
+  explicit JcidAttrCommand(JobAttrCommand& context) : c_(context) {}
+  virtual ~JcidAttrCommand() = default;
+  virtual bool Run(std::string& out);
+  virtual bool FromJobRecord(std::string& out);
+  virtual bool FromJobIdSetting(std::string& out);
+  // "@PJL JOBINFO JOBCLIENTID=" in plain PJL, else the JCID attribute.
+  virtual void Write(std::string& out, const std::string& id);
+
+ private:
+  JobAttrCommand& c_;
+};
+
+// One item line of the KVJOBINFO block: "@PJL COMMENT KVJOBINFO word=value".
+void WriteKvJobInfoItem(JobAttrCommand& c, std::string& out, std::string_view word, std::string_view value);
 
 // Accounting tests.
 bool IsBillingIdUsed(const JobAttrCommand& c);

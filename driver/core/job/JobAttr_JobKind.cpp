@@ -63,17 +63,32 @@ bool HasLineBreak(std::u16string_view text) {
 
 }  // namespace
 
+bool JcidAttrCommand::Run(std::string& out) { return FromJobIdSetting(out) || FromJobRecord(out); }
+
+bool JcidAttrCommand::FromJobIdSetting(std::string& out) {
+  std::string id;
+  if (!c_.Get("JobID", id) || id.empty()) return false;
+  Write(out, id);
+  return true;
+}
+
+bool JcidAttrCommand::FromJobRecord(std::string& out) {
+  const std::string id = c_.Record().GetString(kJobItemJobClientId);
+  if (id.empty()) return false;
+  Write(out, id);
+  return true;
+}
+
+void JcidAttrCommand::Write(std::string& out, const std::string& id) {
+  if (c_.Mode() == kModePjl)
+    c_.WriteValueLine(out, "@PJL JOBINFO JOBCLIENTID=", id);
+  else
+    c_.WriteAttribute(out, "JCID", id);
+}
+
 namespace jobattr {
 
-void Jcid(JobAttrCommand& c, std::string& out) {
-  std::string id;
-  if (!c.Get("JobID", id) || id.empty()) id = c.Record().GetString(kJobItemJobClientId);
-  if (id.empty()) return;
-  if (c.Mode() == kModePjl)
-    c.WriteValueLine(out, "@PJL JOBINFO JOBCLIENTID=", id);
-  else
-    c.WriteAttribute(out, "JCID", id);
-}
+void Jcid(JobAttrCommand& c, std::string& out) { JcidAttrCommand(c).Run(out); }
 
 void HostAddress(JobAttrCommand& c, std::string& out) {
   c.WriteRawAttribute(out, c.Record().GetString(kJobItemHostAddressAttribute));

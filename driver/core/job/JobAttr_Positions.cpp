@@ -42,7 +42,9 @@ bool IsFreeMonochromeJob(const JobAttrCommand& c) {
 
 // ---------------------------------------------------------------- positions
 
-bool JobFinishingPositions::IsMixSizeOn() const { return c_.IsValue("EnableMixSizePrint", "True"); }
+bool JobFinishingPositions::IsMixSizeOn() const {
+  return c_.IsValue("EnableMixSizePrint", "True");
+}
 
 bool JobFinishingPositions::IsLongMixSize() const {
   std::string size;
@@ -73,15 +75,24 @@ std::string JobFinishingPositions::GetSingleStaplePosition() const {
   return w ? w : "";
 }
 
-std::string JobFinishingPositions::GetDualStaplePosition(bool quad) const {
+// The double and the quadruple staple read the same position feature.
+static std::string EdgeStaplePosition(const JobAttrCommand& c, const OptionWord (&words)[4]) {
   std::string v;
-  if (!c_.Get("2Staple", v)) return {};
+  if (!c.Get("2Staple", v)) return {};
+  const char* w = MapOption(words, v);
+  return w ? w : "";
+}
+
+std::string JobFinishingPositions::GetDualStaplePosition() const {
   static constexpr OptionWord kDual[] = {
       {"P_L_L_T", "LEFTDUAL"}, {"P_T_L_R", "TOPDUAL"}, {"P_B_L_L", "BOTTOMDUAL"}, {"P_R_L_B", "RIGHTDUAL"}};
+  return EdgeStaplePosition(c_, kDual);
+}
+
+std::string JobFinishingPositions::GetQuadStaplePosition() const {
   static constexpr OptionWord kQuad[] = {
       {"P_L_L_T", "LEFTQUAD"}, {"P_T_L_R", "TOPQUAD"}, {"P_B_L_L", "BOTTOMQUAD"}, {"P_R_L_B", "RIGHTQUAD"}};
-  const char* w = quad ? MapOption(kQuad, v) : MapOption(kDual, v);
-  return w ? w : "";
+  return EdgeStaplePosition(c_, kQuad);
 }
 
 std::string JobFinishingPositions::GetMixSingleStaplePosition() const {
@@ -90,12 +101,18 @@ std::string JobFinishingPositions::GetMixSingleStaplePosition() const {
   return v == "Portrait" ? "TOPLEFT" : "BOTTOMLEFT";
 }
 
-std::string JobFinishingPositions::GetMixDualStaplePosition(bool quad) const {
-  if (IsLongMixSize()) return quad ? "LEFTQUAD" : "LEFTDUAL";
+std::string JobFinishingPositions::GetMixDualStaplePosition() const {
+  if (IsLongMixSize()) return "LEFTDUAL";
   std::string v;
   if (!c_.Get("Orientation", v)) return {};
-  if (v == "Portrait") return quad ? "TOPQUAD" : "TOPDUAL";
-  return quad ? "BOTTOMQUAD" : "BOTTOMDUAL";
+  return v == "Portrait" ? "TOPDUAL" : "BOTTOMDUAL";
+}
+
+std::string JobFinishingPositions::GetMixQuadStaplePosition() const {
+  if (IsLongMixSize()) return "LEFTQUAD";
+  std::string v;
+  if (!c_.Get("Orientation", v)) return {};
+  return v == "Portrait" ? "TOPQUAD" : "BOTTOMQUAD";
 }
 
 std::string JobFinishingPositions::GetBindingStaplePosition(bool single) const {
@@ -116,18 +133,15 @@ bool JobFinishingPositions::GetStaplePosition(std::string& word) const {
   const bool single = staple == "Staple1" || staple == "Stapless1";
   const bool dual = staple == "Staple2" || staple == "Stapless2";
   const bool quad = staple == "Staple4";
-  if (IsMixSizeOn()) {
-    if (IsMixFitCase())
-      word = GetBindingStaplePosition(single);
-    else if (single)
-      word = GetMixSingleStaplePosition();
-    else if (dual || quad)
-      word = GetMixDualStaplePosition(quad);
-  } else if (single) {
-    word = GetSingleStaplePosition();
-  } else if (dual || quad) {
-    word = GetDualStaplePosition(quad);
-  }
+  const bool mixed = IsMixSizeOn();
+  if (mixed && IsMixFitCase())
+    word = GetBindingStaplePosition(single);
+  else if (single)
+    word = mixed ? GetMixSingleStaplePosition() : GetSingleStaplePosition();
+  else if (dual)
+    word = mixed ? GetMixDualStaplePosition() : GetDualStaplePosition();
+  else if (quad)
+    word = mixed ? GetMixQuadStaplePosition() : GetQuadStaplePosition();
   return !word.empty();
 }
 
@@ -176,10 +190,10 @@ void StringCodeSet(JobAttrCommand& c, std::string& out) {
   static constexpr struct {
     UINT page;
     const char* word;
-  } kPages[] = {{874, "CP874"},        {932, "CP932"},           {936, "CP936"},        {949, "CP949"},
-                {950, "CP950"},        {1250, "CP1250"},         {1251, "CP1251"},      {1252, "CP1252"},
-                {1254, "CP1254"},      {1258, "CP1258"},         {28591, "ISO88591"},   {28592, "ISO88592"},
-                {28595, "ISO88595"},   {28599, "ISO88599"},      {50222, "JISX02011976"}};
+  } kPages[] = {{874, "CP874"},      {932, "CP932"},      {936, "CP936"},         {949, "CP949"},
+                {950, "CP950"},      {1250, "CP1250"},    {1251, "CP1251"},       {1252, "CP1252"},
+                {1254, "CP1254"},    {1258, "CP1258"},    {28591, "ISO88591"},    {28592, "ISO88592"},
+                {28595, "ISO88595"}, {28599, "ISO88599"}, {50222, "JISX02011976"}};
   const UINT page = GetFeatureSetCodePage(c.Settings());
   for (const auto& row : kPages)
     if (row.page == page) return c.WriteSetLine(out, "STRINGCODESET", row.word);

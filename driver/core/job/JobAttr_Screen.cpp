@@ -140,12 +140,12 @@ void ScreenValues(const std::string& imager, ScreenKey k, int v[3]) {
   v[0] = v[1] = v[2] = value;
 }
 
-struct ProcessingKey {
+struct ColourProcessingKey {
   unsigned adjustment, colour, quality, type, guarantee, dual_mode;
 };
 
 // TCPR, GCPR, ICPR, TUCR, GUCR, IUCR on table C1 (`c2` false) or C2.
-void ProcessingValues(bool c2, ProcessingKey k, int v[6]) {
+void ProcessingValues(bool c2, ColourProcessingKey k, int v[6]) {
   for (int i = 0; i < 6; ++i) v[i] = 0;
   if (!k.adjustment || !k.colour || !k.quality || !k.type || !k.guarantee || !k.dual_mode) return;
   if (k.colour == kColourGray) return;
@@ -236,7 +236,7 @@ void ColourProcessing(JobAttrCommand& c, std::string& out) {
     if (c.Get("OutputColor", colour) && colour != "Gray") WriteValues(c, out, kNames, kBarcode, 3);
     return;
   }
-  ProcessingKey key{};
+  ColourProcessingKey key{};
   key.adjustment = Adjustment(c);
   key.colour = Code(c, "OutputColor", kColours);
   key.quality = Code(c, "ImageQuality", kQualities);

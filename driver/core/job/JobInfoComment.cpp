@@ -9,10 +9,6 @@
 namespace Kvpf {
 namespace {
 
-void Item(JobAttrCommand& c, std::string& out, std::string_view word, std::string_view value) {
-  c.WriteLine(out, "@PJL COMMENT KVJOBINFO " + std::string(word) + "=" + std::string(value));
-}
-
 std::string Orientation(JobAttrCommand& c) {
   const char* name = JobOrientationName(
       JobOrientationCode([&](const std::string& feature, std::string& value) { return c.Get(feature, value); }));
@@ -44,6 +40,10 @@ std::string NupOrder(JobAttrCommand& c) {
 
 }  // namespace
 
+void WriteKvJobInfoItem(JobAttrCommand& c, std::string& out, std::string_view word, std::string_view value) {
+  c.WriteLine(out, "@PJL COMMENT KVJOBINFO " + std::string(word) + "=" + std::string(value));
+}
+
 namespace jobattr {
 
 void DateTime(JobAttrCommand& c, std::string& out) {
@@ -53,7 +53,8 @@ void DateTime(JobAttrCommand& c, std::string& out) {
   std::string year = Dec(now.wYear);
   if (year.size() < 4) year.insert(year.begin(), 4 - year.size(), '0');
   c.WriteLine(out, "@PJL COMMENT DATE=" + TwoDigits(now.wMonth) + "/" + TwoDigits(now.wDay) + "/" + year);
-  c.WriteLine(out, "@PJL COMMENT TIME=" + TwoDigits(now.wHour) + ":" + TwoDigits(now.wMinute) + ":" + TwoDigits(now.wSecond));
+  c.WriteLine(
+      out, "@PJL COMMENT TIME=" + TwoDigits(now.wHour) + ":" + TwoDigits(now.wMinute) + ":" + TwoDigits(now.wSecond));
 }
 
 void DocumentName(JobAttrCommand& c, std::string& out) {
@@ -69,14 +70,14 @@ void DocumentName(JobAttrCommand& c, std::string& out) {
 void KvJobInfo(JobAttrCommand& c, std::string& out) {
   if (c.Pdl() != kPdlPostScript) return;
   std::string value, other;
-  Item(c, out, "VERSION", "1.5.0");
+  WriteKvJobInfoItem(c, out, "VERSION", "1.5.0");
   c.WriteLine(out, "@PJL COMMENT KVJOBINFO BEGIN");
-  if (c.Get("OutputPSLevel", value)) Item(c, out, "PDLTYPE", "PDL[POSTSCRIPT]:VERSION[" + value + "]");
+  if (c.Get("OutputPSLevel", value)) WriteKvJobInfoItem(c, out, "PDLTYPE", "PDL[POSTSCRIPT]:VERSION[" + value + "]");
   bool print_job = true;
   if (c.Get("JobType", value)) {
     const char* type = value == "Fax" ? "DIRECTFAX" : value == "Form" ? "FORMREGISTRATION" : "PRINT";
     print_job = std::string_view(type) == "PRINT";
-    Item(c, out, "JOBTYPE", type);
+    WriteKvJobInfoItem(c, out, "JOBTYPE", type);
   }
   std::string copies, collate, device_collate;
   if (print_job && c.Get("Copies", copies) && c.Get("Collate", collate) && c.Get("DeviceCollate", device_collate)) {
@@ -85,31 +86,38 @@ void KvJobInfo(JobAttrCommand& c, std::string& out) {
       page_copies = copies;
     else if (device_collate == "True")
       job_copies = copies;
-    Item(c, out, "JOBCOPIES", job_copies);
-    Item(c, out, "PAGECOPIES", page_copies);
+    WriteKvJobInfoItem(c, out, "JOBCOPIES", job_copies);
+    WriteKvJobInfoItem(c, out, "PAGECOPIES", page_copies);
   }
   if (print_job) {
     if (c.IsValue("BookletLayout", "On"))
-      Item(c, out, "DUPLEXTYPE", "TUMBLE");
+      WriteKvJobInfoItem(c, out, "DUPLEXTYPE", "TUMBLE");
     else if (c.Get("Duplex", value))
-      Item(c, out, "DUPLEXTYPE", value == "None" ? "SIMPLEX" : value == "DuplexLongEdge" ? "DUPLEX" : "TUMBLE");
+      WriteKvJobInfoItem(c, out, "DUPLEXTYPE",
+                         value == "None"             ? "SIMPLEX"
+                         : value == "DuplexLongEdge" ? "DUPLEX"
+                                                     : "TUMBLE");
   }
   if (c.Get("OutputColor", value)) {
-    static constexpr OptionWord kModes[] = {
-        {"Auto", "COLOR"},           {"Gray", "GRAYSCALE"},        {"DualColorRed", "BICOLOR"},
-        {"DualColorGreen", "BICOLOR"}, {"DualColorBlue", "BICOLOR"}, {"DualColorCyan", "BICOLOR"},
-        {"DualColorMagenta", "BICOLOR"}, {"DualColorYellow", "BICOLOR"}};
+    static constexpr OptionWord kModes[] = {{"Auto", "COLOR"},
+                                            {"Gray", "GRAYSCALE"},
+                                            {"DualColorRed", "BICOLOR"},
+                                            {"DualColorGreen", "BICOLOR"},
+                                            {"DualColorBlue", "BICOLOR"},
+                                            {"DualColorCyan", "BICOLOR"},
+                                            {"DualColorMagenta", "BICOLOR"},
+                                            {"DualColorYellow", "BICOLOR"}};
     const char* w = MapOption(kModes, value);
-    Item(c, out, "COLORMODE", w ? w : "UNICOLOR");
+    WriteKvJobInfoItem(c, out, "COLORMODE", w ? w : "UNICOLOR");
   }
   if (c.Get("MultipleUp", value)) {
     static constexpr OptionWord kNup[] = {{"2Up", "2"}, {"4Up", "4"}, {"6Up", "6"}, {"9Up", "9"}, {"16Up", "16"}};
     const char* w = MapOption(kNup, value);
-    Item(c, out, "NUP", w ? w : "1");
+    WriteKvJobInfoItem(c, out, "NUP", w ? w : "1");
   }
   if (print_job && c.Get("PageLayout", value)) {
     if (value != "Booklet") {
-      Item(c, out, "BOOKLETTYPE", "TYPE[NOBOOKLET]");
+      WriteKvJobInfoItem(c, out, "BOOKLETTYPE", "TYPE[NOBOOKLET]");
     } else if (c.Get("Divide", value)) {
       std::string type;
       if (value == "AutoSubsets") {
@@ -123,37 +131,37 @@ void KvJobInfo(JobAttrCommand& c, std::string& out) {
       } else {
         type = "TYPE[NONEDIVIDE]";
       }
-      Item(c, out, "BOOKLETTYPE", type);
+      WriteKvJobInfoItem(c, out, "BOOKLETTYPE", type);
     }
   }
-  if (print_job && c.Get("StapleInMenu", value)) Item(c, out, "STAPLE", value == "Off" ? "OFF" : "ON");
-  if (print_job && c.Get("PunchHoleInMenu", value)) Item(c, out, "PUNCH", value == "None" ? "OFF" : "ON");
+  if (print_job && c.Get("StapleInMenu", value)) WriteKvJobInfoItem(c, out, "STAPLE", value == "Off" ? "OFF" : "ON");
+  if (print_job && c.Get("PunchHoleInMenu", value)) WriteKvJobInfoItem(c, out, "PUNCH", value == "None" ? "OFF" : "ON");
 
   if (c.IsValue("pfsst_PJLJobInfoCommentExtention", "On")) {
     const JobFinishingPositions positions(c);
     const std::string order = NupOrder(c);
-    if (!order.empty()) Item(c, out, "NUPEX", order);
-    if (positions.GetStaplePosition(value) && value != "NONE") Item(c, out, "STAPLEEX", value);
+    if (!order.empty()) WriteKvJobInfoItem(c, out, "NUPEX", order);
+    if (positions.GetStaplePosition(value) && value != "NONE") WriteKvJobInfoItem(c, out, "STAPLEEX", value);
     if (c.Get("FoldingType", value))
-      Item(c, out, "SADDLESTAPLE", value == "BiFoldAndStapleMultiple" ? "ON" : "OFF");
+      WriteKvJobInfoItem(c, out, "SADDLESTAPLE", value == "BiFoldAndStapleMultiple" ? "ON" : "OFF");
     if (positions.GetPunchHoleKind(other) && positions.GetPunchPosition(value) && value != "NONE")
-      c.WriteLine(out, "@PJL COMMENT KVJOBINFO PUNCHEX=HOLES[" + other + "]:LOCATION[" + value + "]");
+      WriteKvJobInfoItem(c, out, "PUNCHEX", "HOLES[" + other + "]:LOCATION[" + value + "]");
     const std::string orientation = Orientation(c);
-    if (!orientation.empty()) Item(c, out, "ORIENTATION", orientation);
+    if (!orientation.empty()) WriteKvJobInfoItem(c, out, "ORIENTATION", orientation);
     const char* mixed = !c.IsValue("EnableMixSizePrint", "True") ? "NONE"
                         : (c.IsValue("pfsst_MixSizeSettingPattern", "Second") && c.IsValue("FitToOrientation", "On"))
                             ? "TYPE2"
                             : "TYPE1";
-    Item(c, out, "MIXEDSIZETYPE", mixed);
+    WriteKvJobInfoItem(c, out, "MIXEDSIZETYPE", mixed);
     if (c.Get("MarginShiftPosition", value)) {
       static constexpr OptionWord kMargins[] = {
-          {"NoShift", "OFF"},          {"Portrait_Left", "LEFT"},   {"Landscape_Top", "LEFT"},
+          {"NoShift", "OFF"},          {"Portrait_Left", "LEFT"},     {"Landscape_Top", "LEFT"},
           {"Portrait_Right", "RIGHT"}, {"Landscape_Bottom", "RIGHT"}, {"Landscape_Right", "TOP"},
-          {"Portrait_Top", "TOP"},     {"Landscape_Left", "BOTTOM"}, {"Portrait_Bottom", "BOTTOM"}};
+          {"Portrait_Top", "TOP"},     {"Landscape_Left", "BOTTOM"},  {"Portrait_Bottom", "BOTTOM"}};
       const char* w = MapOption(kMargins, value);
       std::string margin = w ? w : "";
       if (c.IsValue("PageLayout", "Poster") || c.IsValue("PageLayout", "Booklet")) margin = "OFF";
-      if (!margin.empty()) Item(c, out, "BINDMARGIN", margin);
+      if (!margin.empty()) WriteKvJobInfoItem(c, out, "BINDMARGIN", margin);
     }
   }
   c.WriteLine(out, "@PJL COMMENT KVJOBINFO END");

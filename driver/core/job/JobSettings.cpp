@@ -37,7 +37,7 @@ bool DeviceModelSettings::EvaluateMacro(const std::string& macro, std::vector<st
 // A model without rules has every feature usable.
 bool DeviceModelSettings::IsFeatureEnabled(const std::string& feature) {
   auto* manager = dynamic_cast<CDeviceModelMgr*>(manager_);
-  return !manager || manager->IsFeatureSelectable(feature);
+  return !manager || manager->IsFeatureEnabled(feature);
 }
 void DeviceModelSettings::RefreshConstraints() {
   if (auto* manager = dynamic_cast<CDeviceModelMgr*>(manager_)) manager->RefreshConstraints();

@@ -603,7 +603,7 @@ bool CDeviceModelMgr::RefreshConstraints() {
   return true;
 }
 
-bool CDeviceModelMgr::IsFeatureSelectable(const std::string& feature) {
+bool CDeviceModelMgr::IsFeatureEnabled(const std::string& feature) {
   if (!constraints_ && !RefreshConstraints()) return true;
   return constraints_->GetFeatureConstraintLevel(feature) < kCstDimout;
 }

@@ -148,8 +148,10 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   virtual ICstHandler* GetConstraintHandler();
   // Rebuilds the handler's constrained-features information.
   virtual bool RefreshConstraints();
-  // False while the rules dim or hide the feature itself.
-  virtual bool IsFeatureSelectable(const std::string& feature);
+  // False while the rules dim or hide the feature itself (a level of
+  // DIMOUT or above); a refusal leaves it usable. A model whose handler
+  // cannot be made has every feature usable.
+  virtual bool IsFeatureEnabled(const std::string& feature);
 
   // The TrueType font names a device font substitutes by default: the
   // "*rcNameID:" texts of its "*SubstFont:" entry.

@@ -185,8 +185,8 @@ TEST_F(SampleRules, ConstrainedOptionsAndFeaturesCarryTheirLevels) {
   p_->Handler().RefreshConstrainedFeatures();
   EXPECT_EQ(p_->Handler().GetFeatureConstraintLevel("MailboxBin"), kCstHide);
   EXPECT_EQ(p_->Handler().GetFeatureConstraintLevel("Staple"), 0);
-  EXPECT_FALSE(p_->Mgr().IsFeatureSelectable("MailboxBin"));
-  EXPECT_TRUE(p_->Mgr().IsFeatureSelectable("Staple"));
+  EXPECT_FALSE(p_->Mgr().IsFeatureEnabled("MailboxBin"));
+  EXPECT_TRUE(p_->Mgr().IsFeatureEnabled("Staple"));
 }
 
 TEST_F(SampleRules, TheNavigationDialogTurnsNonPaperChangesSilent) {

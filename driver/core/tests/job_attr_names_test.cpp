@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,16 @@ TEST_F(JobAttrNames, JobClientIdFromTheSettingOrTheRecord) {
   EXPECT_EQ(job_test::RunCommand(jobattr::Jcid, settings_, record_, kPdlPcl, kModePjl),
             "@PJL JOBINFO JOBCLIENTID=job-7\n");
   settings_.values["JobID"] = "";
+  EXPECT_EQ(Run(jobattr::Jcid), Strings{Attr("JCID", "0A1B2C3D4E5F.1ABC")});
   record_.SetText(kJobItemJobClientId, "");
   EXPECT_EQ(Run(jobattr::Jcid), Strings{});
+  // The command answers whether it wrote the identifier.
+  JobAttrCommand context(settings_, &record_);
+  std::string out;
+  EXPECT_FALSE(JcidAttrCommand(context).Run(out));
+  settings_.values["JobID"] = "job-8";
+  EXPECT_TRUE(JcidAttrCommand(context).Run(out));
+  EXPECT_EQ(out, Attr("JCID", "job-8") + "\r\n");
 }
 
 TEST_F(JobAttrNames, ComputerNameWithinTheDevicesLength) {
@@ -182,6 +191,44 @@ TEST_F(JobAttrNames, HoldLinesByJobKind) {
   record_.SetText(kJobItemSecurePasscode, "1234");
   EXPECT_EQ(Lines(job_test::RunCommand(jobattr::Hold, settings_, record_, kPdlPcl, kModeShort)),
             (Strings{"@ACPR=CONFIDENTIAL", "@EPWD=1234"}));
+}
+
+// The secure-print user: the user ID the job gives, else, for an office
+// that prints under login names, the login name.
+TEST_F(JobAttrNames, SecurePrintUser) {
+  struct Case {
+    const char* what;
+    const char* job;
+    const char* id;
+    const char* login;
+    std::map<std::string, std::string> values;
+    Strings expected;
+  } cases[] = {
+      {"the job's user ID", "SecurePrint", "kim", "lee", {}, {"@PJL SET USERNAME=\"kim\""}},
+      {"no ID, no login names", "SecurePrint", "", "lee", {}, {}},
+      {"login names, but not chosen for secure jobs", "SecurePrint", "", "lee",
+       {{"pfsst_AccountingType", "Simple"}}, {}},
+      {"login names chosen for secure jobs", "SecurePrint", "", "lee",
+       {{"pfsst_AccountingType", "Simple"}, {"SpecifySecurePrintUserID", "LoginName"}},
+       {"@PJL SET USERNAME=\"lee\""}},
+      {"a sample job needs no choice", "SamplePrint", "", "lee", {{"pfsst_OEM", "Dravo"}},
+       {"@PJL SET USERNAME=\"lee\""}},
+      {"no login name", "SamplePrint", "", "", {{"pfsst_OEM", "Dravo"}}, {"@PJL SET USERNAME=\"UnknownUser\""}},
+      {"not for other jobs", "DelayedPrint", "kim", "lee", {{"pfsst_OEM", "Dravo"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings_.values = c.values;
+    job_test::SetJobType(record_, c.job);
+    record_.SetText(kJobItemSecureUserId, c.id);
+    record_.SetText(kJobItemUserName, c.login);
+    EXPECT_EQ(Run(jobattr::UserName), c.expected);
+  }
+  // The short dialect names the user ID ACID.
+  job_test::SetJobType(record_, "SecurePrint");
+  record_.SetText(kJobItemSecureUserId, "kim");
+  EXPECT_EQ(Lines(job_test::RunCommand(jobattr::UserName, settings_, record_, kPdlPcl, kModeShort)),
+            Strings{"@ACID=kim"});
 }
 
 TEST_F(JobAttrNames, DocumentNames) {

@@ -242,4 +242,50 @@ TEST_F(SampleJobHeader, AHostileDocumentNameAddsNoLine) {
   EXPECT_NE(header.find("\n@PJL SET JOBNAME=\"Report\"\n"), std::string::npos);
 }
 
+// A perfect-bound book of the sample: the binding attributes name the
+// body, book and cover sizes (a size the binder does not know by name is
+// custom), the cut the sizes call for and the shifts the user switched on.
+TEST_F(SampleJobHeader, APerfectBoundJobDescribesItsBook) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> settings;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"an A5 book",
+       {{"FinishingSize", "A5"}},
+       {"PBRE=LEFT", "PBTC=FULLBLEED", "PBBP=FORMALSIZE", "PBBW=2100", "PBBH=2970", "PBTP=FORMALSIZE", "PBTW=1480",
+        "PBTH=2100", "PBCP=FORMALSIZE", "PBCH=2970", "PBCW=4200", "ISXO=-310", "ISXT=310", "ISYO=0", "ISYT=0"}},
+      {"a book cut at the fore edge only, shifted",
+       {{"FinishingSize", "SpecifySize"},
+        {"FinishingSizeWidth", "2000"},
+        {"EnableImagePositionShift", "True"},
+        {"ImagePositionShift_Height", "10"},
+        {"ImagePositionShift_Width", "20"},
+        {"EnableCoverPositionShift", "True"},
+        {"CoverPositionShift_Vertical", "3"},
+        {"CoverPositionShift_Horizontal", "5"}},
+       {"PBRE=LEFT", "PBTC=FACE", "PBBP=FORMALSIZE", "PBBW=2100", "PBBH=2970", "PBTP=CUSTOM", "PBTW=2000",
+        "PBTH=2970", "PBCP=FORMALSIZE", "PBCH=2970", "PBCW=4200", "ISXO=-30", "ISXT=30", "ISYO=10", "ISYT=10",
+        "PBAX=5", "PBAY=-3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    PrepareJob("QDV", "NormalPrint");
+    ASSERT_EQ(mgr_->SetValue("EnablePerfectBinding", "True"), S_OK);
+    // A4 sheets in an A3 cover (a letter region's defaults are otherwise).
+    ASSERT_EQ(mgr_->SetValue("BodyPaperSize", "A4"), S_OK);
+    ASSERT_EQ(mgr_->SetValue("CoverPaperSize", "A3"), S_OK);
+    for (const auto& [feature, value] : c.settings) ASSERT_EQ(mgr_->SetValue(feature, value), S_OK) << feature;
+    std::vector<std::string> got;
+    for (const std::string& line : Lines(Header())) {
+      const size_t at = line.find("JOBATTR=\"@");
+      if (at == std::string::npos) continue;
+      const std::string attribute = line.substr(at + 10, line.size() - at - 11);
+      if (attribute.rfind("PB", 0) == 0 || attribute.rfind("IS", 0) == 0) got.push_back(attribute);
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
 }  // namespace

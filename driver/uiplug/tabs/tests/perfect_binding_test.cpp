@@ -39,7 +39,7 @@ class PerfectBinding : public finishing_test::SampleTest {
   void MoveShifts() {
     for (const char* f : kCutMethodShiftFeatures) {
       if (std::string(f).rfind("Enable", 0) == 0)
-        Set(f, "On");
+        Set(f, "True");
       else
         SetInt(f, 20);
     }
@@ -49,7 +49,7 @@ class PerfectBinding : public finishing_test::SampleTest {
     for (const char* f : kCutMethodShiftFeatures) {
       std::string v;
       Data().GetValue(f, v);
-      n += v == "Off" || v == "0";
+      n += v == "False" || v == "0";
     }
     return n;
   }
