@@ -165,7 +165,7 @@ DWORD CDeviceModel_PlugIn::GetStoredState(DWORD store, PCSTR feature) {
 
 HRESULT CDeviceModel_PlugIn::GetEntryAttribute(const DxdNodeHandle& entry, PCSTR attribute, DWORD* type, PBYTE* data,
                                                DWORD* size) {
-  if (!attribute || !data) return E_FAIL;
+  if (!attribute || !type || !data || !size) return E_FAIL;
   if (Equal(attribute, "DisplayName")) return GetEntryDisplayName(entry, type, data, size);
   if (Equal(attribute, "DefaultOption")) return GetEntryDefaultOption(entry, type, data, size);
   if (Equal(attribute, "*Bitmap:") || Equal(attribute, "*Bitmap2:"))
@@ -182,7 +182,7 @@ HRESULT CDeviceModel_PlugIn::GetFeatureAttribute(PCSTR feature, PCSTR attribute,
 }
 
 HRESULT CDeviceModel_PlugIn::GetGlobalAttribute(PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) {
-  if (!attribute || !data || !size) return E_FAIL;
+  if (!attribute || !type || !data || !size) return E_FAIL;
   std::string keyword;
   if (Equal(attribute, "ColorDevice")) {
     MakeKeyword(keyword, attribute);
@@ -518,7 +518,7 @@ HRESULT CDeviceModel_PlugIn::GetDeviceFonts(PCSTR const** fonts, DWORD* count) {
 
 HRESULT CDeviceModel_PlugIn::GetDeviceFontAttribute(PCSTR font, PCSTR attribute, DWORD* type, PBYTE* data,
                                                     DWORD* size) {
-  if (!font || !attribute || !data) return E_FAIL;
+  if (!font || !attribute || !type || !data || !size) return E_FAIL;
   if (Equal(attribute, "DisplayName")) {
     std::string key;
     MakeCacheKey(key, font, nullptr, "DisplayName", 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -214,6 +215,30 @@ TEST_F(PlugInModelLanguages, AnOptionNameIsLoadedOncePerLanguage) {
     }
   }
   ClosePrinter(printer);
+}
+
+// Every answer has three outs; a query missing any of them, or its name,
+// fails without looking anything up.
+TEST_F(PlugInModel, AttributeQueriesRefuseMissingOuts) {
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  struct Case {
+    const char* name;
+    std::function<HRESULT()> query;
+  } cases[] = {
+      {"feature, no type", [&] { return model_->GetFeatureAttribute("Named", "DisplayName", nullptr, &data, &size); }},
+      {"feature, no size", [&] { return model_->GetFeatureAttribute("Named", "*InputType:", &type, &data, nullptr); }},
+      {"feature, no name", [&] { return model_->GetFeatureAttribute("Named", nullptr, &type, &data, &size); }},
+      {"global, no type", [&] { return model_->GetGlobalAttribute("ColorDevice", nullptr, &data, &size); }},
+      {"global, no data", [&] { return model_->GetGlobalAttribute("Product", &type, nullptr, &size); }},
+      {"option, no type", [&] { return model_->GetOptionAttribute("Named", "One", "DisplayName", nullptr, &data, &size); }},
+      {"font, no type", [&] { return model_->GetDeviceFontAttribute("Courier", "DisplayName", nullptr, &data, &size); }},
+      {"font, no size", [&] { return model_->GetDeviceFontAttribute("Courier", "*Pitch:", &type, &data, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.query(), E_FAIL);
+  }
 }
 
 TEST_F(PlugInModel, KeptTextsKeepTheirAddress) {
