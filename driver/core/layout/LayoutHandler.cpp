@@ -340,6 +340,10 @@ bool CLayoutHandler::EnumTabs(const std::string& root, std::list<std::string>& o
 }
 
 bool CLayoutHandler::EnumDescendants(const std::string& name, std::list<std::string>& out, bool sorted) {
+  // Like every query by name, one for a name the layout does not hold is
+  // refused by exception.
+  const CLayoutInfo* entry = nullptr;
+  GetInterpreter(name, &entry);
   CollectDescendants(name, out);
   if (sorted) SortUnique(out);
   return true;

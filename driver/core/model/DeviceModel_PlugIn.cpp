@@ -62,17 +62,13 @@ HRESULT CDeviceModel_PlugIn::Keep(const std::string& key, DWORD type, const void
   return S_OK;
 }
 
-HRESULT CDeviceModel_PlugIn::KeepText(const std::string& key, DWORD type, PBYTE text, DWORD length, DWORD* out_type,
-                                      PBYTE* data, DWORD* size) {
-  const HRESULT hr = Keep(key, type, text, length, out_type, data, size);
-  KvFree(text);
-  return hr;
-}
-
-HRESULT CDeviceModel_PlugIn::GetDisplayNameW(const DxdNodeHandle* node, PBYTE* text, DWORD* length, DWORD language) {
-  HRESULT hr = GetChildAttributeW(node, "*rcNameID:", nullptr, text, length, language);
-  if (FAILED(hr)) hr = GetChildAttributeW(node, "*Name:", nullptr, text, length, language);
-  return hr;
+HRESULT CDeviceModel_PlugIn::KeepOwned(const std::string& key, DWORD type, PBYTE buffer, DWORD length,
+                                       DWORD* out_type, PBYTE* data, DWORD* size) {
+  cache_.Store(key, length, buffer, type);
+  SetOut(out_type, type);
+  *data = buffer;
+  SetOut(size, length);
+  return S_OK;
 }
 
 HRESULT CDeviceModel_PlugIn::AnswerUnknown(DWORD* type, PBYTE* data, DWORD* size) {
@@ -169,7 +165,7 @@ DWORD CDeviceModel_PlugIn::GetStoredState(DWORD store, PCSTR feature) {
 
 HRESULT CDeviceModel_PlugIn::GetEntryAttribute(const DxdNodeHandle& entry, PCSTR attribute, DWORD* type, PBYTE* data,
                                                DWORD* size) {
-  if (!attribute || !data) return E_FAIL;
+  if (!attribute || !type || !data || !size) return E_FAIL;
   if (Equal(attribute, "DisplayName")) return GetEntryDisplayName(entry, type, data, size);
   if (Equal(attribute, "DefaultOption")) return GetEntryDefaultOption(entry, type, data, size);
   if (Equal(attribute, "*Bitmap:") || Equal(attribute, "*Bitmap2:"))
@@ -186,7 +182,7 @@ HRESULT CDeviceModel_PlugIn::GetFeatureAttribute(PCSTR feature, PCSTR attribute,
 }
 
 HRESULT CDeviceModel_PlugIn::GetGlobalAttribute(PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size) {
-  if (!attribute || !data || !size) return E_FAIL;
+  if (!attribute || !type || !data || !size) return E_FAIL;
   std::string keyword;
   if (Equal(attribute, "ColorDevice")) {
     MakeKeyword(keyword, attribute);
@@ -207,17 +203,12 @@ HRESULT CDeviceModel_PlugIn::GetEntryOptionAttribute(const DxdNodeHandle& entry,
   if (Equal(attribute, "DisplayName")) return GetEntryOptionDisplayName(entry, option, type, data, size, language);
   if (Equal(feature, "PageSize")) {
     if (Equal(option, "CustomPageSize")) {
-      if (Equal(attribute, "ImageableArea"))
-        return BuiltInPaperAnswer(feature, option, attribute, kADT_RECT, {0, 0, 210000, 297000}, type, data, size);
-      if (Equal(attribute, "PaperDimension"))
-        return BuiltInPaperAnswer(feature, option, attribute, kADT_SIZE, {210000, 297000}, type, data, size);
+      if (Equal(attribute, "ImageableArea")) return GetCustomImageableArea(feature, option, type, data, size);
+      if (Equal(attribute, "PaperDimension")) return GetCustomPaperDimension(feature, option, type, data, size);
     } else {
-      if (Equal(attribute, "HWMargins"))
-        return BuiltInPaperAnswer(feature, option, attribute, kADT_RECT, {0, 0, 210000, 297000}, type, data, size);
-      if (Equal(attribute, "MaxMediaHeight"))
-        return BuiltInPaperAnswer(feature, option, attribute, kADT_DWORD, {1116000}, type, data, size);
-      if (Equal(attribute, "MaxMediaWidth"))
-        return BuiltInPaperAnswer(feature, option, attribute, kADT_DWORD, {840000}, type, data, size);
+      if (Equal(attribute, "HWMargins")) return GetHWMargins(feature, option, type, data, size);
+      if (Equal(attribute, "MaxMediaHeight")) return GetMaxMediaHeight(feature, option, type, data, size);
+      if (Equal(attribute, "MaxMediaWidth")) return GetMaxMediaWidth(feature, option, type, data, size);
     }
   } else {
     if (Equal(attribute, "*Bitmap:") || Equal(attribute, "*Bitmap2:") || Equal(attribute, "*Icon:"))
@@ -248,6 +239,28 @@ HRESULT CDeviceModel_PlugIn::BuiltInPaperAnswer(PCSTR feature, PCSTR option, PCS
   return Keep(key, type, values.data(), static_cast<DWORD>(values.size() * sizeof(LONG)), out_type, data, size);
 }
 
+HRESULT CDeviceModel_PlugIn::GetCustomImageableArea(PCSTR feature, PCSTR option, DWORD* type, PBYTE* data,
+                                                    DWORD* size) {
+  return BuiltInPaperAnswer(feature, option, "ImageableArea", kADT_RECT, {0, 0, 210000, 297000}, type, data, size);
+}
+
+HRESULT CDeviceModel_PlugIn::GetCustomPaperDimension(PCSTR feature, PCSTR option, DWORD* type, PBYTE* data,
+                                                     DWORD* size) {
+  return BuiltInPaperAnswer(feature, option, "PaperDimension", kADT_SIZE, {210000, 297000}, type, data, size);
+}
+
+HRESULT CDeviceModel_PlugIn::GetHWMargins(PCSTR feature, PCSTR option, DWORD* type, PBYTE* data, DWORD* size) {
+  return BuiltInPaperAnswer(feature, option, "HWMargins", kADT_RECT, {0, 0, 210000, 297000}, type, data, size);
+}
+
+HRESULT CDeviceModel_PlugIn::GetMaxMediaHeight(PCSTR feature, PCSTR option, DWORD* type, PBYTE* data, DWORD* size) {
+  return BuiltInPaperAnswer(feature, option, "MaxMediaHeight", kADT_DWORD, {1116000}, type, data, size);
+}
+
+HRESULT CDeviceModel_PlugIn::GetMaxMediaWidth(PCSTR feature, PCSTR option, DWORD* type, PBYTE* data, DWORD* size) {
+  return BuiltInPaperAnswer(feature, option, "MaxMediaWidth", kADT_DWORD, {840000}, type, data, size);
+}
+
 HRESULT CDeviceModel_PlugIn::GetWaterMarkAttribute(const DxdNodeHandle& entry, PCSTR option, PCSTR attribute,
                                                    DWORD* type, PBYTE* data, DWORD* size) {
   if (!option || !attribute || !type || !data || !size) return E_FAIL;
@@ -263,7 +276,7 @@ HRESULT CDeviceModel_PlugIn::GetWaterMarkAttribute(const DxdNodeHandle& entry, P
     DWORD length = 0, kind = 0;
     hr = GetChildAttributeW(&node, attribute, &kind, &text, &length, 0);
     if (FAILED(hr)) return hr;
-    return KeepText(key, kind, text, length, type, data, size);
+    return KeepOwned(key, kind, text, length, type, data, size);
   }
   return GetChildAttribute(&node, attribute, type, data, size);
 }
@@ -300,8 +313,8 @@ HRESULT CDeviceModel_PlugIn::GetEntryDisplayName(const DxdNodeHandle& entry, DWO
   if (Cached(key, type, data, size)) return S_OK;
   PBYTE text = nullptr;
   DWORD length = 0;
-  if (FAILED(GetDisplayNameW(&entry, &text, &length, 0))) return AnswerUnknown(type, data, size);
-  return KeepText(key, kADT_UNICODE, text, length, type, data, size);
+  if (FAILED(LoadEntryDisplayName(entry, nullptr, &text, &length))) return AnswerUnknown(type, data, size);
+  return KeepOwned(key, kADT_UNICODE, text, length, type, data, size);
 }
 
 HRESULT CDeviceModel_PlugIn::GetEntryOptionDisplayName(const DxdNodeHandle& entry, PCSTR option, DWORD* type,
@@ -309,12 +322,10 @@ HRESULT CDeviceModel_PlugIn::GetEntryOptionDisplayName(const DxdNodeHandle& entr
   std::string key;
   MakeCacheKey(key, description_->GetValueText(&entry), option, "DisplayName", language);
   if (Cached(key, type, data, size)) return S_OK;
-  DxdNodeHandle node;
   PBYTE text = nullptr;
   DWORD length = 0;
-  HRESULT hr = FindOption(entry, option, node);
-  if (hr == S_OK) hr = GetDisplayNameW(&node, &text, &length, language);
-  if (SUCCEEDED(hr) && text) return KeepText(key, kADT_UNICODE, text, length, type, data, size);
+  if (SUCCEEDED(LoadEntryOptionDisplayName(entry, option, nullptr, &text, &length, language)))
+    return KeepOwned(key, kADT_UNICODE, text, length, type, data, size);
   // Integer features show the number itself.
   PBYTE input = nullptr;
   DWORD input_size = 0, input_type = 0;
@@ -334,13 +345,34 @@ HRESULT CDeviceModel_PlugIn::GetEntryOptionRegisterName(const DxdNodeHandle& ent
   std::string key;
   MakeCacheKey(key, description_->GetValueText(&entry), option, "*rcRegisterNameID:", language);
   if (Cached(key, type, data, size)) return S_OK;
-  DxdNodeHandle node;
   PBYTE text = nullptr;
   DWORD length = 0;
-  if (FindOption(entry, option, node) == S_OK &&
-      SUCCEEDED(GetChildAttributeW(&node, "*rcRegisterNameID:", nullptr, &text, &length, language)))
-    return KeepText(key, kADT_UNICODE, text, length, type, data, size);
+  if (SUCCEEDED(LoadEntryOptionRegisterName(entry, option, nullptr, &text, &length, language)))
+    return KeepOwned(key, kADT_UNICODE, text, length, type, data, size);
   return AnswerUnknown(type, data, size);
+}
+
+HRESULT CDeviceModel_PlugIn::LoadEntryDisplayName(const DxdNodeHandle& entry, DWORD* type, PBYTE* data,
+                                                  DWORD* size) {
+  HRESULT hr = GetChildTextW(&entry, "*rcNameID:", data, size);
+  if (FAILED(hr)) hr = GetChildTextW(&entry, "*Name:", data, size);
+  if (SUCCEEDED(hr)) SetOut(type, kADT_UNICODE);
+  return hr;
+}
+
+HRESULT CDeviceModel_PlugIn::LoadEntryOptionDisplayName(const DxdNodeHandle& entry, PCSTR option, DWORD* type,
+                                                        PBYTE* data, DWORD* size, DWORD language) {
+  HRESULT hr = GetOptionTextW(entry, option, "*rcNameID:", data, size, language);
+  if (FAILED(hr)) hr = GetOptionTextW(entry, option, "*Name:", data, size, language);
+  if (SUCCEEDED(hr)) SetOut(type, kADT_UNICODE);
+  return hr;
+}
+
+HRESULT CDeviceModel_PlugIn::LoadEntryOptionRegisterName(const DxdNodeHandle& entry, PCSTR option, DWORD* type,
+                                                         PBYTE* data, DWORD* size, DWORD language) {
+  const HRESULT hr = GetOptionTextW(entry, option, "*rcRegisterNameID:", data, size, language);
+  if (SUCCEEDED(hr)) SetOut(type, kADT_UNICODE);
+  return hr;
 }
 
 HRESULT CDeviceModel_PlugIn::GetEntryDefaultOption(const DxdNodeHandle& entry, DWORD* type, PBYTE* data, DWORD* size) {
@@ -358,31 +390,49 @@ HRESULT CDeviceModel_PlugIn::GetEntryDefaultOption(const DxdNodeHandle& entry, D
 
 // ---- bitmaps ----
 
-HRESULT CDeviceModel_PlugIn::LoadBitmapText(const DxdNodeHandle& node, PCSTR attribute, std::string& out) {
-  // The text is a bitmap reference, feature.option.name, whose library is
-  // the option's "*Name:". It is read as written: a reference into the
-  // string library ("RESDLL.StringRes.5000") names a bitmap there, not a
-  // string to load in its place.
-  DxdNodeHandle child;
-  if (!attribute || !*attribute) return E_FAIL;
-  HRESULT hr = description_->FindNth(&node, &child, attribute, 0);
-  if (hr != S_OK) return hr;
-  const char* text = description_->GetValueText(&child);
-  if (!text) return E_FAIL;
+HRESULT CDeviceModel_PlugIn::MakeBitmapAnswer(const char* text, DWORD* type, PBYTE* data, DWORD* size) {
   const std::string reference(text);
   const size_t first = reference.find('.');
   const size_t second = first == std::string::npos ? first : reference.find('.', first + 1);
   if (second == std::string::npos) return E_FAIL;
   const std::string feature = reference.substr(0, first), option = reference.substr(first + 1, second - first - 1);
-  DxdNodeHandle feature_entry, option_entry;
   PBYTE library = nullptr;
   DWORD library_size = 0;
-  if (FindFeature(feature.c_str(), feature_entry) != S_OK ||
-      FindOption(feature_entry, option.c_str(), option_entry) != S_OK ||
-      FAILED(GetChildAttribute(&option_entry, "*Name:", nullptr, &library, &library_size)))
-    return E_FAIL;
-  out = std::string(reinterpret_cast<const char*>(library)) + "=" + reference.substr(second + 1);
+  if (FAILED(GetFeatureOptionText(feature.c_str(), option.c_str(), "*Name:", &library, &library_size))) return E_FAIL;
+  const std::string answer = std::string(reinterpret_cast<const char*>(library)) + "=" + reference.substr(second + 1);
+  const DWORD bytes = static_cast<DWORD>(answer.size() + 1);
+  auto* buffer = static_cast<PBYTE>(KvAlloc(bytes));
+  if (!buffer) return E_OUTOFMEMORY;
+  std::memcpy(buffer, answer.c_str(), bytes);
+  SetOut(type, kADT_ASCII);
+  *data = buffer;
+  SetOut(size, bytes);
   return S_OK;
+}
+
+// A bitmap text is a reference feature.option.name whose library is the
+// option's "*Name:". It is read as written: a reference into the string
+// library ("RESDLL.StringRes.5000") names a bitmap there, not a string to
+// load in its place.
+HRESULT CDeviceModel_PlugIn::LoadEntryBitmap(const DxdNodeHandle& entry, PCSTR attribute, DWORD* type, PBYTE* data,
+                                             DWORD* size) {
+  if (!attribute || !data) return E_FAIL;
+  if (!*attribute) return E_INVALIDARG;
+  DxdNodeHandle child;
+  HRESULT hr = description_->FindNth(&entry, &child, attribute, 0);
+  if (hr != S_OK) return hr;
+  const char* text = description_->GetValueText(&child);
+  if (!text) return E_FAIL;
+  return MakeBitmapAnswer(text, type, data, size);
+}
+
+HRESULT CDeviceModel_PlugIn::LoadEntryOptionBitmap(const DxdNodeHandle& entry, PCSTR option, PCSTR attribute,
+                                                   DWORD* type, PBYTE* data, DWORD* size) {
+  if (!option) return E_FAIL;
+  DxdNodeHandle node;
+  HRESULT hr = FindOption(entry, option, node);
+  if (hr != S_OK) return hr;
+  return LoadEntryBitmap(node, attribute, type, data, size);
 }
 
 HRESULT CDeviceModel_PlugIn::GetEntryBitmap(const DxdNodeHandle& entry, PCSTR attribute, DWORD* type, PBYTE* data,
@@ -390,10 +440,11 @@ HRESULT CDeviceModel_PlugIn::GetEntryBitmap(const DxdNodeHandle& entry, PCSTR at
   std::string key;
   MakeCacheKey(key, description_->GetValueText(&entry), nullptr, attribute, 0);
   if (Cached(key, type, data, size)) return S_OK;
-  std::string text;
-  HRESULT hr = LoadBitmapText(entry, attribute, text);
+  PBYTE text = nullptr;
+  DWORD length = 0;
+  const HRESULT hr = LoadEntryBitmap(entry, attribute, nullptr, &text, &length);
   if (FAILED(hr)) return hr;
-  return Keep(key, kADT_ASCII, text.c_str(), static_cast<DWORD>(text.size() + 1), type, data, size);
+  return KeepOwned(key, kADT_ASCII, text, length, type, data, size);
 }
 
 HRESULT CDeviceModel_PlugIn::GetEntryOptionBitmap(const DxdNodeHandle& entry, PCSTR option, PCSTR attribute,
@@ -401,13 +452,11 @@ HRESULT CDeviceModel_PlugIn::GetEntryOptionBitmap(const DxdNodeHandle& entry, PC
   std::string key;
   MakeCacheKey(key, description_->GetValueText(&entry), option, attribute, 0);
   if (Cached(key, type, data, size)) return S_OK;
-  DxdNodeHandle node;
-  HRESULT hr = FindOption(entry, option, node);
-  if (hr != S_OK) return hr;
-  std::string text;
-  hr = LoadBitmapText(node, attribute, text);
+  PBYTE text = nullptr;
+  DWORD length = 0;
+  const HRESULT hr = LoadEntryOptionBitmap(entry, option, attribute, nullptr, &text, &length);
   if (FAILED(hr)) return hr;
-  return Keep(key, kADT_ASCII, text.c_str(), static_cast<DWORD>(text.size() + 1), type, data, size);
+  return KeepOwned(key, kADT_ASCII, text, length, type, data, size);
 }
 
 // ---- entries ----
@@ -469,22 +518,35 @@ HRESULT CDeviceModel_PlugIn::GetDeviceFonts(PCSTR const** fonts, DWORD* count) {
 
 HRESULT CDeviceModel_PlugIn::GetDeviceFontAttribute(PCSTR font, PCSTR attribute, DWORD* type, PBYTE* data,
                                                     DWORD* size) {
-  if (!font || !attribute || !data) return E_FAIL;
-  DxdNodeHandle entry;
-  const HRESULT found = description_->FindByValue(nullptr, &entry, "*DeviceFont:", font);
+  if (!font || !attribute || !type || !data || !size) return E_FAIL;
   if (Equal(attribute, "DisplayName")) {
     std::string key;
     MakeCacheKey(key, font, nullptr, "DisplayName", 0);
     if (Cached(key, type, data, size)) return S_OK;
     PBYTE text = nullptr;
     DWORD length = 0;
-    HRESULT hr = E_FAIL;
-    if (found == S_OK) hr = GetDisplayNameW(&entry, &text, &length, 0);
-    if (FAILED(hr)) return AnswerUnknown(type, data, size);
-    return KeepText(key, kADT_UNICODE, text, length, type, data, size);
+    if (FAILED(LoadDeviceFontDisplayName(font, nullptr, &text, &length))) return AnswerUnknown(type, data, size);
+    return KeepOwned(key, kADT_UNICODE, text, length, type, data, size);
   }
+  DxdNodeHandle entry;
+  const HRESULT found = description_->FindByValue(nullptr, &entry, "*DeviceFont:", font);
   if (found != S_OK) return found;
   return GetChildAttribute(&entry, attribute, type, data, size);
+}
+
+HRESULT CDeviceModel_PlugIn::GetDeviceFontTextW(PCSTR font, PCSTR keyword, PBYTE* data, DWORD* size) {
+  if (!font || !keyword || !data || !size) return E_FAIL;
+  DxdNodeHandle entry;
+  const HRESULT hr = description_->FindByValue(nullptr, &entry, "*DeviceFont:", font);
+  if (hr != S_OK) return hr;
+  return GetChildAttributeW(&entry, keyword, nullptr, data, size, 0);
+}
+
+HRESULT CDeviceModel_PlugIn::LoadDeviceFontDisplayName(PCSTR font, DWORD* type, PBYTE* data, DWORD* size) {
+  HRESULT hr = GetDeviceFontTextW(font, "*rcNameID:", data, size);
+  if (FAILED(hr)) hr = GetDeviceFontTextW(font, "*Name:", data, size);
+  if (SUCCEEDED(hr)) SetOut(type, kADT_UNICODE);
+  return hr;
 }
 
 HRESULT CDeviceModel_PlugIn::GetDeviceFontEntry(PCSTR font, PCSTR keyword, CDDAttribute& out) {
@@ -496,6 +558,48 @@ HRESULT CDeviceModel_PlugIn::GetDeviceFontEntry(PCSTR font, PCSTR keyword, CDDAt
 }
 
 // ---- attribute texts ----
+
+HRESULT CDeviceModel_PlugIn::GetGlobalText(PCSTR attribute, PBYTE* data, DWORD* size) {
+  if (!attribute || !data || !size) return E_FAIL;
+  return GetChildAttribute(nullptr, attribute, nullptr, data, size);
+}
+
+HRESULT CDeviceModel_PlugIn::GetChildTextW(const DxdNodeHandle* entry, PCSTR keyword, PBYTE* data, DWORD* size) {
+  if (!keyword || !data || !size) return E_FAIL;
+  return GetChildAttributeW(entry, keyword, nullptr, data, size, 0);
+}
+
+HRESULT CDeviceModel_PlugIn::GetChildText(const DxdNodeHandle* entry, PCSTR keyword, PBYTE* data, DWORD* size) {
+  if (!keyword || !data || !size) return E_FAIL;
+  return GetChildAttribute(entry, keyword, nullptr, data, size);
+}
+
+HRESULT CDeviceModel_PlugIn::GetOptionTextW(const DxdNodeHandle& entry, PCSTR option, PCSTR keyword, PBYTE* data,
+                                            DWORD* size, DWORD language) {
+  if (!option || !keyword || !data || !size) return E_FAIL;
+  DxdNodeHandle node;
+  const HRESULT hr = FindOption(entry, option, node);
+  if (hr != S_OK) return hr;
+  return GetChildAttributeW(&node, keyword, nullptr, data, size, language);
+}
+
+HRESULT CDeviceModel_PlugIn::GetOptionText(const DxdNodeHandle& entry, PCSTR option, PCSTR keyword, PBYTE* data,
+                                           DWORD* size) {
+  if (!option || !keyword || !data || !size) return E_FAIL;
+  DxdNodeHandle node;
+  const HRESULT hr = FindOption(entry, option, node);
+  if (hr != S_OK) return hr;
+  return GetChildAttribute(&node, keyword, nullptr, data, size);
+}
+
+HRESULT CDeviceModel_PlugIn::GetFeatureOptionText(PCSTR feature, PCSTR option, PCSTR keyword, PBYTE* data,
+                                                  DWORD* size) {
+  if (!feature || !option || !keyword || !data || !size) return E_FAIL;
+  DxdNodeHandle entry;
+  const HRESULT hr = FindFeature(feature, entry);
+  if (hr != S_OK) return hr;
+  return GetOptionText(entry, option, keyword, data, size);
+}
 
 HRESULT CDeviceModel_PlugIn::GetChildAttribute(const DxdNodeHandle* entry, PCSTR keyword, DWORD* type, PBYTE* data,
                                                DWORD* size) {

@@ -60,6 +60,15 @@ class CDeviceModel_PlugIn : public CDeviceModel {
 
   virtual HRESULT GetWaterMarkAttribute(const DxdNodeHandle& entry, PCSTR option, PCSTR attribute, DWORD* type,
                                         PBYTE* data, DWORD* size);
+  // Narrow texts (resource references resolved) and wide texts (made in a
+  // new buffer from the core's allocator, which the caller keeps or frees).
+  virtual HRESULT GetGlobalText(PCSTR attribute, PBYTE* data, DWORD* size);
+  virtual HRESULT GetChildTextW(const DxdNodeHandle* entry, PCSTR keyword, PBYTE* data, DWORD* size);
+  virtual HRESULT GetChildText(const DxdNodeHandle* entry, PCSTR keyword, PBYTE* data, DWORD* size);
+  virtual HRESULT GetOptionTextW(const DxdNodeHandle& entry, PCSTR option, PCSTR keyword, PBYTE* data, DWORD* size,
+                                 DWORD language);
+  virtual HRESULT GetOptionText(const DxdNodeHandle& entry, PCSTR option, PCSTR keyword, PBYTE* data, DWORD* size);
+  virtual HRESULT GetFeatureOptionText(PCSTR feature, PCSTR option, PCSTR keyword, PBYTE* data, DWORD* size);
   virtual HRESULT GetChildBool(const DxdNodeHandle* entry, PCSTR keyword, DWORD* type, PBYTE* data, DWORD* size);
   virtual HRESULT GetChildBytes(const DxdNodeHandle* entry, PCSTR keyword, DWORD* type, PBYTE* data, DWORD* size);
   virtual HRESULT GetEntryDisplayName(const DxdNodeHandle& entry, DWORD* type, PBYTE* data, DWORD* size);
@@ -68,6 +77,12 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   virtual HRESULT GetEntryOptionRegisterName(const DxdNodeHandle& entry, PCSTR option, DWORD* type, PBYTE* data,
                                              DWORD* size, DWORD language);
   virtual HRESULT GetEntryDefaultOption(const DxdNodeHandle& entry, DWORD* type, PBYTE* data, DWORD* size);
+  // Built-in paper answers, whatever the description holds.
+  virtual HRESULT GetCustomImageableArea(PCSTR feature, PCSTR option, DWORD* type, PBYTE* data, DWORD* size);
+  virtual HRESULT GetCustomPaperDimension(PCSTR feature, PCSTR option, DWORD* type, PBYTE* data, DWORD* size);
+  virtual HRESULT GetHWMargins(PCSTR feature, PCSTR option, DWORD* type, PBYTE* data, DWORD* size);
+  virtual HRESULT GetMaxMediaHeight(PCSTR feature, PCSTR option, DWORD* type, PBYTE* data, DWORD* size);
+  virtual HRESULT GetMaxMediaWidth(PCSTR feature, PCSTR option, DWORD* type, PBYTE* data, DWORD* size);
   virtual HRESULT GetEntryBitmap(const DxdNodeHandle& entry, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size);
   virtual HRESULT GetEntryOptionBitmap(const DxdNodeHandle& entry, PCSTR option, PCSTR attribute, DWORD* type,
                                        PBYTE* data, DWORD* size);
@@ -76,9 +91,21 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   virtual HRESULT GetChildAttributeW(const DxdNodeHandle* entry, PCSTR keyword, DWORD* type, PBYTE* data, DWORD* size,
                                      DWORD language);
   virtual HRESULT GetChildAttribute(const DxdNodeHandle* entry, PCSTR keyword, DWORD* type, PBYTE* data, DWORD* size);
+  // Uncached loads: wide display names in a new buffer, and bitmap
+  // references as "library=name" in a new buffer.
+  virtual HRESULT LoadEntryDisplayName(const DxdNodeHandle& entry, DWORD* type, PBYTE* data, DWORD* size);
+  virtual HRESULT LoadEntryOptionDisplayName(const DxdNodeHandle& entry, PCSTR option, DWORD* type, PBYTE* data,
+                                             DWORD* size, DWORD language);
+  virtual HRESULT LoadEntryOptionRegisterName(const DxdNodeHandle& entry, PCSTR option, DWORD* type, PBYTE* data,
+                                              DWORD* size, DWORD language);
+  virtual HRESULT LoadEntryBitmap(const DxdNodeHandle& entry, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size);
+  virtual HRESULT LoadEntryOptionBitmap(const DxdNodeHandle& entry, PCSTR option, PCSTR attribute, DWORD* type,
+                                        PBYTE* data, DWORD* size);
   virtual void MakeKeyword(std::string& out, PCSTR name) const;
   virtual void MakeCacheKey(std::string& out, PCSTR feature, PCSTR option, PCSTR attribute, DWORD language) const;
   virtual bool ResolveResourceReference(const std::string& text, std::u16string& library, UINT& id);
+  virtual HRESULT GetDeviceFontTextW(PCSTR font, PCSTR keyword, PBYTE* data, DWORD* size);
+  virtual HRESULT LoadDeviceFontDisplayName(PCSTR font, DWORD* type, PBYTE* data, DWORD* size);
   // The text converted to wide and kept for the model's life; an equal text
   // already kept is handed out again.
   virtual const WCHAR* InternText(const char* text);
@@ -91,13 +118,12 @@ class CDeviceModel_PlugIn : public CDeviceModel {
   // Keeps a copy of the bytes under the key and answers with the kept copy.
   HRESULT Keep(const std::string& key, DWORD type, const void* bytes, DWORD length, DWORD* out_type, PBYTE* data,
                DWORD* size);
-  // Keep() for a text the core allocated, which is released afterwards.
-  HRESULT KeepText(const std::string& key, DWORD type, PBYTE text, DWORD length, DWORD* out_type, PBYTE* data,
-                   DWORD* size);
-  // The node's display name, wide: its resource string, else its literal name.
-  HRESULT GetDisplayNameW(const DxdNodeHandle* node, PBYTE* text, DWORD* length, DWORD language);
+  // Stores a buffer the core allocated under the key; the cache owns it.
+  HRESULT KeepOwned(const std::string& key, DWORD type, PBYTE buffer, DWORD length, DWORD* out_type, PBYTE* data,
+                    DWORD* size);
   HRESULT AnswerUnknown(DWORD* type, PBYTE* data, DWORD* size);
-  HRESULT LoadBitmapText(const DxdNodeHandle& node, PCSTR attribute, std::string& out);
+  // "library=name" of a bitmap reference feature.option.name, in a new buffer.
+  HRESULT MakeBitmapAnswer(const char* reference, DWORD* type, PBYTE* data, DWORD* size);
   HRESULT BuiltInPaperAnswer(PCSTR feature, PCSTR option, PCSTR attribute, DWORD type, const std::vector<LONG>& values,
                              DWORD* out_type, PBYTE* data, DWORD* size);
 

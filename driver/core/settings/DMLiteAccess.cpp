@@ -414,12 +414,15 @@ HRESULT CDMLiteAccess::ReadFeatureAttributeValues(const std::string& feature, co
 HRESULT CDMLiteAccess::GetOptionAttributeValues(const std::string& feature, const std::string& option,
                                                 const std::string& attribute, std::vector<std::string>& values) {
   if (attribute != "*GPDKeywordMap:" && attribute != "*DdmMap:" && attribute != "*PPDKeywordMap:") return E_FAIL;
-  DxdNodeHandle entry, option_entry;
+  DxdNodeHandle entry, option_entry, value_entry;
   if (!FindFeatureEntry(feature, entry)) return E_FAIL;
-  CDXDAccess access(description_);
-  if (!access.FindEntryByValue(&entry, "*Option:", option.c_str(), option_entry)) return E_FAIL;
-  std::string text;
-  if (!access.GetNthValueText(&option_entry, attribute.c_str(), 0, text)) return E_FAIL;
+  // An absent option or key answers as the description answers for it.
+  HRESULT hr = description_->FindByValue(&entry, &option_entry, "*Option:", option.c_str());
+  if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+  hr = description_->FindNth(&option_entry, &value_entry, attribute.c_str(), 0);
+  if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+  const char* text = description_->GetValueText(&value_entry);
+  if (!text) return E_FAIL;
   values.push_back(text);
   return S_OK;
 }
@@ -427,9 +430,11 @@ HRESULT CDMLiteAccess::GetOptionAttributeValues(const std::string& feature, cons
 HRESULT CDMLiteAccess::GetGlobalAttributeString(const std::string& attribute, std::string& value) {
   if (attribute.empty()) return E_INVALIDARG;
   if (!description_) return E_FAIL;
-  CDXDAccess access(description_);
-  std::string text;
-  if (!access.GetNthValueText(nullptr, attribute.c_str(), 0, text)) return E_FAIL;
+  DxdNodeHandle entry;
+  const HRESULT hr = description_->FindNth(nullptr, &entry, attribute.c_str(), 0);
+  if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+  const char* text = description_->GetValueText(&entry);
+  if (!text) return E_FAIL;
   value = text;
   return S_OK;
 }

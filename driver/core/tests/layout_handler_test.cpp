@@ -206,7 +206,16 @@ TEST_F(SampleLayout, UnknownNamesAndRootsAreRefusedByException) {
   std::u16string library;
   DWORD number = 0;
   EXPECT_THROW(handler_.GetResource("TAB_T013_Basic", "Icon", library, number), std::invalid_argument);
-  EXPECT_TRUE(handler_.EnumDescendants("TAB_Nothing", list, true));
+  // Descendants are asked by layout name too: a sheet's root is no entry.
+  for (const char* name : {"TAB_Nothing", "DOCPROP", "Root"}) {
+    SCOPED_TRACE(name);
+    try {
+      handler_.EnumDescendants(name, list, true);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "CLayoutHandler::GetInterpreter()");
+    }
+  }
   EXPECT_TRUE(list.empty());
 }
 

@@ -779,4 +779,96 @@ TEST_F(OwnDescription, ADriverWithoutConfigurationHasNoDevmodeEmulation) {
   EXPECT_FALSE(mgr->IsDevmodeEmulation());
 }
 
+// The option list passes the feature's own macro "@CM_" + keyword, keeps the
+// raw order and is built once; a feature without the macro lists every
+// option. A mapped feature without a display name of its own shows the
+// core's; the public DEVMODE answers which of its fields are set.
+TEST_F(OwnDescription, OptionsPassTheFeaturesMacroOnceAndMappedNamesComeFromTheCore) {
+  // The PostScript core publishes display names.
+  Core core(CoreKind::PostScript, SampleCore());
+  DEVMODEW devmode{};
+  devmode.dmSize = sizeof devmode;
+  devmode.dmFields = 4608;
+  HANDLE printer = drivers_.Install(R"(*Feature: Mode
+{
+    *OEMDataType: TEMPORARY
+    *InputType: PickOne
+    *DefaultOption: A
+    *Option: A
+    *Option: B
+}
+*Feature: Shade
+{
+    *OEMDataType: TEMPORARY
+    *InputType: PickOne
+    *Name: "Shade"
+    *Option: W
+    *Option: X
+    *Option: Y
+    *Option: Z
+}
+*Feature: Tint
+{
+    *OEMDataType: TEMPORARY
+    *InputType: PickOne
+    *Option: W
+    *Option: X
+    *Option: Y
+    *Option: Z
+}
+*ConstraintMacro: CM_Shade
+{
+    *Switch: Mode
+    {
+        *Case: .A
+        {
+            *Return: .LIST(Z,X)
+        }
+        *Case: .B
+        {
+            *Return: .LIST(W)
+        }
+    }
+}
+*Feature: Sheet
+{
+    *OEMDataType: TEMPORARY
+    *GPDKeywordMap: PageSize
+    *PPDKeywordMap: PageSize
+}
+)");
+  auto mgr = model_test::MakeManager(core, printer, drivers_.Loader(printer), &devmode);
+  struct Case {
+    const char* feature;
+    std::vector<std::string> options;
+  } cases[] = {{"Shade", {"X", "Z"}}, {"Tint", {"W", "X", "Y", "Z"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.feature);
+    Kvpf::CFeature* f = mgr->FindFeature(c.feature);
+    ASSERT_NE(f, nullptr);
+    PCSTR* first = nullptr;
+    DWORD count = 0;
+    ASSERT_EQ(f->GetOptions(&first, &count, 0), S_OK);
+    EXPECT_EQ(std::vector<std::string>(first, first + count), c.options);
+    // The macro's answer changes with the settings; the list does not.
+    ASSERT_EQ(mgr->SetValue("Mode", "B"), S_OK);
+    PCSTR* second = nullptr;
+    ASSERT_EQ(f->GetOptions(&second, &count, 0), S_OK);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(std::vector<std::string>(second, second + count), c.options);
+    ASSERT_EQ(mgr->SetValue("Mode", "A"), S_OK);
+  }
+
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  ASSERT_EQ(mgr->FindFeature("Sheet")->GetAttribute("DisplayName", &type, &data, &size), S_OK);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(data)), u"Page Size");
+  ASSERT_EQ(mgr->FindFeature("Tint")->GetAttribute("DisplayName", &type, &data, &size), S_OK);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(data)), u"unknown");
+
+  Kvpf::CFeature* tint = mgr->FindFeature("Tint");
+  EXPECT_TRUE(tint->IsDevmodeField(&devmode, sizeof devmode, 4096));
+  EXPECT_FALSE(tint->IsDevmodeField(&devmode, sizeof devmode, 1));
+}
+
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "model/DeviceModel_PlugIn.h"
 #include "model_fixture.h"
+#include "util/CoreUtil.h"
 
 namespace {
 
@@ -41,6 +43,16 @@ const char kDescription[] = R"(*ColorDevice: false
     *Option: X
     {
         *Name: RESDLL.StringRes.999999
+    }
+}
+*Feature: Lost
+{
+    *Name: RESDLL.NoSuchLibrary.1000
+    *Option: Y
+    {
+        *Name: RESDLL.StringRes.1000
+        *Bitmap: RESDLL.NoDot
+        *Icon: RESDLL.StringRes.3045
     }
 }
 *Feature: Count
@@ -111,6 +123,122 @@ TEST_F(PlugInModel, DisplayNamesComeFromStringsOrNamesAndNeverFail) {
   EXPECT_EQ(Wide(data).find(u"RESDLL"), std::u16string::npos);
   // The same reference read as a text fails.
   EXPECT_EQ(model_->GetFeatureAttribute("Broken", "*Name:", &type, &data, &size), E_FAIL);
+}
+
+TEST_F(PlugInModel, TextReadsResolveStringReferencesNarrowAndWide) {
+  Kvpf::DxdNodeHandle lost;
+  ASSERT_EQ(loader_.GetDescription(printer_)->FindByValue(nullptr, &lost, "*Feature:", "Lost"), S_OK);
+  PBYTE data = nullptr;
+  DWORD size = 0;
+  // Only references into the string library are loaded; any other text,
+  // even one that looks like a reference, is shown as written.
+  ASSERT_EQ(model_->GetChildText(&lost, "*Name:", &data, &size), S_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(data), "RESDLL.NoSuchLibrary.1000");
+  DWORD type = 0;
+  ASSERT_EQ(model_->GetEntryDisplayName(lost, &type, &data, &size), S_OK);
+  EXPECT_EQ(Wide(data), u"RESDLL.NoSuchLibrary.1000");
+
+  // The same string, narrow (kept by the model) and wide (a new buffer).
+  ASSERT_EQ(model_->GetFeatureOptionText("Lost", "Y", "*Name:", &data, &size), S_OK);
+  const std::string narrow(reinterpret_cast<const char*>(data));
+  EXPECT_EQ(size, narrow.size() + 1);
+  EXPECT_FALSE(narrow.empty());
+  EXPECT_EQ(narrow.find("RESDLL"), std::string::npos);
+  ASSERT_EQ(model_->GetOptionTextW(lost, "Y", "*Name:", &data, &size, 0), S_OK);
+  EXPECT_EQ(Kvpf::WideToUtf8(Wide(data)), narrow);
+  EXPECT_EQ(size, (Wide(data).size() + 1) * 2);
+  Kvpf::KvFree(data);
+  EXPECT_EQ(model_->GetOptionText(lost, "Z", "*Name:", &data, &size), E_INVALIDARG);  // no such option
+
+  ASSERT_EQ(model_->GetGlobalText("*Product:", &data, &size), S_OK);
+  EXPECT_STREQ(reinterpret_cast<const char*>(data), "Lumeno Test");
+  EXPECT_EQ(model_->GetGlobalText(nullptr, &data, &size), E_FAIL);
+  EXPECT_EQ(model_->GetChildText(nullptr, "", &data, &size), E_INVALIDARG);
+
+  // Bitmap references: "library=name" from a text of two dots; one dot fails.
+  ASSERT_EQ(model_->LoadEntryOptionBitmap(lost, "Y", "*Icon:", &type, &data, &size), S_OK);
+  EXPECT_EQ(type, kADT_ASCII);
+  EXPECT_STREQ(reinterpret_cast<const char*>(data), "Lumeno4200Res.dll=3045");
+  Kvpf::KvFree(data);
+  EXPECT_EQ(model_->GetOptionAttribute("Lost", "Y", "*Bitmap:", &type, &data, &size), E_FAIL);
+  // The cached answer is the one served again.
+  PBYTE first = nullptr, second = nullptr;
+  ASSERT_EQ(model_->GetOptionAttribute("Lost", "Y", "*Icon:", &type, &first, &size), S_OK);
+  ASSERT_EQ(model_->GetOptionAttribute("Lost", "Y", "*Icon:", &type, &second, &size), S_OK);
+  EXPECT_EQ(first, second);
+
+  ASSERT_EQ(model_->LoadDeviceFontDisplayName("Courier", &type, &data, &size), S_OK);
+  EXPECT_EQ(Wide(data), u"Courier Device");
+  Kvpf::KvFree(data);
+  EXPECT_EQ(model_->GetDeviceFontTextW("Nothing", "*Name:", &data, &size), E_INVALIDARG);
+}
+
+class PlugInModelLanguages : public pal::test::SandboxTest {};
+
+TEST_F(PlugInModelLanguages, AnOptionNameIsLoadedOncePerLanguage) {
+  core_test::PutCopy(core_test::kStaging + u"VariantRes.dll", VARIANT_RESOURCE_LIBRARY);
+  core_test::PutCopy(core_test::kStaging + u"VariantRes_1041.dll", VARIANT_1041_RESOURCE_LIBRARY);
+  core_test::PutText(core_test::kStaging + u"Variant.dxd", R"(*Feature: RESDLL
+{
+    *Option: StringRes
+    {
+        *Name: "VariantRes.dll"
+    }
+}
+*Feature: Greeting
+{
+    *Option: Hello
+    {
+        *rcNameID: RESDLL.StringRes.100
+    }
+}
+)");
+  HANDLE printer =
+      core_test::InstallDriver(u"Variant Driver", {u"Variant.dxd", u"VariantRes.dll", u"VariantRes_1041.dll"},
+                               u"Variant");
+  ASSERT_NE(printer, nullptr);
+  {
+    Kvpf::CDXDSingleton loader;
+    CDeviceModel_PlugIn model(loader.GetDescription(printer), nullptr, printer);
+    Kvpf::DxdNodeHandle entry;
+    ASSERT_EQ(loader.GetDescription(printer)->FindByValue(nullptr, &entry, "*Feature:", "Greeting"), S_OK);
+    struct Case {
+      DWORD language;
+      std::u16string expected;
+    } cases[] = {{1033, u"plain"}, {1041, u"variant"}, {1033, u"plain"}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.language);
+      DWORD type = 0, size = 0;
+      PBYTE data = nullptr;
+      ASSERT_EQ(model.GetEntryOptionAttribute(entry, "Hello", "DisplayName", &type, &data, &size, c.language), S_OK);
+      EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(data)), c.expected);
+    }
+  }
+  ClosePrinter(printer);
+}
+
+// Every answer has three outs; a query missing any of them, or its name,
+// fails without looking anything up.
+TEST_F(PlugInModel, AttributeQueriesRefuseMissingOuts) {
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  struct Case {
+    const char* name;
+    std::function<HRESULT()> query;
+  } cases[] = {
+      {"feature, no type", [&] { return model_->GetFeatureAttribute("Named", "DisplayName", nullptr, &data, &size); }},
+      {"feature, no size", [&] { return model_->GetFeatureAttribute("Named", "*InputType:", &type, &data, nullptr); }},
+      {"feature, no name", [&] { return model_->GetFeatureAttribute("Named", nullptr, &type, &data, &size); }},
+      {"global, no type", [&] { return model_->GetGlobalAttribute("ColorDevice", nullptr, &data, &size); }},
+      {"global, no data", [&] { return model_->GetGlobalAttribute("Product", &type, nullptr, &size); }},
+      {"option, no type", [&] { return model_->GetOptionAttribute("Named", "One", "DisplayName", nullptr, &data, &size); }},
+      {"font, no type", [&] { return model_->GetDeviceFontAttribute("Courier", "DisplayName", nullptr, &data, &size); }},
+      {"font, no size", [&] { return model_->GetDeviceFontAttribute("Courier", "*Pitch:", &type, &data, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.query(), E_FAIL);
+  }
 }
 
 TEST_F(PlugInModel, KeptTextsKeepTheirAddress) {

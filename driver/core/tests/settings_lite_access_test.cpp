@@ -573,6 +573,38 @@ class LiteMappedTest : public pal::test::SandboxTest {
   model_test::OwnDrivers drivers_;
 };
 
+// Option and model-wide keys: an absent option, key or model-wide entry
+// answers as the description does; an attribute outside the three mapping
+// keys, or an absent feature, answers E_FAIL.
+TEST_F(LiteMappedTest, AttributeReadsAnswerAsTheDescriptionDoes) {
+  HANDLE printer = drivers_.Install(kMappedByCore);
+  CDMLiteAccess lite(printer, drivers_.Loader(printer).GetDescription(printer), nullptr, nullptr, 0, nullptr);
+  ASSERT_TRUE(lite.Initialize(false));
+  struct Case {
+    const char* feature;
+    const char* option;
+    const char* attribute;
+    HRESULT expected;
+  } cases[] = {
+      {"Sides", "Two", "*PPDKeywordMap:", S_OK},
+      {"Sides", "Three", "*PPDKeywordMap:", E_INVALIDARG},
+      {"Sides", "Two", "*DdmMap:", E_INVALIDARG},
+      {"Sides", "Two", "*Name:", E_FAIL},
+      {"Pages", "Two", "*GPDKeywordMap:", E_FAIL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + "." + c.option + " " + c.attribute);
+    std::vector<std::string> values;
+    EXPECT_EQ(lite.GetOptionAttributeValues(c.feature, c.option, c.attribute, values), c.expected);
+    EXPECT_EQ(values, c.expected == S_OK ? std::vector<std::string>{"PsTwo"} : std::vector<std::string>{});
+  }
+  std::string value;
+  ASSERT_EQ(lite.GetGlobalAttributeString("*RegSubKey:", value), S_OK);
+  EXPECT_EQ(value, "Orbel\\LiteMapped");
+  EXPECT_EQ(lite.GetGlobalAttributeString("*Product:", value), E_INVALIDARG);
+  EXPECT_EQ(lite.GetGlobalAttributeString("", value), E_INVALIDARG);
+}
+
 // Nothing but the device model manager tells a PostScript process its core:
 // once the manager is built over a PostScript core, the reader asks that
 // core by its PostScript names.
