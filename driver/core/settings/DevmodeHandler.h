@@ -88,6 +88,7 @@ class CDevmodeHandler {
   bool WriteHeader(BYTE* part, DWORD capacity);
   void StampNewDefault(BYTE* part, IDeviceModelMgr* manager);
   bool ApplyDescriptionDefaults(DEVMODEW* devmode, DWORD size, IDeviceModelMgr* manager);
+  void ConvertBody(const BYTE* in, BYTE* out, DWORD out_capacity);
   void ApplyPaperInfoHandling(OEMDMPARAM* param);
   bool GetFormSize(DWORD form, LONG* shorter, LONG* longer);
   void MatchCustomSizeToForm(const DEVMODEW* in, DEVMODEW* out);
