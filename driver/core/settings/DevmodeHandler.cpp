@@ -386,7 +386,7 @@ HRESULT CDevmodeHandler::Merge(OEMDMPARAM* param) {
 
 // The real size of a part: its size word when the part carries the
 // signature, else none (no value is read from stray bytes).
-static DWORD PartSize(const BYTE* part) {
+DWORD CDevmodeHandler::PartSize(const BYTE* part) {
   if (!part || ReadDword(part + offsetof(PrivateDevmode, signature)) != kPrivateDevmodeSignature) return 0;
   return ReadDword(part);
 }

@@ -101,6 +101,8 @@ class CDevmodeHandler {
   // Room the output part of a request has: the core's buffer size when it
   // gives one, else the size the part now takes.
   DWORD OutputCapacity(const OEMDMPARAM* param);
+  // The size word of a part that carries the signature, else 0.
+  static DWORD PartSize(const BYTE* part);
 
  private:
   bool LoadStored(const std::vector<BYTE>& bytes);

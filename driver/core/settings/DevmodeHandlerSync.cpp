@@ -8,10 +8,12 @@
 #include "features/FeatureHelpers.h"
 #include "model/DeviceModelMgr.h"
 #include "model/DeviceModel_PlugIn.h"
+#include "model/ModelTypes.h"
 #include "pal/spooler.h"
 #include "settings/DevmodeHandler.h"
 #include "settings/ModifyDevmode.h"
 #include "settings/PreConfigInfo.h"
+#include "settings/PrinterDriverSettings.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -185,16 +187,17 @@ void ApplyPreConfigTrueType(CDMLiteAccess& reader, const Customization& custom, 
   reader.SetValue("TTOption", IsBitmapFontRegion() ? "Bitmap" : "SubDev");
 }
 
-// Whether the ".cfg" file's emulation is asked for: the feature's value, or
-// its default when the part holds none.
-bool IsDevmodeEmulationOn(CDMLiteAccess& reader) {
-  std::string emulation;
-  if (reader.GetValue("DevmodeEmulation", emulation) != S_OK) {
-    std::vector<std::string> defaults;
-    if (reader.GetFeatureAttributeValues("DevmodeEmulation", "*DefaultOption:", defaults) != S_OK) return false;
-    emulation = defaults.front();
-  }
-  return emulation == "On";
+// Whether the ".cfg" file's emulation is asked for: the feature's value in
+// the part, or its default when the part holds none.
+bool IsDevmodeEmulationOn(CDeviceModel_PlugIn& model) {
+  PCSTR value = nullptr;
+  if (model.GetOption("DevmodeEmulation", &value) == S_OK && value) return std::strcmp(value, "On") == 0;
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  if (model.GetFeatureAttribute("DevmodeEmulation", "DefaultOption", &type, &data, &size) != S_OK || !data ||
+      type != kADT_ASCII)
+    return false;
+  return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size)) == "On";
 }
 
 // Resolution merge 0: the resolution stays the printer's, from the user's
@@ -217,24 +220,36 @@ HRESULT ApplyEmulatedResolution(const DmeSettings* dme, HANDLE printer, DEVMODEW
 }
 
 // The application's colour decides the output colour by the colour mode.
-HRESULT ApplyEmulatedColor(const DmeSettings* dme, CDMLiteAccess& reader, const DEVMODEW* in) {
+HRESULT ApplyEmulatedColor(const DmeSettings* dme, CDeviceModel_PlugIn& model, const DEVMODEW* in) {
   const SHORT mode = dme->groups[kDmeColor].mode;
   if (mode == 0 || !in) return S_OK;
   const char* color = in->dmColor == DMCOLOR_COLOR ? (mode == 2 ? "Auto" : "Color") : "Gray";
-  return reader.SetValue("OutputColor", color) == S_OK ? S_OK : E_FAIL;
+  DWORD result = 0;
+  return SUCCEEDED(model.SetOption(FeatureOptionPair{"OutputColor", color}, &result)) ? S_OK : E_FAIL;
 }
 
 // The application's media number chooses the bypass tray's paper type.
-HRESULT ApplyEmulatedMediaType(const DmeSettings* dme, CDMLiteAccess& reader, const DEVMODEW* out) {
+HRESULT ApplyEmulatedMediaType(const DmeSettings* dme, CDeviceModel_PlugIn& model, const DEVMODEW* out) {
   SHORT merge = 0;
   if (DmeGetGroupMerge(dme, kDmeMedia, &merge) != 1) return E_FAIL;
   if (merge == 0) return S_OK;
-  std::vector<std::string> options;
-  if (reader.GetOptionKeywords("BypassPaperType", options) != S_OK) return E_FAIL;
-  for (const std::string& option : options) {
-    DWORD number = 0;
-    if (DdmMapNumber(reader, "BypassPaperType", option, &number) && number + 513 == out->dmMediaType)
-      return reader.SetValue("BypassPaperType", option) == S_OK ? S_OK : E_FAIL;
+  PCSTR* options = nullptr;
+  DWORD count = 0;
+  if (model.EnumOptions("BypassPaperType", &options, &count) != S_OK || !options) return E_FAIL;
+  // The names stay the description's; the list is copied before the model
+  // is changed.
+  const std::vector<std::string> names(options, options + count);
+  for (const std::string& option : names) {
+    DWORD type = 0, size = 0, number = 0;
+    PBYTE data = nullptr;
+    if (model.GetOptionAttribute("BypassPaperType", option.c_str(), "*DdmMap:", &type, &data, &size) != S_OK ||
+        !data || type != kADT_ASCII ||
+        !ParseUIntAuto(std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size)).c_str(),
+                       &number) ||
+        number + 513 != out->dmMediaType)
+      continue;
+    DWORD result = 0;
+    return SUCCEEDED(model.SetOption(FeatureOptionPair{"BypassPaperType", option.c_str()}, &result)) ? S_OK : E_FAIL;
   }
   return S_OK;
 }
@@ -311,18 +326,22 @@ HRESULT CDevmodeHandler::ApplyDevmodeEmulation(OEMDMPARAM* param) {
   DEVMODEW* out = param->pPublicDMOut;
   BYTE* part = static_cast<BYTE*>(param->pOEMDMOut);
   if (!out || !EnsureDescription()) return S_OK;
-  CDMLiteAccess* reader = Reader(nullptr, part, {}, false);
-  if (!reader) return S_OK;
-  if (!IsDevmodeEmulationOn(*reader)) return S_OK;
+  const DWORD size = PartSize(part);
+  if (size < kPrivateDevmodeHeaderSize) return S_OK;
+  // The plug-in's settings of the merged part, as the printer has them.
+  CPrivateDevmodeContext context(part, size);
+  CDeviceModel_PlugIn model(description_, &context, printer_);
+  model.LoadSettings(printer_, 0);
+  if (!IsDevmodeEmulationOn(model)) return S_OK;
   if (DmeMapDevmodeValues(dme_, out) != 1) return E_FAIL;
   DWORD fields = 0;
   if (DmeApplyFields(dme_, out->dmFields, out->dmCollate, &fields) != 1) return E_FAIL;
   out->dmFields = fields;
   HRESULT result = ApplyEmulatedResolution(dme_, printer_, out);
   if (result != S_OK) return result;
-  result = ApplyEmulatedColor(dme_, *reader, param->pPublicDMIn);
+  result = ApplyEmulatedColor(dme_, model, param->pPublicDMIn);
   if (out->dmFields & DM_MEDIATYPE) {
-    const HRESULT media = ApplyEmulatedMediaType(dme_, *reader, out);
+    const HRESULT media = ApplyEmulatedMediaType(dme_, model, out);
     if (media != S_OK) return media;
     result = media;
   }
