@@ -290,7 +290,9 @@ COemPDEVUni* EnablePdev(DEVOBJ* devobj, PWSTR printer_name, ULONG pattern_count,
   }
   LogPdevCall("<COemUni3::EnablePDEV> in", devobj->pPublicDM, pdev->Manager());
   if (QdvIsSplwow64Process()) AdjustForSplwow64(pdev);
-  CModifyDevmode(pdev->Manager()).SyncFeaturesWithPublicDevmode();
+  // What the application put in its DEVMODE (TrueType option, source, its
+  // colour) is taken into the features the job is printed with.
+  CModifyDevmode(pdev->Manager()).SyncFeaturesForRendering();
   std::string allowed, colour;
   if (pdev->Manager()->GetValue("ApplicationSpecifyDmColor", allowed) == S_OK && allowed == "On" &&
       pdev->Manager()->GetValue("OutputColor", colour) == S_OK)

@@ -133,7 +133,7 @@ bool CDMLiteAccess::Initialize(bool user_caches) {
     if (complete) continue;
     if (kind == "OEMDM_MUST") {
       FeatureRecord r{};
-      if (std::find(stored.begin(), stored.end(), node) == stored.end() || !BuildFeatureRecord(description_, node, &r))
+      if (std::find(stored.begin(), stored.end(), node) == stored.end() || !MakeFeatureRecord(description_, node, &r))
         continue;
       record.size = static_cast<int32_t>(r.Size());
       record.stored = r;

@@ -320,6 +320,29 @@ HRESULT CDevmodeHandler::BuildDefault(OEMDMPARAM* param, IDeviceModelMgr* manage
   return S_OK;
 }
 
+// The settings of an older part of the same signature carried over: a
+// body older than 6.0.0.0 is dropped; one of 6.0.0.0 to 6.5.0.0 moves four
+// bytes up (the model identifier came in 6.5.0.0); a later one is taken only
+// for the same model. `out_capacity` is the room the output part has.
+void CDevmodeHandler::ConvertBody(const BYTE* in, BYTE* out, DWORD out_capacity) {
+  const DWORD in_size = ReadDword(in);
+  const DWORD version = GetPrivateDevmodeVersion(in, in_size);
+  if (version < kDevmodeVersion_6_0) return;
+  // The body is bounded by both size words: the second one alone could
+  // claim bytes the part does not have.
+  const DWORD body_end = std::min(in_size, ReadDword(in + offsetof(PrivateDevmode, size_copy)));
+  if (body_end < 24) return;
+  DWORD target = 28;
+  if (version >= kDevmodeVersion_6_5) {
+    target = 24;
+    if (in_size < 28 || out_capacity < 28 ||
+        ReadDword(in + offsetof(PrivateDevmode, model_id)) != ReadDword(out + offsetof(PrivateDevmode, model_id)))
+      return;
+  }
+  const DWORD length = body_end - 24;
+  if (static_cast<uint64_t>(length) + target <= out_capacity) std::memmove(out + target, in + 24, length);
+}
+
 HRESULT CDevmodeHandler::Convert(OEMDMPARAM* param) {
   if (!param) return E_FAIL;
   const BYTE* in = static_cast<const BYTE*>(param->pOEMDMIn);
@@ -340,24 +363,8 @@ HRESULT CDevmodeHandler::Convert(OEMDMPARAM* param) {
           out[offsetof(PrivateDevmode, first_use)] = in[offsetof(PrivateDevmode, first_use)];
           out[offsetof(PrivateDevmode, letter_region)] = in[offsetof(PrivateDevmode, letter_region)];
         }
-      } else if (version >= kDevmodeVersion_6_0) {
-        // The body is bounded by both size words: the second one alone could
-        // claim bytes the part does not have.
-        const DWORD body_end = std::min(in_size, ReadDword(in + offsetof(PrivateDevmode, size_copy)));
-        DWORD target = 0;
-        bool copy = body_end >= 24;
-        if (version < kDevmodeVersion_6_5) {
-          target = 28;
-        } else {
-          target = 24;
-          copy = copy && in_size >= 28 && out_capacity >= 28 &&
-                 ReadDword(in + offsetof(PrivateDevmode, model_id)) ==
-                     ReadDword(out + offsetof(PrivateDevmode, model_id));
-        }
-        if (copy) {
-          const DWORD length = body_end - 24;
-          if (static_cast<uint64_t>(length) + target <= out_capacity) std::memmove(out + target, in + 24, length);
-        }
+      } else {
+        ConvertBody(in, out, out_capacity);
       }
     }
   }
@@ -379,7 +386,7 @@ HRESULT CDevmodeHandler::Merge(OEMDMPARAM* param) {
 
 // The real size of a part: its size word when the part carries the
 // signature, else none (no value is read from stray bytes).
-static DWORD PartSize(const BYTE* part) {
+DWORD CDevmodeHandler::PartSize(const BYTE* part) {
   if (!part || ReadDword(part + offsetof(PrivateDevmode, signature)) != kPrivateDevmodeSignature) return 0;
   return ReadDword(part);
 }

@@ -88,6 +88,7 @@ class CDevmodeHandler {
   bool WriteHeader(BYTE* part, DWORD capacity);
   void StampNewDefault(BYTE* part, IDeviceModelMgr* manager);
   bool ApplyDescriptionDefaults(DEVMODEW* devmode, DWORD size, IDeviceModelMgr* manager);
+  void ConvertBody(const BYTE* in, BYTE* out, DWORD out_capacity);
   void ApplyPaperInfoHandling(OEMDMPARAM* param);
   bool GetFormSize(DWORD form, LONG* shorter, LONG* longer);
   void MatchCustomSizeToForm(const DEVMODEW* in, DEVMODEW* out);
@@ -100,6 +101,8 @@ class CDevmodeHandler {
   // Room the output part of a request has: the core's buffer size when it
   // gives one, else the size the part now takes.
   DWORD OutputCapacity(const OEMDMPARAM* param);
+  // The size word of a part that carries the signature, else 0.
+  static DWORD PartSize(const BYTE* part);
 
  private:
   bool LoadStored(const std::vector<BYTE>& bytes);

@@ -8,10 +8,12 @@
 #include "features/FeatureHelpers.h"
 #include "model/DeviceModelMgr.h"
 #include "model/DeviceModel_PlugIn.h"
+#include "model/ModelTypes.h"
 #include "pal/spooler.h"
 #include "settings/DevmodeHandler.h"
 #include "settings/ModifyDevmode.h"
 #include "settings/PreConfigInfo.h"
+#include "settings/PrinterDriverSettings.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -51,7 +53,7 @@ class Customization {
  public:
   explicit Customization(CDeviceDescription_PlugIn* description) : access_(description), info_(&access_) {}
   // A customized default counts on first use; later only a locked one.
-  bool ForSync(const std::string& feature, bool first_use) const {
+  bool IsCustomizedForSync(const std::string& feature, bool first_use) const {
     return first_use ? info_.HasCustomDefault(feature) : info_.IsNotChange(feature);
   }
   bool DefaultOption(const std::string& feature, std::string& option) const {
@@ -67,7 +69,7 @@ bool PushCustomizedOption(CDMLiteAccess& reader, const Customization& custom, st
                           IPrintCoreHelper* helper, bool first_use, bool postscript_mode) {
   const bool postscript = IsPostScript();
   if (!postscript && feature == "InputBin") feature = "DefaultSource";
-  if (!custom.ForSync(feature, first_use)) return true;
+  if (!custom.IsCustomizedForSync(feature, first_use)) return true;
   std::string option;
   if (!custom.DefaultOption(feature, option)) return false;
   const char* map = postscript ? "*PPDKeywordMap:" : "*GPDKeywordMap:";
@@ -98,7 +100,7 @@ bool PushCustomizedResolution(CDMLiteAccess& reader, const Customization& custom
   const bool postscript = IsPostScript();
   const std::string feature = postscript ? "Resolution" : "DriverResolution";
   std::string value;
-  if (!custom.ForSync(feature, first_use) || reader.GetValue(feature, value) != S_OK) return true;
+  if (!custom.IsCustomizedForSync(feature, first_use) || reader.GetValue(feature, value) != S_OK) return true;
   LONG dpi = 0;
   if (postscript) {
     if (value == "DPI600") dpi = 600;
@@ -133,7 +135,7 @@ bool PushCustomizedOptions(CDMLiteAccess& reader, IDeviceModelMgr* manager, cons
     for (const char* feature : kLater) ok &= PushCustomizedOption(reader, custom, feature, helper, false, false);
   if (!IsPostScript()) {
     ok &= PushCustomizedResolution(reader, custom, first_use);
-    if (custom.ForSync("TrueTypeFont", first_use)) ok &= CModifyDevmode(manager).SyncTrueTypePair("TTOption");
+    if (custom.IsCustomizedForSync("TrueTypeFont", first_use)) ok &= CModifyDevmode(manager).SyncTrueTypePair("TTOption");
   } else {
     for (const char* feature : kPostScript)
       ok &= PushCustomizedOption(reader, custom, feature, helper, first_use, true);
@@ -147,11 +149,109 @@ bool PushApplicationTray(DEVMODEW* devmode, CDMLiteAccess& reader, const Customi
   if (IsPostScript()) return true;
   std::string method, option;
   if (reader.GetValue("PaperTraySelectionMethod", method) != S_OK || method != "Application") return true;
-  if (!custom.ForSync("InputBin", first_use) || !custom.DefaultOption("InputBin", option)) return true;
+  if (!custom.IsCustomizedForSync("InputBin", first_use) || !custom.DefaultOption("InputBin", option)) return true;
   if (SetCoreOption(helper, devmode, "InputBin", option.c_str())) return true;
   DWORD number = 0;
   if (!DdmMapNumber(reader, "InputBin", option, &number)) return false;
   return reader.SetIntValue("InputBin", static_cast<LONG>(number)) == S_OK;
+}
+
+// The pre-configured duplex of the ".cfg" file, in the core's words.
+HRESULT ApplyPreConfigDuplex(IPrintCoreHelper* helper, DEVMODEW* devmode, HANDLE printer) {
+  CPreConfigInfo preconfig(printer, u"");
+  std::string duplex;
+  if (!preconfig.GetDefaultOption("Duplex", duplex) || duplex == "None") return S_OK;
+  const bool postscript = IsPostScript();
+  const char* mapped = nullptr;
+  if (duplex == "DuplexLongEdge") mapped = postscript ? "DuplexNoTumble" : "VERTICAL";
+  else if (duplex == "DuplexShortEdge") mapped = postscript ? "DuplexTumble" : "HORIZONTAL";
+  else return E_FAIL;
+  return SetCoreOption(helper, devmode, "Duplex", mapped) ? S_OK : E_FAIL;
+}
+
+// A PCL printer whose TrueType handling neither the package nor the
+// pre-configuration decides prints TrueType as the region's fonts need.
+void ApplyPreConfigTrueType(CDMLiteAccess& reader, const Customization& custom, HANDLE printer, bool first_use) {
+  // The description language is a temporary setting the reader does not
+  // reach; in a DEVMODE just made it is its default.
+  std::string pdl, ignored;
+  if (reader.GetValue("PDLKind", pdl) != S_OK) {
+    std::vector<std::string> defaults;
+    if (reader.GetFeatureAttributeValues("PDLKind", "*DefaultOption:", defaults) == S_OK) pdl = defaults.front();
+  }
+  if (pdl != "PCL") return;
+  if (reader.IsCustomizedDriver() && custom.IsCustomizedForSync("TrueTypeFont", first_use)) return;
+  CPreConfigInfo preconfig(printer, u"");
+  if (preconfig.GetDefaultOption("TrueTypeFont", ignored) || preconfig.GetEnforcedOption("TrueTypeFont", ignored))
+    return;
+  reader.SetValue("TTOption", IsBitmapFontRegion() ? "Bitmap" : "SubDev");
+}
+
+// Whether the ".cfg" file's emulation is asked for: the feature's value in
+// the part, or its default when the part holds none.
+bool IsDevmodeEmulationOn(CDeviceModel_PlugIn& model) {
+  PCSTR value = nullptr;
+  if (model.GetOption("DevmodeEmulation", &value) == S_OK && value) return std::strcmp(value, "On") == 0;
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  if (model.GetFeatureAttribute("DevmodeEmulation", "DefaultOption", &type, &data, &size) != S_OK || !data ||
+      type != kADT_ASCII)
+    return false;
+  return std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size)) == "On";
+}
+
+// Resolution merge 0: the resolution stays the printer's, from the user's
+// default DEVMODE.
+HRESULT ApplyEmulatedResolution(const DmeSettings* dme, HANDLE printer, DEVMODEW* out) {
+  SHORT merge = 0;
+  if (DmeGetGroupMerge(dme, kDmeResolution, &merge) != 1) return E_FAIL;
+  if (merge != 0) return S_OK;
+  DWORD needed = 0;
+  GetPrinterW(printer, 9, nullptr, 0, &needed);
+  if (needed == 0) return E_FAIL;
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer, 9, buffer.data(), needed, &needed)) return E_FAIL;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_9W*>(buffer.data());
+  if (info->pDevMode) {
+    out->dmPrintQuality = info->pDevMode->dmPrintQuality;
+    out->dmYResolution = info->pDevMode->dmYResolution;
+  }
+  return S_OK;
+}
+
+// The application's colour decides the output colour by the colour mode.
+HRESULT ApplyEmulatedColor(const DmeSettings* dme, CDeviceModel_PlugIn& model, const DEVMODEW* in) {
+  const SHORT mode = dme->groups[kDmeColor].mode;
+  if (mode == 0 || !in) return S_OK;
+  const char* color = in->dmColor == DMCOLOR_COLOR ? (mode == 2 ? "Auto" : "Color") : "Gray";
+  DWORD result = 0;
+  return SUCCEEDED(model.SetOption(FeatureOptionPair{"OutputColor", color}, &result)) ? S_OK : E_FAIL;
+}
+
+// The application's media number chooses the bypass tray's paper type.
+HRESULT ApplyEmulatedMediaType(const DmeSettings* dme, CDeviceModel_PlugIn& model, const DEVMODEW* out) {
+  SHORT merge = 0;
+  if (DmeGetGroupMerge(dme, kDmeMedia, &merge) != 1) return E_FAIL;
+  if (merge == 0) return S_OK;
+  PCSTR* options = nullptr;
+  DWORD count = 0;
+  if (model.EnumOptions("BypassPaperType", &options, &count) != S_OK || !options) return E_FAIL;
+  // The names stay the description's; the list is copied before the model
+  // is changed.
+  const std::vector<std::string> names(options, options + count);
+  for (const std::string& option : names) {
+    DWORD type = 0, size = 0, number = 0;
+    PBYTE data = nullptr;
+    if (model.GetOptionAttribute("BypassPaperType", option.c_str(), "*DdmMap:", &type, &data, &size) != S_OK ||
+        !data || type != kADT_ASCII ||
+        !ParseUIntAuto(std::string(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size)).c_str(),
+                       &number) ||
+        number + 513 != out->dmMediaType)
+      continue;
+    DWORD result = 0;
+    return SUCCEEDED(model.SetOption(FeatureOptionPair{"BypassPaperType", option.c_str()}, &result)) ? S_OK : E_FAIL;
+  }
+  return S_OK;
 }
 
 }  // namespace
@@ -167,26 +267,8 @@ void CDevmodeHandler::SyncPublicDevmode(DEVMODEW* devmode, BYTE* part, const Cor
   Customization custom(description_);
   if (first_use) {
     SetCoreOption(helper, devmode, postscript ? "PageSize" : "PaperSize", header->letter_region ? "Letter" : "A4");
-    // The pre-configured duplex of the ".cfg" file, in the core's words.
-    CPreConfigInfo preconfig(printer_, u"");
-    std::string duplex;
-    if (preconfig.GetDefaultOption("Duplex", duplex) && duplex != "None") {
-      const char* mapped = nullptr;
-      if (duplex == "DuplexLongEdge") mapped = postscript ? "DuplexNoTumble" : "VERTICAL";
-      else if (duplex == "DuplexShortEdge") mapped = postscript ? "DuplexTumble" : "HORIZONTAL";
-      if (mapped) SetCoreOption(helper, devmode, "Duplex", mapped);
-    }
-    // The description language is a temporary setting the reader does not
-    // reach; in a DEVMODE just made it is its default.
-    std::string pdl, ignored;
-    if (reader->GetValue("PDLKind", pdl) != S_OK) {
-      std::vector<std::string> defaults;
-      if (reader->GetFeatureAttributeValues("PDLKind", "*DefaultOption:", defaults) == S_OK) pdl = defaults.front();
-    }
-    if (pdl == "PCL" &&
-        !(reader->IsCustomizedDriver() && custom.ForSync("TrueTypeFont", true)) &&
-        !preconfig.GetDefaultOption("TrueTypeFont", ignored) && !preconfig.GetEnforcedOption("TrueTypeFont", ignored))
-      reader->SetValue("TTOption", IsBitmapFontRegion() ? "Bitmap" : "SubDev");
+    ApplyPreConfigDuplex(helper, devmode, printer_);
+    ApplyPreConfigTrueType(*reader, custom, printer_, true);
     if (postscript) SetCoreOption(helper, devmode, "%MetafileSpooling", "False");
     else devmode->dmICMIntent = 1;
   }
@@ -232,7 +314,7 @@ bool CDevmodeHandler::ApplyCustomizedPrinterDefaults(IDeviceModelMgr* manager) {
   bool ok = true;
   for (const char* feature : kPrinterFeatures) {
     std::string option;
-    if (!custom.ForSync(feature, true) || !custom.DefaultOption(feature, option)) continue;
+    if (!custom.IsCustomizedForSync(feature, true) || !custom.DefaultOption(feature, option)) continue;
     ok = manager->SetValue(feature, option) == S_OK;
   }
   return ok;
@@ -244,55 +326,24 @@ HRESULT CDevmodeHandler::ApplyDevmodeEmulation(OEMDMPARAM* param) {
   DEVMODEW* out = param->pPublicDMOut;
   BYTE* part = static_cast<BYTE*>(param->pOEMDMOut);
   if (!out || !EnsureDescription()) return S_OK;
-  CDMLiteAccess* reader = Reader(nullptr, part, {}, false);
-  if (!reader) return S_OK;
-  std::string emulation;
-  if (reader->GetValue("DevmodeEmulation", emulation) != S_OK) {
-    std::vector<std::string> defaults;
-    emulation = reader->GetFeatureAttributeValues("DevmodeEmulation", "*DefaultOption:", defaults) == S_OK
-                    ? defaults.front()
-                    : std::string();
-  }
-  if (emulation != "On") return S_OK;
+  const DWORD size = PartSize(part);
+  if (size < kPrivateDevmodeHeaderSize) return S_OK;
+  // The plug-in's settings of the merged part, as the printer has them.
+  CPrivateDevmodeContext context(part, size);
+  CDeviceModel_PlugIn model(description_, &context, printer_);
+  model.LoadSettings(printer_, 0);
+  if (!IsDevmodeEmulationOn(model)) return S_OK;
   if (DmeMapDevmodeValues(dme_, out) != 1) return E_FAIL;
   DWORD fields = 0;
   if (DmeApplyFields(dme_, out->dmFields, out->dmCollate, &fields) != 1) return E_FAIL;
   out->dmFields = fields;
-  SHORT merge = 0;
-  if (DmeGetGroupMerge(dme_, kDmeResolution, &merge) != 1) return E_FAIL;
-  if (merge == 0) {
-    // The resolution stays the printer's: the user's default DEVMODE.
-    DWORD needed = 0;
-    GetPrinterW(printer_, 9, nullptr, 0, &needed);
-    if (needed == 0) return E_FAIL;
-    std::vector<BYTE> buffer(needed);
-    if (!GetPrinterW(printer_, 9, buffer.data(), needed, &needed)) return E_FAIL;
-    const auto* info = reinterpret_cast<const PRINTER_INFO_9W*>(buffer.data());
-    if (info->pDevMode) {
-      out->dmPrintQuality = info->pDevMode->dmPrintQuality;
-      out->dmYResolution = info->pDevMode->dmYResolution;
-    }
-  }
-  HRESULT result = S_OK;
-  const SHORT color_mode = dme_->groups[kDmeColor].mode;
-  if (color_mode != 0 && param->pPublicDMIn) {
-    const char* color = param->pPublicDMIn->dmColor == DMCOLOR_COLOR ? (color_mode == 2 ? "Auto" : "Color") : "Gray";
-    result = reader->SetValue("OutputColor", color) == S_OK ? S_OK : E_FAIL;
-  }
+  HRESULT result = ApplyEmulatedResolution(dme_, printer_, out);
+  if (result != S_OK) return result;
+  result = ApplyEmulatedColor(dme_, model, param->pPublicDMIn);
   if (out->dmFields & DM_MEDIATYPE) {
-    if (DmeGetGroupMerge(dme_, kDmeMedia, &merge) != 1) return E_FAIL;
-    if (merge != 0) {
-      std::vector<std::string> options;
-      if (reader->GetOptionKeywords("BypassPaperType", options) != S_OK) return E_FAIL;
-      result = S_OK;
-      for (const std::string& option : options) {
-        DWORD number = 0;
-        if (DdmMapNumber(*reader, "BypassPaperType", option, &number) && number + 513 == out->dmMediaType) {
-          result = reader->SetValue("BypassPaperType", option) == S_OK ? S_OK : E_FAIL;
-          break;
-        }
-      }
-    }
+    const HRESULT media = ApplyEmulatedMediaType(dme_, model, out);
+    if (media != S_OK) return media;
+    result = media;
   }
   return result;
 }

@@ -2,6 +2,7 @@
 #include "settings/DmeSettings.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -109,7 +110,7 @@ std::u16string Prefix(const char16_t* group, const char16_t* key) {
 
 void MarkChanged(DevmodeEmulationItem& item) { item.changed = item.driver_value != item.windows_value ? 1 : 0; }
 
-void ReadGroupKeys(DevmodeEmulationGroup& group, const GroupSpec& spec, const Lines& lines) {
+void DmeReadGroupKeys(DevmodeEmulationGroup& group, const GroupSpec& spec, const Lines& lines) {
   struct Key {
     unsigned bit;
     const char16_t* name;
@@ -129,7 +130,7 @@ void ReadGroupKeys(DevmodeEmulationGroup& group, const GroupSpec& spec, const Li
 
 // A bin or media line: the item an application's number already names takes
 // our number; an application number no item has becomes an item of its own.
-void SetOrAddItem(DevmodeEmulationGroup& group, DWORD driver_value, DWORD windows_value) {
+void DmeSetOrAddItem(DevmodeEmulationGroup& group, DWORD driver_value, DWORD windows_value) {
   for (DevmodeEmulationItem& item : group.items) {
     if (item.windows_value == windows_value) {
       item.driver_value = driver_value;
@@ -146,7 +147,7 @@ void SetOrAddItem(DevmodeEmulationGroup& group, DWORD driver_value, DWORD window
   }
 }
 
-void ReadGroupItems(DevmodeEmulationGroup& group, const GroupSpec& spec, WORD index, const Lines& lines) {
+void DmeReadGroupItems(DevmodeEmulationGroup& group, const GroupSpec& spec, WORD index, const Lines& lines) {
   for (size_t i = 0; i < spec.item_count; ++i) {
     const NamedValue& named = spec.items[i];
     const std::u16string prefix = Prefix(spec.name, named.name);
@@ -166,7 +167,7 @@ void ReadGroupItems(DevmodeEmulationGroup& group, const GroupSpec& spec, WORD in
       DWORD value = 0;
       if (line.size() > prefix.size() && StartsWithIgnoringCase(line, prefix) &&
           DmeParseNumber(line.c_str() + prefix.size(), &value)) {
-        SetOrAddItem(group, named.value, value);
+        DmeSetOrAddItem(group, named.value, value);
         group.changed = 1;
       }
     }
@@ -180,9 +181,30 @@ void BuildGroup(DevmodeEmulationGroup& group, WORD index) {
   group.default_value = spec.default_value;
   group.mode = spec.mode;
   group.windows_value = spec.windows_value;
+  group.items.reserve(spec.item_count);
   for (size_t i = 0; i < spec.item_count; ++i)
     group.items.push_back({spec.items[i].value, index == kDmeFields ? 0 : spec.items[i].value, 0});
 }
+
+// The built-in table of the system's own numbers in place of the items; the
+// previous items stay when the table cannot be had.
+void UseWindowsTable(DevmodeEmulationGroup& group, const GroupSpec& spec) {
+  try {
+    DevmodeEmulationItems items;
+    items.reserve(spec.windows_count);
+    for (size_t k = 0; k < spec.windows_count; ++k) {
+      DevmodeEmulationItem item{spec.windows_table[k][0], spec.windows_table[k][1], 0};
+      MarkChanged(item);
+      items.push_back(item);
+    }
+    group.items.swap(items);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+struct HandleCloser {
+  void operator()(DmeSettings* handle) const { DmeClose(handle); }
+};
 
 Lines ReadSection(const WCHAR* path) {
   std::vector<WCHAR> buffer(4096);
@@ -236,37 +258,39 @@ DmeSettings* DmeOpen(const WCHAR* cfg_path) {
   if (!cfg_path || !*cfg_path) return nullptr;
   const DWORD attributes = GetFileAttributesW(cfg_path);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
+  void* memory = HeapAlloc(GetProcessHeap(), 0, sizeof(DmeSettings));
+  if (!memory) return nullptr;
+  std::unique_ptr<DmeSettings, HandleCloser> handle(new (memory) DmeSettings);
   try {
-    auto* handle = new DmeSettings;
     for (WORD i = 0; i < kDmeGroupCount; ++i) BuildGroup(handle->groups[i], i);
-    handle->has_section = HasSection(cfg_path) ? 1 : 0;
-    if (!handle->has_section) return handle;
-    const Lines lines = ReadSection(cfg_path);
-    if (lines.empty()) return handle;
-    for (WORD i = 0; i < kDmeGroupCount; ++i) {
-      DevmodeEmulationGroup& group = handle->groups[i];
-      const GroupSpec& spec = kGroups[i];
-      ReadGroupKeys(group, spec, lines);
-      if (group.windows_value == 1 && spec.windows_table) {
-        std::vector<DevmodeEmulationItem> items;
-        for (size_t k = 0; k < spec.windows_count; ++k) {
-          DevmodeEmulationItem item{spec.windows_table[k][0], spec.windows_table[k][1], 0};
-          MarkChanged(item);
-          items.push_back(item);
-        }
-        group.items = std::move(items);
-      }
-      if (spec.item_count) ReadGroupItems(group, spec, i, lines);
-    }
-    DWORD mode = 0;
-    if (LastNumber(lines, u"formdb.mode=", &mode)) handle->formdb_mode = static_cast<BYTE>(mode);
-    return handle;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+  try {
+    handle->has_section = HasSection(cfg_path) ? 1 : 0;
+    if (!handle->has_section) return handle.release();
+    const Lines lines = ReadSection(cfg_path);
+    if (lines.empty()) return handle.release();
+    for (WORD i = 0; i < kDmeGroupCount; ++i) {
+      DevmodeEmulationGroup& group = handle->groups[i];
+      const GroupSpec& spec = kGroups[i];
+      DmeReadGroupKeys(group, spec, lines);
+      if (group.windows_value == 1 && spec.windows_table) UseWindowsTable(group, spec);
+      if (spec.item_count) DmeReadGroupItems(group, spec, i, lines);
+    }
+    DWORD mode = 0;
+    if (LastNumber(lines, u"formdb.mode=", &mode)) handle->formdb_mode = static_cast<BYTE>(mode);
+  } catch (const std::bad_alloc&) {
+    // What was read stays.
+  }
+  return handle.release();
 }
 
-void DmeClose(DmeSettings* handle) { delete handle; }
+void DmeClose(DmeSettings* handle) {
+  if (!handle) return;
+  handle->~DmeSettings();
+  HeapFree(GetProcessHeap(), 0, handle);
+}
 
 INT DmeGetGroupMerge(const DmeSettings* handle, WORD index, SHORT* merge) {
   if (!handle || !merge) return -1;

@@ -6,9 +6,12 @@
 // list adds its bin map. A handle is read once and never changes.
 #pragma once
 
+#include <cstdint>
+#include <new>
 #include <vector>
 
 #include "pal/devmode.h"
+#include "pal/memory.h"
 #include "pal/types.h"
 
 namespace Kvpf {
@@ -19,6 +22,28 @@ struct DevmodeEmulationItem {
   BYTE changed = 0;  // 1 when the two values differ
 };
 
+// The item lists live on the process heap, as the handle does, so that a
+// handle's memory is all its own and an exhausted heap is seen where the
+// list grows.
+template <typename T>
+struct DmeHeapAllocator {
+  using value_type = T;
+  DmeHeapAllocator() = default;
+  template <typename U>
+  DmeHeapAllocator(const DmeHeapAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* p = HeapAlloc(GetProcessHeap(), 0, n * sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { HeapFree(GetProcessHeap(), 0, p); }
+  template <typename U>
+  bool operator==(const DmeHeapAllocator<U>&) const { return true; }
+};
+
+using DevmodeEmulationItems = std::vector<DevmodeEmulationItem, DmeHeapAllocator<DevmodeEmulationItem>>;
+
 struct DevmodeEmulationGroup {
   WORD id = 0;
   WORD changed = 0;  // 1 when any line of the section was used for the group
@@ -26,7 +51,7 @@ struct DevmodeEmulationGroup {
   SHORT default_value = -1;
   SHORT mode = -1;
   SHORT windows_value = -1;
-  std::vector<DevmodeEmulationItem> items;
+  DevmodeEmulationItems items;
 };
 
 // Indexes of the groups in a handle.
@@ -47,8 +72,11 @@ struct DmeSettings {
   DevmodeEmulationGroup groups[kDmeGroupCount];
 };
 
-// Null when the path is missing or the file does not exist; a file without
-// the section gives a handle whose has_section is 0.
+// Null when the path is missing, the file does not exist or the handle
+// cannot be made; a file without the section gives a handle whose
+// has_section is 0. Memory that runs out while the section is read leaves
+// the values read so far, and an item list that cannot be replaced or grown
+// keeps its previous items.
 DmeSettings* DmeOpen(const WCHAR* cfg_path);
 void DmeClose(DmeSettings* handle);
 

@@ -54,48 +54,76 @@ bool LookupFeatureDataType(std::string_view name, BYTE* code, BYTE* element_size
   return true;
 }
 
-bool BuildFeatureRecord(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature,
-                        FeatureRecord* record) {
-  if (!description || !record || feature.index == 0) return false;
-  FeatureRecord r{};
-  r.node = feature.index;
-
-  BYTE code = kTypeDword, size = 4;
-  DWORD count = 1;
+bool GetDataTypeText(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, std::string& name,
+                     std::string& count) {
+  name = "DWORD";
+  count = "1";
   std::string data_type;
-  if (FirstValue(description, feature, "*DataType:", data_type)) {
-    std::list<std::string> items;
-    description->SplitList(data_type.c_str(), items);
-    if (items.empty()) items.push_back(data_type);
-    if (!LookupFeatureDataType(items.front(), &code, &size)) return false;
-    if (items.size() > 1) {
-      const std::string& n = *std::next(items.begin());
-      if (n.empty() || n.size() > 5) return false;
-      count = 0;
-      for (char c : n) {
-        if (c < '0' || c > '9') return false;
-        count = count * 10 + static_cast<DWORD>(c - '0');
-      }
-      if (count > 0xFFFF) return false;
-    }
+  if (!FirstValue(description, feature, "*DataType:", data_type)) return true;
+  std::list<std::string> items;
+  description->SplitList(data_type.c_str(), items);
+  if (items.empty()) items.push_back(data_type);
+  name = items.front();
+  if (items.size() > 1) count = *std::next(items.begin());
+  return true;
+}
+
+bool ReadDataType(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, FeatureRecord* record) {
+  std::string name, n;
+  GetDataTypeText(description, feature, name, n);
+  BYTE code = kTypeDword, size = 4;
+  if (!LookupFeatureDataType(name, &code, &size)) return false;
+  if (n.empty() || n.size() > 5) return false;
+  DWORD count = 0;
+  for (char c : n) {
+    if (c < '0' || c > '9') return false;
+    count = count * 10 + static_cast<DWORD>(c - '0');
   }
-  r.count = static_cast<WORD>(count);
-  r.element_size = size;
-  r.type_flags = code;
+  if (count > 0xFFFF) return false;
+  record->count = static_cast<WORD>(count);
+  record->element_size = size;
+  record->type_flags = static_cast<BYTE>((record->type_flags & ~kFeatureTypeMask) | code);
+  return true;
+}
 
+bool ReadInputType(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, FeatureRecord* record) {
   std::string text;
-  if (FirstValue(description, feature, "*Security:", text) && text == "Encrypt") r.type_flags |= kFeatureProtected;
-  if (FirstValue(description, feature, "*InputType:", text) && text == "PickOne") r.type_flags |= kFeaturePickOne;
+  if (FirstValue(description, feature, "*InputType:", text) && text == "PickOne") record->type_flags |= kFeaturePickOne;
+  return true;
+}
 
-  DWORD first = description->GetChildList(&feature);
+bool ReadSecurity(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, FeatureRecord* record) {
+  std::string text;
+  if (FirstValue(description, feature, "*Security:", text) && text == "Encrypt") record->type_flags |= kFeatureProtected;
+  return true;
+}
+
+bool ReadDefaultOption(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, FeatureRecord* record) {
+  const DWORD first = description->GetChildList(&feature);
   if (first == 0) return false;
   DxdNodeHandle child;
   if (description->FindNth(&feature, &child, "*DefaultOption:", 0) != S_OK &&
       description->FindNth(&feature, &child, "*Option:", 0) != S_OK)
     return false;
-  if (!ChildReference(first, child.index, &r.default_ref)) return false;
-  if (description->FindNth(&feature, &child, "*DMOrder:", 0) == S_OK &&
-      !ChildReference(first, child.index, &r.order_ref))
+  return ChildReference(first, child.index, &record->default_ref);
+}
+
+bool ReadDMOrder(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, FeatureRecord* record) {
+  record->order_ref = 0;
+  const DWORD first = description->GetChildList(&feature);
+  DxdNodeHandle child;
+  if (first == 0 || description->FindNth(&feature, &child, "*DMOrder:", 0) != S_OK) return true;
+  return ChildReference(first, child.index, &record->order_ref);
+}
+
+bool MakeFeatureRecord(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature,
+                       FeatureRecord* record) {
+  if (!description || !record || feature.index == 0) return false;
+  FeatureRecord r{};
+  r.node = feature.index;
+  if (!ReadDataType(description, feature, &r) || !ReadInputType(description, feature, &r) ||
+      !ReadSecurity(description, feature, &r) || !ReadDefaultOption(description, feature, &r) ||
+      !ReadDMOrder(description, feature, &r))
     return false;
   *record = r;
   return true;

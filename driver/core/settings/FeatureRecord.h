@@ -63,12 +63,26 @@ static_assert(sizeof(FeatureRecord) == 12 && offsetof(FeatureRecord, offset) == 
 bool LookupFeatureDataType(std::string_view name, BYTE* code, BYTE* element_size);
 
 // The record of the feature at `feature`, its offset left 0 for the store to
-// place it. False when the feature cannot be stored: a "*DataType:" outside
-// the table or with a count that is not an unsigned decimal number below
-// 65536, neither "*DefaultOption:" nor "*Option:", or references that do
-// not fit their byte.
-bool BuildFeatureRecord(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature,
-                        FeatureRecord* record);
+// place it, made by the steps below in their order. False when the feature
+// cannot be stored: a "*DataType:" outside the table or with a count that is
+// not an unsigned decimal number below 65536, neither "*DefaultOption:" nor
+// "*Option:", or references that do not fit their byte.
+bool MakeFeatureRecord(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, FeatureRecord* record);
+// "*DataType:" split into its type name and count: "DWORD" and "1" when
+// absent, the count "1" when the value names only the type. Always true.
+bool GetDataTypeText(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, std::string& name,
+                     std::string& count);
+// Type code, element size and count.
+bool ReadDataType(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, FeatureRecord* record);
+// The pick-one bit for "*InputType:" "PickOne"; always true.
+bool ReadInputType(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, FeatureRecord* record);
+// The protected bit for "*Security:" "Encrypt"; always true.
+bool ReadSecurity(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, FeatureRecord* record);
+// The default reference: the "*DefaultOption:" child, else the first
+// "*Option:" child; false with neither.
+bool ReadDefaultOption(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, FeatureRecord* record);
+// The order reference of the "*DMOrder:" child, 0 without one.
+bool ReadDMOrder(CDeviceDescription_PlugIn* description, const DxdNodeHandle& feature, FeatureRecord* record);
 
 // Records as stored bytes (little-endian).
 void StoreFeatureRecord(const FeatureRecord& record, BYTE out[12]);

@@ -172,41 +172,47 @@ std::vector<std::string> CPreConfigInfo::ExpandAliases(const std::vector<std::st
   return expansion;
 }
 
+std::map<std::string, std::string>* CPreConfigInfo::ParseLine(const std::string& line, std::string& feature,
+                                                              std::string& text) {
+  const auto dot = line.find('.');
+  const auto eq = line.find('=');
+  if (dot == std::string::npos || eq == std::string::npos || eq < dot) return nullptr;
+  const std::string name = line.substr(0, dot);
+  const std::string attribute = line.substr(dot + 1, eq - dot - 1);
+  const std::string value = TranslateValue(line.substr(eq + 1));
+  const ConfigName* config = nullptr;
+  for (const ConfigName& c : kConfigNames)
+    if (EqualsNoCase(name, c.name)) config = &c;
+  if (!config) return nullptr;
+  std::map<std::string, std::string>* table = nullptr;
+  if (EqualsNoCase(attribute, "enforced") || EqualsNoCase(attribute, "default")) {
+    table = EqualsNoCase(attribute, "enforced") ? &enforced_ : &default_;
+    if (config->options.empty()) {
+      // The value goes into description text as it stands: only a plain
+      // word may, so that no line of the file can break the description.
+      if (!IsPlainWord(value)) return nullptr;
+      text = value + "MB";
+    } else {
+      int n = 0;
+      if (!NumberOf(value, n) || n >= static_cast<int>(config->options.size())) return nullptr;
+      text = config->options[static_cast<size_t>(n)];
+    }
+  } else if (EqualsNoCase(attribute, "display")) {
+    int n = 0;
+    if (!NumberOf(value, n) || n > 2) return nullptr;
+    table = &display_;
+    text = kDisplayLevels[n];
+  } else {
+    return nullptr;
+  }
+  feature = config->feature;
+  return table;
+}
+
 void CPreConfigInfo::ParseLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    const auto dot = line.find('.');
-    const auto eq = line.find('=');
-    if (dot == std::string::npos || eq == std::string::npos || eq < dot) continue;
-    const std::string name = line.substr(0, dot);
-    const std::string attribute = line.substr(dot + 1, eq - dot - 1);
-    const std::string value = TranslateValue(line.substr(eq + 1));
-    const ConfigName* config = nullptr;
-    for (const ConfigName& c : kConfigNames)
-      if (EqualsNoCase(name, c.name)) config = &c;
-    if (!config) continue;
-    std::map<std::string, std::string>* table;
-    std::string text;
-    if (EqualsNoCase(attribute, "enforced") || EqualsNoCase(attribute, "default")) {
-      table = EqualsNoCase(attribute, "enforced") ? &enforced_ : &default_;
-      if (config->options.empty()) {
-        // The value goes into description text as it stands: only a plain
-        // word may, so that no line of the file can break the description.
-        if (!IsPlainWord(value)) continue;
-        text = value + "MB";
-      } else {
-        int n = 0;
-        if (!NumberOf(value, n) || n >= static_cast<int>(config->options.size())) continue;
-        text = config->options[static_cast<size_t>(n)];
-      }
-    } else if (EqualsNoCase(attribute, "display")) {
-      int n = 0;
-      if (!NumberOf(value, n) || n > 2) continue;
-      table = &display_;
-      text = kDisplayLevels[n];
-    } else {
-      continue;
-    }
-    table->emplace(config->feature, text);  // the first line for a feature wins
+    std::string feature, text;
+    if (auto* table = ParseLine(line, feature, text)) table->emplace(feature, text);  // the first line wins
   }
 }
 

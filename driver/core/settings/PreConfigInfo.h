@@ -46,6 +46,10 @@ class CPreConfigInfo {
  private:
   void Load(const std::u16string& path);
   static std::vector<std::string> ExpandAliases(const std::vector<std::string>& lines);
+  // One line of the section: the map of its attribute, with the feature
+  // keyword and the option or display level it sets; null for a line that
+  // sets nothing.
+  std::map<std::string, std::string>* ParseLine(const std::string& line, std::string& feature, std::string& text);
   void ParseLines(const std::vector<std::string>& lines);
 
   HANDLE printer_;

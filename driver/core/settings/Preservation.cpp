@@ -107,7 +107,7 @@ bool CPreservation::BuildFeatureRecords(CDeviceDescription_PlugIn* description, 
   if (!EnumerateFeatureNodes(description, group, feature_type, feature_property, nodes)) return false;
   for (const auto& node : nodes) {
     FeatureRecord r{};
-    if (BuildFeatureRecord(description, node, &r)) records.push_back(r);
+    if (MakeFeatureRecord(description, node, &r)) records.push_back(r);
   }
   OrderRecords(records);
   AssignOffsets(data_size_, records);
@@ -164,7 +164,7 @@ const StoreLayout& CPreservation::ExpectedLayout(const char* group, const char* 
     layout.listed = EnumerateFeatureNodes(description_, group, feature_type, feature_property, nodes);
     for (const auto& node : nodes) {
       FeatureRecord r{};
-      if (BuildFeatureRecord(description_, node, &r)) layout.records.emplace(node.index, r);
+      if (MakeFeatureRecord(description_, node, &r)) layout.records.emplace(node.index, r);
     }
   });
 }
@@ -432,6 +432,34 @@ bool CPreservation::ReleasePreviousLayout() {
   return true;
 }
 
+bool CPreservation::MakeFeatureRecordFrom(CDeviceDescription_PlugIn* description, const DxdNodeHandle& node,
+                                          const BYTE* cache_record, FeatureRecord& record, bool earlier_form) {
+  FeatureRecord r{};
+  if (!earlier_form) {
+    if (!LoadFeatureRecord(cache_record, sizeof r, 0x10000, &r)) return false;
+  } else {
+    const BYTE* at = cache_record;
+    DWORD type = ReadLe32(at + 12), size = ReadLe32(at + 16), n = ReadLe32(at + 20), offset = ReadLe32(at + 24);
+    if (type > kTypeStr || size > 8 || n > 0xFFFF || offset > 0xFFFF ||
+        static_cast<uint64_t>(offset) + static_cast<uint64_t>(size) * n > 0x10000)
+      return false;
+    r.type_flags = static_cast<BYTE>(type | (at[28] ? kFeaturePickOne : 0) | (at[29] ? kFeatureProtected : 0));
+    r.element_size = static_cast<BYTE>(size);
+    r.count = static_cast<WORD>(n);
+    r.offset = static_cast<WORD>(offset);
+  }
+  // Where the value lay comes from the old record; what it means (its
+  // default and order) from the feature as the description has it now. A
+  // node not given places the record only.
+  if (node.index != 0) {
+    r.node = node.index;
+    if (!description || !ReadDefaultOption(description, node, &r) || !ReadDMOrder(description, node, &r))
+      return false;
+  }
+  record = r;
+  return true;
+}
+
 bool CPreservation::BuildPreviousLayout(CDeviceDescription_PlugIn* description,
                                         const std::vector<std::u16string>& keywords, const BYTE* cache,
                                         DWORD length) {
@@ -449,30 +477,14 @@ bool CPreservation::BuildPreviousLayout(CDeviceDescription_PlugIn* description,
   previous_data_size_ = 0;
   for (DWORD i = 0; i < count; ++i) {
     const BYTE* at = cache + header + i * record_size;
-    FeatureRecord r{};
-    if (current) {
-      if (!LoadFeatureRecord(at, sizeof r, 0x10000, &r)) continue;
-    } else {
-      DWORD type = ReadLe32(at + 12), size = ReadLe32(at + 16), n = ReadLe32(at + 20), offset = ReadLe32(at + 24);
-      if (type > kTypeStr || size > 8 || n > 0xFFFF || offset > 0xFFFF ||
-          static_cast<uint64_t>(offset) + static_cast<uint64_t>(size) * n > 0x10000)
-        continue;
-      r.type_flags = static_cast<BYTE>(type | (at[28] ? kFeaturePickOne : 0) | (at[29] ? kFeatureProtected : 0));
-      r.element_size = static_cast<BYTE>(size);
-      r.count = static_cast<WORD>(n);
-      r.offset = static_cast<WORD>(offset);
-    }
-    previous_data_size_ = std::max<DWORD>(previous_data_size_, r.offset + r.Size());
     std::string keyword = DecodeProtectedString(WideToUtf8(keywords[i]));
     DxdNodeHandle node;
-    if (keyword.empty() || description->FindByValue(nullptr, &node, "*Feature:", keyword.c_str()) != S_OK) continue;
-    // Where the value lay comes from the old record; what it means (its
-    // default and order) from the feature as the description has it now.
-    FeatureRecord now{};
-    if (!BuildFeatureRecord(description, node, &now)) continue;
-    r.node = node.index;
-    r.default_ref = now.default_ref;
-    r.order_ref = now.order_ref;
+    FeatureRecord r{};
+    const bool placed = MakeFeatureRecordFrom(description, node, at, r, !current);
+    if (placed) previous_data_size_ = std::max<DWORD>(previous_data_size_, r.offset + r.Size());
+    if (!placed || keyword.empty() || description->FindByValue(nullptr, &node, "*Feature:", keyword.c_str()) != S_OK ||
+        !MakeFeatureRecordFrom(description, node, at, r, !current))
+      continue;
     std::u16string wide = Utf8ToWide(keyword);
     if (previous_features_.count(wide)) continue;
     std::unique_ptr<CFeatureOnDevmode> feature;

@@ -82,6 +82,10 @@ class CPreservation {
   virtual bool ReadValue(DWORD, const std::string&, std::string&) { return false; }
 
   // Reading and writing on the media, for the subclasses to combine.
+  // A value of the document-property file; the same as ReadDocPropValue.
+  virtual bool ReadDocumentValue(const std::u16string& section, const std::string& keyword, std::u16string& value) {
+    return ReadDocPropValue(section, keyword, value);
+  }
   virtual bool ReadDocPropValue(const std::u16string& section, const std::string& keyword, std::u16string& value);
   virtual bool ReadUserValue(const std::u16string& section, const std::string& keyword, std::u16string& value);
   virtual bool ReadUserValueOrDefault(const std::u16string& section, const std::string& keyword,
@@ -111,6 +115,12 @@ class CPreservation {
   // (the current form with its header, or the earlier 32-byte records).
   virtual bool BuildPreviousLayout(CDeviceDescription_PlugIn* description, const std::vector<std::u16string>& keywords,
                                    const BYTE* cache, DWORD length);
+  // A record of a previous layout's cache value (the earlier form: its
+  // 32-byte record) for the feature at `node` of the current description:
+  // where the value lay from the cache, its default and order from the
+  // node. A node not given places the record only.
+  virtual bool MakeFeatureRecordFrom(CDeviceDescription_PlugIn* description, const DxdNodeHandle& node,
+                                     const BYTE* cache_record, FeatureRecord& record, bool earlier_form);
   virtual bool ReleasePreviousLayout();
   virtual DWORD GetPreviousDataSize() const { return previous_data_size_; }
   // Each current feature takes its imported value, or its default when none

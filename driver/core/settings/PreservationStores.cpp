@@ -7,6 +7,7 @@
 #include "model/FeatureDataCache.h"
 #include "pal/errors.h"
 #include "pal/spooler.h"
+#include "settings/PrinterDataStores.h"
 #include "settings/PrinterUserKey.h"
 #include "util/CoreUtil.h"
 #include "util/PrinterData.h"
@@ -82,7 +83,22 @@ bool CPreservation_UserInfo_DocProp::WriteValue(DWORD source, const std::string&
   return false;
 }
 
+// Models of the listed families kept the mail notification among the
+// document settings of "NonDev": there is a second place to find it.
+bool CPreservation_UserInfo_DocProp::ReadMailNotify(DWORD source, std::u16string& value) {
+  const std::u16string name = u"MailNotify";
+  if (source == kSourceUser && (ReadPrinterUserString(Printer(), kUserInfo, name, value) ||
+                                ReadPrinterUserString(Printer(), kNonDev, name, value)))
+    return true;
+  if (GetPrinterDataString(Printer(), kUserInfo, name, value) || GetPrinterDataString(Printer(), kNonDev, name, value))
+    return true;
+  return ReadDefaultValue("MailNotify", value);
+}
+
 bool CPreservation_UserInfo_DocProp::ReadValue(DWORD source, const std::string& keyword, std::string& value) {
+  if (keyword == "MailNotify" && (source == kSourcePrinterData || source == kSourceUser) &&
+      IsLegacySettingsModel(Description()))
+    return AsUtf8(value, [&](std::u16string& w) { return ReadMailNotify(source, w); });
   switch (source) {
     case kSourcePrinterData:
       return AsUtf8(value, [&](std::u16string& w) { return ReadPrinterDataValue(kUserInfo, keyword, w); });

@@ -32,6 +32,9 @@ class CPreservation_UserInfo_DocProp : public CPreservation {
  public:
   bool WriteValue(DWORD source, const std::string& keyword, const std::string& value) override;
   bool ReadValue(DWORD source, const std::string& keyword, std::string& value) override;
+
+ private:
+  bool ReadMailNotify(DWORD source, std::u16string& value);
 };
 
 class CPreservation_UserInfo_UserOnly : public CPreservation {

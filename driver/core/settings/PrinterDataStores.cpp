@@ -22,10 +22,8 @@ namespace {
 
 const std::u16string kDriverSettings = u"DriverSettings";
 
-// Whether the model is of a family that the description's
-// "*LegacySettingsFamilies:" lists (family codes, hexadecimal after "0x",
-// else decimal). The list comes with the product line's descriptions; none
-// means no family.
+}  // namespace
+
 bool IsLegacySettingsModel(CDeviceDescription_PlugIn* description) {
   const WORD family = GetModelFamilyId(description);
   if (family == 0) return false;
@@ -38,6 +36,8 @@ bool IsLegacySettingsModel(CDeviceDescription_PlugIn* description) {
     return !item.empty() && item[0] >= '0' && item[0] <= '9' && (ParseULongAuto(item.c_str()) & 0xFFF0) == family;
   });
 }
+
+namespace {
 
 // Keywords of the records in order, each in protected form, as wide text.
 std::vector<std::u16string> KeywordList(CDeviceDescription_PlugIn* description,

@@ -23,6 +23,13 @@
 
 namespace Kvpf {
 
+// Whether the model is of a family that the description's
+// "*LegacySettingsFamilies:" lists (family codes, hexadecimal after "0x",
+// else decimal): models that kept some settings where earlier drivers put
+// them. The list comes with the product line's descriptions; none means no
+// family.
+bool IsLegacySettingsModel(CDeviceDescription_PlugIn* description);
+
 // A store whose values are read from its package on the first access after a
 // reset.
 class CPreservation_Packaged : public CPreservation {

@@ -578,6 +578,29 @@ class DevmodeEmulationTest : public DevmodeHandlerTest {
     *Option: None
     *Option: TopLeft
 }
+*Feature: OutputColor
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Auto
+    *Option: Auto
+    *Option: Color
+    *Option: Gray
+}
+*Feature: BypassPaperType
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DefaultOption: Plain
+    *Option: Plain
+    {
+        *DdmMap: 0
+    }
+    *Option: Thick
+    {
+        *DdmMap: 1
+    }
+}
 )";
     const std::u16string n = pal::ToUtf16(std::to_string(++installed_));
     core_test::PutText(core_test::kStaging + u"Emu" + n + u".dxd", dxd);
@@ -622,6 +645,48 @@ TEST_F(DevmodeEmulationTest, RendererMergeAppliesTheEmulationOnlyWhenSwitchedOn)
     EXPECT_EQ(o->dmDefaultSource, c.source);
     EXPECT_EQ(o->dmFields, c.fields);
     EXPECT_EQ(o->dmPrintQuality, 300);
+  }
+  Kvpf::SetHostCoreKind(Kvpf::kCoreUnidrv);
+}
+
+// The emulation's colour mode takes the application's colour into the output
+// colour, and its media merge takes the application's media number into the
+// bypass tray's paper type (the option whose number plus 513 it is).
+TEST_F(DevmodeEmulationTest, ColourAndMediaOfTheApplicationChooseTheFeatures) {
+  Kvpf::SetHostCoreKind(Kvpf::kCorePScript5);
+  struct Case {
+    const char* name;
+    std::string cfg;
+    SHORT color;
+    DWORD media;
+    const char* want_color;
+    const char* want_paper;
+  } cases[] = {
+      {"colour mode off", "[DME,1]\ncolor.mode=0\n", DMCOLOR_MONOCHROME, 514, "Auto", "Plain"},
+      {"monochrome application", "[DME,1]\ncolor.mode=1\n", DMCOLOR_MONOCHROME, 514, "Gray", "Plain"},
+      {"colour application", "[DME,1]\ncolor.mode=1\n", DMCOLOR_COLOR, 514, "Color", "Plain"},
+      {"colour application, automatic", "[DME,1]\ncolor.mode=2\n", DMCOLOR_COLOR, 514, "Auto", "Plain"},
+      {"media merged", "[DME,1]\nmedia.merge=1\n", DMCOLOR_COLOR, 514, "Auto", "Thick"},
+      {"media number of no option", "[DME,1]\nmedia.merge=1\n", DMCOLOR_COLOR, 520, "Auto", "Plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE printer = Install(c.cfg, "On");
+    Core core(CoreKind::PostScript, HandlerCore(CoreKind::PostScript));
+    CDevmodeHandler handler(printer, kMergeModeRenderer, &loader_);
+    std::vector<BYTE> in = NewDevmode(handler, core), out = in;
+    Public(in)->dmColor = c.color;
+    Public(out)->dmMediaType = c.media;
+    Public(out)->dmFields = DM_MEDIATYPE;
+    EXPECT_EQ(MergeInto(handler, core, in, out), S_OK);
+    BYTE* part = Part(out);
+    Kvpf::CDMLiteAccess reader(printer, loader_.GetDescription(printer), nullptr, part, Word(part, 0), nullptr);
+    reader.Initialize(false);
+    std::string color, paper;
+    EXPECT_EQ(reader.GetValue("OutputColor", color), S_OK);
+    EXPECT_EQ(reader.GetValue("BypassPaperType", paper), S_OK);
+    EXPECT_EQ(color, c.want_color);
+    EXPECT_EQ(paper, c.want_paper);
   }
   Kvpf::SetHostCoreKind(Kvpf::kCoreUnidrv);
 }

@@ -124,6 +124,41 @@ TEST_F(DmeSettingsTest, BuiltInWindowsBinTableMapsToTheFirstChangedItem) {
   GlobalFree(pairs);
 }
 
+// Memory that runs out at any allocation of an open: no handle while the
+// handle and its built-in lists are made; after that always the handle, each
+// list either the one it had or the one it was to become, never a mix; the
+// sanitizer build's leak checker sees that nothing is lost either way.
+TEST_F(DmeSettingsTest, OutOfMemoryKeepsTheHandleAndThePreviousList) {
+  settings_test::WriteWindowsFile(kPath, "[DME,1]\nbin.WindowsValue=1\nbin.TRAY1=40\nmedia.PAPER_THICK=77\n");
+  bool had_handle = false, kept_built_in = false, kept_table = false;
+  for (long n = 0; n < 12; ++n) {
+    SCOPED_TRACE(n);
+    pal::testing::FailAllocationAfter(n);
+    Handle h(DmeOpen(kPath.c_str()));
+    pal::testing::FailAllocationAfter(-1);
+    if (!h) {
+      EXPECT_FALSE(had_handle) << "a later failure gave no handle";
+      continue;
+    }
+    had_handle = true;
+    const DevmodeEmulationItems& bin = h->groups[kDmeBin].items;
+    const size_t size = bin.size();
+    const bool table = size == 26 || size == 27;
+    ASSERT_TRUE(table || size == 20 || size == 21) << size;
+    EXPECT_EQ(Map(h, kDmeBin, 8), table ? 1u : 8u) << "the Windows table is whole or absent";
+    const bool added = size % 2 == 1;
+    EXPECT_EQ(Map(h, kDmeBin, 40), added ? 1u : 40u) << "the added bin is whole or absent";
+    kept_built_in = kept_built_in || size == 21;
+    kept_table = kept_table || size == 26;
+  }
+  EXPECT_TRUE(kept_built_in) << "the built-in bins stay when the table cannot be had";
+  EXPECT_TRUE(kept_table) << "the table stays when the added bin cannot be had";
+  Handle whole(DmeOpen(kPath.c_str()));
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->groups[kDmeBin].items.size(), 27u);
+  EXPECT_EQ(Map(whole, kDmeMedia, 77), 514u);
+}
+
 TEST_F(DmeSettingsTest, NoChangedBinGivesAnEmptyMap) {
   Handle h = Open("bin.merge=0\n");
   ASSERT_TRUE(h);

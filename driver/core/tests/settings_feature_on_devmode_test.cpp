@@ -48,7 +48,7 @@ class FeatureOnDevmodeTest : public pal::test::SandboxTest {
     DxdNodeHandle h;
     EXPECT_EQ(description_->FindByValue(nullptr, &h, "*Feature:", feature), S_OK);
     FeatureRecord r{};
-    EXPECT_TRUE(BuildFeatureRecord(description_.get(), h, &r));
+    EXPECT_TRUE(MakeFeatureRecord(description_.get(), h, &r));
     BYTE code = 0, size = 0;
     EXPECT_TRUE(LookupFeatureDataType(kTypeNames[type], &code, &size));
     r.type_flags = static_cast<BYTE>((r.type_flags & ~kFeatureTypeMask) | code);

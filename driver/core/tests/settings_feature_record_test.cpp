@@ -99,7 +99,7 @@ TEST_F(FeatureRecordTest, RecordsComeFromTheFeatureKeys) {
     SCOPED_TRACE(c.feature);
     DxdNodeHandle h = Feature(c.feature);
     FeatureRecord r{};
-    ASSERT_TRUE(BuildFeatureRecord(description_.get(), h, &r));
+    ASSERT_TRUE(MakeFeatureRecord(description_.get(), h, &r));
     EXPECT_EQ(r.node, h.index);
     EXPECT_EQ(r.count, c.count);
     EXPECT_EQ(r.element_size, c.element_size);
@@ -114,7 +114,7 @@ TEST_F(FeatureRecordTest, FeaturesOutsideTheTypesAreNotStored) {
   for (const char* name : {"WrongType", "LowerCase", "BadCount", "NoDefault"}) {
     SCOPED_TRACE(name);
     FeatureRecord r{};
-    EXPECT_FALSE(BuildFeatureRecord(description_.get(), Feature(name), &r));
+    EXPECT_FALSE(MakeFeatureRecord(description_.get(), Feature(name), &r));
   }
 }
 

@@ -267,7 +267,7 @@ class LiteOwnTest : public pal::test::SandboxTest {
     for (DWORD node : nodes) {
       Kvpf::FeatureRecord r{};
       Kvpf::DxdNodeHandle handle{node};
-      if (!Kvpf::BuildFeatureRecord(description_, handle, &r))
+      if (!Kvpf::MakeFeatureRecord(description_, handle, &r))
         r.node = node, r.count = 1, r.element_size = 4, r.type_flags = Kvpf::kTypeDword;
       BYTE out[12];
       Kvpf::StoreFeatureRecord(r, out);

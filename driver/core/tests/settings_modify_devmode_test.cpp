@@ -7,6 +7,7 @@
 
 #include "model_fixture.h"
 #include "settings/ModifyDevmode.h"
+#include "pal/system.h"
 #include "util/PrinterData.h"
 
 namespace {
@@ -347,6 +348,49 @@ TEST_F(ModifyDevmodeTest, ApplicationColourCountsOnlyWithItsFlag) {
     EXPECT_EQ(Get("OutputColor"), c.want_output);
     EXPECT_EQ(Get("OutputColorOnUiSetting"), c.output) << "kept while the colour switch is on";
   }
+}
+
+// At print time the application's DEVMODE decides: its monochrome colour
+// turns the output grey, its source is the tray when the application
+// chooses trays, and its colour stays as it asked. The host-process rule
+// gives a program that mishandles printer fonts TrueType as bitmaps.
+TEST_F(ModifyDevmodeTest, RenderingTakesTheApplicationsDevmodeIntoTheFeatures) {
+  struct Case {
+    const char* name;
+    const char16_t* command_line;
+    const char* want_truetype;
+    const char* want_tt_option;
+  } cases[] = {
+      {"any program", u"C:\\Apps\\Writer.exe", "UseTrueTypeFontReplacePrinterFont", "SubDev"},
+      {"program with a host rule", u"\"C:\\Apps\\FrameMaker.exe\" a.fm", "UseTrueTypeFont", "Bitmap"},
+  };
+  const std::u16string before = GetCommandLineW();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::testing::SetCommandLine(c.command_line);
+    Set("PDLKind", "PS");
+    Set("TrueTypeFont", "UseTrueTypeFont");
+    Set("LimitColorMode", "Off");
+    Set("ApplicationSpecifyDmColor", "On");
+    Set("OutputColor", "Color");
+    Set("PaperTraySelectionMethod", "Application");
+    Set("InputBin", "Auto");
+    Set("DefaultSource", "Tray1");
+    Set("ApplyZoomToApplication", "On");
+    // What the application asked in its DEVMODE.
+    devmode_.dmTTOption = 3;  // DMTT_SUBDEV
+    devmode_.dmColor = 1;     // DMCOLOR_MONOCHROME
+    devmode_.dmICMMethod = 1;  // DMICMMETHOD_NONE
+    devmode_.dmFields = DM_COLOR | DM_TTOPTION;
+    EXPECT_TRUE(CModifyDevmode(mgr_.get()).SyncFeaturesForRendering());
+    EXPECT_EQ(Get("OutputColor"), "Gray");
+    EXPECT_EQ(Get("ColorMode"), "Mono") << "the application's colour stays";
+    EXPECT_EQ(Get("InputBin"), "Tray1");
+    EXPECT_EQ(Get("TrueTypeFont"), c.want_truetype);
+    EXPECT_EQ(Get("TTOption"), c.want_tt_option);
+    EXPECT_EQ(devmode_.dmFields & (DM_ICMMETHOD | DM_SCALE), DWORD{DM_ICMMETHOD | DM_SCALE});
+  }
+  pal::testing::SetCommandLine(before);
 }
 
 }  // namespace

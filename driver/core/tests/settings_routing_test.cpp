@@ -518,6 +518,55 @@ TEST_F(RoutingTest, TraySettingsOfListedFamiliesFollowTheTrayComposition) {
   }
 }
 
+// The mail notification of a listed family's model is also found where its
+// earlier drivers kept it, among the "NonDev" settings: in printer data for
+// the printer's values (kind 1), in the user's key and then printer data
+// for the user's (kind 0). Other models read "UserInfo" only.
+TEST_F(RoutingTest, MailNotifyOfAListedFamilyIsAlsoReadFromNonDev) {
+  struct Case {
+    const char* what;
+    const char* model_id;
+    const char16_t* printer_nondev;
+    const char16_t* user_nondev;
+    SettingKind kind;
+    const char* want;
+  } cases[] = {
+      {"printer's, listed family", "0x7B5", u"On", nullptr, 1, "On"},
+      {"user's, listed family", "0x7B5", nullptr, u"On", 0, "On"},
+      {"user's falls back to the printer's", "0x7B5", u"On", nullptr, 0, "On"},
+      {"printer's, family not listed", "0x905", u"On", nullptr, 1, "Off"},
+      {"user's, family not listed", "0x905", nullptr, u"On", 0, "Off"},
+  };
+  DWORD stamp = 0x500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeletePrinterDataValue(printer_, u"NonDev", u"MailNotify");
+    DeletePrinterUserValue(printer_, u"NonDev", u"MailNotify");
+    if (c.printer_nondev) {
+      ASSERT_TRUE(SetPrinterDataString(printer_, u"NonDev", u"MailNotify", c.printer_nondev));
+    }
+    if (c.user_nondev) {
+      ASSERT_TRUE(WritePrinterUserString(printer_, u"NonDev", u"MailNotify", c.user_nondev));
+    }
+    Describe(std::string("*ModelID: ") + c.model_id + R"(
+*LegacySettingsFamilies: "0x7B0, 0x840"
+*Feature: MailNotify
+{
+    *OEMDataType: EXTERNAL
+    *Featuretype: DOC_PROPERTY
+    *InputType: PickOne
+    *DefaultOption: Off
+    *Option: Off
+    *Option: On
+}
+)",
+             ++stamp);
+    auto set = MakeSet();
+    set->Load(printer_, c.kind);
+    EXPECT_EQ(Get(*set, "MailNotify"), c.want);
+  }
+}
+
 TEST_F(RoutingTest, DevmodeStoreReadsTheDevmodeGivenWhenItIsLargeEnough) {
   auto set = MakeSet();
   const DWORD data = set->Store(0)->GetDataSize();

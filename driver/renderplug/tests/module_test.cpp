@@ -28,6 +28,7 @@
 #include "pal/printdriver.h"
 #include "pal/printhost.h"
 #include "pal/spooler.h"
+#include "pal/system.h"
 #include "qdvdecode/page_raster.h"
 #include "qdvdecode/qdv_decoder.h"
 #include "sandbox.h"
@@ -845,6 +846,38 @@ TEST_F(LoggedHost, EachPdevCreationWritesItsDevmodes) {
   EXPECT_EQ(engine_test::Outline(log), expected) << log;
   EXPECT_EQ(engine_test::Count(log, "<PublicDevmode>\ndmDeviceName             =  Lumeno\n"), 4u) << log;
   EXPECT_EQ(engine_test::Count(log, "\ndmFormName               =  ON\n"), 4u) << log;
+}
+
+// A PDEV takes what the application put in its DEVMODE into the features it
+// prints with, and the programs known to mishandle printer fonts get
+// TrueType fonts as bitmaps: the DEVMODE the engine is enabled with has the
+// bitmap TrueType option in that program alone.
+TEST_F(LoggedHost, PdevOfAProgramWithAHostRuleGetsBitmapTrueType) {
+  struct Case {
+    const char* name;
+    const char16_t* command_line;
+    const char* enabled_with;
+  } cases[] = {
+      {"host rule", u"\"C:\\Apps\\FrameMaker.exe\" /p report.fm", "\ndmTTOption               =  1\n"},
+      {"other program", u"C:\\Apps\\Writer.exe report.txt", "\ndmTTOption               =  2\n"},
+  };
+  const std::u16string before = GetCommandLineW();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeleteFileW(engine_test::DebugLogFile().c_str());
+    pal::testing::SetCommandLine(c.command_line);
+    auto host = Host(u"", [](DEVMODEW& dm) {
+      dm.dmTTOption = 2;  // DMTT_DOWNLOAD, as the application asks
+      dm.dmFields |= DM_TTOPTION;
+    });
+    ASSERT_TRUE(host->Print("document \"d\"\npage\nendpage\nenddocument\n")) << host->message();
+    const std::string log = core_test::ReadText(engine_test::DebugLogFile());
+    const size_t out = log.find("<COemUni3::EnablePDEV> out");
+    ASSERT_NE(out, std::string::npos) << log;
+    EXPECT_NE(log.find("\ndmTTOption               =  2\n"), std::string::npos) << "the application's, on the way in";
+    EXPECT_NE(log.find(c.enabled_with, out), std::string::npos) << log.substr(out);
+  }
+  pal::testing::SetCommandLine(before);
 }
 
 // The PDEV's manager reads the plug-in's features through the core's helper
