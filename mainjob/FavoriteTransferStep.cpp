@@ -19,6 +19,7 @@
 #include "SheetSettings.h"
 #include "pal/com.h"
 #include "pal/commdlg.h"
+#include "pal/files.h"
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
 #include "pal/spooler.h"
@@ -146,6 +147,7 @@ bool RunFavoriteTransferStep(HANDLE printer, CDeviceDescription_PlugIn* descript
   const std::u16string file = FavoriteFileFolder(data) + u"\\" + kFavorite + u".kvq";
   CButton_OpenFavoriteFileSave exporter(binding.ui, data, nullptr, "BTN_D048_FavoriteFileSave", "DLG_D048_EditSetting",
                                         &cache);
+  DeleteFileW(file.c_str());  // an earlier run's export: the dialog would ask to replace it
   ui::Queue({ui::SetText(IDC_FILE_NAME, kFavorite), ui::Click(IDOK)});
   exporter.Export();
   ui::Reset();

@@ -59,6 +59,12 @@ bool RunFavoritesStep(HANDLE printer, CDeviceDescription_PlugIn* description) {
   CUserRegAccess(command.GetKeyPath()).GetString(u"DriverVersion", version);
   std::printf("  key:          HKEY_CURRENT_USER\\%s (driver version %s)\n", Text(command.GetKeyPath()).c_str(),
               Text(version).c_str());
+  // A run in a root where the main job ran before finds the favorites that
+  // run saved: they go first, so that every run starts from the predefined
+  // ones.
+  FavoriteNames left;
+  command.GetUserFavoriteNames(left);
+  for (const std::u16string& old : left) command.DeleteUserFavorite(old, 0);
   std::printf("  predefined:\n");
   PrintList(command);
 
