@@ -333,6 +333,32 @@ TEST_F(SkinnedListTest, BarsLieOverTheListsOwnAndTheCornerBoxFillsBetweenThem) {
   }
 }
 
+// A left-hand bar style with only a horizontal bar to show: nothing on the
+// left to hide, so the list stays at the scroll window's origin, over the
+// whole width of its bar.
+TEST_F(SkinnedListTest, ALeftBarStyleWithoutAVerticalBarLeavesTheListAtTheOrigin) {
+  ModelessSkinDialog<> dialog;
+  UXStyle::CUXListCtrl list;
+  UXStyle::CUXFrameWnd* frame = MakeList(list, &*dialog, WS_EX_LEFTSCROLLBAR, 2);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(list.GetStyle() & WS_VSCROLL, 0u);
+  ASSERT_NE(list.GetStyle() & WS_HSCROLL, 0u);
+  CUXSkinScrollWnd& scroll = frame->ScrollWnd();
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(scroll.GetCornerState(), CUXSkinScrollWnd::kNoCorner);
+  EXPECT_FALSE(scroll.VertBar().IsWindowVisible());
+  CRect target, horz;
+  list.GetWindowRect(&target);
+  scroll.ScreenToClient(&target);
+  scroll.HorzBar().GetWindowRect(&horz);
+  scroll.ScreenToClient(&horz);
+  EXPECT_EQ(target.left, 0);
+  EXPECT_EQ(horz.left, target.left);
+  EXPECT_EQ(horz.right, target.right);
+  list.DestroyWindow();
+}
+
 TEST_F(SkinnedListTest, ScrollingByABarMovesTheListAndTheBarShowsWhereItWent) {
   ModelessSkinDialog<> dialog;
   UXStyle::CUXListCtrl list;
@@ -444,6 +470,21 @@ TEST_F(CaptionHelperTest, AClickMaximisesAndGivesTheCaptureBackAndAReleaseOutsid
   EXPECT_EQ(dialog->maximizeCommands, 1);
   EXPECT_EQ(GetFocus(), dialog.hwnd());
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The caption button lights only when the pointer moves over it (a hover
+// message goes to the system); Enter on the focused button is a click.
+TEST_F(CaptionHelperTest, AHoverMessageLightsNothingAndEnterMaximises) {
+  ModelessSkinDialog<CountingDialog> dialog(WS_POPUP | WS_VISIBLE | WS_MAXIMIZEBOX);
+  auto* button = dynamic_cast<UXStyle::CUXButtonHelper*>(dialog->GetMaximizeButton());
+  ASSERT_NE(button, nullptr);
+  button->SendMessage(WM_MOUSEHOVER, 0, MAKELPARAM(5, 5));
+  EXPECT_FALSE(button->IsHovered());
+  button->SetFocus();
+  MSG enter{button->m_hWnd, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_TRUE(button->PreTranslateMessage(&enter));
+  EXPECT_EQ(dialog->maximizeCommands, 1);
+  EXPECT_TRUE(IsZoomed(dialog.hwnd()));
 }
 
 }  // namespace
