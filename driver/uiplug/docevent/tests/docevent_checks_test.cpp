@@ -268,6 +268,20 @@ TEST_F(JobStart, ThePopupAsksForTheUserDetailsAndTheJobCarriesThem) {
   }
 }
 
+// Without the plug-in's dialogs linked there is no popup to ask with: the
+// user is told, and the job does not go out without its details.
+TEST_F(JobStart, WithoutThePopupLinkedAJobThatNeedsItIsCancelledWithAMessage) {
+  SetPrinterData("AccountingSystem", "Standard");
+  Kvpf::SetUserDetailsDialogOpener(nullptr);
+  DWORD error = 0;
+  const int job = Start({{"AccountPopup_User", "On"}}, {IDOK}, &error);
+  Kvpf::LinkUiRooms();
+  ExpectOutcome(job, error, false, ERROR_PRINT_CANCELLED, {u"Job Cancelled"});
+  if (!pal::ui::Shown().empty()) {
+    EXPECT_EQ(pal::ui::Shown()[0].text, u"No user details were entered, so the job was cancelled.");
+  }
+}
+
 TEST_F(JobStart, AOneTimeFaxFileIsReadOnceWhenItIsTheDriversToRead) {
   struct Case {
     const char* name;

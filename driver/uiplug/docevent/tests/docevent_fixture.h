@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DocEventDispatcher.h"
+#include "RoomLinks.h"
 #include "SampleDriver.h"
 #include "job/JobInfoFile.h"
 #include "job/JobInfoRecord.h"
@@ -354,6 +355,9 @@ class PrinterDc : public pal::test::SandboxTest {
     void (*set_target)(int (*)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID)) = nullptr;
     Bind(ui_module_, "SetDocumentEventTarget", set_target);
     set_target(&Forward);
+    // The plug-in's dialogs opened from the events, as the plug-in links
+    // them when it loads.
+    Kvpf::LinkUiRooms();
     r_.reset();
 
     core_ = std::make_unique<model_test::Core>(kind, SmallCoreModel());
