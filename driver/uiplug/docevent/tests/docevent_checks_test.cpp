@@ -282,6 +282,51 @@ TEST_F(JobStart, WithoutThePopupLinkedAJobThatNeedsItIsCancelledWithAMessage) {
   }
 }
 
+// The plug-in module as the spooler's user-interface side loads it: its own
+// start hands its document events the popup, with nothing of the test's.
+class PluginJobStart : public JobStart {
+ protected:
+  void SetUp() override {
+    through_plugin_ = true;
+    JobStart::SetUp();
+    Kvpf::SetUserDetailsDialogOpener(nullptr);
+  }
+  void TearDown() override {
+    JobStart::TearDown();
+    Kvpf::LinkUiRooms();
+  }
+};
+
+TEST_F(PluginJobStart, ThePlugInsStartLinksThePopupToItsDocumentEvents) {
+  struct Case {
+    const char* name;
+    std::vector<pal::ui::Step> steps;
+    bool prints;
+  } cases[] = {
+      {"entered and confirmed",
+       {pal::ui::Click(IDC_USERDETAILS_OWNER), pal::ui::SetText(IDC_USERDETAILS_OWNER, u"kim"), pal::ui::Click(IDOK)},
+       true},
+      {"cancelled", {pal::ui::Click(IDCANCEL)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    SetPrinterData("AccountingSystem", "Standard");
+    pal::ui::Queue(c.steps);
+    DWORD error = 0;
+    Kvpf::JobInfoRecord record;
+    const int job = Start({{"AccountPopup_User", "On"}}, {}, &error, &record);
+    // The plug-in's own refusal reaches the application as the layer's
+    // cancellation; what counts here is the popup and the job.
+    EXPECT_EQ(job > 0, c.prints);
+    EXPECT_EQ(Captions(), std::vector<std::u16string>{u"Enter User Details"});
+    if (!c.prints) continue;
+    std::vector<BYTE> block(Kvpf::accounting::kSize);
+    record.GetAccountingBlock(block.data());
+    EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kPopupJobOwnerName, 33), u"kim");
+  }
+}
+
 TEST_F(JobStart, AOneTimeFaxFileIsReadOnceWhenItIsTheDriversToRead) {
   struct Case {
     const char* name;
