@@ -78,14 +78,14 @@ def check(tree, name, spec):
         by_name.setdefault(os.path.basename(s), []).append(s)
 
     def resolve(source, included):
+        """The component's headers the include can mean (none: another component's)."""
         for candidate in (os.path.normpath(os.path.join(os.path.dirname(source), included)),
                           os.path.normpath(included)):
             if candidate in sources:
-                return candidate
+                return [candidate]
         # The rooms' folders are include folders of their own: a bare name.
         found = by_name.get(os.path.basename(included), [])
-        found = [f for f in found if f.endswith(included)]
-        return found[0] if len(found) == 1 else None
+        return sorted(f for f in found if f.endswith(included))
 
     faults = []
     for source in sorted(sources):
@@ -98,10 +98,16 @@ def check(tree, name, spec):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                target = resolve(source, match.group(1))
-                if target is None:
+                targets = resolve(source, match.group(1))
+                if not targets:
                     continue
-                there = room_of(target, rank)
+                if len(targets) > 1:
+                    # Which one the compiler takes depends on the include
+                    # folders' order: the check cannot tell its room.
+                    faults.append(f"{spec['base']}/{source}:{number}: {match.group(1)} names "
+                                  f"{', '.join(targets)}; include it by its path")
+                    continue
+                there = room_of(targets[0], rank)
                 if there is None or rank[there] <= rank[here]:
                     continue
                 faults.append(f"{spec['base']}/{source}:{number}: room {here} includes {match.group(1)} "

@@ -57,6 +57,11 @@ class RoomCheckTest(unittest.TestCase):
                 self.assertEqual(faults, [f"comp/controls/Ctrl.cpp:{line}: room controls includes {included} "
                                           "of room tabs, which stands above it"])
 
+    def test_a_bare_name_of_two_headers_is_reported(self):
+        faults = self.faults({"controls/Ctrl.cpp": '#include "Base.h"\n', "core/Base.h": "", "tabs/Base.h": ""})
+        self.assertEqual(faults, ["comp/controls/Ctrl.cpp:1: Base.h names core/Base.h, tabs/Base.h; "
+                                  "include it by its path"])
+
     def test_a_folder_outside_the_order_is_reported(self):
         faults = self.faults({"extras/Thing.cpp": ""})
         self.assertEqual(faults, ["comp/extras/Thing.cpp: its folder is no room of comp; place it in the order"])
