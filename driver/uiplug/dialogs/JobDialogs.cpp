@@ -9,6 +9,7 @@
 #include "DspFavoriteInfo.h"
 #include "FavoriteSelector.h"
 #include "JobIdentity.h"
+#include "PropSheet.h"
 #include "constraints/CstMessage.h"
 #include "constraints/CstMessageUI.h"
 #include "description/DxdSingleton.h"
