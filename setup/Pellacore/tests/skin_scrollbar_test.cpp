@@ -359,6 +359,36 @@ TEST_F(SkinnedListTest, ALeftBarStyleWithoutAVerticalBarLeavesTheListAtTheOrigin
   list.DestroyWindow();
 }
 
+// Content that fits a window that keeps its bar (a maximum below the page)
+// disables the skinned bar, which then shows its whole track and no thumb;
+// more content enables it.
+TEST_F(SkinnedListTest, ContentThatFitsDisablesTheBarAndShowsNoThumb) {
+  ModelessSkinDialog<> dialog;
+  CWnd target;
+  ASSERT_TRUE(target.CreateEx(0, AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                              CRect(60, 120, 260, 320), &*dialog, 1201));
+  UXStyle::CUXFrameWnd* frame = UXStyle::AttachSkinScrollFrame(&target, sheet_);
+  ASSERT_NE(frame, nullptr);
+  CSkinScrollBar& bar = frame->ScrollWnd().VertBar();
+  struct Case {
+    int max;
+    BOOL enabled;
+    bool thumb;
+  } const cases[] = {{5, FALSE, false}, {50, TRUE, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max);
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, c.max, 10, 0, 0};
+    ::SetScrollInfo(target.m_hWnd, SB_VERT, &info, FALSE);
+    HDC dc = ::GetDC(target.m_hWnd);
+    target.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ::ReleaseDC(target.m_hWnd, dc);
+    EXPECT_EQ(bar.GetCachedInfo().nMax, c.max);
+    EXPECT_EQ(bar.IsWindowEnabled(), c.enabled);
+    EXPECT_EQ(!bar.GetPartRect(CSkinScrollBar::kThumb).IsRectEmpty(), c.thumb);
+  }
+  target.DestroyWindow();
+}
+
 TEST_F(SkinnedListTest, ScrollingByABarMovesTheListAndTheBarShowsWhereItWent) {
   ModelessSkinDialog<> dialog;
   UXStyle::CUXListCtrl list;
