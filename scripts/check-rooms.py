@@ -4,10 +4,10 @@
 Each component lists its rooms (folders) from the bottom up; rooms on one
 line stand side by side and may include each other. A source file (tests
 aside: they drive the whole component) may include headers of its own room
-and of rooms below it; an include of a room above it is reported with the
-file and line, and the check fails. The few arrows that still run up are
-listed below with the reason, each as the file and the include it writes;
-one that is gone must leave the list too, so the list only shrinks.
+and of rooms below it; every include of a room above it is reported with
+the file and line, and the check fails. A lower room that must reach up
+(to open a dialog of a room above it) is handed what it needs at run time
+by the component's root.
 
     python3 scripts/check-rooms.py               # every component
     python3 scripts/check-rooms.py uiplug        # one of them
@@ -35,12 +35,6 @@ COMPONENTS = {
             ["favorites"],
             ["root"],
         ],
-        "upward": {
-            ("docevent/DocEventAccounting.cpp", "DspCreator.h"):
-                "the print-time user details popup is a dialog of the display-object factory",
-            ("docevent/DocEventAccounting.cpp", "PropSheet.h"):
-                "the popup's dialog is opened with the sheets' UI information",
-        },
     },
     "pellacore": {
         "base": "setup/Pellacore",
@@ -51,7 +45,6 @@ COMPONENTS = {
             ["pages"],
             ["root", "."],
         ],
-        "upward": {},
     },
 }
 
@@ -85,17 +78,16 @@ def check(tree, name, spec):
         by_name.setdefault(os.path.basename(s), []).append(s)
 
     def resolve(source, included):
+        """The component's headers the include can mean (none: another component's)."""
         for candidate in (os.path.normpath(os.path.join(os.path.dirname(source), included)),
                           os.path.normpath(included)):
             if candidate in sources:
-                return candidate
+                return [candidate]
         # The rooms' folders are include folders of their own: a bare name.
         found = by_name.get(os.path.basename(included), [])
-        found = [f for f in found if f.endswith(included)]
-        return found[0] if len(found) == 1 else None
+        return sorted(f for f in found if f.endswith(included))
 
     faults = []
-    seen = set()
     for source in sorted(sources):
         here = room_of(source, rank)
         if here is None:
@@ -106,21 +98,20 @@ def check(tree, name, spec):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                target = resolve(source, match.group(1))
-                if target is None:
+                targets = resolve(source, match.group(1))
+                if not targets:
                     continue
-                there = room_of(target, rank)
+                if len(targets) > 1:
+                    # Which one the compiler takes depends on the include
+                    # folders' order: the check cannot tell its room.
+                    faults.append(f"{spec['base']}/{source}:{number}: {match.group(1)} names "
+                                  f"{', '.join(targets)}; include it by its path")
+                    continue
+                there = room_of(targets[0], rank)
                 if there is None or rank[there] <= rank[here]:
-                    continue
-                key = (source, match.group(1))
-                if key in spec["upward"]:
-                    seen.add(key)
                     continue
                 faults.append(f"{spec['base']}/{source}:{number}: room {here} includes {match.group(1)} "
                               f"of room {there}, which stands above it")
-    for key in sorted(set(spec["upward"]) - seen):
-        faults.append(f"{spec['base']}/{key[0]}: no longer includes {key[1]}; take it off the list of "
-                      f"arrows that run up in scripts/check-rooms.py")
     return faults
 
 

@@ -13,7 +13,6 @@ _spec.loader.exec_module(check_rooms)
 SPEC = {
     "base": "comp",
     "rooms": [["core"], ["frame", "controls"], ["tabs"], ["root", "."]],
-    "upward": {},
 }
 
 
@@ -26,10 +25,10 @@ def make_tree(folder, files):
 
 
 class RoomCheckTest(unittest.TestCase):
-    def faults(self, files, upward=None):
+    def faults(self, files):
         with tempfile.TemporaryDirectory() as tree:
             make_tree(tree, files)
-            return check_rooms.check(tree, "comp", dict(SPEC, upward=upward or {}))
+            return check_rooms.check(tree, "comp", SPEC)
 
     def test_includes_that_run_down_or_sideways_pass(self):
         cases = [
@@ -58,12 +57,10 @@ class RoomCheckTest(unittest.TestCase):
                 self.assertEqual(faults, [f"comp/controls/Ctrl.cpp:{line}: room controls includes {included} "
                                           "of room tabs, which stands above it"])
 
-    def test_a_listed_upward_arrow_passes_and_one_that_is_gone_is_reported(self):
-        upward = {("core/Base.cpp", "Tab.h"): "why"}
-        self.assertEqual(self.faults({"core/Base.cpp": '#include "Tab.h"\n', "tabs/Tab.h": ""}, upward), [])
-        faults = self.faults({"core/Base.cpp": "", "tabs/Tab.h": ""}, upward)
-        self.assertEqual(len(faults), 1)
-        self.assertIn("comp/core/Base.cpp: no longer includes Tab.h", faults[0])
+    def test_a_bare_name_of_two_headers_is_reported(self):
+        faults = self.faults({"controls/Ctrl.cpp": '#include "Base.h"\n', "core/Base.h": "", "tabs/Base.h": ""})
+        self.assertEqual(faults, ["comp/controls/Ctrl.cpp:1: Base.h names core/Base.h, tabs/Base.h; "
+                                  "include it by its path"])
 
     def test_a_folder_outside_the_order_is_reported(self):
         faults = self.faults({"extras/Thing.cpp": ""})

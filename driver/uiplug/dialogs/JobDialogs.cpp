@@ -1,16 +1,21 @@
 #include "JobDialogs.h"
 
 #include <list>
+#include <memory>
 #include <new>
 #include <vector>
 
+#include "DspCreator.h"
 #include "DspFavoriteInfo.h"
 #include "FavoriteSelector.h"
 #include "JobIdentity.h"
+#include "PropSheet.h"
 #include "constraints/CstMessage.h"
 #include "constraints/CstMessageUI.h"
 #include "description/DxdSingleton.h"
 #include "features/FeatureHelpers.h"
+#include "model/DataMgr.h"
+#include "model/DataMgrBinding.h"
 #include "settings/PreConfigInfo.h"
 
 namespace Kvpf {
@@ -217,6 +222,26 @@ LRESULT CDlgEnterUserDetails::OnOK(CMsgInfo& msg) {
   if (IsEnabledPasswordShort(GetDataMgr(), GetWindow(), "EDT_D030_BillingIDPassword_Popup", "BillingIDPassword_Popup"))
     return 0;
   return EndDialog(GetWindow(), IDOK);
+}
+
+INT_PTR ShowUserDetailsDialog(IDeviceModelMgr* manager, HWND owner) {
+  // Made as the sheets make their dialogs, over the job's settings with the
+  // model's constraint rules.
+  INT_PTR result = -1;
+  CDataMgr popup;
+  CDataMgrBinding binding;
+  binding.Bind(popup, manager, true);
+  if (popup.GetCstHandler() && popup.GetLayoutHandler()) {
+    CSystemUIInfo info(nullptr, nullptr, nullptr, kUiDocument);
+    info.permission = true;
+    std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(info, popup, true, "DLG_D030_EnterUserDetails"));
+    if (dialog) {
+      dialog->SetParentWindow(owner);
+      result = dialog->Open();
+    }
+  }
+  CDataMgrBinding::Unbind(popup);
+  return result;
 }
 
 // ---------------------------------------------------------------- saved settings

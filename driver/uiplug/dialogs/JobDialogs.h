@@ -10,6 +10,7 @@
 namespace Kvpf {
 
 class CDspFavoriteInfo;
+class IDeviceModelMgr;
 
 class CDlgAccounting : public CDspDlg {
  public:
@@ -49,6 +50,12 @@ class CDlgEnterUserDetails : public CDspDlg {
   LRESULT OnInitDialog(CMsgInfo& msg) override;
   LRESULT OnOK(CMsgInfo& msg) override;
 };
+
+// Opens the print-time user details dialog over the manager's settings,
+// allowed to change them: IDOK, IDCANCEL, or -1 when it could not be made
+// or shown. The document events reach it through the opener the plug-in's
+// root hands them (SetUserDetailsDialogOpener).
+INT_PTR ShowUserDetailsDialog(IDeviceModelMgr* manager, HWND owner);
 
 // The save and load setting dialogs share one companion with their
 // controls: the printer's saved names and the name rules.

@@ -133,8 +133,12 @@ bool IsCapSupported(IDeviceModelMgr* manager, const std::string& name);
 
 // The print-time user details dialog (DLG_D030_EnterUserDetails) over the
 // manager's settings, allowed to change them: IDOK, IDCANCEL, or -1 when it
-// could not be made or shown.
-INT_PTR ShowUserDetailsDialog(IDeviceModelMgr* manager, HWND owner);
+// could not be made or shown. The dialog belongs to the plug-in's dialogs,
+// above the document events: the plug-in's root hands its opener over when
+// the plug-in starts. Without an opener there is no dialog (-1).
+using UserDetailsDialogOpener = INT_PTR (*)(IDeviceModelMgr* manager, HWND owner);
+void SetUserDetailsDialogOpener(UserDetailsDialogOpener opener);
+INT_PTR OpenUserDetailsDialog(IDeviceModelMgr* manager, HWND owner);
 
 // The accounting step before a job. "UseTool": the installed tool's prompt
 // fills `details`, and `tool_details` says whether it answered; "Standard":

@@ -5,8 +5,6 @@
 #include <memory>
 
 #include "DocEvent.h"
-#include "DspCreator.h"
-#include "PropSheet.h"
 #include "UserDetailsPrompt.h"
 #include "constraints/CstMessageUI.h"
 #include "features/Feature_Special.h"
@@ -93,30 +91,10 @@ int CDocEvent::CheckAccounting(const LocalDataMgr& data, HWND owner) {
   return result;
 }
 
-INT_PTR ShowUserDetailsDialog(IDeviceModelMgr* manager, HWND owner) {
-  // Made as the sheets make their dialogs, over the job's settings with the
-  // model's constraint rules.
-  INT_PTR result = -1;
-  CDataMgr popup;
-  CDataMgrBinding binding;
-  binding.Bind(popup, manager, true);
-  if (popup.GetCstHandler() && popup.GetLayoutHandler()) {
-    CSystemUIInfo info(nullptr, nullptr, nullptr, kUiDocument);
-    info.permission = true;
-    std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(info, popup, true, "DLG_D030_EnterUserDetails"));
-    if (dialog) {
-      dialog->SetParentWindow(owner);
-      result = dialog->Open();
-    }
-  }
-  CDataMgrBinding::Unbind(popup);
-  return result;
-}
-
 int CDocEvent::ShowAccountDialog(const LocalDataMgr& data, HWND owner) {
   // Where the dialog cannot be made or shown the user is told and the job
   // does not go out without its accounting details.
-  const INT_PTR result = ShowUserDetailsDialog(&manager_, owner);
+  const INT_PTR result = OpenUserDetailsDialog(&manager_, owner);
   if (result == IDOK) return 1;
   if (result != IDCANCEL) ShowJobMessage(data, owner, messages::k76);
   return 2;

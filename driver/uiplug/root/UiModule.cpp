@@ -9,6 +9,7 @@
 #include "DspTab.h"
 #include "OemUI.h"
 #include "PrintTicketProvider.h"
+#include "RoomLinks.h"
 #include "StartupTables.h"
 #include "pal/debug.h"
 #include "pal/modules.h"
@@ -74,6 +75,7 @@ PAL_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
         g_module = reinterpret_cast<HMODULE>(module);
         Kvpf::CreateDevModeLock();
         Kvpf::CreateStartupTables();
+        Kvpf::LinkUiRooms();
         break;
       case DLL_PROCESS_DETACH:
         OutputDebugStringW(u"UI Process detach.\n");

@@ -199,7 +199,7 @@ bool CUICmd_RegisterForm::CheckAccounting() {
   bool cancelled = false;
   return CheckJobAccounting(
              manager, required, owner_, details_,
-             [&] { return ShowUserDetailsDialog(manager, owner_) == IDCANCEL ? 2 : 1; }, toolAccounting_,
+             [&] { return OpenUserDetailsDialog(manager, owner_) == IDCANCEL ? 2 : 1; }, toolAccounting_,
              cancelled) == 1;
 }
 

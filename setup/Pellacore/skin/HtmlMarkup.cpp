@@ -183,34 +183,34 @@ void CHtmlDrawer::FillTables() {
 }
 
 std::u16string CHtmlDrawer::PrepareText(std::u16string_view text) const {
-  // One pass from left to right: a replacement is never read again, so
-  // "&amp;lt;" shows "&lt;".
+  // Entity by entity in the table's order, each over the text as the ones
+  // before it left it: "&amp;" goes first, so "&amp;lt;" ends as "<".
+  // Each entity is one pass that copies the text once, however many times
+  // the entity occurs.
+  std::u16string decoded(text), next;
+  for (const auto& [entity, replacement] : m_entities) {
+    size_t at = decoded.find(entity);
+    if (at == std::u16string::npos) continue;
+    next.clear();
+    size_t from = 0;
+    for (; at != std::u16string::npos; at = decoded.find(entity, from)) {
+      next.append(decoded, from, at - from).append(replacement);
+      from = at + entity.size();
+    }
+    next.append(decoded, from, std::u16string::npos);
+    decoded.swap(next);
+  }
   std::u16string out;
-  out.reserve(text.size() + 16);
-  for (size_t i = 0; i < text.size();) {
-    const char16_t c = text[i];
-    if (c == u'&') {
-      // An entity is at most nine characters: the search looks no further.
-      const size_t near = text.substr(i, 9).find(u';');
-      const size_t semicolon = near == std::u16string_view::npos ? near : i + near;
-      if (semicolon != std::u16string_view::npos) {
-        auto found = m_entities.find(text.substr(i, semicolon - i + 1));
-        if (found != m_entities.end()) {
-          out += found->second;
-          i = semicolon + 1;
-          continue;
-        }
-      }
-      out += c;
-    } else if (c == u'\r') {
-    } else if (c == u'\n') {
+  out.reserve(decoded.size() + 16);
+  for (const char16_t c : decoded) {
+    if (c == u'\r') continue;
+    if (c == u'\n') {
       out += u"<br>";
     } else if (c == u'\t') {
       out += u"<t>";
     } else {
       out += c;
     }
-    ++i;
   }
   return out;
 }

@@ -12,6 +12,7 @@ BEGIN_MESSAGE_MAP(CUXButtonHelper, CUXButton)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSELEAVE()
+  ON_WM_MOUSEHOVER()
 END_MESSAGE_MAP()
 
 void CUXButtonHelper::PreSubclassWindow() {
@@ -71,5 +72,8 @@ void CUXButtonHelper::OnMouseLeave() {
 }
 
 void CUXButtonHelper::OnMouseMove(UINT flags, CPoint point) { CUXButton::OnMouseMove(flags, point); }
+
+// The caption button lights only by the pointer's moves.
+void CUXButtonHelper::OnMouseHover(UINT, CPoint) { Default(); }
 
 }  // namespace UXStyle

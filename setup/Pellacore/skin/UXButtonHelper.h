@@ -26,6 +26,7 @@ class CUXButtonHelper : public CUXButton {
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
   afx_msg void OnMouseLeave();
+  afx_msg void OnMouseHover(UINT flags, CPoint point);
   DECLARE_MESSAGE_MAP()
 };
 

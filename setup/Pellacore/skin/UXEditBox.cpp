@@ -79,9 +79,8 @@ void CUXEditBox::RebuildBrush() {
 }
 
 void CUXEditBox::CreateClearButton(const RECT& rect) {
-  // A cross on the box's white, without a frame of its own.
+  // The button shows a cross: without a caption it would be an empty box.
   m_clearButton.Create(u"\u00D7", WS_CHILD, rect, this, kClearButtonId);
-  for (BYTE border : {2, 5, 11, 14, 17}) m_clearButton.SetColor(border, kWhite, FALSE);
   m_clearButton.SetColor(0, kWhite, FALSE);
   m_clearButton.SetColor(1, kBlack, FALSE);
   m_clearButton.SetColor(12, 0xEAEAEA, FALSE);

@@ -543,7 +543,9 @@ LRESULT CUXSkinScrollWnd::OnUpdateLayout(WPARAM wParam, LPARAM lParam) {
   if (m_horz.m_hWnd && m_horz.IsWindowVisible()) client.bottom -= kBarThickness;
   if (wParam) (lParam ? client.left : client.right) += lParam ? kBarThickness : -kBarThickness;
   m_limit.MoveWindow(&client, TRUE);
-  if (m_target) ::SetWindowPos(m_target, nullptr, lParam ? -kBarThickness : 0, 0, 0, 0,
+  // Only a vertical bar on the left has the target's own bar to hide there.
+  const bool leftBar = wParam && lParam;
+  if (m_target) ::SetWindowPos(m_target, nullptr, leftBar ? -kBarThickness : 0, 0, 0, 0,
                                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   m_inOwnScroll = FALSE;
   return 0;

@@ -43,16 +43,19 @@ TEST(HtmlTokenizerTest, CutsRunsAtTagsAndLiteralLessThanSigns) {
 
 class HtmlMarkupTest : public HtmlTest {};
 
-TEST_F(HtmlMarkupTest, EntitiesAreDecodedOnceFromLeftToRight) {
+TEST_F(HtmlMarkupTest, EntitiesAreReplacedOneAfterAnotherInTheirOrder) {
   struct Case {
     const char16_t* text;
     const char16_t* prepared;
     const char16_t* drawn;
   } const cases[] = {
       {u"&lt;b&gt;", u"<<b>", u"<b>"},
-      // Decoded once: the "&" that "&amp;" gives starts no second entity.
-      {u"&amp;lt;", u"&lt;", u"&lt;"},
+      // "&amp;" goes first: the "&" it gives can start an entity later in
+      // the table, not "&amp;" itself again.
+      {u"&amp;lt;", u"<<", u"<"},
+      {u"&amp;gt;b&amp;lt;", u">b<<", u">b<"},
       {u"&amp;amp;", u"&amp;", u"&amp;"},
+      {u"&lt;&amp;", u"<<&", u"<&"},
       {u"&bull;&nbsp;&copy;&euro;&trade;", u"\u2022 \u00A9\u20AC\u2122", u"\u2022 \u00A9\u20AC\u2122"},
       {u"&quot;&pound;&reg;&para;&iquest;", u"\"\u00A3\u00AE\u00B6\u00BF", u"\"\u00A3\u00AE\u00B6\u00BF"},
       {u"&unknown; & &amp", u"&unknown; & &amp", u"&unknown; & &amp"},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,17 @@ TEST_F(SkinControlsTest, ClearButtonShowsWithTextAndFocusAndEmptiesTheBox) {
   CUXButton& clear = edit.ClearButton();
   ASSERT_NE(clear.m_hWnd, nullptr);
   EXPECT_FALSE(clear.IsWindowVisible());
+  // A cross on white that greys under the pointer; every other colour,
+  // the frame's among them, is a new button's.
+  WCHAR caption[8] = {};
+  clear.GetWindowText(caption, 8);
+  EXPECT_EQ(std::u16string(caption), u"\u00D7");
+  const CUXButton fresh;
+  const std::map<int, COLORREF> set = {{0, 0xFFFFFF}, {1, 0x000000}, {12, 0xEAEAEA}, {13, 0x000000}};
+  for (int i = 0; i < CUXButton::kColorCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(clear.GetColor(i), set.count(i) ? set.at(i) : fresh.GetColor(i));
+  }
   edit.SetWindowText(u"192.168.0.10");
   EXPECT_FALSE(clear.IsWindowVisible());  // no focus yet
   edit.SetFocus();

@@ -333,6 +333,62 @@ TEST_F(SkinnedListTest, BarsLieOverTheListsOwnAndTheCornerBoxFillsBetweenThem) {
   }
 }
 
+// A left-hand bar style with only a horizontal bar to show: nothing on the
+// left to hide, so the list stays at the scroll window's origin, over the
+// whole width of its bar.
+TEST_F(SkinnedListTest, ALeftBarStyleWithoutAVerticalBarLeavesTheListAtTheOrigin) {
+  ModelessSkinDialog<> dialog;
+  UXStyle::CUXListCtrl list;
+  UXStyle::CUXFrameWnd* frame = MakeList(list, &*dialog, WS_EX_LEFTSCROLLBAR, 2);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(list.GetStyle() & WS_VSCROLL, 0u);
+  ASSERT_NE(list.GetStyle() & WS_HSCROLL, 0u);
+  CUXSkinScrollWnd& scroll = frame->ScrollWnd();
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(scroll.GetCornerState(), CUXSkinScrollWnd::kNoCorner);
+  EXPECT_FALSE(scroll.VertBar().IsWindowVisible());
+  CRect target, horz;
+  list.GetWindowRect(&target);
+  scroll.ScreenToClient(&target);
+  scroll.HorzBar().GetWindowRect(&horz);
+  scroll.ScreenToClient(&horz);
+  EXPECT_EQ(target.left, 0);
+  EXPECT_EQ(horz.left, target.left);
+  EXPECT_EQ(horz.right, target.right);
+  list.DestroyWindow();
+}
+
+// Content that fits a window that keeps its bar (a maximum below the page)
+// disables the skinned bar, which then shows its whole track and no thumb;
+// more content enables it.
+TEST_F(SkinnedListTest, ContentThatFitsDisablesTheBarAndShowsNoThumb) {
+  ModelessSkinDialog<> dialog;
+  CWnd target;
+  ASSERT_TRUE(target.CreateEx(0, AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+                              CRect(60, 120, 260, 320), &*dialog, 1201));
+  UXStyle::CUXFrameWnd* frame = UXStyle::AttachSkinScrollFrame(&target, sheet_);
+  ASSERT_NE(frame, nullptr);
+  CSkinScrollBar& bar = frame->ScrollWnd().VertBar();
+  struct Case {
+    int max;
+    BOOL enabled;
+    bool thumb;
+  } const cases[] = {{5, FALSE, false}, {50, TRUE, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max);
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, c.max, 10, 0, 0};
+    ::SetScrollInfo(target.m_hWnd, SB_VERT, &info, FALSE);
+    HDC dc = ::GetDC(target.m_hWnd);
+    target.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ::ReleaseDC(target.m_hWnd, dc);
+    EXPECT_EQ(bar.GetCachedInfo().nMax, c.max);
+    EXPECT_EQ(bar.IsWindowEnabled(), c.enabled);
+    EXPECT_EQ(!bar.GetPartRect(CSkinScrollBar::kThumb).IsRectEmpty(), c.thumb);
+  }
+  target.DestroyWindow();
+}
+
 TEST_F(SkinnedListTest, ScrollingByABarMovesTheListAndTheBarShowsWhereItWent) {
   ModelessSkinDialog<> dialog;
   UXStyle::CUXListCtrl list;
@@ -444,6 +500,21 @@ TEST_F(CaptionHelperTest, AClickMaximisesAndGivesTheCaptureBackAndAReleaseOutsid
   EXPECT_EQ(dialog->maximizeCommands, 1);
   EXPECT_EQ(GetFocus(), dialog.hwnd());
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The caption button lights only when the pointer moves over it (a hover
+// message goes to the system); Enter on the focused button is a click.
+TEST_F(CaptionHelperTest, AHoverMessageLightsNothingAndEnterMaximises) {
+  ModelessSkinDialog<CountingDialog> dialog(WS_POPUP | WS_VISIBLE | WS_MAXIMIZEBOX);
+  auto* button = dynamic_cast<UXStyle::CUXButtonHelper*>(dialog->GetMaximizeButton());
+  ASSERT_NE(button, nullptr);
+  button->SendMessage(WM_MOUSEHOVER, 0, MAKELPARAM(5, 5));
+  EXPECT_FALSE(button->IsHovered());
+  button->SetFocus();
+  MSG enter{button->m_hWnd, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_TRUE(button->PreTranslateMessage(&enter));
+  EXPECT_EQ(dialog->maximizeCommands, 1);
+  EXPECT_TRUE(IsZoomed(dialog.hwnd()));
 }
 
 }  // namespace

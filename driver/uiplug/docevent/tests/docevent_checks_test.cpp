@@ -25,6 +25,22 @@ struct Setting {
   const char* value;
 };
 
+// The popup's two answers: the details entered and confirmed, or Cancel.
+struct PopupCase {
+  const char* name;
+  std::vector<pal::ui::Step> steps;
+  bool prints;
+};
+
+std::vector<PopupCase> PopupCases() {
+  return {{"entered and confirmed",
+           {pal::ui::Click(IDC_USERDETAILS_OWNER), pal::ui::SetText(IDC_USERDETAILS_OWNER, u"kim"),
+            pal::ui::Click(IDC_USERDETAILS_ACCOUNT), pal::ui::SetText(IDC_USERDETAILS_ACCOUNT, u"A-7"),
+            pal::ui::Click(IDOK)},
+           true},
+          {"cancelled", {pal::ui::Click(IDCANCEL)}, false}};
+}
+
 class JobStart : public CheckedPrinterDc {
  protected:
 
@@ -47,6 +63,27 @@ class JobStart : public CheckedPrinterDc {
     }
     DeleteDC(dc);
     return job;
+  }
+
+  // A job whose rules ask for the user details, the popup answered as the
+  // case says: the popup shows and no message beside it, and a job that
+  // goes out carries what the user entered. The refusal's error in `error`.
+  void StartWithThePopup(const PopupCase& c, DWORD* error) {
+    Fresh();
+    SetPrinterData("AccountingSystem", "Standard");
+    pal::ui::Queue(c.steps);
+    Kvpf::JobInfoRecord record;
+    const int job = Start({{"AccountPopup_User", "On"}}, {}, error, &record);
+    EXPECT_EQ(job > 0, c.prints);
+    EXPECT_EQ(Captions(), std::vector<std::u16string>{u"Enter User Details"});
+    if (job <= 0) return;
+    std::vector<BYTE> block(Kvpf::accounting::kSize);
+    record.GetAccountingBlock(block.data());
+    DWORD flags = 0;
+    std::memcpy(&flags, block.data(), 4);
+    EXPECT_TRUE(flags & Kvpf::accounting::kFlagPopupValues);
+    EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kPopupJobOwnerName, 33), u"kim");
+    EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kPopupAccountId, 33), u"A-7");
   }
 
   // A one-time fax destination file of `size` bytes in the user's
@@ -234,37 +271,52 @@ TEST_F(JobStart, AccountingRefusesTheJobWithItsMessage) {
 // user enters there goes out with the job; Cancel cancels the job without
 // a further message.
 TEST_F(JobStart, ThePopupAsksForTheUserDetailsAndTheJobCarriesThem) {
-  struct Case {
-    const char* name;
-    std::vector<pal::ui::Step> steps;
-    bool prints;
-    DWORD error;
-  } cases[] = {
-      {"entered and confirmed",
-       {pal::ui::Click(IDC_USERDETAILS_OWNER), pal::ui::SetText(IDC_USERDETAILS_OWNER, u"kim"),
-        pal::ui::Click(IDC_USERDETAILS_ACCOUNT), pal::ui::SetText(IDC_USERDETAILS_ACCOUNT, u"A-7"),
-        pal::ui::Click(IDOK)},
-       true, 0},
-      {"cancelled", {pal::ui::Click(IDCANCEL)}, false, ERROR_PRINT_CANCELLED},
-  };
-  for (const Case& c : cases) {
+  for (const PopupCase& c : PopupCases()) {
     SCOPED_TRACE(c.name);
-    Fresh();
-    SetPrinterData("AccountingSystem", "Standard");
-    pal::ui::Queue(c.steps);
     DWORD error = 0;
-    Kvpf::JobInfoRecord record;
-    const int job = Start({{"AccountPopup_User", "On"}}, {}, &error, &record);
-    // The popup itself and no message beside it.
-    ExpectOutcome(job, error, c.prints, c.error, {u"Enter User Details"});
-    if (!c.prints) continue;
-    std::vector<BYTE> block(Kvpf::accounting::kSize);
-    record.GetAccountingBlock(block.data());
-    DWORD flags = 0;
-    std::memcpy(&flags, block.data(), 4);
-    EXPECT_TRUE(flags & Kvpf::accounting::kFlagPopupValues);
-    EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kPopupJobOwnerName, 33), u"kim");
-    EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kPopupAccountId, 33), u"A-7");
+    StartWithThePopup(c, &error);
+    if (!c.prints) {
+      EXPECT_EQ(error, static_cast<DWORD>(ERROR_PRINT_CANCELLED));
+    }
+  }
+}
+
+// Without the plug-in's dialogs linked there is no popup to ask with: the
+// user is told, and the job does not go out without its details.
+TEST_F(JobStart, WithoutThePopupLinkedAJobThatNeedsItIsCancelledWithAMessage) {
+  SetPrinterData("AccountingSystem", "Standard");
+  Kvpf::SetUserDetailsDialogOpener(nullptr);
+  DWORD error = 0;
+  const int job = Start({{"AccountPopup_User", "On"}}, {IDOK}, &error);
+  Kvpf::LinkUiRooms();
+  ExpectOutcome(job, error, false, ERROR_PRINT_CANCELLED, {u"Job Cancelled"});
+  if (!pal::ui::Shown().empty()) {
+    EXPECT_EQ(pal::ui::Shown()[0].text, u"No user details were entered, so the job was cancelled.");
+  }
+}
+
+// The plug-in module as the spooler's user-interface side loads it: its own
+// start hands its document events the popup, with nothing of the test's.
+class PluginJobStart : public JobStart {
+ protected:
+  void SetUp() override {
+    through_plugin_ = true;
+    JobStart::SetUp();
+    Kvpf::SetUserDetailsDialogOpener(nullptr);
+  }
+  void TearDown() override {
+    JobStart::TearDown();
+    Kvpf::LinkUiRooms();
+  }
+};
+
+// The plug-in's own refusal reaches the application as the layer's
+// cancellation; what counts here is the popup and the job.
+TEST_F(PluginJobStart, ThePlugInsStartLinksThePopupToItsDocumentEvents) {
+  for (const PopupCase& c : PopupCases()) {
+    SCOPED_TRACE(c.name);
+    DWORD error = 0;
+    StartWithThePopup(c, &error);
   }
 }
 

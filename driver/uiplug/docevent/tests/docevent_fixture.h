@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DocEventDispatcher.h"
+#include "RoomLinks.h"
 #include "SampleDriver.h"
 #include "job/JobInfoFile.h"
 #include "job/JobInfoRecord.h"
@@ -21,6 +22,7 @@
 #include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/printuihost.h"
 #include "pal/user.h"
 
 namespace docevent_test {
@@ -323,6 +325,11 @@ class PrinterDc : public pal::test::SandboxTest {
     PutText(kStaging + u"Lumeno4200.cfg", cfg);
     PutCopy(kStaging + u"evrender.dll", DOCEVENT_RENDERER);
     PutCopy(kStaging + u"evui.dll", DOCEVENT_UI);
+    if (through_plugin_) {
+      PutCopy(kStaging + u"coreui.dll", COREUI_MODULE);
+      PutCopy(kStaging + u"uiplug.dll", UIPLUG_MODULE);
+      files.push_back(u"uiplug.dll");
+    }
     PutCopy(kStaging + u"kvdh.dll", DOCEVENT_JOBOWNER);
     files.push_back(u"kvdh.dll");
     // The help file the direct-fax module is told of.
@@ -331,13 +338,15 @@ class PrinterDc : public pal::test::SandboxTest {
     // Another description is another driver: the process keeps descriptions
     // by driver name and files.
     const std::u16string name = kDriverName + (additions.empty() ? u"" : u" (checks)") +
-                                (preconfig.empty() ? u"" : u" " + pal::ToUtf16(preconfig));
-    printer_ = InstallDriver(name, files, u"Lumeno", u"evrender.dll", u"evui.dll", u"USB001");
+                                (preconfig.empty() ? u"" : u" " + pal::ToUtf16(preconfig)) +
+                                (through_plugin_ ? u" (plug-in)" : u"");
+    printer_ = InstallDriver(name, files, u"Lumeno", u"evrender.dll", through_plugin_ ? u"coreui.dll" : u"evui.dll",
+                             u"USB001");
     ASSERT_NE(printer_, nullptr);
 
     render_module_ = LoadLibraryW((kDriverFolder + u"evrender.dll").c_str());
-    ui_module_ = LoadLibraryW((kDriverFolder + u"evui.dll").c_str());
-    ASSERT_TRUE(render_module_ && ui_module_);
+    if (!through_plugin_) ui_module_ = LoadLibraryW((kDriverFolder + u"evui.dll").c_str());
+    ASSERT_TRUE(render_module_ && (ui_module_ || through_plugin_));
     Bind(render_module_, "RendererReset", r_.reset);
     Bind(render_module_, "RendererSetDevmode", r_.set_devmode);
     Bind(render_module_, "RendererSetSettings", r_.set_settings);
@@ -351,9 +360,14 @@ class PrinterDc : public pal::test::SandboxTest {
     Bind(render_module_, "RendererTextCount", r_.text_count);
     Bind(render_module_, "RendererText", r_.text);
     Bind(render_module_, "RendererLog", r_.log);
-    void (*set_target)(int (*)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID)) = nullptr;
-    Bind(ui_module_, "SetDocumentEventTarget", set_target);
-    set_target(&Forward);
+    if (ui_module_) {
+      void (*set_target)(int (*)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID)) = nullptr;
+      Bind(ui_module_, "SetDocumentEventTarget", set_target);
+      set_target(&Forward);
+    }
+    // The plug-in's dialogs opened from the events, as the plug-in links
+    // them when it loads.
+    Kvpf::LinkUiRooms();
     r_.reset();
 
     core_ = std::make_unique<model_test::Core>(kind, SmallCoreModel());
@@ -363,6 +377,9 @@ class PrinterDc : public pal::test::SandboxTest {
     public_.dmSize = sizeof(DEVMODEW);
     public_.dmSpecVersion = 0x0401;
     public_.dmDriverVersion = 0x0612;
+    // Through the plug-in the core's user-interface side loads uiplug.dll
+    // itself, as the spooler does, and hands it the events.
+    if (through_plugin_) pal::printcore::SetPrinterUiPlugin(u"Lumeno", kDriverFolder + u"uiplug.dll", core_->unknown);
     mgr_ = model_test::MakeManager(*core_, printer_, loader_, &public_, &part_);
     std::unique_ptr<std::map<std::string, std::string>> all(mgr_->GetAllCurrentOptions());
     if (all) initial_ = *all;
@@ -370,6 +387,7 @@ class PrinterDc : public pal::test::SandboxTest {
 
   void TearDown() override {
     mgr_.reset();
+    if (through_plugin_) pal::printcore::SetPrinterUiPlugin(u"Lumeno", u"", nullptr);
     if (printer_) ClosePrinter(printer_);
     while (Kvpf::DocEventHandlerCount() && g_last_printer && Kvpf::RemoveDocEventHandler(g_last_printer)) {
     }
@@ -468,6 +486,9 @@ class PrinterDc : public pal::test::SandboxTest {
     ASSERT_TRUE(record.Deserialize(bytes.data(), static_cast<DWORD>(bytes.size())));
   }
 
+  // The document events go to the plug-in module itself (uiplug.dll under
+  // the layer's coreui.dll) instead of the dispatcher built into the test.
+  bool through_plugin_ = false;
   HANDLE printer_ = nullptr;
   HMODULE render_module_ = nullptr;
   HMODULE ui_module_ = nullptr;

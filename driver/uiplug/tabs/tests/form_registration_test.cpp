@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FormRegistration.h"
+#include "RoomLinks.h"
 #include "controls_fixture.h"
 #include "job/JobAttrMaker.h"
 #include "pal/controls.h"
@@ -127,7 +128,11 @@ TEST_F(FormFile, TheFormNameDropsOnlyATrailingExtension) {
 // The raw job on the sample printer's queue, read back from its spool file.
 class FormJob : public pal::test::SandboxTest {
  protected:
-  void SetUp() override { model_ = std::make_unique<Model>(); }
+  void SetUp() override {
+    model_ = std::make_unique<Model>();
+    // The user details dialog a form job may open, as the plug-in links it.
+    Kvpf::LinkUiRooms();
+  }
   void TearDown() override {
     pal::spooler::SetWriteFaults(0, -1);
     for (const char* call : {"StartDocPrinterW", "StartPagePrinter", "EndPagePrinter", "EndDocPrinter"})
