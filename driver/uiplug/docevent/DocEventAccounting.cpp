@@ -19,6 +19,7 @@
 #include "pal/process.h"
 #include "pal/user.h"
 #include "util/CoreUtil.h"
+#include "util/Environment.h"
 
 namespace Kvpf {
 
@@ -114,11 +115,16 @@ INT_PTR ShowUserDetailsDialog(IDeviceModelMgr* manager, HWND owner) {
 }
 
 int CDocEvent::ShowAccountDialog(const LocalDataMgr& data, HWND owner) {
-  // Where the dialog cannot be made or shown the user is told and the job
-  // does not go out without its accounting details.
   const INT_PTR result = ShowUserDetailsDialog(&manager_, owner);
-  if (result == IDOK) return 1;
-  if (result != IDCANCEL) ShowJobMessage(data, owner, messages::k76);
+  if (result == IDOK) {
+    // What the user entered is the printer's from now on, unless this
+    // process may not write the user's settings.
+    if (!IsIEProtectedMode()) data.get()->PrepareSettingKind(data.get()->GetPrinterHandle(), 4);
+    return 1;
+  }
+  // Cancelled, or no dialog to be had: the user is told that the job does
+  // not go out without its accounting details.
+  ShowJobMessage(data, owner, messages::k76);
   return 2;
 }
 

@@ -16,6 +16,7 @@
 #include "pal/files.h"
 #include "pal/spooler.h"
 #include "pal/user.h"
+#include "settings/PrinterUserKey.h"
 
 namespace docevent_test {
 namespace {
@@ -231,32 +232,39 @@ TEST_F(JobStart, AccountingRefusesTheJobWithItsMessage) {
 }
 
 // A job whose rules ask for the user details opens the popup: what the
-// user enters there goes out with the job; Cancel cancels the job without
-// a further message.
+// user enters there goes out with the job and is kept for the printer, so
+// that the next job's popup starts from it; Cancel tells the user the job
+// is cancelled and cancels it.
 TEST_F(JobStart, ThePopupAsksForTheUserDetailsAndTheJobCarriesThem) {
   struct Case {
     const char* name;
     std::vector<pal::ui::Step> steps;
     bool prints;
     DWORD error;
+    std::vector<std::u16string> captions;
   } cases[] = {
       {"entered and confirmed",
        {pal::ui::Click(IDC_USERDETAILS_OWNER), pal::ui::SetText(IDC_USERDETAILS_OWNER, u"kim"),
         pal::ui::Click(IDC_USERDETAILS_ACCOUNT), pal::ui::SetText(IDC_USERDETAILS_ACCOUNT, u"A-7"),
         pal::ui::Click(IDOK)},
-       true, 0},
-      {"cancelled", {pal::ui::Click(IDCANCEL)}, false, ERROR_PRINT_CANCELLED},
+       true, 0, {u"Enter User Details"}},
+      {"cancelled", {pal::ui::Click(IDCANCEL)}, false, ERROR_PRINT_CANCELLED, {u"Enter User Details", u"Job Cancelled"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
     SetPrinterData("AccountingSystem", "Standard");
+    Kvpf::DeletePrinterUserValue(printer_, u"UserInfo", u"MailboxPassword");
     pal::ui::Queue(c.steps);
     DWORD error = 0;
     Kvpf::JobInfoRecord record;
     const int job = Start({{"AccountPopup_User", "On"}}, {}, &error, &record);
-    // The popup itself and no message beside it.
-    ExpectOutcome(job, error, c.prints, c.error, {u"Enter User Details"});
+    ExpectOutcome(job, error, c.prints, c.error, c.captions);
+    // What the popup confirmed is stored for the printer as the print-time
+    // settings of the user (here the model's pop-up store holds the mailbox
+    // password); a cancelled popup stores nothing.
+    std::u16string stored;
+    EXPECT_EQ(Kvpf::ReadPrinterUserString(printer_, u"UserInfo", u"MailboxPassword", stored), c.prints);
     if (!c.prints) continue;
     std::vector<BYTE> block(Kvpf::accounting::kSize);
     record.GetAccountingBlock(block.data());
