@@ -97,8 +97,10 @@ std::u16string CDocEvent::ValueW(const std::string& feature, bool* readable) {
 
 void CDocEvent::Cancel() { SetLastError(ERROR_PRINT_CANCELLED); }
 
-// The layer has one notion of the window the user works in: the active one.
-HWND CDocEvent::OwnerWindow() { return GetActiveWindow(); }
+HWND CDocEvent::OwnerWindow() {
+  HWND active = GetActiveWindow();
+  return active ? active : GetForegroundWindow();
+}
 
 bool CDocEvent::InPrintHost() {
   if (host_process_ == 0) host_process_ = IsSplwow64Process() ? 2 : 1;

@@ -36,7 +36,7 @@ constexpr DWORD kFaxFileMax = 25711;
 
 }  // namespace
 
-void SetJobClientId(HANDLE printer, IDeviceModelMgr* manager, JobInfoRecord& record) {
+void SetJobClientIdItem(HANDLE printer, IDeviceModelMgr* manager, JobInfoRecord& record) {
   std::string version;
   if (!manager || manager->GetValue("JobMon_IF_Version", version) != S_OK) return;
   if (ParseULongAuto(version.c_str()) <= 255) return;
@@ -80,7 +80,7 @@ int CDocEvent::OnStartDocPost(ULONG in_size, PVOID in, ULONG, PVOID) {
     if (!CheckFormRegistration()) return -1;
     FillJobInfoRecord(job_id_);
     RegisterWithDocumentMonitor();
-    SetJobClientId(printer_, &manager_, record_);
+    SetJobClientIdItem(printer_, &manager_, record_);
     if (SendJobData() == -1) return -1;
     if (Value("LaunchWebBrowser") == "On") OpenAccountingWebPage();
   }
@@ -229,15 +229,12 @@ bool CDocEvent::RunFaxDialog(HWND owner, bool* cancelled) {
     // Under the document monitor the answer's first two lines are its fax
     // results, which its client reads from their own items; the rest goes to
     // the job as the one-time file's text does.
+    // A line without its line feed is the whole rest, which stays.
     if (IsCapSupported(&manager_, "CapSupport_DOCMON")) {
       for (const JobInfoItem item : {kJobItemFaxResult1, kJobItemFaxResult2}) {
         const size_t end = answer.find('\n');
-        if (end == std::string::npos) {
-          record_.SetText(item, answer.c_str());
-          break;
-        }
         record_.SetText(item, answer.substr(0, end).c_str());
-        answer.erase(0, end + 1);
+        if (end != std::string::npos) answer.erase(0, end + 1);
       }
     }
     return record_.SetText(kJobItemFaxData, answer.c_str());

@@ -276,7 +276,7 @@ int CUICmd_RegisterForm::PrintForm(CKvFormFile& form) {
     monitor.Fill(record_, manager);
     registered = monitor.session() && monitor.Submit();
   }
-  SetJobClientId(printer.handle(), manager, record_);
+  SetJobClientIdItem(printer.handle(), manager, record_);
   if (!SendJobHeader(printer.handle()) || !SendFormBody(printer.handle(), form)) return -1;
   if (form.kind() != 3 && !SendJobTrailer(printer.handle())) return -1;
   if (!printer.Finish()) return -1;
