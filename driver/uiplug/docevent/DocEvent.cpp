@@ -166,8 +166,8 @@ int CDocEvent::BindDeviceModel() {
   HRESULT init = S_OK;
   if (!devmode_.empty() && private_context_) {
     init = manager_.Init(1);
-    if (init == S_OK && !manager_.IsSettingsLoaded()) {
-      manager_.LoadSettings(printer_, 4, 1, 0);
+    if (init == S_OK && !manager_.IsSettingKindApplied()) {
+      manager_.ApplySettingKind(printer_, 4, 1, 0);
       if (CSwbInfo* swb = manager_.GetSwbInfo()) swb->Load(printer_, CSwbInfo::kDocPropFileLoadOnly);
     }
   }
