@@ -183,15 +183,15 @@ std::u16string CDocEvent::AccountingWebPageAddress() {
   const std::string selection = Value("AccountIDSelection", &b);
   const std::string url = Value("SpecifyURL", &c);
   if (!a || system == "None" || !b || selection == "BillingID" || !c) return {};
-  std::vector<BYTE> block(accounting::kSize);
+  std::vector<BYTE> block(AccountingBlock::kSize);
   record_.GetAccountingBlock(block.data());
   DWORD flags = 0;
   std::memcpy(&flags, block.data(), sizeof flags);
   std::u16string user;
-  if (flags & accounting::kFlagPopupValues)
-    user = accounting::ReadText(block.data(), accounting::kPopupJobOwnerName, 33);
-  else if (flags & (accounting::kFlagUserDetails | accounting::kFlagEnteredOwnerName))
-    user = accounting::ReadText(block.data(), accounting::kJobOwnerName, 33);
+  if (flags & AccountingBlock::kFlagPopupValues)
+    user = AccountingBlock::ReadText(block.data(), AccountingBlock::kPopupJobOwnerName, 33);
+  else if (flags & (AccountingBlock::kFlagUserDetails | AccountingBlock::kFlagEnteredOwnerName))
+    user = AccountingBlock::ReadText(block.data(), AccountingBlock::kJobOwnerName, 33);
   else
     record_.GetStringW(kJobItemUserName, user);
   return AccountingWebAddress(url, user);

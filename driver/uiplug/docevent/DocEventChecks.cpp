@@ -60,7 +60,8 @@ int CDocEvent::OnStartDoc(ULONG, PVOID, ULONG, PVOID) {
   const int bound = BindDeviceModel();
   // A new document starts from a fresh record of its own.
   record_.InitDefaults();
-  record_.SetUtf8(Value("pfsst_PJLUTF8") == "On");
+  record_.SetManager(&manager_);
+  record_.SetUtf8(IsPjlUtf8Enabled(&manager_));
   LONG created = 0;
   if (manager_.GetIntValue("DocEventCreateJobType", &created) == S_OK && created != 0) return bound;
   SetJobType();
@@ -326,19 +327,19 @@ bool CDocEvent::CheckFormRegistration() {
 // ---------------------------------------------------------------- job-information record
 
 void MarkToolAccounting(JobInfoRecord& record) {
-  std::vector<BYTE> block(accounting::kSize);
+  std::vector<BYTE> block(AccountingBlock::kSize);
   record.GetAccountingBlock(block.data());
   DWORD flags = 0;
   std::memcpy(&flags, block.data(), sizeof flags);
-  flags |= accounting::kFlagUserDetails;
+  flags |= AccountingBlock::kFlagUserDetails;
   std::memcpy(block.data(), &flags, sizeof flags);
   record.SetItem(kJobItemAccounting, block.data(), static_cast<DWORD>(block.size()));
 }
 
 void WriteToolAccounting(JobInfoRecord& record, const UserDetails& details) {
-  std::vector<BYTE> block(accounting::kSize);
+  std::vector<BYTE> block(AccountingBlock::kSize);
   record.GetAccountingBlock(block.data());
-  using namespace accounting;
+  using namespace AccountingBlock;
   WriteText(block.data(), kJobOwnerName, 33, details.Field(UserDetails::kUserId, UserDetails::kUserIdChars));
   WriteText(block.data(), kAccountId, 33, details.Field(UserDetails::kAccountId, UserDetails::kAccountIdChars));
   WriteText(block.data(), kDomainId, 65, details.Field(UserDetails::kDomain, UserDetails::kDomainChars));
@@ -352,7 +353,7 @@ bool CDocEvent::FillJobInfoRecord(DWORD job_id) {
   if (tool_details_) MarkToolAccounting(record_);
   SetDestinationItem();
   record_.SetDword(kJobItemJobId, job_id);
-  FillJobInfoFromPrinter(record_, &manager_, printer_);
+  record_.FillFromPrinter(printer_);
   if (tool_details_) WriteToolAccounting(record_, user_details_);
   return true;
 }

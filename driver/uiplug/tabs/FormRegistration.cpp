@@ -217,8 +217,9 @@ void CUICmd_RegisterForm::PrepareJobInfo(CKvFormFile& form) {
   record_.SetStringW(kJobItemDestination, name);
   record_.SetStringW(kJobItemDocumentName, name);
   if (manager) {
-    FillJobInfoFromSettings(record_, manager);
-    FillJobInfoJobOwner(record_, manager);
+    record_.SetManager(manager);
+    record_.FillFromSettings();
+    record_.FillJobOwner();
   }
   record_.SetText(kJobItemJobType, "Form");
   if (record_.TypeOf(kJobItemPagesPerSheet) == kJobInfoWord) record_.SetWord(kJobItemPagesPerSheet, 1);

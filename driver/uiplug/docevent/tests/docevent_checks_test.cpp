@@ -266,13 +266,13 @@ TEST_F(JobStart, ThePopupAsksForTheUserDetailsAndTheJobCarriesThem) {
     std::u16string stored;
     EXPECT_EQ(Kvpf::ReadPrinterUserString(printer_, u"UserInfo", u"MailboxPassword", stored), c.prints);
     if (!c.prints) continue;
-    std::vector<BYTE> block(Kvpf::accounting::kSize);
+    std::vector<BYTE> block(Kvpf::AccountingBlock::kSize);
     record.GetAccountingBlock(block.data());
     DWORD flags = 0;
     std::memcpy(&flags, block.data(), 4);
-    EXPECT_TRUE(flags & Kvpf::accounting::kFlagPopupValues);
-    EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kPopupJobOwnerName, 33), u"kim");
-    EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kPopupAccountId, 33), u"A-7");
+    EXPECT_TRUE(flags & Kvpf::AccountingBlock::kFlagPopupValues);
+    EXPECT_EQ(Kvpf::AccountingBlock::ReadText(block.data(), Kvpf::AccountingBlock::kPopupJobOwnerName, 33), u"kim");
+    EXPECT_EQ(Kvpf::AccountingBlock::ReadText(block.data(), Kvpf::AccountingBlock::kPopupAccountId, 33), u"A-7");
   }
 }
 
@@ -374,14 +374,14 @@ TEST_F(JobStart, TheOutsideToolsDetailsGoIntoTheAccountingBlock) {
   DWORD error = 0;
   Kvpf::JobInfoRecord record;
   ASSERT_GT(Start({}, {}, &error, &record), 0);
-  std::vector<BYTE> block(Kvpf::accounting::kSize);
+  std::vector<BYTE> block(Kvpf::AccountingBlock::kSize);
   record.GetAccountingBlock(block.data());
   DWORD flags = 0;
   std::memcpy(&flags, block.data(), 4);
-  EXPECT_TRUE(flags & Kvpf::accounting::kFlagUserDetails);
-  EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kJobOwnerName, 33), u"kim");
-  EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kAccountId, 33), u"A-7");
-  EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kDomainId, 65), u"lab");
+  EXPECT_TRUE(flags & Kvpf::AccountingBlock::kFlagUserDetails);
+  EXPECT_EQ(Kvpf::AccountingBlock::ReadText(block.data(), Kvpf::AccountingBlock::kJobOwnerName, 33), u"kim");
+  EXPECT_EQ(Kvpf::AccountingBlock::ReadText(block.data(), Kvpf::AccountingBlock::kAccountId, 33), u"A-7");
+  EXPECT_EQ(Kvpf::AccountingBlock::ReadText(block.data(), Kvpf::AccountingBlock::kDomainId, 65), u"lab");
   CoRevokeClassObject(older);
   CoRevokeClassObject(newer);
 }
