@@ -167,7 +167,7 @@ std::vector<BYTE> FreshDevmode(const std::vector<BYTE>& stored, bool postscript,
 
 }  // namespace
 
-INT DdmIfContext::Begin(bool postscript) {
+INT DdmIfContext::DocDataOpen(bool postscript) {
   if (!devmode_.empty()) return kDdmIfFailure;
   devmode_ = PrinterDevmode(printer_, kind_ == 1 ? 8 : 2);
   const DWORD core_kind = postscript ? kCorePScript5 : kCoreUnidrv;
@@ -199,7 +199,7 @@ INT DdmIfContext::Begin(bool postscript) {
   return kDdmIfOk;
 }
 
-INT DdmIfContext::End(INT flags) {
+INT DdmIfContext::DocDataCommit(INT flags) {
   if (!manager_ || devmode_.empty()) return kDdmIfFailure;
   const bool by_name = (flags & 1) != 0;
   // The shared default belongs to the administrator: it is written only
@@ -671,8 +671,8 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
   const bool has_manager = manager_ != nullptr;
   switch (h.request_class) {
     case 0:
-      if (h.function == 1001) return result = Begin(postscript), true;
-      if (h.function == 1002) return result = End(h.parameter & 0xFF), true;
+      if (h.function == 1001) return result = DocDataOpen(postscript), true;
+      if (h.function == 1002) return result = DocDataCommit(h.parameter & 0xFF), true;
       return false;
     case 1:
       switch (h.function) {

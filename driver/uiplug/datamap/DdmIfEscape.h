@@ -106,8 +106,12 @@ class DdmIfContext {
   DEVMODEW* devmode() { return devmode_.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode_.data()); }
   DWORD devmode_size() const { return static_cast<DWORD>(devmode_.size()); }
 
-  INT Begin(bool postscript);
-  INT End(INT flags);
+  // Control 1001: the session over a copy of the printer's default DEVMODE
+  // (the user's document defaults, or with kind 1 the printer's global
+  // defaults), its model and its lists.
+  INT DocDataOpen(bool postscript);
+  // Control 1002: the session written back to the printer.
+  INT DocDataCommit(INT flags);
   void TakeHelper(IPrintCoreHelper* helper, bool postscript);
   bool Dispatch(const DdmIfHeader& header, const DdmIfBlock& block, bool postscript, INT& result);
 
