@@ -19,6 +19,7 @@
 #include "pal/sync.h"
 #include "settings/DevmodeHandler.h"
 #include "settings/PrivateDevmode.h"
+#include "settings/SwbInfo.h"
 #include "util/CoreUtil.h"
 #include "util/PrinterData.h"
 
@@ -167,6 +168,10 @@ std::vector<BYTE> FreshDevmode(const std::vector<BYTE>& stored, bool postscript,
 
 }  // namespace
 
+// Where the session's document-security blob is read and written: the
+// user's key for the user's defaults, printer data for the global ones.
+DWORD SwbSource(int kind) { return kind == 1 ? CSwbInfo::kPrinterData : CSwbInfo::kUserKey; }
+
 INT DdmIfContext::DocDataOpen(bool postscript) {
   if (!devmode_.empty()) return kDdmIfFailure;
   devmode_ = PrinterDevmode(printer_, kind_ == 1 ? 8 : 2);
@@ -184,6 +189,10 @@ INT DdmIfContext::DocDataOpen(bool postscript) {
   manager_->LoadSettings(printer_, kind_ == 1 ? 1 : 2, 1, 0);
   CopyOwnWatermarks();
   if (manager_->GetOptionKeywords("MarginsEntryList", margins_entries_, 0) != S_OK) margins_entries_.clear();
+  // The document-security settings of the defaults the session edits: the
+  // user's, or the printer's for its global defaults.
+  blob_.clear();
+  if (CSwbInfo* swb = manager_->GetSwbInfo(); swb && swb->Load(printer_, SwbSource(kind_))) blob_ = swb->GetData();
   if (fresh) {
     std::vector<std::string> features;
     manager_->GetFeatureKeywords(features);
@@ -216,6 +225,9 @@ INT DdmIfContext::DocDataCommit(INT flags) {
       return kDdmIfFailure;
     printer = opened;
   }
+  // The print-time and printer-wide settings first, then the defaults' own.
+  manager_->SaveSettings(printer, 0);
+  manager_->SaveSettings(printer, 4);
   manager_->SaveSettings(printer, kind_ == 1 ? 1 : 2);
   BOOL written = FALSE;
   if (kind_ == 1) {
@@ -231,8 +243,17 @@ INT DdmIfContext::DocDataCommit(INT flags) {
       written = SetPrinterW(printer, 2, current.buffer, 0);
     }
   }
-  if (opened) ClosePrinter(opened);
   if (written && !WriteBackOwnWatermarks()) written = FALSE;
+  if (written && !blob_.empty()) {
+    CSwbInfo* swb = manager_->GetSwbInfo();
+    if (!swb) {
+      written = FALSE;
+    } else {
+      swb->SetData(blob_);
+      if (!swb->Save(printer, SwbSource(kind_))) written = FALSE;
+    }
+  }
+  if (opened) ClosePrinter(opened);
   return written ? kDdmIfOk : kDdmIfFailure;
 }
 

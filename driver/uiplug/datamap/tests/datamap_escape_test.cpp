@@ -363,6 +363,29 @@ TEST_F(SettingsProgram, KeptTextsBlobAndValue) {
   EXPECT_EQ(value.text(), "12345678");
 }
 
+// The document-security blob is that of the defaults the session edits: a
+// committed blob is the next session's, one left uncommitted is not.
+TEST_F(SettingsProgram, TheBlobIsTheDefaultsOwnAndGoesBackWithTheCommit) {
+  TakeMutex();
+  auto blob = [&] {
+    Request size(1, 4, 0, 0);
+    EXPECT_TRUE(Send(size));
+    Request get(2, 4, 0, size.size());
+    EXPECT_TRUE(Send(get));
+    return get.text();
+  };
+  Begin();
+  EXPECT_EQ(Ask(Request(3, 4, 0, 6, "stamps")), 1);
+  EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  context_.reset();
+  Begin();
+  EXPECT_EQ(blob(), "stamps");
+  EXPECT_EQ(Ask(Request(3, 4, 0, 5, "other")), 1);
+  context_.reset();
+  Begin();
+  EXPECT_EQ(blob(), "stamps");
+}
+
 TEST_F(SettingsProgram, QueriesOfListsAndCapabilities) {
   TakeMutex();
   Begin();
