@@ -7,6 +7,7 @@
 #include "AdcInfomationControl.h"
 #include "DdmAdapters.h"
 #include "DdmDataMgr.h"
+#include "DevCaps.h"
 #include "WatermarkLists.h"
 #include "features/FeatureHelpers.h"
 #include "model/DataMgr.h"
@@ -208,7 +209,7 @@ INT DdmIfContext::DocDataOpen(bool postscript) {
   return kDdmIfOk;
 }
 
-INT DdmIfContext::DocDataCommit(INT flags) {
+INT DdmIfContext::DocDataCommit(INT flags, bool postscript) {
   if (!manager_ || devmode_.empty()) return kDdmIfFailure;
   const bool by_name = (flags & 1) != 0;
   // The shared default belongs to the administrator: it is written only
@@ -252,6 +253,13 @@ INT DdmIfContext::DocDataCommit(INT flags) {
       swb->SetData(blob_);
       if (!swb->Save(printer, SwbSource(kind_))) written = FALSE;
     }
+  }
+  // The capability answers kept for the defaults just written: the
+  // printer's for its global defaults, the user's for the user's.
+  if (written) {
+    CDevCaps_Handler caps(manager_.get(), postscript, printer, kind_ != 1);
+    caps.RefreshList(kSheetRefreshList, static_cast<DWORD>(std::size(kSheetRefreshList)),
+                     kind_ == 1 ? kStorePrinter : kStoreUser, true);
   }
   if (opened) ClosePrinter(opened);
   return written ? kDdmIfOk : kDdmIfFailure;
@@ -693,7 +701,7 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
   switch (h.request_class) {
     case 0:
       if (h.function == 1001) return result = DocDataOpen(postscript), true;
-      if (h.function == 1002) return result = DocDataCommit(h.parameter & 0xFF), true;
+      if (h.function == 1002) return result = DocDataCommit(h.parameter & 0xFF, postscript), true;
       return false;
     case 1:
       switch (h.function) {

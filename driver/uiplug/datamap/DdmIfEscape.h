@@ -110,8 +110,9 @@ class DdmIfContext {
   // (the user's document defaults, or with kind 1 the printer's global
   // defaults), its model and its lists.
   INT DocDataOpen(bool postscript);
-  // Control 1002: the session written back to the printer.
-  INT DocDataCommit(INT flags);
+  // Control 1002: the session written back to the printer, and the
+  // capability answers of what was written refreshed.
+  INT DocDataCommit(INT flags, bool postscript);
   void TakeHelper(IPrintCoreHelper* helper, bool postscript);
   bool Dispatch(const DdmIfHeader& header, const DdmIfBlock& block, bool postscript, INT& result);
 

@@ -640,6 +640,27 @@ TEST_F(SettingsProgram, SharedDefaultIsWrittenOnlyThroughThePrinterOpenedByName)
   EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
 }
 
+// A commit of the printer's defaults refreshes the capability answers the
+// printer keeps for every user: with the spooler's forms changed since they
+// were kept, the paper answers are made again.
+TEST_F(SettingsProgram, ACommitOfThePrintersDefaultsRefreshesItsCapabilityAnswers) {
+  TakeMutex();
+  auto kept = [&](const char16_t* key, const char16_t* name) {
+    DWORD type = 0, needed = 0;
+    const std::u16string full = std::u16string(u"PrinterDriverData\\DriverSettings\\") + key;
+    GetPrinterDataExW(driver_->printer(), full.c_str(), name, &type, nullptr, 0, &needed);
+    return needed != 0;
+  };
+  DeletePrinterDataExW(driver_->printer(), u"PrinterDriverData\\DriverSettings\\Capabilities", u"FormDBTime");
+  DeletePrinterDataExW(driver_->printer(), u"PrinterDriverData\\DriverSettings\\Capabilities\\DC_PAPERS_LONGTIME",
+                       u"Result");
+  ASSERT_TRUE(Open(1));
+  ASSERT_EQ(Ask(Request(0, 1001, 0, 0)), 1);
+  ASSERT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  EXPECT_TRUE(kept(u"Capabilities", u"FormDBTime"));
+  EXPECT_TRUE(kept(u"Capabilities\\DC_PAPERS_LONGTIME", u"Result"));
+}
+
 // ---------------------------------------------------------------- device configuration
 
 // The printer's address and community as a settings program sends them.
