@@ -8,6 +8,7 @@
 #include "DdmAdapters.h"
 #include "DdmDataMgr.h"
 #include "DevCaps.h"
+#include "FontSubstitute.h"
 #include "WatermarkLists.h"
 #include "features/FeatureHelpers.h"
 #include "model/DataMgr.h"
@@ -194,6 +195,7 @@ INT DdmIfContext::DocDataOpen(bool postscript) {
   // user's, or the printer's for its global defaults.
   blob_.clear();
   if (CSwbInfo* swb = manager_->GetSwbInfo(); swb && swb->Load(printer_, SwbSource(kind_))) blob_ = swb->GetData();
+  ReadFontSubstitutes();
   if (fresh) {
     std::vector<std::string> features;
     manager_->GetFeatureKeywords(features);
@@ -244,6 +246,7 @@ INT DdmIfContext::DocDataCommit(INT flags, bool postscript) {
       written = SetPrinterW(printer, 2, current.buffer, 0);
     }
   }
+  if (written) WriteFontSubstitutes();
   if (written && !WriteBackOwnWatermarks()) written = FALSE;
   if (written && !blob_.empty()) {
     CSwbInfo* swb = manager_->GetSwbInfo();
@@ -263,6 +266,46 @@ INT DdmIfContext::DocDataCommit(INT flags, bool postscript) {
   }
   if (opened) ClosePrinter(opened);
   return written ? kDdmIfOk : kDdmIfFailure;
+}
+
+// ---------------------------------------------------------------- font substitution
+
+// The printer's table as the session's texts: each TrueType font that a
+// device font replaces, in the ANSI code page. The table is asked whole
+// where the variant keeps it, and font by font for the fonts of the screen.
+void DdmIfContext::ReadFontSubstitutes() {
+  texts_.clear();
+  CDdmDataMgr data(manager_.get());
+  const std::unique_ptr<CFontSubstitute> fonts(CFontSubstitute::Create(data.get(), printer_));
+  if (!fonts) return;
+  fonts->LoadTable();
+  const std::u16string none = fonts->DontSubstituteText();
+  CFontSubstitute::Table table;
+  fonts->GetTable(table);
+  std::vector<std::u16string> truetype;
+  if (fonts->GetTrueTypeFonts(truetype) == S_OK)
+    for (const std::u16string& font : truetype)
+      if (!table.count(font)) fonts->GetSubstitute(font, table[font]);
+  for (const auto& [font, device] : table)
+    if (!device.empty() && device != none) texts_[WideToAnsi(font)] = WideToAnsi(device);
+}
+
+// The session's texts become the printer's table: a TrueType font the texts
+// leave out prints as itself.
+void DdmIfContext::WriteFontSubstitutes() {
+  CDdmDataMgr data(manager_.get());
+  const std::unique_ptr<CFontSubstitute> fonts(CFontSubstitute::Create(data.get(), printer_));
+  if (!fonts) return;
+  fonts->LoadTable();
+  CFontSubstitute::Table table;
+  fonts->GetTable(table);
+  std::vector<std::u16string> truetype;
+  if (fonts->GetTrueTypeFonts(truetype) == S_OK)
+    for (const std::u16string& font : truetype) table.emplace(font, std::u16string());
+  for (const auto& entry : table)
+    if (!texts_.count(WideToAnsi(entry.first))) fonts->SetSubstitute(entry.first, fonts->DontSubstituteText());
+  for (const auto& [font, device] : texts_) fonts->SetSubstitute(AnsiToWide(font), AnsiToWide(device));
+  fonts->SaveTable();
 }
 
 // ---------------------------------------------------------------- all settings

@@ -118,6 +118,8 @@ class DdmIfContext {
 
  private:
   bool SetupManager(BYTE* part, DWORD part_size, bool postscript);
+  void ReadFontSubstitutes();
+  void WriteFontSubstitutes();
   DWORD AllSettingsSize();
   INT GetAllSettings(BYTE* area, DWORD size);
   INT SetAllSettings(const BYTE* area, DWORD size, bool postscript);

@@ -640,6 +640,32 @@ TEST_F(SettingsProgram, SharedDefaultIsWrittenOnlyThroughThePrinterOpenedByName)
   EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
 }
 
+// The font substitution texts are the printer's table: a session starts
+// from it, and a committed list replaces it.
+TEST_F(SettingsProgram, TheFontTextsAreThePrintersTableAndTheCommitReplacesIt) {
+  TakeMutex();
+  auto texts = [&] {
+    Request size(1, 3, 0, 0);
+    EXPECT_TRUE(Send(size));
+    Request get(2, 3, 0, size.size());
+    EXPECT_TRUE(Send(get));
+    return get.text();
+  };
+  Begin();
+  const char table[] = "Courier New\0Orbel Sans\0";  // with the final NUL
+  EXPECT_EQ(Ask(Request(3, 3, 0, sizeof table, table)), 1);
+  EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  context_.reset();
+  Begin();
+  EXPECT_EQ(texts(), std::string(table, sizeof table)) << "the committed table, and only it";
+  // A list left uncommitted changes nothing.
+  const char other[] = "Arial\0Orbel Sans\0";
+  EXPECT_EQ(Ask(Request(3, 3, 0, sizeof other, other)), 1);
+  context_.reset();
+  Begin();
+  EXPECT_EQ(texts(), std::string(table, sizeof table));
+}
+
 // A commit of the printer's defaults refreshes the capability answers the
 // printer keeps for every user: with the spooler's forms changed since they
 // were kept, the paper answers are made again.
