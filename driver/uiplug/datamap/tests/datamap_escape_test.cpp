@@ -367,23 +367,16 @@ TEST_F(SettingsProgram, KeptTextsBlobAndValue) {
 // committed blob is the next session's, one left uncommitted is not.
 TEST_F(SettingsProgram, TheBlobIsTheDefaultsOwnAndGoesBackWithTheCommit) {
   TakeMutex();
-  auto blob = [&] {
-    Request size(1, 4, 0, 0);
-    EXPECT_TRUE(Send(size));
-    Request get(2, 4, 0, size.size());
-    EXPECT_TRUE(Send(get));
-    return get.text();
-  };
   Begin();
   EXPECT_EQ(Ask(Request(3, 4, 0, 6, "stamps")), 1);
   EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
   context_.reset();
   Begin();
-  EXPECT_EQ(blob(), "stamps");
+  EXPECT_EQ(List(4), "stamps");
   EXPECT_EQ(Ask(Request(3, 4, 0, 5, "other")), 1);
   context_.reset();
   Begin();
-  EXPECT_EQ(blob(), "stamps");
+  EXPECT_EQ(List(4), "stamps");
 }
 
 TEST_F(SettingsProgram, QueriesOfListsAndCapabilities) {
@@ -644,26 +637,19 @@ TEST_F(SettingsProgram, SharedDefaultIsWrittenOnlyThroughThePrinterOpenedByName)
 // from it, and a committed list replaces it.
 TEST_F(SettingsProgram, TheFontTextsAreThePrintersTableAndTheCommitReplacesIt) {
   TakeMutex();
-  auto texts = [&] {
-    Request size(1, 3, 0, 0);
-    EXPECT_TRUE(Send(size));
-    Request get(2, 3, 0, size.size());
-    EXPECT_TRUE(Send(get));
-    return get.text();
-  };
   Begin();
   const char table[] = "Courier New\0Orbel Sans\0";  // with the final NUL
   EXPECT_EQ(Ask(Request(3, 3, 0, sizeof table, table)), 1);
   EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
   context_.reset();
   Begin();
-  EXPECT_EQ(texts(), std::string(table, sizeof table)) << "the committed table, and only it";
+  EXPECT_EQ(List(3), std::string(table, sizeof table)) << "the committed table, and only it";
   // A list left uncommitted changes nothing.
   const char other[] = "Arial\0Orbel Sans\0";
   EXPECT_EQ(Ask(Request(3, 3, 0, sizeof other, other)), 1);
   context_.reset();
   Begin();
-  EXPECT_EQ(texts(), std::string(table, sizeof table));
+  EXPECT_EQ(List(3), std::string(table, sizeof table));
 }
 
 // A commit of the printer's defaults refreshes the capability answers the
