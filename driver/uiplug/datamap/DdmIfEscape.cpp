@@ -14,15 +14,18 @@
 #include "model/DataMgr.h"
 #include "description/DxdSingleton.h"
 #include "pal/errors.h"
+#include "pal/files.h"
 #include "pal/handles.h"
 #include "pal/registry.h"
 #include "pal/spooler.h"
+#include "pal/strings.h"
 #include "pal/system.h"
 #include "pal/sync.h"
 #include "settings/DevmodeHandler.h"
 #include "settings/PrivateDevmode.h"
 #include "settings/SwbInfo.h"
 #include "util/CoreUtil.h"
+#include "util/Environment.h"
 #include "util/PrinterData.h"
 
 namespace Kvpf {
@@ -96,6 +99,7 @@ DdmIfContext::DdmIfContext(HANDLE printer, IPrintCoreHelper* helper, int kind)
     : helper_(helper), printer_(printer), kind_(kind) {}
 
 DdmIfContext::~DdmIfContext() {
+  if (!ddm_file_.empty()) DeleteFileW(ddm_file_.c_str());
   DropOwnWatermarks();
   manager_.reset();
   private_part_.reset();
@@ -306,6 +310,55 @@ void DdmIfContext::WriteFontSubstitutes() {
     if (!texts_.count(WideToAnsi(entry.first))) fonts->SetSubstitute(entry.first, fonts->DontSubstituteText());
   for (const auto& [font, device] : texts_) fonts->SetSubstitute(AnsiToWide(font), AnsiToWide(device));
   fonts->SaveTable();
+}
+
+// ---------------------------------------------------------------- document properties
+
+bool DdmIfContext::IsDocumentPropertyFile(const std::u16string& path) const {
+  if (path.empty()) return false;
+  if (!ddm_file_.empty() && _wcsicmp(path.c_str(), ddm_file_.c_str()) == 0) return true;
+  return IsDriverTempFile(path, u"kv") && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void DdmIfContext::SaveDocumentProperties() {
+  manager_->SaveSettings(printer_, 6);
+  if (CSwbInfo* swb = manager_->GetSwbInfo(); swb && !blob_.empty()) {
+    swb->SetData(blob_);
+    swb->Save(printer_, CSwbInfo::kDocPropFile);
+  }
+}
+
+void DdmIfContext::LoadDocumentProperties() {
+  std::u16string path;
+  if (manager_->GetValueW("DocPropFileName", path) != S_OK || !IsDocumentPropertyFile(path)) return;
+  manager_->LoadSettings(printer_, 6, 1, 0);
+  if (CSwbInfo* swb = manager_->GetSwbInfo(); swb && swb->Load(printer_, CSwbInfo::kDocPropFile))
+    blob_ = swb->GetData();
+}
+
+INT DdmIfContext::CopyDevmodeWithDocumentProperties(INT flags, BYTE* out) {
+  std::u16string named;
+  if (manager_->GetValueW("DocPropFileName", named) != S_OK) named.clear();
+  if (flags & 2) {
+    if (ddm_file_.empty()) {
+      const std::u16string folder = UserTempFolder();
+      WCHAR name[MAX_PATH] = {};
+      if (folder.empty() || GetTempFileNameW(folder.c_str(), u"ddm", 0, name) == 0) return kDdmIfFailure;
+      ddm_file_ = name;
+    }
+    // Named in the copy handed out; the session's DEVMODE keeps its own
+    // bytes (its name may be empty, which no setter writes back).
+    const std::vector<BYTE> kept = devmode_;
+    if (manager_->SetValueW("DocPropFileName", ddm_file_) != S_OK) return kDdmIfFailure;
+    SaveDocumentProperties();
+    std::memcpy(out, devmode_.data(), devmode_.size());
+    std::memcpy(devmode_.data(), kept.data(), kept.size());
+    return kDdmIfOk;
+  }
+  if (!IsDocumentPropertyFile(named)) return kDdmIfFailure;
+  SaveDocumentProperties();
+  std::memcpy(out, devmode_.data(), devmode_.size());
+  return kDdmIfOk;
 }
 
 // ---------------------------------------------------------------- all settings
@@ -789,6 +842,9 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
         case 2:
           if (devmode_.empty()) return result = kDdmIfFailure, true;
           if (h.size < devmode_.size()) return result = kDdmIfAreaTooSmall, true;
+          if (h.parameter & 3)
+            return result = has_manager ? CopyDevmodeWithDocumentProperties(h.parameter, out_area) : kDdmIfFailure,
+                   true;
           std::memcpy(out_area, devmode_.data(), devmode_.size());
           return result = kDdmIfOk, true;
         case 3: {
@@ -870,7 +926,9 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
           std::memcpy(devmode_.data(), in_area, devmode_.size());
           manager_->SetPublicDevmode(devmode());
           manager_->SetPrivateDevmode(private_part_.get());
-          return result = manager_->Reinit(1) == S_OK ? kDdmIfOk : kDdmIfFailure, true;
+          if (manager_->Reinit(1) != S_OK) return result = kDdmIfFailure, true;
+          if (h.parameter & 1) LoadDocumentProperties();
+          return result = kDdmIfOk, true;
         }
         case 3: {
           std::map<std::string, std::string> texts;

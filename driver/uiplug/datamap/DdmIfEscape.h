@@ -120,6 +120,16 @@ class DdmIfContext {
   bool SetupManager(BYTE* part, DWORD part_size, bool postscript);
   void ReadFontSubstitutes();
   void WriteFontSubstitutes();
+  // Item 2 get with flags: the DEVMODE copy with the document properties
+  // written into the session's own file (bit 1, named in the copy only) or
+  // into the file the DEVMODE names (bit 0).
+  INT CopyDevmodeWithDocumentProperties(INT flags, BYTE* out);
+  void SaveDocumentProperties();
+  void LoadDocumentProperties();
+  // A file the document properties may be written to or read from on the
+  // word of a DEVMODE: the session's own, or one of the driver's temporary
+  // document-property files.
+  bool IsDocumentPropertyFile(const std::u16string& path) const;
   DWORD AllSettingsSize();
   INT GetAllSettings(BYTE* area, DWORD size);
   INT SetAllSettings(const BYTE* area, DWORD size, bool postscript);
@@ -151,6 +161,9 @@ class DdmIfContext {
   std::map<std::string, std::string> texts_;
   BYTE kept_value_[8] = {};
   std::vector<BYTE> blob_;
+  // The document-property file the session made for a DEVMODE it hands out
+  // ("ddm" in the user's temporary folder); removed with the session.
+  std::u16string ddm_file_;
   std::vector<std::string> margins_entries_;  // the options of "MarginsEntryList"
   SHORT margins_[4] = {};                      // left, top, right, bottom
   std::u16string own_watermarks_key_;   // the user's list

@@ -625,6 +625,48 @@ TEST_F(SettingsProgram, DevmodeCopyIsReadReplacedAndWrittenBack) {
   EXPECT_EQ(Read().Integer(20), 1200);
 }
 
+// Asked with bit 1, the DEVMODE handed out names a document-property file
+// of the session's own, made once and removed with the session; the
+// session's DEVMODE keeps the name it had. Bit 0 writes into the file the
+// DEVMODE names only when that is one of the driver's own.
+TEST_F(SettingsProgram, TheDevmodeHandedOutNamesTheSessionsDocumentPropertyFile) {
+  TakeMutex();
+  Begin();
+  Request size(1, 2, 0, 0);
+  ASSERT_TRUE(Send(size));
+  // The file named in a DEVMODE: a wide text of the user's temporary folder.
+  WCHAR folder_w[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder_w);
+  const std::u16string folder = folder_w;
+  auto named = [&](DWORD flags) {
+    Request get(2, 2, static_cast<INT>(flags), size.size());
+    EXPECT_TRUE(Send(get));
+    EXPECT_EQ(get.result(), 1);
+    const std::vector<BYTE> bytes = get.data();
+    std::u16string wide(bytes.size() / 2, u'\0');
+    std::memcpy(wide.data(), bytes.data(), wide.size() * 2);
+    const size_t at = wide.find(folder);
+    return at == std::u16string::npos ? std::u16string() : std::u16string(wide.c_str() + at);
+  };
+  const std::u16string path = named(2);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.substr(folder.size(), 3), u"ddm");
+  EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(named(2), path) << "one file for the session";
+  EXPECT_EQ(named(0), u"") << "the session's own DEVMODE keeps its name";
+  EXPECT_EQ(Ask(Request(2, 2, 1, size.size())), -10) << "the DEVMODE names no file of the driver's";
+  // The DEVMODE handed out, given back with bit 0, reads the properties back
+  // from its file; that file is then the one bit 0 writes into.
+  Request handed(2, 2, 2, size.size());
+  ASSERT_TRUE(Send(handed));
+  const std::vector<BYTE> dm = handed.data();
+  EXPECT_EQ(Ask(Request(3, 2, 1, static_cast<DWORD>(dm.size()), dm.data())), 1);
+  EXPECT_EQ(named(0), path);
+  EXPECT_EQ(Ask(Request(2, 2, 1, size.size())), 1);
+  context_.reset();
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(SettingsProgram, SharedDefaultIsWrittenOnlyThroughThePrinterOpenedByName) {
   TakeMutex();
   ASSERT_TRUE(Open(1));
