@@ -389,7 +389,8 @@ int OemMakeJobControl(Kvpf::COemPDEVUni* pdev, std::string* text, int start, INT
   Kvpf::JobInfoRecord* record = pdev->document_info ? &pdev->document_info->record : &unstarted;
   if (!pdev->document_info || !pdev->document_info->record_loaded) {
     record->SetUtf8(Kvpf::IsPjlUtf8Enabled(manager));
-    Kvpf::FillJobInfoFromPrinter(*record, manager, pdev->Printer());
+    record->SetManager(manager);
+    record->FillFromPrinter(pdev->Printer());
   }
   OemPrepareJobSettings(manager, record);
   std::string made;

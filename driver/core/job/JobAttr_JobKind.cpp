@@ -26,13 +26,13 @@ bool WriteUserDetail(JobAttrCommand& c, std::string& out, int id, const char* na
 }
 
 std::u16string AccountText(const JobAttrCommand& c, size_t stored, size_t popup, size_t chars) {
-  BYTE block[accounting::kSize];
+  BYTE block[AccountingBlock::kSize];
   c.Record().GetAccountingBlock(block);
-  return accounting::ReadText(block, UsesPopupAccountValues(c) ? popup : stored, chars);
+  return AccountingBlock::ReadText(block, UsesPopupAccountValues(c) ? popup : stored, chars);
 }
 
 DWORD AccountFlags(const JobAttrCommand& c) {
-  BYTE block[accounting::kSize];
+  BYTE block[AccountingBlock::kSize];
   c.Record().GetAccountingBlock(block);
   return static_cast<DWORD>(block[0]) | static_cast<DWORD>(block[3]) << 24 | static_cast<DWORD>(block[1]) << 8 |
          static_cast<DWORD>(block[2]) << 16;
@@ -129,9 +129,9 @@ void Joau(JobAttrCommand& c, std::string& out) {
   bool login = false;
   const DWORD flags = AccountFlags(c);
   if (UsesPopupAccountValues(c)) {
-    name = AccountText(c, accounting::kJobOwnerName, accounting::kPopupJobOwnerName, 33);
-  } else if (flags & (accounting::kFlagUserDetails | accounting::kFlagEnteredOwnerName)) {
-    name = AccountText(c, accounting::kJobOwnerName, accounting::kJobOwnerName, 33);
+    name = AccountText(c, AccountingBlock::kJobOwnerName, AccountingBlock::kPopupJobOwnerName, 33);
+  } else if (flags & (AccountingBlock::kFlagUserDetails | AccountingBlock::kFlagEnteredOwnerName)) {
+    name = AccountText(c, AccountingBlock::kJobOwnerName, AccountingBlock::kJobOwnerName, 33);
   } else {
     c.Record().GetStringW(kJobItemUserName, name, 256);
     login = true;
@@ -156,23 +156,23 @@ void Joep(JobAttrCommand& c, std::string& out) {
   if (WriteUserDetail(c, out, 28, "JOEP")) return;
   if (c.IsValue("AccountIDSelection", "BillingID")) return c.WriteAttributeW(out, "JOEP", u"");
   c.WriteAttributeW(out, "JOEP",
-                    AccountText(c, accounting::kJobOwnerPassword, accounting::kPopupJobOwnerPassword, 179));
+                    AccountText(c, AccountingBlock::kJobOwnerPassword, AccountingBlock::kPopupJobOwnerPassword, 179));
 }
 
 void Daid(JobAttrCommand& c, std::string& out) {
   if (!AccountingApplies(c)) return;
   if (WriteUserDetail(c, out, 31, "DAID")) return;
   if (c.IsValue("AccountIDSelection", "BillingID")) return c.WriteAttributeW(out, "DAID", u"");
-  c.WriteAttributeW(out, "DAID", AccountText(c, accounting::kAccountId, accounting::kPopupAccountId, 33));
+  c.WriteAttributeW(out, "DAID", AccountText(c, AccountingBlock::kAccountId, AccountingBlock::kPopupAccountId, 33));
 }
 
 void AcidAcep(JobAttrCommand& c, std::string& out) {
   if (!IsAccountingOn(c) || !IsBillingIdUsed(c) || c.GetJobKind() == kJobFax) return;
-  const std::u16string billing = AccountText(c, accounting::kBillingId, accounting::kPopupBillingId, 33);
+  const std::u16string billing = AccountText(c, AccountingBlock::kBillingId, AccountingBlock::kPopupBillingId, 33);
   if (!WriteUserDetail(c, out, 29, "ACID") && !billing.empty()) c.WriteAttributeW(out, "ACID", billing);
   if (!WriteUserDetail(c, out, 30, "ACEP") && !billing.empty())
     c.WriteAttributeW(out, "ACEP",
-                      AccountText(c, accounting::kBillingPassword, accounting::kPopupBillingPassword, 179));
+                      AccountText(c, AccountingBlock::kBillingPassword, AccountingBlock::kPopupBillingPassword, 179));
 }
 
 void Acna(JobAttrCommand& c, std::string& out) {

@@ -9,7 +9,7 @@ namespace Kvpf {
 namespace {
 
 DWORD AccountingFlags(const JobAttrCommand& c) {
-  BYTE block[accounting::kSize];
+  BYTE block[AccountingBlock::kSize];
   c.Record().GetAccountingBlock(block);
   return static_cast<DWORD>(block[0]) | static_cast<DWORD>(block[1]) << 8 | static_cast<DWORD>(block[2]) << 16 |
          static_cast<DWORD>(block[3]) << 24;
@@ -28,7 +28,7 @@ bool IsAccountingOn(const JobAttrCommand& c) {
 }
 
 bool UsesPopupAccountValues(const JobAttrCommand& c) {
-  return (AccountingFlags(c) & accounting::kFlagPopupValues) != 0;
+  return (AccountingFlags(c) & AccountingBlock::kFlagPopupValues) != 0;
 }
 
 bool IsFreeMonochromeJob(const JobAttrCommand& c) {
@@ -201,11 +201,11 @@ void StringCodeSet(JobAttrCommand& c, std::string& out) {
 
 void Joad(JobAttrCommand& c, std::string& out) {
   if (!IsAccountingOn(c) || IsFreeMonochromeJob(c)) return;
-  BYTE block[accounting::kSize];
+  BYTE block[AccountingBlock::kSize];
   c.Record().GetAccountingBlock(block);
   if (c.IsValue("AccountIDSelection", "BillingID")) return c.WriteAttributeW(out, "JOAD", u"");
-  const size_t at = UsesPopupAccountValues(c) ? accounting::kPopupDomainId : accounting::kDomainId;
-  c.WriteAttributeW(out, "JOAD", accounting::ReadText(block, at, 65));
+  const size_t at = UsesPopupAccountValues(c) ? AccountingBlock::kPopupDomainId : AccountingBlock::kDomainId;
+  c.WriteAttributeW(out, "JOAD", AccountingBlock::ReadText(block, at, 65));
 }
 
 void Tpic(JobAttrCommand& c, std::string& out) {

@@ -88,28 +88,29 @@ bool CRenderSendData::Parse(const BYTE* data, size_t size) {
 }
 
 int CJobInfoFileName::SetKey(const JOB_INFO_1W& job) {
-  std::memset(key_, 0, sizeof key_);
+  key_ = JobInfoFileKey{};
+  BYTE* key = key_.bytes;
   const SYSTEMTIME& t = job.Submitted;
-  key_[0] = static_cast<BYTE>(t.wYear);
-  key_[1] = static_cast<BYTE>(t.wYear >> 8);
-  key_[2] = static_cast<BYTE>(t.wMonth);
-  key_[3] = static_cast<BYTE>(t.wDay);
-  key_[4] = static_cast<BYTE>(t.wHour);
-  key_[5] = static_cast<BYTE>(t.wMinute);
-  key_[6] = static_cast<BYTE>(t.wSecond);
-  key_[7] = static_cast<BYTE>(t.wMilliseconds);
-  key_[8] = static_cast<BYTE>(t.wMilliseconds >> 8);
-  auto put = [this](size_t offset, std::u16string_view text) {
+  key[0] = static_cast<BYTE>(t.wYear);
+  key[1] = static_cast<BYTE>(t.wYear >> 8);
+  key[2] = static_cast<BYTE>(t.wMonth);
+  key[3] = static_cast<BYTE>(t.wDay);
+  key[4] = static_cast<BYTE>(t.wHour);
+  key[5] = static_cast<BYTE>(t.wMinute);
+  key[6] = static_cast<BYTE>(t.wSecond);
+  key[7] = static_cast<BYTE>(t.wMilliseconds);
+  key[8] = static_cast<BYTE>(t.wMilliseconds >> 8);
+  auto put = [key](size_t offset, std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
-      key_[offset + 2 * i] = static_cast<BYTE>(text[i]);
-      key_[offset + 2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
+      key[offset + 2 * i] = static_cast<BYTE>(text[i]);
+      key[offset + 2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
     }
   };
   std::u16string_view user = job.pUserName ? std::u16string_view(job.pUserName) : std::u16string_view();
   if (user.size() > 20) user = user.substr(user.size() - 20);
-  put(9, user);
+  put(JobInfoFileKey::kUserName, user);
   std::u16string_view machine = job.pMachineName ? std::u16string_view(job.pMachineName) : std::u16string_view();
-  put(51, machine.substr(0, 15));
+  put(JobInfoFileKey::kMachineName, machine.substr(0, 15));
   key_set_ = true;
   return 0;
 }
@@ -121,7 +122,7 @@ HRESULT CJobInfoFileName::GetFileName(std::u16string& out) const {
   static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   std::u16string name;
   name.reserve(2 * kKeySize + 4);
-  for (BYTE b : key_) {
+  for (BYTE b : key_.bytes) {
     name.push_back(kDigits[b >> 4]);
     name.push_back(kDigits[b & 0xF]);
   }

@@ -34,17 +34,27 @@ class CRenderSendData {
   std::vector<BYTE> block_;
 };
 
-// The 83-byte key (submission time, last 20 characters of the user name,
-// first 15 of the machine name) written as 166 hexadecimal digits + ".fif".
+// What names a job's file, 83 bytes: the submission time (year as 16 bits,
+// month, day, hour, minute, second, milliseconds as 16 bits, little-endian),
+// the last 20 characters of the user name (42 bytes of UTF-16 with its zero)
+// and the first 15 of the machine name (32 bytes).
+struct JobInfoFileKey {
+  static constexpr size_t kSize = 83;
+  static constexpr size_t kUserName = 9;
+  static constexpr size_t kMachineName = 51;
+  BYTE bytes[kSize] = {};
+};
+
+// The key written as 166 hexadecimal digits + ".fif".
 class CJobInfoFileName {
  public:
-  static constexpr size_t kKeySize = 83;
+  static constexpr size_t kKeySize = JobInfoFileKey::kSize;
   virtual ~CJobInfoFileName() = default;
   virtual HRESULT GetFileName(std::u16string& out) const;
   virtual int SetKey(const JOB_INFO_1W& job);
 
  private:
-  BYTE key_[kKeySize] = {};
+  JobInfoFileKey key_;
   bool key_set_ = false;
 };
 

@@ -66,41 +66,43 @@ std::u16string JobHostName() {
   return name;
 }
 
-bool FillJobInfoFromJob(JobInfoRecord& record, IDeviceModelMgr* manager, HANDLE printer, DWORD job_id) {
+bool JobInfoRecord::FillFromJob(HANDLE printer, DWORD job_id) {
+  IDeviceModelMgr* const manager = manager_;
   JobInfoBuffer job(printer, job_id, 2);
   if (!job.Get() || !job.buffer) return false;
   const auto* info = reinterpret_cast<const JOB_INFO_2W*>(job.buffer);
   if (info->pDocument) {
     std::u16string document = info->pDocument;
     if (Value(manager, "RemoveAppNamefromDocName") == "On") RemoveAppNameFromDocName(manager, document);
-    if (record.IsUtf8()) {
+    if (IsUtf8()) {
       TruncateToCharLength(document, 261);
-      record.SetStringW(kJobItemDocumentName, document);
+      SetStringW(kJobItemDocumentName, document);
     } else {
       std::string ansi = WideToAnsi(document);
       if (ansi.size() + 1 < 262) {
-        record.SetStringW(kJobItemDocumentName, document);
+        SetStringW(kJobItemDocumentName, document);
       } else {
         TruncateMultiByte(260, &ansi);
-        record.SetText(kJobItemDocumentName, ansi.c_str());
+        SetText(kJobItemDocumentName, ansi.c_str());
       }
     }
   }
-  if (info->pUserName) record.SetStringW(kJobItemUserName, info->pUserName);
+  if (info->pUserName) SetStringW(kJobItemUserName, info->pUserName);
   if (info->pMachineName) {
     std::u16string machine = info->pMachineName;
     if (machine.rfind(u"\\\\", 0) == 0) machine.erase(0, 2);
-    record.SetStringW(kJobItemHostName, machine);
+    SetStringW(kJobItemHostName, machine);
   }
   return true;
 }
 
-void FillJobInfoAccounting(JobInfoRecord& record, IDeviceModelMgr* manager, bool administrator) {
-  std::vector<BYTE> block(accounting::kSize);
-  record.GetAccountingBlock(block.data());
+void JobInfoRecord::FillAccounting(bool administrator) {
+  IDeviceModelMgr* const manager = manager_;
+  std::vector<BYTE> block(AccountingBlock::kSize);
+  GetAccountingBlock(block.data());
   DWORD flags = 0;
   std::memcpy(&flags, block.data(), sizeof flags);
-  using namespace accounting;
+  using namespace AccountingBlock;
   WriteText(block.data(), kJobOwnerName, 33, ValueW(manager, Variant("JobOwnerName", administrator)));
   WriteText(block.data(), kDomainId, 65, ValueW(manager, Variant("DomainID", administrator)));
   WriteText(block.data(), kAccountId, 33, ValueW(manager, Variant("AccountID", administrator)));
@@ -121,61 +123,64 @@ void FillJobInfoAccounting(JobInfoRecord& record, IDeviceModelMgr* manager, bool
     WriteText(block.data(), kPopupBillingPassword, 179, ProtectedValue(manager, "BillingIDPassword_Popup"));
   }
   std::memcpy(block.data(), &flags, sizeof flags);
-  if (record.TypeOf(kJobItemAccounting) == kJobInfoBytes)
-    record.SetItem(kJobItemAccounting, block.data(), static_cast<DWORD>(block.size()));
+  if (TypeOf(kJobItemAccounting) == kJobInfoBytes)
+    SetItem(kJobItemAccounting, block.data(), static_cast<DWORD>(block.size()));
 }
 
-void FillJobInfoFromSettings(JobInfoRecord& record, IDeviceModelMgr* manager) {
+void JobInfoRecord::FillFromSettings() {
+  IDeviceModelMgr* const manager = manager_;
   const bool administrator = Value(manager, "AccountMode") != "User";
-  FillJobInfoAccounting(record, manager, administrator);
-  record.SetStringW(kJobItemJobOwnerName, ValueW(manager, Variant("JobOwnerName", administrator)));
-  record.SetStringW(kJobItemJobOwnerPassword, ValueW(manager, Variant("JobOwnerNamePassword", administrator)));
-  if (!record.IsSet(kJobItemJobType) || record.GetString(kJobItemJobType)[0] == 0) {
+  FillAccounting(administrator);
+  SetStringW(kJobItemJobOwnerName, ValueW(manager, Variant("JobOwnerName", administrator)));
+  SetStringW(kJobItemJobOwnerPassword, ValueW(manager, Variant("JobOwnerNamePassword", administrator)));
+  if (!IsSet(kJobItemJobType) || GetString(kJobItemJobType)[0] == 0) {
     std::string type;
     if (!manager || manager->GetValue("JobType", type) != S_OK) type = "NormalPrint";
-    record.SetText(kJobItemJobType, type.c_str());
+    SetText(kJobItemJobType, type.c_str());
   }
-  record.SetStringW(kJobItemSecureUserId, ValueW(manager, "SecurePrintUserID"));
-  record.SetStringW(kJobItemSecurePasscode, ValueW(manager, "SecurePrintPasscode"));
-  if (Value(manager, "MailNotify") == "On") record.SetStringW(kJobItemMailAddress, ValueW(manager, "EMailAddress"));
+  SetStringW(kJobItemSecureUserId, ValueW(manager, "SecurePrintUserID"));
+  SetStringW(kJobItemSecurePasscode, ValueW(manager, "SecurePrintPasscode"));
+  if (Value(manager, "MailNotify") == "On") SetStringW(kJobItemMailAddress, ValueW(manager, "EMailAddress"));
 }
 
-void FillJobInfoJobOwner(JobInfoRecord& record, IDeviceModelMgr* manager) {
+void JobInfoRecord::FillJobOwner() {
+  IDeviceModelMgr* const manager = manager_;
   JobOwnerModule module(manager);
   std::vector<char> text(JobInfoItemSpecOf(kJobItemJobOwnerString).max_size + 1, 0);
   if (GetJobOwnerString(module, text.data(), static_cast<WORD>(text.size() - 1)))
-    record.SetText(kJobItemJobOwnerString, text.data());
+    SetText(kJobItemJobOwnerString, text.data());
   if (module.Load() && module.host_address) {
     std::vector<char> address(JobInfoItemSpecOf(kJobItemHostAddressAttribute).max_size + 1, 0);
     WORD size = static_cast<WORD>(address.size() - 1), status = 0;
     if (module.host_address(address.data(), &size, &status) != 0)
-      record.SetText(kJobItemHostAddressAttribute, address.data());
+      SetText(kJobItemHostAddressAttribute, address.data());
   }
   module.Release();
 }
 
-bool FillJobInfoFromPrinter(JobInfoRecord& record, IDeviceModelMgr* manager, HANDLE printer) {
-  const DWORD job_id = record.GetNumber(kJobItemJobId);
+bool JobInfoRecord::FillFromPrinter(HANDLE printer) {
+  IDeviceModelMgr* const manager = manager_;
+  const DWORD job_id = GetNumber(kJobItemJobId);
   {
     PrinterInfoBuffer info(printer);
     info.level = 5;
     if (info.Get() && info.buffer) {
       const auto* p = reinterpret_cast<const PRINTER_INFO_5W*>(info.buffer);
-      if (p->pPortName) record.SetStringW(kJobItemPortName, p->pPortName);
-      if (p->pPrinterName) record.SetStringW(kJobItemPrinterName, p->pPrinterName);
+      if (p->pPortName) SetStringW(kJobItemPortName, p->pPortName);
+      if (p->pPrinterName) SetStringW(kJobItemPrinterName, p->pPrinterName);
     }
   }
-  FillJobInfoFromJob(record, manager, printer, job_id);
-  record.SetDword(kJobItemJobId, job_id);
-  record.SetStringW(kJobItemUserName, JobUserName());
-  record.SetStringW(kJobItemHostName, JobHostName());
+  FillFromJob(printer, job_id);
+  SetDword(kJobItemJobId, job_id);
+  SetStringW(kJobItemUserName, JobUserName());
+  SetStringW(kJobItemHostName, JobHostName());
   if (Value(manager, "Sealwise") == "On") {
     char address[kLocalAddressBufferSize] = {};
     int status = 0;
     if (GetLocalIPv4Address(address, &status) > 0 || GetLocalIPv6Address(address, &status) > 0)
-      record.SetText(kJobItemHostAddress, address);
+      SetText(kJobItemHostAddress, address);
   }
-  if (record.TypeOf(kJobItemPagesPerSheet) == kJobInfoWord) {
+  if (TypeOf(kJobItemPagesPerSheet) == kJobInfoWord) {
     static const struct {
       const char* option;
       WORD pages;
@@ -184,10 +189,10 @@ bool FillJobInfoFromPrinter(JobInfoRecord& record, IDeviceModelMgr* manager, HAN
     WORD pages = 1;
     for (const auto& u : kUp)
       if (up == u.option) pages = u.pages;
-    record.SetWord(kJobItemPagesPerSheet, pages);
+    SetWord(kJobItemPagesPerSheet, pages);
   }
-  FillJobInfoFromSettings(record, manager);
-  FillJobInfoJobOwner(record, manager);
+  FillFromSettings();
+  FillJobOwner();
   return true;
 }
 

@@ -38,7 +38,7 @@ DWORD GetDword(const BYTE* at) {
 
 const JobInfoItemSpec& JobInfoItemSpecOf(int id) { return kItems[id - 1]; }
 
-namespace accounting {
+namespace AccountingBlock {
 std::u16string ReadText(const BYTE* block, size_t offset, size_t chars) {
   std::u16string text;
   for (size_t i = 0; i + 1 < chars; ++i) {
@@ -55,7 +55,7 @@ void WriteText(BYTE* block, size_t offset, size_t chars, std::u16string_view tex
     block[offset + 2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
   }
 }
-}  // namespace accounting
+}  // namespace AccountingBlock
 
 JobInfoRecord::JobInfoRecord() {
   DWORD offset = 0;
@@ -70,7 +70,7 @@ JobInfoRecord::JobInfoRecord() {
 void JobInfoRecord::InitDefaults() {
   std::fill(data_.begin(), data_.end(), 0);
   for (Slot& s : slots_) s.set = false, s.size = 0;
-  std::vector<BYTE> zeros(accounting::kSize, 0);
+  std::vector<BYTE> zeros(AccountingBlock::kSize, 0);
   SetItem(kJobItemAccounting, zeros.data(), static_cast<DWORD>(zeros.size()));
   SetStringW(kJobItemUserName, u"UnknownUser");
   WCHAR name[257] = {};
@@ -148,8 +148,8 @@ bool JobInfoRecord::IsSet(int id) const { return Valid(id) && slots_[id - 1].set
 JobInfoItemType JobInfoRecord::TypeOf(int id) const { return kItems[id - 1].type; }
 
 void JobInfoRecord::GetAccountingBlock(BYTE* buffer) const {
-  std::memset(buffer, 0, accounting::kSize);
-  if (IsSet(kJobItemAccounting)) std::memcpy(buffer, Data(kJobItemAccounting), accounting::kSize);
+  std::memset(buffer, 0, AccountingBlock::kSize);
+  if (IsSet(kJobItemAccounting)) std::memcpy(buffer, Data(kJobItemAccounting), AccountingBlock::kSize);
 }
 
 WORD JobInfoRecord::GetWord(int id) const {
@@ -167,12 +167,12 @@ DWORD JobInfoRecord::GetNumber(int id) const {
 
 bool JobInfoRecord::GetUserDetail(int id, std::u16string& out) const {
   out.clear();
-  BYTE block[accounting::kSize];
+  BYTE block[AccountingBlock::kSize];
   GetAccountingBlock(block);
   const DWORD flags = GetDword(block);
   const WORD allowed = GetWord(kJobItemUserDetailFlags);
   if (allowed == 0) return false;
-  const bool by_prompt = (flags & accounting::kFlagUserDetails) != 0;
+  const bool by_prompt = (flags & AccountingBlock::kFlagUserDetails) != 0;
   bool ok = false;
   if (id >= 27 && id <= 31)
     ok = !by_prompt && (allowed & (1u << (id - 27)));

@@ -17,6 +17,8 @@
 
 namespace Kvpf {
 
+class IDeviceModelMgr;
+
 enum JobInfoItemType : DWORD {
   kJobInfoWord = 1,    // 16-bit number
   kJobInfoDword = 2,   // 32-bit number
@@ -67,7 +69,7 @@ const JobInfoItemSpec& JobInfoItemSpecOf(int id);
 // Item 16, the accounting block: 2092 bytes, UTF-16 texts with their zero,
 // passwords in their protected form. The prompt set follows the stored set,
 // with the domain id before the account id.
-namespace accounting {
+namespace AccountingBlock {
 constexpr size_t kSize = 2092;
 constexpr size_t kFlags = 0;
 constexpr size_t kJobOwnerName = 4;        // 33 characters
@@ -89,7 +91,7 @@ constexpr DWORD kFlagUserDetails = 0x80000000;
 std::u16string ReadText(const BYTE* block, size_t offset, size_t chars);
 // Writes the text cut to chars - 1 characters, zero-filled.
 void WriteText(BYTE* block, size_t offset, size_t chars, std::u16string_view text);
-}  // namespace accounting
+}  // namespace AccountingBlock
 
 // Serialised record: magic "IJvK", version 2, item count, bytes after the
 // header; then per item id, type, size and data, all little-endian.
@@ -108,6 +110,22 @@ class JobInfoRecord {
   // Texts are held in UTF-8 when set, in the ANSI code page otherwise.
   void SetUtf8(bool utf8) { utf8_ = utf8; }
   bool IsUtf8() const { return utf8_; }
+  // The settings the fillers read (not owned).
+  void SetManager(IDeviceModelMgr* manager) { manager_ = manager; }
+  IDeviceModelMgr* manager() const { return manager_; }
+
+  // Filling at the start of a job. The whole filling from the printer, the
+  // spooler's job, the system and the settings; item 1 (the job id) is set
+  // by the caller first.
+  bool FillFromPrinter(HANDLE printer);
+  // Items 2, 3 and 5 from the spooler's level-2 record; false when it cannot
+  // be read.
+  bool FillFromJob(HANDLE printer, DWORD job_id);
+  // Items 12, 13, 16 (accounting), 17, 18, 19 and 21.
+  void FillFromSettings();
+  void FillAccounting(bool administrator);
+  // Items 14 and 15 through the job-owner module.
+  void FillJobOwner();
 
   void InitDefaults();
   bool SetItem(int id, const void* bytes, DWORD length);
@@ -151,6 +169,7 @@ class JobInfoRecord {
   bool Valid(int id) const { return id >= 1 && id <= kJobInfoItemCount; }
 
   bool utf8_ = false;
+  IDeviceModelMgr* manager_ = nullptr;
   std::array<Slot, kJobInfoItemCount> slots_{};
   std::vector<BYTE> data_;
 };

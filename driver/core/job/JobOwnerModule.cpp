@@ -108,7 +108,7 @@ void SetPrinterResourceSource(HMODULE resource_module, const std::u16string& fol
   if (!r.folder.empty() && r.folder.back() != u'\\') r.folder += u'\\';
 }
 
-bool LoadPrinterResourceModule() {
+bool PrinterResourceModule::Load() {
   PrinterResources& r = Resources();
   std::lock_guard guard(r.lock);
   if (r.module && r.function) return true;
@@ -133,7 +133,7 @@ bool LoadPrinterResourceModule() {
 }
 
 bool LoadPrinterResourceString(UINT id, std::u16string& out, int max_chars) {
-  LoadPrinterResourceModule();
+  PrinterResourceModule::Load();
   HMODULE module = nullptr;
   {
     PrinterResources& r = Resources();

@@ -57,9 +57,11 @@ namespace Kvpf {
 // prompt shows: its name is string 2 of `resource_module`, taken from
 // `folder` (the driver's own). Set by the plug-in before use.
 void SetPrinterResourceSource(HMODULE resource_module, const std::u16string& folder);
-// Loads the module once for the process; false when it or its
-// "OupmFunction" cannot be found.
-bool LoadPrinterResourceModule();
+struct PrinterResourceModule {
+  // Loads the module once for the process; false when it or its
+  // "OupmFunction" cannot be found.
+  static bool Load();
+};
 // String `id` of the printer resource module (of the process's own image
 // when the module is missing), at most `max_chars` characters.
 bool LoadPrinterResourceString(UINT id, std::u16string& out, int max_chars);

@@ -77,6 +77,9 @@ class IDataMgr {
   virtual std::map<std::string, std::string>* GetAllCurrentOptions() = 0;
   virtual void RestoreOptions(const std::map<std::string, std::string>& options) = 0;
   virtual HRESULT SaveSettings(HANDLE printer, SettingKind kind) = 0;
+  // Stores the settings of the kind for the printer (what a prompt at print
+  // time entered, kind 4, so that the next job starts from it).
+  virtual void PrepareSettingKind(HANDLE printer, SettingKind kind) = 0;
   virtual void LoadSettings(HANDLE printer, SettingKind kind, BYTE mark_loaded, BYTE special_paper) = 0;
   virtual void SetPrinterHandle(HANDLE printer) = 0;
   virtual HANDLE GetPrinterHandle() = 0;
@@ -230,6 +233,7 @@ class CDataMgr : public IDataMgr {
   std::map<std::string, std::string>* GetAllCurrentOptions() override { return Mgr()->GetAllCurrentOptions(); }
   void RestoreOptions(const std::map<std::string, std::string>& options) override { Mgr()->RestoreOptions(options); }
   HRESULT SaveSettings(HANDLE printer, SettingKind kind) override { return Mgr()->SaveSettings(printer, kind); }
+  void PrepareSettingKind(HANDLE printer, SettingKind kind) override { Mgr()->SaveSettings(printer, kind); }
   void LoadSettings(HANDLE printer, SettingKind kind, BYTE mark_loaded, BYTE special_paper) override {
     Mgr()->LoadSettings(printer, kind, mark_loaded, special_paper);
   }

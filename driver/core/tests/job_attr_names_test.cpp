@@ -34,9 +34,9 @@ class JobAttrNames : public pal::test::SandboxTest {
     return Lines(job_test::RunCommand(fn, settings_, record_, pdl), pdl == kPdlPostScript ? "\r\n" : "\n");
   }
   void Account(size_t offset, size_t chars, std::u16string_view text, DWORD flags = 0) {
-    BYTE block[accounting::kSize];
+    BYTE block[AccountingBlock::kSize];
     record_.GetAccountingBlock(block);
-    accounting::WriteText(block, offset, chars, text);
+    AccountingBlock::WriteText(block, offset, chars, text);
     block[0] |= static_cast<BYTE>(flags);
     record_.SetItem(kJobItemAccounting, block, sizeof block);
   }
@@ -108,14 +108,14 @@ TEST_F(JobAttrNames, JobOwnerAndAccounts) {
   EXPECT_EQ(Run(jobattr::Joau), Strings{});
   record_.SetText(kJobItemUserName, "kim");
   EXPECT_EQ(Run(jobattr::Joau), Strings{Attr("JOAU", "kim")});
-  Account(accounting::kJobOwnerName, 33, u"Kim Lee", accounting::kFlagEnteredOwnerName);
+  Account(AccountingBlock::kJobOwnerName, 33, u"Kim Lee", AccountingBlock::kFlagEnteredOwnerName);
   EXPECT_EQ(Run(jobattr::Joau), Strings{Attr("JOAU", "Kim Lee")});
   // An owner name with a character the device refuses.
   settings_.attributes["PJLInfo|JOAU|*MinMaxSb:"] = {"41,5A"};
   EXPECT_EQ(Run(jobattr::Joau), Strings{Attr("JOAU", "UnknownUser")});
   settings_.attributes.erase("PJLInfo|JOAU|*MinMaxSb:");
-  Account(accounting::kAccountId, 33, u"4711");
-  Account(accounting::kJobOwnerPassword, 179, pal::ToUtf16(EncodeProtectedString("pw")));
+  Account(AccountingBlock::kAccountId, 33, u"4711");
+  Account(AccountingBlock::kJobOwnerPassword, 179, pal::ToUtf16(EncodeProtectedString("pw")));
   EXPECT_EQ(Run(jobattr::Daid), Strings{Attr("DAID", "4711")});
   EXPECT_EQ(Run(jobattr::Joep), Strings{Attr("JOEP", EncodeProtectedString("pw"))});
 
@@ -124,7 +124,7 @@ TEST_F(JobAttrNames, JobOwnerAndAccounts) {
   EXPECT_EQ(Run(jobattr::Joep), Strings{Attr("JOEP", "")});
   EXPECT_EQ(Run(jobattr::Daid), Strings{Attr("DAID", "")});
   EXPECT_EQ(Run(jobattr::AcidAcep), Strings{});
-  Account(accounting::kBillingId, 33, u"B-100");
+  Account(AccountingBlock::kBillingId, 33, u"B-100");
   EXPECT_EQ(Run(jobattr::AcidAcep), (Strings{Attr("ACID", "B-100"), Attr("ACEP", "")}));
   job_test::SetJobType(record_, "Fax");
   EXPECT_EQ(Run(jobattr::AcidAcep), Strings{});
@@ -143,8 +143,8 @@ TEST_F(JobAttrNames, UserDetailsOfThePromptStandForTheirAttributes) {
   EXPECT_EQ(Run(jobattr::Acna), Strings{Attr("ACNA", "account-name")});
   // Bit 31 of the accounting flags: the stored values came for this job;
   // details 27 to 31 no longer count.
-  Account(accounting::kJobOwnerName, 33, u"");
-  BYTE block[accounting::kSize];
+  Account(AccountingBlock::kJobOwnerName, 33, u"");
+  BYTE block[AccountingBlock::kSize];
   record_.GetAccountingBlock(block);
   block[3] = 0x80;
   record_.SetItem(kJobItemAccounting, block, sizeof block);

@@ -75,10 +75,10 @@ class SampleJobHeader : public pal::test::SandboxTest {
       record_->SetText(kJobItemSecurePasscode, "1234");
       // The office charges secure jobs to accounts.
       ASSERT_EQ(mgr_->SetValue("AccountingSystem", "Standard"), S_OK);
-      BYTE block[accounting::kSize] = {};
-      accounting::WriteText(block, accounting::kAccountId, 33, u"4711");
-      accounting::WriteText(block, accounting::kDomainId, 65, u"OFFICE");
-      accounting::WriteText(block, accounting::kJobOwnerPassword, 179, pal::ToUtf16(EncodeProtectedString("pw")));
+      BYTE block[AccountingBlock::kSize] = {};
+      AccountingBlock::WriteText(block, AccountingBlock::kAccountId, 33, u"4711");
+      AccountingBlock::WriteText(block, AccountingBlock::kDomainId, 65, u"OFFICE");
+      AccountingBlock::WriteText(block, AccountingBlock::kJobOwnerPassword, 179, pal::ToUtf16(EncodeProtectedString("pw")));
       record_->SetItem(kJobItemAccounting, block, sizeof block);
     }
     if (k == "SecurePrint" || k == "SamplePrint") record_->SetText(kJobItemSecureUserId, "kim");

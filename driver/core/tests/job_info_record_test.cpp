@@ -99,7 +99,7 @@ TEST_F(JobInfo, UserDetailsFollowTheirFlags) {
   record.SetWord(kJobItemUserDetailFlags, 0x0002);
   EXPECT_TRUE(record.GetUserDetail(28, text));
   EXPECT_EQ(text, u"detail");
-  BYTE block[accounting::kSize] = {};
+  BYTE block[AccountingBlock::kSize] = {};
   block[3] = 0x80;
   record.SetItem(kJobItemAccounting, block, sizeof block);
   EXPECT_FALSE(record.GetUserDetail(28, text));

@@ -283,4 +283,22 @@ int GetIntegrityLevelClass() {
   return result;
 }
 
+std::u16string UserTempFolder() {
+  WCHAR buffer[MAX_PATH] = {};
+  const DWORD n = GetTempPathW(MAX_PATH - 1, buffer);
+  if (n == 0 || n >= MAX_PATH - 1) return {};
+  return std::u16string(buffer, n);
+}
+
+bool IsDriverTempFile(const std::u16string& path, const std::u16string& prefix) {
+  const std::u16string folder = UserTempFolder();
+  if (folder.empty() || path.size() <= folder.size()) return false;
+  if (_wcsnicmp(path.c_str(), folder.c_str(), folder.size()) != 0) return false;
+  const std::u16string name = path.substr(folder.size());
+  if (name.find_first_of(u"\\/:") != std::u16string::npos || name == u"." || name == u"..") return false;
+  if (!prefix.empty() && (name.size() < prefix.size() || _wcsnicmp(name.c_str(), prefix.c_str(), prefix.size()) != 0))
+    return false;
+  return true;
+}
+
 }  // namespace Kvpf

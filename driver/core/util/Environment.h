@@ -50,6 +50,14 @@ bool GetPrintingDefaultsTitle(std::u16string& title);
 // start (when it begins with '%') or at its end.
 std::u16string TitleFromPrintUiString(const std::u16string& text, UINT id);
 
+// The user's temporary folder (GetTempPathW, at most 259 characters, ending
+// with a backslash); empty when there is none.
+std::u16string UserTempFolder();
+// Whether `path` names a file directly in the user's temporary folder whose
+// name begins with `prefix` (any name when empty) - the only files the driver
+// reads, writes or deletes on the word of a setting or a record.
+bool IsDriverTempFile(const std::u16string& path, const std::u16string& prefix);
+
 bool IsIEProtectedMode();
 // 0 low, 1 medium, 2 high or above, 3 unknown.
 int GetIntegrityLevelClass();

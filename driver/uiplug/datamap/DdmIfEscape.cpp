@@ -7,19 +7,25 @@
 #include "AdcInfomationControl.h"
 #include "DdmAdapters.h"
 #include "DdmDataMgr.h"
+#include "DevCaps.h"
+#include "FontSubstitute.h"
 #include "WatermarkLists.h"
 #include "features/FeatureHelpers.h"
 #include "model/DataMgr.h"
 #include "description/DxdSingleton.h"
 #include "pal/errors.h"
+#include "pal/files.h"
 #include "pal/handles.h"
 #include "pal/registry.h"
 #include "pal/spooler.h"
+#include "pal/strings.h"
 #include "pal/system.h"
 #include "pal/sync.h"
 #include "settings/DevmodeHandler.h"
 #include "settings/PrivateDevmode.h"
+#include "settings/SwbInfo.h"
 #include "util/CoreUtil.h"
+#include "util/Environment.h"
 #include "util/PrinterData.h"
 
 namespace Kvpf {
@@ -93,6 +99,7 @@ DdmIfContext::DdmIfContext(HANDLE printer, IPrintCoreHelper* helper, int kind)
     : helper_(helper), printer_(printer), kind_(kind) {}
 
 DdmIfContext::~DdmIfContext() {
+  if (!ddm_file_.empty()) DeleteFileW(ddm_file_.c_str());
   DropOwnWatermarks();
   manager_.reset();
   private_part_.reset();
@@ -167,7 +174,11 @@ std::vector<BYTE> FreshDevmode(const std::vector<BYTE>& stored, bool postscript,
 
 }  // namespace
 
-INT DdmIfContext::Begin(bool postscript) {
+// Where the session's document-security blob is read and written: the
+// user's key for the user's defaults, printer data for the global ones.
+DWORD SwbSource(int kind) { return kind == 1 ? CSwbInfo::kPrinterData : CSwbInfo::kUserKey; }
+
+INT DdmIfContext::DocDataOpen(bool postscript) {
   if (!devmode_.empty()) return kDdmIfFailure;
   devmode_ = PrinterDevmode(printer_, kind_ == 1 ? 8 : 2);
   const DWORD core_kind = postscript ? kCorePScript5 : kCoreUnidrv;
@@ -184,6 +195,11 @@ INT DdmIfContext::Begin(bool postscript) {
   manager_->LoadSettings(printer_, kind_ == 1 ? 1 : 2, 1, 0);
   CopyOwnWatermarks();
   if (manager_->GetOptionKeywords("MarginsEntryList", margins_entries_, 0) != S_OK) margins_entries_.clear();
+  // The document-security settings of the defaults the session edits: the
+  // user's, or the printer's for its global defaults.
+  blob_.clear();
+  if (CSwbInfo* swb = manager_->GetSwbInfo(); swb && swb->Load(printer_, SwbSource(kind_))) blob_ = swb->GetData();
+  ReadFontSubstitutes();
   if (fresh) {
     std::vector<std::string> features;
     manager_->GetFeatureKeywords(features);
@@ -199,7 +215,7 @@ INT DdmIfContext::Begin(bool postscript) {
   return kDdmIfOk;
 }
 
-INT DdmIfContext::End(INT flags) {
+INT DdmIfContext::DocDataCommit(INT flags, bool postscript) {
   if (!manager_ || devmode_.empty()) return kDdmIfFailure;
   const bool by_name = (flags & 1) != 0;
   // The shared default belongs to the administrator: it is written only
@@ -216,6 +232,9 @@ INT DdmIfContext::End(INT flags) {
       return kDdmIfFailure;
     printer = opened;
   }
+  // The print-time and printer-wide settings first, then the defaults' own.
+  manager_->SaveSettings(printer, 0);
+  manager_->SaveSettings(printer, 4);
   manager_->SaveSettings(printer, kind_ == 1 ? 1 : 2);
   BOOL written = FALSE;
   if (kind_ == 1) {
@@ -231,9 +250,115 @@ INT DdmIfContext::End(INT flags) {
       written = SetPrinterW(printer, 2, current.buffer, 0);
     }
   }
-  if (opened) ClosePrinter(opened);
+  if (written) WriteFontSubstitutes();
   if (written && !WriteBackOwnWatermarks()) written = FALSE;
+  if (written && !blob_.empty()) {
+    CSwbInfo* swb = manager_->GetSwbInfo();
+    if (!swb) {
+      written = FALSE;
+    } else {
+      swb->SetData(blob_);
+      if (!swb->Save(printer, SwbSource(kind_))) written = FALSE;
+    }
+  }
+  // The capability answers kept for the defaults just written: the
+  // printer's for its global defaults, the user's for the user's.
+  if (written) {
+    CDevCaps_Handler caps(manager_.get(), postscript, printer, kind_ != 1);
+    caps.RefreshList(kSheetRefreshList, static_cast<DWORD>(std::size(kSheetRefreshList)),
+                     kind_ == 1 ? kStorePrinter : kStoreUser, true);
+  }
+  if (opened) ClosePrinter(opened);
   return written ? kDdmIfOk : kDdmIfFailure;
+}
+
+// ---------------------------------------------------------------- font substitution
+
+// The printer's table as the session's texts: each TrueType font that a
+// device font replaces, in the ANSI code page. The table is asked whole
+// where the variant keeps it, and font by font for the fonts of the screen.
+void DdmIfContext::ReadFontSubstitutes() {
+  texts_.clear();
+  CDdmDataMgr data(manager_.get());
+  const std::unique_ptr<CFontSubstitute> fonts(CFontSubstitute::Create(data.get(), printer_));
+  if (!fonts) return;
+  fonts->LoadTable();
+  const std::u16string none = fonts->DontSubstituteText();
+  CFontSubstitute::Table table;
+  fonts->GetTable(table);
+  std::vector<std::u16string> truetype;
+  if (fonts->GetTrueTypeFonts(truetype) == S_OK)
+    for (const std::u16string& font : truetype)
+      if (!table.count(font)) fonts->GetSubstitute(font, table[font]);
+  for (const auto& [font, device] : table)
+    if (!device.empty() && device != none) texts_[WideToAnsi(font)] = WideToAnsi(device);
+}
+
+// The session's texts become the printer's table: a TrueType font the texts
+// leave out prints as itself.
+void DdmIfContext::WriteFontSubstitutes() {
+  CDdmDataMgr data(manager_.get());
+  const std::unique_ptr<CFontSubstitute> fonts(CFontSubstitute::Create(data.get(), printer_));
+  if (!fonts) return;
+  fonts->LoadTable();
+  CFontSubstitute::Table table;
+  fonts->GetTable(table);
+  std::vector<std::u16string> truetype;
+  if (fonts->GetTrueTypeFonts(truetype) == S_OK)
+    for (const std::u16string& font : truetype) table.emplace(font, std::u16string());
+  for (const auto& entry : table)
+    if (!texts_.count(WideToAnsi(entry.first))) fonts->SetSubstitute(entry.first, fonts->DontSubstituteText());
+  for (const auto& [font, device] : texts_) fonts->SetSubstitute(AnsiToWide(font), AnsiToWide(device));
+  fonts->SaveTable();
+}
+
+// ---------------------------------------------------------------- document properties
+
+bool DdmIfContext::IsDocumentPropertyFile(const std::u16string& path) const {
+  if (path.empty()) return false;
+  if (!ddm_file_.empty() && _wcsicmp(path.c_str(), ddm_file_.c_str()) == 0) return true;
+  return IsDriverTempFile(path, u"kv") && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void DdmIfContext::SaveDocumentProperties() {
+  manager_->SaveSettings(printer_, 6);
+  if (CSwbInfo* swb = manager_->GetSwbInfo(); swb && !blob_.empty()) {
+    swb->SetData(blob_);
+    swb->Save(printer_, CSwbInfo::kDocPropFile);
+  }
+}
+
+void DdmIfContext::LoadDocumentProperties() {
+  std::u16string path;
+  if (manager_->GetValueW("DocPropFileName", path) != S_OK || !IsDocumentPropertyFile(path)) return;
+  manager_->LoadSettings(printer_, 6, 1, 0);
+  if (CSwbInfo* swb = manager_->GetSwbInfo(); swb && swb->Load(printer_, CSwbInfo::kDocPropFile))
+    blob_ = swb->GetData();
+}
+
+INT DdmIfContext::CopyDevmodeWithDocumentProperties(INT flags, BYTE* out) {
+  std::u16string named;
+  if (manager_->GetValueW("DocPropFileName", named) != S_OK) named.clear();
+  if (flags & 2) {
+    if (ddm_file_.empty()) {
+      const std::u16string folder = UserTempFolder();
+      WCHAR name[MAX_PATH] = {};
+      if (folder.empty() || GetTempFileNameW(folder.c_str(), u"ddm", 0, name) == 0) return kDdmIfFailure;
+      ddm_file_ = name;
+    }
+    // Named in the copy handed out; the session's DEVMODE keeps its own
+    // bytes (its name may be empty, which no setter writes back).
+    const std::vector<BYTE> kept = devmode_;
+    if (manager_->SetValueW("DocPropFileName", ddm_file_) != S_OK) return kDdmIfFailure;
+    SaveDocumentProperties();
+    std::memcpy(out, devmode_.data(), devmode_.size());
+    std::memcpy(devmode_.data(), kept.data(), kept.size());
+    return kDdmIfOk;
+  }
+  if (!IsDocumentPropertyFile(named)) return kDdmIfFailure;
+  SaveDocumentProperties();
+  std::memcpy(out, devmode_.data(), devmode_.size());
+  return kDdmIfOk;
 }
 
 // ---------------------------------------------------------------- all settings
@@ -671,8 +796,8 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
   const bool has_manager = manager_ != nullptr;
   switch (h.request_class) {
     case 0:
-      if (h.function == 1001) return result = Begin(postscript), true;
-      if (h.function == 1002) return result = End(h.parameter & 0xFF), true;
+      if (h.function == 1001) return result = DocDataOpen(postscript), true;
+      if (h.function == 1002) return result = DocDataCommit(h.parameter & 0xFF, postscript), true;
       return false;
     case 1:
       switch (h.function) {
@@ -717,6 +842,9 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
         case 2:
           if (devmode_.empty()) return result = kDdmIfFailure, true;
           if (h.size < devmode_.size()) return result = kDdmIfAreaTooSmall, true;
+          if (h.parameter & 3)
+            return result = has_manager ? CopyDevmodeWithDocumentProperties(h.parameter, out_area) : kDdmIfFailure,
+                   true;
           std::memcpy(out_area, devmode_.data(), devmode_.size());
           return result = kDdmIfOk, true;
         case 3: {
@@ -798,7 +926,9 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
           std::memcpy(devmode_.data(), in_area, devmode_.size());
           manager_->SetPublicDevmode(devmode());
           manager_->SetPrivateDevmode(private_part_.get());
-          return result = manager_->Reinit(1) == S_OK ? kDdmIfOk : kDdmIfFailure, true;
+          if (manager_->Reinit(1) != S_OK) return result = kDdmIfFailure, true;
+          if (h.parameter & 1) LoadDocumentProperties();
+          return result = kDdmIfOk, true;
         }
         case 3: {
           std::map<std::string, std::string> texts;

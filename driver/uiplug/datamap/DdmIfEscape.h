@@ -106,13 +106,30 @@ class DdmIfContext {
   DEVMODEW* devmode() { return devmode_.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(devmode_.data()); }
   DWORD devmode_size() const { return static_cast<DWORD>(devmode_.size()); }
 
-  INT Begin(bool postscript);
-  INT End(INT flags);
+  // Control 1001: the session over a copy of the printer's default DEVMODE
+  // (the user's document defaults, or with kind 1 the printer's global
+  // defaults), its model and its lists.
+  INT DocDataOpen(bool postscript);
+  // Control 1002: the session written back to the printer, and the
+  // capability answers of what was written refreshed.
+  INT DocDataCommit(INT flags, bool postscript);
   void TakeHelper(IPrintCoreHelper* helper, bool postscript);
   bool Dispatch(const DdmIfHeader& header, const DdmIfBlock& block, bool postscript, INT& result);
 
  private:
   bool SetupManager(BYTE* part, DWORD part_size, bool postscript);
+  void ReadFontSubstitutes();
+  void WriteFontSubstitutes();
+  // Item 2 get with flags: the DEVMODE copy with the document properties
+  // written into the session's own file (bit 1, named in the copy only) or
+  // into the file the DEVMODE names (bit 0).
+  INT CopyDevmodeWithDocumentProperties(INT flags, BYTE* out);
+  void SaveDocumentProperties();
+  void LoadDocumentProperties();
+  // A file the document properties may be written to or read from on the
+  // word of a DEVMODE: the session's own, or one of the driver's temporary
+  // document-property files.
+  bool IsDocumentPropertyFile(const std::u16string& path) const;
   DWORD AllSettingsSize();
   INT GetAllSettings(BYTE* area, DWORD size);
   INT SetAllSettings(const BYTE* area, DWORD size, bool postscript);
@@ -144,6 +161,9 @@ class DdmIfContext {
   std::map<std::string, std::string> texts_;
   BYTE kept_value_[8] = {};
   std::vector<BYTE> blob_;
+  // The document-property file the session made for a DEVMODE it hands out
+  // ("ddm" in the user's temporary folder); removed with the session.
+  std::u16string ddm_file_;
   std::vector<std::string> margins_entries_;  // the options of "MarginsEntryList"
   SHORT margins_[4] = {};                      // left, top, right, bottom
   std::u16string own_watermarks_key_;   // the user's list

@@ -97,8 +97,10 @@ std::u16string CDocEvent::ValueW(const std::string& feature, bool* readable) {
 
 void CDocEvent::Cancel() { SetLastError(ERROR_PRINT_CANCELLED); }
 
-// The layer has one notion of the window the user works in: the active one.
-HWND CDocEvent::OwnerWindow() { return GetActiveWindow(); }
+HWND CDocEvent::OwnerWindow() {
+  HWND active = GetActiveWindow();
+  return active ? active : GetForegroundWindow();
+}
 
 bool CDocEvent::InPrintHost() {
   if (host_process_ == 0) host_process_ = IsSplwow64Process() ? 2 : 1;
@@ -164,8 +166,8 @@ int CDocEvent::BindDeviceModel() {
   HRESULT init = S_OK;
   if (!devmode_.empty() && private_context_) {
     init = manager_.Init(1);
-    if (init == S_OK && !manager_.IsSettingsLoaded()) {
-      manager_.LoadSettings(printer_, 4, 1, 0);
+    if (init == S_OK && !manager_.IsSettingKindApplied()) {
+      manager_.ApplySettingKind(printer_, 4, 1, 0);
       if (CSwbInfo* swb = manager_.GetSwbInfo()) swb->Load(printer_, CSwbInfo::kDocPropFileLoadOnly);
     }
   }

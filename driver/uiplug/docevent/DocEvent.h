@@ -154,7 +154,7 @@ void WriteToolAccounting(JobInfoRecord& record, const UserDetails& details);
 // Gives the record the job client identifier for job monitors of version
 // 256 on (the model's "JobMon_IF_Version"), unless the user or machine
 // switched it off under the printer's per-user root.
-void SetJobClientId(HANDLE printer, IDeviceModelMgr* manager, JobInfoRecord& record);
+void SetJobClientIdItem(HANDLE printer, IDeviceModelMgr* manager, JobInfoRecord& record);
 
 class CDocEvent {
  public:

@@ -17,6 +17,7 @@
 #include "pal/process.h"
 #include "pal/user.h"
 #include "util/CoreUtil.h"
+#include "util/Environment.h"
 
 namespace Kvpf {
 
@@ -92,11 +93,16 @@ int CDocEvent::CheckAccounting(const LocalDataMgr& data, HWND owner) {
 }
 
 int CDocEvent::ShowAccountDialog(const LocalDataMgr& data, HWND owner) {
-  // Where the dialog cannot be made or shown the user is told and the job
-  // does not go out without its accounting details.
   const INT_PTR result = OpenUserDetailsDialog(&manager_, owner);
-  if (result == IDOK) return 1;
-  if (result != IDCANCEL) ShowJobMessage(data, owner, messages::k76);
+  if (result == IDOK) {
+    // What the user entered is the printer's from now on, unless this
+    // process may not write the user's settings.
+    if (!IsIEProtectedMode()) data.get()->PrepareSettingKind(data.get()->GetPrinterHandle(), 4);
+    return 1;
+  }
+  // Cancelled, or no dialog to be had: the user is told that the job does
+  // not go out without its accounting details.
+  ShowJobMessage(data, owner, messages::k76);
   return 2;
 }
 
@@ -155,15 +161,15 @@ std::u16string CDocEvent::AccountingWebPageAddress() {
   const std::string selection = Value("AccountIDSelection", &b);
   const std::string url = Value("SpecifyURL", &c);
   if (!a || system == "None" || !b || selection == "BillingID" || !c) return {};
-  std::vector<BYTE> block(accounting::kSize);
+  std::vector<BYTE> block(AccountingBlock::kSize);
   record_.GetAccountingBlock(block.data());
   DWORD flags = 0;
   std::memcpy(&flags, block.data(), sizeof flags);
   std::u16string user;
-  if (flags & accounting::kFlagPopupValues)
-    user = accounting::ReadText(block.data(), accounting::kPopupJobOwnerName, 33);
-  else if (flags & (accounting::kFlagUserDetails | accounting::kFlagEnteredOwnerName))
-    user = accounting::ReadText(block.data(), accounting::kJobOwnerName, 33);
+  if (flags & AccountingBlock::kFlagPopupValues)
+    user = AccountingBlock::ReadText(block.data(), AccountingBlock::kPopupJobOwnerName, 33);
+  else if (flags & (AccountingBlock::kFlagUserDetails | AccountingBlock::kFlagEnteredOwnerName))
+    user = AccountingBlock::ReadText(block.data(), AccountingBlock::kJobOwnerName, 33);
   else
     record_.GetStringW(kJobItemUserName, user);
   return AccountingWebAddress(url, user);

@@ -36,7 +36,7 @@ constexpr DWORD kFaxFileMax = 25711;
 
 }  // namespace
 
-void SetJobClientId(HANDLE printer, IDeviceModelMgr* manager, JobInfoRecord& record) {
+void SetJobClientIdItem(HANDLE printer, IDeviceModelMgr* manager, JobInfoRecord& record) {
   std::string version;
   if (!manager || manager->GetValue("JobMon_IF_Version", version) != S_OK) return;
   if (ParseULongAuto(version.c_str()) <= 255) return;
@@ -60,7 +60,8 @@ int CDocEvent::OnStartDoc(ULONG, PVOID, ULONG, PVOID) {
   const int bound = BindDeviceModel();
   // A new document starts from a fresh record of its own.
   record_.InitDefaults();
-  record_.SetUtf8(Value("pfsst_PJLUTF8") == "On");
+  record_.SetManager(&manager_);
+  record_.SetUtf8(IsPjlUtf8Enabled(&manager_));
   LONG created = 0;
   if (manager_.GetIntValue("DocEventCreateJobType", &created) == S_OK && created != 0) return bound;
   SetJobType();
@@ -80,7 +81,7 @@ int CDocEvent::OnStartDocPost(ULONG in_size, PVOID in, ULONG, PVOID) {
     if (!CheckFormRegistration()) return -1;
     FillJobInfoRecord(job_id_);
     RegisterWithDocumentMonitor();
-    SetJobClientId(printer_, &manager_, record_);
+    SetJobClientIdItem(printer_, &manager_, record_);
     if (SendJobData() == -1) return -1;
     if (Value("LaunchWebBrowser") == "On") OpenAccountingWebPage();
   }
@@ -229,15 +230,12 @@ bool CDocEvent::RunFaxDialog(HWND owner, bool* cancelled) {
     // Under the document monitor the answer's first two lines are its fax
     // results, which its client reads from their own items; the rest goes to
     // the job as the one-time file's text does.
+    // A line without its line feed is the whole rest, which stays.
     if (IsCapSupported(&manager_, "CapSupport_DOCMON")) {
       for (const JobInfoItem item : {kJobItemFaxResult1, kJobItemFaxResult2}) {
         const size_t end = answer.find('\n');
-        if (end == std::string::npos) {
-          record_.SetText(item, answer.c_str());
-          break;
-        }
         record_.SetText(item, answer.substr(0, end).c_str());
-        answer.erase(0, end + 1);
+        if (end != std::string::npos) answer.erase(0, end + 1);
       }
     }
     return record_.SetText(kJobItemFaxData, answer.c_str());
@@ -329,19 +327,19 @@ bool CDocEvent::CheckFormRegistration() {
 // ---------------------------------------------------------------- job-information record
 
 void MarkToolAccounting(JobInfoRecord& record) {
-  std::vector<BYTE> block(accounting::kSize);
+  std::vector<BYTE> block(AccountingBlock::kSize);
   record.GetAccountingBlock(block.data());
   DWORD flags = 0;
   std::memcpy(&flags, block.data(), sizeof flags);
-  flags |= accounting::kFlagUserDetails;
+  flags |= AccountingBlock::kFlagUserDetails;
   std::memcpy(block.data(), &flags, sizeof flags);
   record.SetItem(kJobItemAccounting, block.data(), static_cast<DWORD>(block.size()));
 }
 
 void WriteToolAccounting(JobInfoRecord& record, const UserDetails& details) {
-  std::vector<BYTE> block(accounting::kSize);
+  std::vector<BYTE> block(AccountingBlock::kSize);
   record.GetAccountingBlock(block.data());
-  using namespace accounting;
+  using namespace AccountingBlock;
   WriteText(block.data(), kJobOwnerName, 33, details.Field(UserDetails::kUserId, UserDetails::kUserIdChars));
   WriteText(block.data(), kAccountId, 33, details.Field(UserDetails::kAccountId, UserDetails::kAccountIdChars));
   WriteText(block.data(), kDomainId, 65, details.Field(UserDetails::kDomain, UserDetails::kDomainChars));
@@ -355,7 +353,7 @@ bool CDocEvent::FillJobInfoRecord(DWORD job_id) {
   if (tool_details_) MarkToolAccounting(record_);
   SetDestinationItem();
   record_.SetDword(kJobItemJobId, job_id);
-  FillJobInfoFromPrinter(record_, &manager_, printer_);
+  record_.FillFromPrinter(printer_);
   if (tool_details_) WriteToolAccounting(record_, user_details_);
   return true;
 }

@@ -27,7 +27,9 @@ using TextFn = int (*)(void*, char*);
 using DataFn = int (*)(void*, void*);
 using BoundFn = void (*)();
 
-struct Loader {
+// The process-wide binding of the client module: its handle, how many
+// sessions hold it, and its entry points.
+struct DocMonLoader {
   std::mutex lock;
   HMODULE module = nullptr;
   int references = 0;
@@ -50,8 +52,8 @@ struct Loader {
   }
 };
 
-Loader& State() {
-  static Loader loader;
+DocMonLoader& State() {
+  static DocMonLoader loader;
   return loader;
 }
 
@@ -66,7 +68,7 @@ std::string ReadString(HKEY key, const char* name, DWORD limit) {
 
 // The client module: a plain file name under "VdmApi", taken from the folder
 // of the registered monitor program - never a name the loader searches for.
-bool Bind(Loader& s) {
+bool Bind(DocMonLoader& s) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDocMonKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   const std::string program = ReadString(key, nullptr, 260);
@@ -150,7 +152,7 @@ void* DocMonLoader_Initialize(DWORD flag) {
   version.dwOSVersionInfoSize = sizeof version;
   if (!GetVersionExA(&version) || (version.dwPlatformId != VER_PLATFORM_WIN32_NT && version.dwPlatformId != 1))
     return nullptr;
-  Loader& s = State();
+  DocMonLoader& s = State();
   std::lock_guard guard(s.lock);
   if (s.references == 0 && !Bind(s)) return nullptr;
   ++s.references;
@@ -160,7 +162,7 @@ void* DocMonLoader_Initialize(DWORD flag) {
 }
 
 int DocMonLoader_UnInitialize(void* session) {
-  Loader& s = State();
+  DocMonLoader& s = State();
   std::lock_guard guard(s.lock);
   if (!s.uninitialize) return 0;
   const int result = s.uninitialize(session);
@@ -172,19 +174,19 @@ int DocMonLoader_UnInitialize(void* session) {
 }
 
 int DocMonLoader_CreateJobId(void* session, char* buffer) {
-  Loader& s = State();
+  DocMonLoader& s = State();
   std::lock_guard guard(s.lock);
   return s.create_job_id ? s.create_job_id(session, buffer) : 0;
 }
 
 int DocMonLoader_CreateClientId(void* session, char* buffer) {
-  Loader& s = State();
+  DocMonLoader& s = State();
   std::lock_guard guard(s.lock);
   return s.create_client_id ? s.create_client_id(session, buffer) : 0;
 }
 
 int DocMonLoader_SetData(void* session, BYTE* job) {
-  Loader& s = State();
+  DocMonLoader& s = State();
   std::lock_guard guard(s.lock);
   if (s.set_data_ex) return s.set_data_ex(session, job);
   if (!s.set_data) return 0;
@@ -214,7 +216,7 @@ int DocMonLoader_SetData(void* session, BYTE* job) {
 }
 
 void DocMonLoader_ExecDocMon(void* session) {
-  Loader& s = State();
+  DocMonLoader& s = State();
   std::lock_guard guard(s.lock);
   if (s.exec) s.exec(session);
 }

@@ -23,13 +23,6 @@ struct Record {
   ULONG_PTR instance;
 };
 
-std::u16string TempFolder() {
-  WCHAR buffer[MAX_PATH] = {};
-  const DWORD n = GetTempPathW(MAX_PATH - 1, buffer);
-  if (n == 0 || n >= MAX_PATH - 1) return {};
-  return std::u16string(buffer, n);
-}
-
 bool FileExists(const std::u16string& path, WIN32_FIND_DATAW* data) {
   WIN32_FIND_DATAW local{};
   HANDLE find = FindFirstFileW(path.c_str(), data ? data : &local);
@@ -40,21 +33,11 @@ bool FileExists(const std::u16string& path, WIN32_FIND_DATAW* data) {
 
 }  // namespace
 
-bool IsDriverTempFile(const std::u16string& path, const std::u16string& prefix) {
-  const std::u16string folder = TempFolder();
-  if (folder.empty() || path.size() <= folder.size()) return false;
-  if (_wcsnicmp(path.c_str(), folder.c_str(), folder.size()) != 0) return false;
-  const std::u16string name = path.substr(folder.size());
-  if (name.find_first_of(u"\\/:") != std::u16string::npos || name == u"." || name == u"..") return false;
-  if (!prefix.empty() && (name.size() < prefix.size() || _wcsnicmp(name.c_str(), prefix.c_str(), prefix.size()) != 0))
-    return false;
-  return true;
-}
 
 CDocPropFile::CDocPropFile(HANDLE printer) : key_(GetUserRegistryRoot(printer) + u"\\TempFile") {}
 
 std::u16string CDocPropFile::CreateTempFile(HWND owner) {
-  const std::u16string folder = TempFolder();
+  const std::u16string folder = UserTempFolder();
   if (folder.empty()) return {};
   WCHAR name[MAX_PATH] = {};
   if (GetTempFileNameW(folder.c_str(), u"kv", 0, name) == 0) return {};

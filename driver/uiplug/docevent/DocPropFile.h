@@ -8,13 +8,9 @@
 #include <string>
 
 #include "pal/types.h"
+#include "util/Environment.h"
 
 namespace Kvpf {
-
-// Whether `path` names a file directly in the user's temporary folder whose
-// name begins with `prefix` (any name when empty) - the only files the driver
-// reads or deletes on the word of a setting or a record.
-bool IsDriverTempFile(const std::u16string& path, const std::u16string& prefix);
 
 class CDocPropFile {
  public:

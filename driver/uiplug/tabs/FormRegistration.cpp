@@ -217,8 +217,9 @@ void CUICmd_RegisterForm::PrepareJobInfo(CKvFormFile& form) {
   record_.SetStringW(kJobItemDestination, name);
   record_.SetStringW(kJobItemDocumentName, name);
   if (manager) {
-    FillJobInfoFromSettings(record_, manager);
-    FillJobInfoJobOwner(record_, manager);
+    record_.SetManager(manager);
+    record_.FillFromSettings();
+    record_.FillJobOwner();
   }
   record_.SetText(kJobItemJobType, "Form");
   if (record_.TypeOf(kJobItemPagesPerSheet) == kJobInfoWord) record_.SetWord(kJobItemPagesPerSheet, 1);
@@ -276,7 +277,7 @@ int CUICmd_RegisterForm::PrintForm(CKvFormFile& form) {
     monitor.Fill(record_, manager);
     registered = monitor.session() && monitor.Submit();
   }
-  SetJobClientId(printer.handle(), manager, record_);
+  SetJobClientIdItem(printer.handle(), manager, record_);
   if (!SendJobHeader(printer.handle()) || !SendFormBody(printer.handle(), form)) return -1;
   if (form.kind() != 3 && !SendJobTrailer(printer.handle())) return -1;
   if (!printer.Finish()) return -1;

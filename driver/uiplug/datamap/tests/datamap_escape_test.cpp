@@ -363,6 +363,22 @@ TEST_F(SettingsProgram, KeptTextsBlobAndValue) {
   EXPECT_EQ(value.text(), "12345678");
 }
 
+// The document-security blob is that of the defaults the session edits: a
+// committed blob is the next session's, one left uncommitted is not.
+TEST_F(SettingsProgram, TheBlobIsTheDefaultsOwnAndGoesBackWithTheCommit) {
+  TakeMutex();
+  Begin();
+  EXPECT_EQ(Ask(Request(3, 4, 0, 6, "stamps")), 1);
+  EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  context_.reset();
+  Begin();
+  EXPECT_EQ(List(4), "stamps");
+  EXPECT_EQ(Ask(Request(3, 4, 0, 5, "other")), 1);
+  context_.reset();
+  Begin();
+  EXPECT_EQ(List(4), "stamps");
+}
+
 TEST_F(SettingsProgram, QueriesOfListsAndCapabilities) {
   TakeMutex();
   Begin();
@@ -609,12 +625,94 @@ TEST_F(SettingsProgram, DevmodeCopyIsReadReplacedAndWrittenBack) {
   EXPECT_EQ(Read().Integer(20), 1200);
 }
 
+// Asked with bit 1, the DEVMODE handed out names a document-property file
+// of the session's own, made once and removed with the session; the
+// session's DEVMODE keeps the name it had. Bit 0 writes into the file the
+// DEVMODE names only when that is one of the driver's own.
+TEST_F(SettingsProgram, TheDevmodeHandedOutNamesTheSessionsDocumentPropertyFile) {
+  TakeMutex();
+  Begin();
+  Request size(1, 2, 0, 0);
+  ASSERT_TRUE(Send(size));
+  // The file named in a DEVMODE: a wide text of the user's temporary folder.
+  WCHAR folder_w[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder_w);
+  const std::u16string folder = folder_w;
+  auto named = [&](DWORD flags) {
+    Request get(2, 2, static_cast<INT>(flags), size.size());
+    EXPECT_TRUE(Send(get));
+    EXPECT_EQ(get.result(), 1);
+    const std::vector<BYTE> bytes = get.data();
+    std::u16string wide(bytes.size() / 2, u'\0');
+    std::memcpy(wide.data(), bytes.data(), wide.size() * 2);
+    const size_t at = wide.find(folder);
+    return at == std::u16string::npos ? std::u16string() : std::u16string(wide.c_str() + at);
+  };
+  const std::u16string path = named(2);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.substr(folder.size(), 3), u"ddm");
+  EXPECT_NE(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(named(2), path) << "one file for the session";
+  EXPECT_EQ(named(0), u"") << "the session's own DEVMODE keeps its name";
+  EXPECT_EQ(Ask(Request(2, 2, 1, size.size())), -10) << "the DEVMODE names no file of the driver's";
+  // The DEVMODE handed out, given back with bit 0, reads the properties back
+  // from its file; that file is then the one bit 0 writes into.
+  Request handed(2, 2, 2, size.size());
+  ASSERT_TRUE(Send(handed));
+  const std::vector<BYTE> dm = handed.data();
+  EXPECT_EQ(Ask(Request(3, 2, 1, static_cast<DWORD>(dm.size()), dm.data())), 1);
+  EXPECT_EQ(named(0), path);
+  EXPECT_EQ(Ask(Request(2, 2, 1, size.size())), 1);
+  context_.reset();
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(SettingsProgram, SharedDefaultIsWrittenOnlyThroughThePrinterOpenedByName) {
   TakeMutex();
   ASSERT_TRUE(Open(1));
   ASSERT_EQ(Ask(Request(0, 1001, 0, 0)), 1);
   EXPECT_EQ(Ask(Request(0, 1002, 0, 0)), -10);
   EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+}
+
+// The font substitution texts are the printer's table: a session starts
+// from it, and a committed list replaces it.
+TEST_F(SettingsProgram, TheFontTextsAreThePrintersTableAndTheCommitReplacesIt) {
+  TakeMutex();
+  Begin();
+  const char table[] = "Courier New\0Orbel Sans\0";  // with the final NUL
+  EXPECT_EQ(Ask(Request(3, 3, 0, sizeof table, table)), 1);
+  EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  context_.reset();
+  Begin();
+  EXPECT_EQ(List(3), std::string(table, sizeof table)) << "the committed table, and only it";
+  // A list left uncommitted changes nothing.
+  const char other[] = "Arial\0Orbel Sans\0";
+  EXPECT_EQ(Ask(Request(3, 3, 0, sizeof other, other)), 1);
+  context_.reset();
+  Begin();
+  EXPECT_EQ(List(3), std::string(table, sizeof table));
+}
+
+// A commit of the printer's defaults refreshes the capability answers the
+// printer keeps for every user: with the spooler's forms changed since they
+// were kept, the paper answers are made again.
+TEST_F(SettingsProgram, ACommitOfThePrintersDefaultsRefreshesItsCapabilityAnswers) {
+  TakeMutex();
+  auto kept = [&](const char16_t* key, const char16_t* name) {
+    DWORD type = 0, needed = 0;
+    const std::u16string full = std::u16string(u"PrinterDriverData\\DriverSettings\\") + key;
+    GetPrinterDataExW(driver_->printer(), full.c_str(), name, &type, nullptr, 0, &needed);
+    return needed != 0;
+  };
+  DeletePrinterDataExW(driver_->printer(), u"PrinterDriverData\\DriverSettings\\Capabilities", u"FormDBTime");
+  DeletePrinterDataExW(driver_->printer(), u"PrinterDriverData\\DriverSettings\\Capabilities\\DC_PAPERS_LONGTIME",
+                       u"Result");
+  ASSERT_TRUE(Open(1));
+  ASSERT_EQ(Ask(Request(0, 1001, 0, 0)), 1);
+  ASSERT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  EXPECT_TRUE(kept(u"Capabilities", u"FormDBTime"));
+  EXPECT_TRUE(kept(u"Capabilities\\DC_PAPERS_LONGTIME", u"Result"));
 }
 
 // ---------------------------------------------------------------- device configuration

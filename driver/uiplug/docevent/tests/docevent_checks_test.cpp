@@ -16,6 +16,7 @@
 #include "pal/files.h"
 #include "pal/spooler.h"
 #include "pal/user.h"
+#include "settings/PrinterUserKey.h"
 
 namespace docevent_test {
 namespace {
@@ -25,11 +26,13 @@ struct Setting {
   const char* value;
 };
 
-// The popup's two answers: the details entered and confirmed, or Cancel.
+// The popup's two answers: the details entered and confirmed, or Cancel
+// (the user is then told the job is cancelled); the windows shown.
 struct PopupCase {
   const char* name;
   std::vector<pal::ui::Step> steps;
   bool prints;
+  std::vector<std::u16string> captions;
 };
 
 std::vector<PopupCase> PopupCases() {
@@ -37,8 +40,9 @@ std::vector<PopupCase> PopupCases() {
            {pal::ui::Click(IDC_USERDETAILS_OWNER), pal::ui::SetText(IDC_USERDETAILS_OWNER, u"kim"),
             pal::ui::Click(IDC_USERDETAILS_ACCOUNT), pal::ui::SetText(IDC_USERDETAILS_ACCOUNT, u"A-7"),
             pal::ui::Click(IDOK)},
-           true},
-          {"cancelled", {pal::ui::Click(IDCANCEL)}, false}};
+           true,
+           {u"Enter User Details"}},
+          {"cancelled", {pal::ui::Click(IDCANCEL)}, false, {u"Enter User Details", u"Job Cancelled"}}};
 }
 
 class JobStart : public CheckedPrinterDc {
@@ -66,24 +70,30 @@ class JobStart : public CheckedPrinterDc {
   }
 
   // A job whose rules ask for the user details, the popup answered as the
-  // case says: the popup shows and no message beside it, and a job that
-  // goes out carries what the user entered. The refusal's error in `error`.
+  // case says: the windows the case names show, a job that goes out
+  // carries what the user entered, and what the popup confirmed is stored
+  // for the printer as the user's print-time settings (here the model's
+  // pop-up store holds the mailbox password; a cancelled popup stores
+  // nothing). The refusal's error in `error`.
   void StartWithThePopup(const PopupCase& c, DWORD* error) {
     Fresh();
     SetPrinterData("AccountingSystem", "Standard");
+    Kvpf::DeletePrinterUserValue(printer_, u"UserInfo", u"MailboxPassword");
     pal::ui::Queue(c.steps);
     Kvpf::JobInfoRecord record;
     const int job = Start({{"AccountPopup_User", "On"}}, {}, error, &record);
     EXPECT_EQ(job > 0, c.prints);
-    EXPECT_EQ(Captions(), std::vector<std::u16string>{u"Enter User Details"});
+    EXPECT_EQ(Captions(), c.captions);
+    std::u16string stored;
+    EXPECT_EQ(Kvpf::ReadPrinterUserString(printer_, u"UserInfo", u"MailboxPassword", stored), c.prints);
     if (job <= 0) return;
-    std::vector<BYTE> block(Kvpf::accounting::kSize);
+    std::vector<BYTE> block(Kvpf::AccountingBlock::kSize);
     record.GetAccountingBlock(block.data());
     DWORD flags = 0;
     std::memcpy(&flags, block.data(), 4);
-    EXPECT_TRUE(flags & Kvpf::accounting::kFlagPopupValues);
-    EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kPopupJobOwnerName, 33), u"kim");
-    EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kPopupAccountId, 33), u"A-7");
+    EXPECT_TRUE(flags & Kvpf::AccountingBlock::kFlagPopupValues);
+    EXPECT_EQ(Kvpf::AccountingBlock::ReadText(block.data(), Kvpf::AccountingBlock::kPopupJobOwnerName, 33), u"kim");
+    EXPECT_EQ(Kvpf::AccountingBlock::ReadText(block.data(), Kvpf::AccountingBlock::kPopupAccountId, 33), u"A-7");
   }
 
   // A one-time fax destination file of `size` bytes in the user's
@@ -268,8 +278,9 @@ TEST_F(JobStart, AccountingRefusesTheJobWithItsMessage) {
 }
 
 // A job whose rules ask for the user details opens the popup: what the
-// user enters there goes out with the job; Cancel cancels the job without
-// a further message.
+// user enters there goes out with the job and is kept for the printer, so
+// that the next job's popup starts from it; Cancel tells the user the job
+// is cancelled and cancels it.
 TEST_F(JobStart, ThePopupAsksForTheUserDetailsAndTheJobCarriesThem) {
   for (const PopupCase& c : PopupCases()) {
     SCOPED_TRACE(c.name);
@@ -418,14 +429,14 @@ TEST_F(JobStart, TheOutsideToolsDetailsGoIntoTheAccountingBlock) {
   DWORD error = 0;
   Kvpf::JobInfoRecord record;
   ASSERT_GT(Start({}, {}, &error, &record), 0);
-  std::vector<BYTE> block(Kvpf::accounting::kSize);
+  std::vector<BYTE> block(Kvpf::AccountingBlock::kSize);
   record.GetAccountingBlock(block.data());
   DWORD flags = 0;
   std::memcpy(&flags, block.data(), 4);
-  EXPECT_TRUE(flags & Kvpf::accounting::kFlagUserDetails);
-  EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kJobOwnerName, 33), u"kim");
-  EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kAccountId, 33), u"A-7");
-  EXPECT_EQ(Kvpf::accounting::ReadText(block.data(), Kvpf::accounting::kDomainId, 65), u"lab");
+  EXPECT_TRUE(flags & Kvpf::AccountingBlock::kFlagUserDetails);
+  EXPECT_EQ(Kvpf::AccountingBlock::ReadText(block.data(), Kvpf::AccountingBlock::kJobOwnerName, 33), u"kim");
+  EXPECT_EQ(Kvpf::AccountingBlock::ReadText(block.data(), Kvpf::AccountingBlock::kAccountId, 33), u"A-7");
+  EXPECT_EQ(Kvpf::AccountingBlock::ReadText(block.data(), Kvpf::AccountingBlock::kDomainId, 65), u"lab");
   CoRevokeClassObject(older);
   CoRevokeClassObject(newer);
 }

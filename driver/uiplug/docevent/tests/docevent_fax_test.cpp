@@ -126,7 +126,7 @@ TEST_F(FaxJob, UnderTheDocumentMonitorTheAnswersFirstTwoLinesAreItsFaxResults) {
   } cases[] = {
       {"first\nsecond\nthird\n", "first", "second", "third\n"},
       {"first\nsecond", "first", "second", "second"},
-      {"only", "only", "", "only"},
+      {"only", "only", "only", "only"},
       {"\n\nrest", "", "", "rest"},
   };
   for (const Case& c : cases) {

@@ -64,7 +64,8 @@ TEST_F(Filling, PagesPerSheetComeFromMultipleUp) {
     Set("MultipleUp", c.up);
     JobInfoRecord record;
     record.SetDword(Kvpf::kJobItemJobId, 0);
-    Kvpf::FillJobInfoFromPrinter(record, mgr_.get(), printer_);
+    record.SetManager(mgr_.get());
+    record.FillFromPrinter(printer_);
     EXPECT_EQ(record.GetWord(Kvpf::kJobItemPagesPerSheet), c.pages);
     EXPECT_STREQ(record.GetString(Kvpf::kJobItemPrinterName), "Lumeno");
     EXPECT_STREQ(record.GetString(Kvpf::kJobItemJobType), "NormalPrint");
@@ -78,13 +79,14 @@ TEST_F(Filling, TheAccountingBlockTakesTheRolesSettings) {
   Set("BillingID_User", "B-1");
   Set("BillingIDPassword_User", "9876");
   JobInfoRecord record;
-  Kvpf::FillJobInfoFromSettings(record, mgr_.get());
-  std::vector<BYTE> block(Kvpf::accounting::kSize);
+  record.SetManager(mgr_.get());
+  record.FillFromSettings();
+  std::vector<BYTE> block(Kvpf::AccountingBlock::kSize);
   record.GetAccountingBlock(block.data());
   DWORD flags = 0;
   std::memcpy(&flags, block.data(), 4);
-  EXPECT_EQ(flags, Kvpf::accounting::kFlagPopupValues | Kvpf::accounting::kFlagEnteredOwnerName);
-  using namespace Kvpf::accounting;
+  EXPECT_EQ(flags, Kvpf::AccountingBlock::kFlagPopupValues | Kvpf::AccountingBlock::kFlagEnteredOwnerName);
+  using namespace Kvpf::AccountingBlock;
   EXPECT_EQ(ReadText(block.data(), kJobOwnerName, 33), u"bob");
   EXPECT_EQ(ReadText(block.data(), kBillingId, 33), u"B-1");
   const std::string protected_form = Kvpf::EncodeProtectedString("9876");
@@ -94,7 +96,8 @@ TEST_F(Filling, TheAccountingBlockTakesTheRolesSettings) {
   // A job type set by the document events stays.
   JobInfoRecord typed;
   typed.SetText(Kvpf::kJobItemJobType, "SecurePrint");
-  Kvpf::FillJobInfoFromSettings(typed, mgr_.get());
+  typed.SetManager(mgr_.get());
+  typed.FillFromSettings();
   EXPECT_STREQ(typed.GetString(Kvpf::kJobItemJobType), "SecurePrint");
 }
 
