@@ -197,10 +197,12 @@ HRESULT CFeature_LogFont::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* da
 }
 
 HRESULT CFeature_LogFont::GetValueRaw(void* buffer, DWORD* size) {
+  const DWORD capacity = size ? *size : 0;
   HRESULT hr = CFeature_PlugIn::GetValueRaw(buffer, size);
   if (SUCCEEDED(hr) && buffer && size && *size <= kLogFontSize && AllZeroBytes(buffer, *size)) {
     BuildDefault();
-    std::memcpy(buffer, default_font_, kLogFontSize);
+    // The default goes only as far as the caller's buffer reaches.
+    std::memcpy(buffer, default_font_, std::min<DWORD>(capacity, kLogFontSize));
   }
   return hr;
 }

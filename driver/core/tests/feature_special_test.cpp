@@ -328,6 +328,26 @@ TEST_F(ResourceDefaults, AnAllZeroFontIsTheLibrarysDefaultFont) {
   EXPECT_EQ(value, hex);
 }
 
+TEST_F(ResourceDefaults, TheDefaultFontFillsOnlyTheCallersBuffer) {
+  // Nothing stored yet: the value reads as zeros, and the default font takes
+  // their place, in a full buffer whole and in a short one as far as it goes.
+  LOGFONTW font{};
+  DWORD size = sizeof font;
+  ASSERT_EQ(mgr_->GetFeatureValue("wmLogfont", &font, &size), S_OK);
+  EXPECT_EQ(font.lfHeight, 72);
+  EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial");
+
+  BYTE buffer[16];
+  std::memset(buffer, 0xEE, sizeof buffer);
+  size = 8;
+  std::memset(buffer, 0, size);
+  ASSERT_EQ(mgr_->GetFeatureValue("wmLogfont", buffer, &size), S_OK);
+  LONG height = 0;
+  std::memcpy(&height, buffer, sizeof height);
+  EXPECT_EQ(height, 72);
+  for (size_t i = 8; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], 0xEE) << "byte " << i << " lies past the buffer";
+}
+
 TEST_F(ResourceDefaults, TheFormsFolderIsBelowTheCommonDocuments) {
   std::vector<std::string> v;
   ASSERT_EQ(mgr_->GetFeatureAttributeValues("FormFolder", "DefaultOption", v), S_OK);
