@@ -283,6 +283,9 @@ CFeature_SpecialPageSummary::CFeature_SpecialPageSummary(IDeviceModelMgr* manage
     }
     if (tokens.size() >= 2 && !ParseUInt(tokens[1].c_str(), &size)) size = 0;
   }
+  // The stores keep at most 0xFFFF elements of a feature: a larger count is
+  // no summary they could hold, and no reason to allocate gigabytes.
+  if (size > 0xFFFF) size = 0;
   buffer_.assign(size ? size : 8283, 0);
 }
 

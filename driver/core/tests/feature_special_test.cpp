@@ -279,6 +279,33 @@ TEST_P(Special, DerivedAndGuardedValues) {
 
 namespace {
 
+class SummaryBuffer : public pal::test::SandboxTest {};
+
+TEST_F(SummaryBuffer, TheDefaultIsAsLargeAsTheDataTypeSaysWithinWhatTheStoresKeep) {
+  struct Case {
+    const char* data_type;
+    DWORD size;
+  } cases[] = {{"    *DataType: BYTE(4096)\n", 4096},
+               {"    *DataType: BYTE\n", 8283},
+               {"", 8283},
+               {"    *DataType: BYTE(0)\n", 8283},
+               // More than a store keeps of one feature: not a buffer of gigabytes.
+               {"    *DataType: BYTE(4000000000)\n", 8283}};
+  model_test::OwnDrivers drivers;
+  model_test::Core core(CoreKind::Unidrv, pal::printcore::CoreModel{});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data_type);
+    HANDLE printer =
+        drivers.Install("*DXDSpecVersion: \"2.1\"\n" + Feature("SpecialPagesSummary", {"None"}, c.data_type));
+    model_test::PrivatePart part;
+    auto mgr = model_test::MakeManager(core, printer, drivers.Loader(printer), nullptr, &part);
+    DWORD type = 0, size = 0;
+    PBYTE data = nullptr;
+    ASSERT_EQ(mgr->GetFeatureAttribute("SpecialPagesSummary", "DefaultOption", &type, &data, &size), S_OK);
+    EXPECT_EQ(size, c.size);
+  }
+}
+
 // A description that names the sample's resource library, for the features
 // whose defaults come from its strings.
 class ResourceDefaults : public pal::test::SandboxTest {
