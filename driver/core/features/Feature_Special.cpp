@@ -474,7 +474,7 @@ HRESULT CFeature_FunctionSettings::GetCurrentOptionRaw(PCSTR* option) {
       {zfold, "FS_ZFold"},
       {(is("AddFrontCover", "On") && is("FrontCoverTray", "Interposer")) ||
            (is("AddBackCover", "On") && is("BackCoverTray", "Interposer")) ||
-           (is("InsertSeparators", "True") && is("SeparatorTray", "Interposer")),
+           (is("InsertSeparators", "On") && is("SeparatorTray", "Interposer")),
        "FS_Interposer"},
       {is_not("Stacker", "False"), "FS_HCStacker"},
   };

@@ -53,6 +53,7 @@ const std::string& Description() {
       Feature("FoldingType", {"Off", "BiFoldSingle", "BiFoldAndStapleMultiple", "ZTriFoldSingle"}) +
       Feature("ZFoldHalfSheet", {"Off", "On"}) + Feature("AddFrontCover", {"Off", "On"}) +
       Feature("FrontCoverTray", {"Tray1", "Interposer"}) + Feature("Stacker", {"False", "True"}) +
+      Feature("InsertSeparators", {"Off", "On"}) + Feature("SeparatorTray", {"Tray1", "Interposer"}) +
       Feature("FunctionSettings", {"FS_Default", "FS_Staple"}) +
       Feature("WarningDisplaying", {"Show", "NotShow"}) + Feature("DefaultSource", {"Auto", "Tray1"}) +
       Feature("IndependentScaling", {"Off", "On"}) +
@@ -193,11 +194,14 @@ TEST_P(Special, FunctionSettingsFollowTheFinishing) {
       {{{"FoldingType", "ZTriFoldSingle"}}, "FS_CFold"},
       {{{"ZFoldHalfSheet", "On"}}, "FS_ZFold"},
       {{{"AddFrontCover", "On"}, {"FrontCoverTray", "Interposer"}}, "FS_Interposer"},
+      // Separators are switched on as covers are, with "On".
+      {{{"InsertSeparators", "On"}, {"SeparatorTray", "Interposer"}}, "FS_Interposer"},
       {{{"Stacker", "True"}}, "FS_HCStacker"},
   };
   const Settings reset = {{"OffsetStacking", "None"}, {"PunchHoleInMenu", "None"}, {"StapleInMenu", "Off"},
                           {"FoldingType", "Off"},     {"ZFoldHalfSheet", "Off"},  {"AddFrontCover", "Off"},
-                          {"FrontCoverTray", "Tray1"}, {"Stacker", "False"}};
+                          {"FrontCoverTray", "Tray1"}, {"Stacker", "False"},  {"InsertSeparators", "Off"},
+                          {"SeparatorTray", "Tray1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     Apply(reset);
