@@ -12,7 +12,6 @@
 #include "model/DataMgr.h"
 #include "model/IDeviceModelMgr.h"
 #include "pal/errors.h"
-#include "pal/registry.h"
 #include "pal/user.h"
 #include "settings/PreConfigInfo.h"
 #include "util/CoreUtil.h"
@@ -233,16 +232,10 @@ int CCstMessage_08_WithCheck::ShowBox(CMessage& message) {
     if (CCustomizeInfo(&access).IsLockedTo("WarningDisplaying", "Show")) return message.Show();
   }
   const int answer = message.ShowWithCheck(IDOK, id);
-  if (answer != IDOK) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kDontShowAgainKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-      DWORD type = 0;
-      const bool ticked = RegQueryValueExW(key, id.c_str(), nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
-                          type == REG_SZ;
-      RegCloseKey(key);
-      if (ticked) data->SetValue("WarningDisplaying", "NotShow");
-    }
-  }
+  // A box really shown whose check box was ticked: the warnings stop.
+  std::u16string ticked;
+  if (answer != IDOK && CCurrentUserRegAccess(kDontShowAgainKey).GetString(id, ticked))
+    data->SetValue("WarningDisplaying", "NotShow");
   return answer;
 }
 

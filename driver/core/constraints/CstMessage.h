@@ -10,6 +10,7 @@
 
 #include "constraints/CstResults.h"
 #include "pal/types.h"
+#include "util/CurrentUserRegAccess.h"
 
 namespace Kvpf {
 
@@ -20,11 +21,6 @@ class IDataMgr;
 inline constexpr UINT kStyleWarningOk = 0x30;
 inline constexpr UINT kStyleInfoOkCancel = 0x41;
 inline constexpr UINT kStyleInfoYesNo = 0x44;
-
-// Where the shell's box keeps a ticked do-not-show-again check box, one value
-// per name, under HKEY_CURRENT_USER.
-inline constexpr char16_t kDontShowAgainKey[] =
-    u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
 
 // A number in a message parameter's text as the C library reads it (leading
 // blanks and digits; 0 when there are none), held within 32 bits.

@@ -19,12 +19,12 @@
 #include "pal/devmode.h"
 #include "pal/errors.h"
 #include "pal/printdriver.h"
-#include "pal/registry.h"
 #include "pal/strings.h"
 #include "pal/system.h"
 #include "settings/PreConfigInfo.h"
 #include "settings/PrinterUserKey.h"
 #include "util/CoreUtil.h"
+#include "util/CurrentUserRegAccess.h"
 #include "util/Environment.h"
 #include "util/PrinterData.h"
 
@@ -45,31 +45,6 @@ bool PreConfigChoice(IDeviceModelMgr* mgr, const std::string& feature, std::stri
 constexpr PCSTR kOSTypes[] = {"Windows2000", "WindowsXP", "Windows2003", "WindowsVista", "Windows10OrLater"};
 constexpr PCSTR kCPUTypes[] = {"Intelx86", "AMD64"};
 PCSTR kPluginTypes[] = {"PScript", "UniDrv"};
-
-constexpr char16_t kDontShowKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
-
-bool ReadUserString(const std::u16string& name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kDontShowKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  DWORD type = 0;
-  bool ok = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS &&
-            (type == REG_SZ || type == REG_EXPAND_SZ);
-  RegCloseKey(key);
-  return ok;
-}
-
-std::u16string ReadUserText(const std::u16string& name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kDontShowKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-  WCHAR buffer[64] = {};
-  DWORD type = 0, size = sizeof(buffer) - sizeof(WCHAR);
-  std::u16string text;
-  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
-      type == REG_SZ)
-    text = pal::WideView(buffer);
-  RegCloseKey(key);
-  return text;
-}
 
 }  // namespace
 
@@ -222,10 +197,12 @@ HRESULT CFeature_LogFont::GetFeatureAttribute(PCSTR name, DWORD* type, PBYTE* da
 }
 
 HRESULT CFeature_LogFont::GetValueRaw(void* buffer, DWORD* size) {
+  const DWORD capacity = size ? *size : 0;
   HRESULT hr = CFeature_PlugIn::GetValueRaw(buffer, size);
   if (SUCCEEDED(hr) && buffer && size && *size <= kLogFontSize && AllZeroBytes(buffer, *size)) {
     BuildDefault();
-    std::memcpy(buffer, default_font_, kLogFontSize);
+    // The default goes only as far as the caller's buffer reaches.
+    std::memcpy(buffer, default_font_, std::min<DWORD>(capacity, kLogFontSize));
   }
   return hr;
 }
@@ -306,6 +283,9 @@ CFeature_SpecialPageSummary::CFeature_SpecialPageSummary(IDeviceModelMgr* manage
     }
     if (tokens.size() >= 2 && !ParseUInt(tokens[1].c_str(), &size)) size = 0;
   }
+  // The stores keep at most 0xFFFF elements of a feature: a larger count is
+  // no summary they could hold, and no reason to allocate gigabytes.
+  if (size > 0xFFFF) size = 0;
   buffer_.assign(size ? size : 8283, 0);
 }
 
@@ -392,8 +372,10 @@ HRESULT CFeature_WarningDisplaying::GetCurrentOptionRaw(PCSTR* option) {
   if (!option) return E_INVALIDARG;
   std::u16string id;
   if (!GetPrinterID(PrinterOf(manager_), id)) return E_FAIL;
-  if (ReadUserString(id + u"IsInitialized")) {
-    *option = ReadUserString(id) ? "NotShow" : "Show";
+  const CCurrentUserRegAccess choices(kDontShowAgainKey);
+  std::u16string text;
+  if (choices.GetString(id + u"IsInitialized", text)) {
+    *option = choices.GetString(id, text) ? "NotShow" : "Show";
     DWORD result = 0;
     CFeature_PlugIn::SetCurrentOptionRaw(*option, &result);
   } else {
@@ -413,26 +395,16 @@ HRESULT CFeature_WarningDisplaying::SetCurrentOptionRaw(PCSTR option, DWORD* res
   std::u16string id, path;
   const HANDLE printer = PrinterOf(manager_);
   if (!option || !GetPrinterID(printer, id)) return E_FAIL;
-  HKEY own = nullptr;
-  if (GetPrinterUserKeyPath(printer, path) &&
-      RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &own) == ERROR_SUCCESS) {
-    RegCloseKey(own);
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kDontShowKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key,
-                        nullptr) == ERROR_SUCCESS) {
-      if (KeywordEquals(option, "Show")) {
-        RegDeleteValueW(key, id.c_str());
-      } else {
-        static constexpr char16_t kNo[] = u"no";
-        RegSetValueExW(key, id.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(kNo), sizeof(kNo));
-      }
-      if (ReadUserText(id + u"IsInitialized") != u"On") {
-        static constexpr char16_t kOn[] = u"On";
-        RegSetValueExW(key, (id + u"IsInitialized").c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(kOn),
-                       sizeof(kOn));
-      }
-      RegCloseKey(key);
-    }
+  // Nothing is written for a printer whose own per-user key is not made yet.
+  if (GetPrinterUserKeyPath(printer, path) && CCurrentUserRegAccess(path).KeyExists()) {
+    const CCurrentUserRegAccess choices(kDontShowAgainKey);
+    if (KeywordEquals(option, "Show"))
+      choices.DeleteValue(id);
+    else
+      choices.SetString(id, u"no");
+    std::u16string initialised;
+    if (!choices.GetString(id + u"IsInitialized", initialised) || initialised != u"On")
+      choices.SetString(id + u"IsInitialized", u"On");
   }
   return CFeature_PlugIn::SetCurrentOptionRaw(option, result);
 }
@@ -502,7 +474,7 @@ HRESULT CFeature_FunctionSettings::GetCurrentOptionRaw(PCSTR* option) {
       {zfold, "FS_ZFold"},
       {(is("AddFrontCover", "On") && is("FrontCoverTray", "Interposer")) ||
            (is("AddBackCover", "On") && is("BackCoverTray", "Interposer")) ||
-           (is("InsertSeparators", "True") && is("SeparatorTray", "Interposer")),
+           (is("InsertSeparators", "On") && is("SeparatorTray", "Interposer")),
        "FS_Interposer"},
       {is_not("Stacker", "False"), "FS_HCStacker"},
   };

@@ -147,7 +147,7 @@ DWORD CFeature_PaperSize::FindSpoolerForm(PCSTR option, const FORM_INFO_1W* form
 }
 
 bool CFeature_PaperSize::EnsureSpoolerFormList() {
-  return !spooler_forms_.empty() || BuildSpoolerFormList();
+  return !SpoolerFormList.empty() || BuildSpoolerFormList();
 }
 
 bool CFeature_PaperSize::BuildSpoolerFormList() {
@@ -185,42 +185,51 @@ bool CFeature_PaperSize::BuildSpoolerFormList() {
         ConvertFormArea(record.ImageableArea);
         record.SpoolerFlags = form.Flags;
       } else if (Equal(option, "SpecifySize")) {
-        std::u16string custom;
-        if (GetOptionFormName("SpecifySize", custom, 0)) record.Name = custom;
-        record.FormId = GetCustomSizePaperCode();
-        record.FormType = kFormCustom;
+        record = MakeCustomSizeRecord(record.Language);
       } else {
         continue;
       }
-      spooler_forms_.push_back(std::move(record));
+      SpoolerFormList.push_back(std::move(record));
     }
   }
   return true;
 }
 
+PaperFormInfo CFeature_PaperSize::MakeCustomSizeRecord(LANGID language) {
+  PaperFormInfo record;
+  // Its size and area are never read: the custom geometry serves instead.
+  if (!GetOptionFormName("SpecifySize", record.Name, 0)) record.Name.clear();
+  record.FormId = GetCustomSizePaperCode();
+  record.FormType = kFormCustom;
+  record.Keyword = "SpecifySize";
+  record.Language = language;
+  record.SpoolerFlags = 0;
+  return record;
+}
+
 void CFeature_PaperSize::LoadCustomFormList(bool force) {
-  if (!custom_forms_.empty() && !force) return;
-  custom_forms_.clear();
+  if (!CustomFormList.empty() && !force) return;
+  CustomFormList.clear();
   EnsureSpoolerFormList();
   CForm& forms = Forms();
-  forms.GetForms(custom_forms_, 3, false);
-  std::erase_if(custom_forms_, [&](const PaperFormInfo& f) { return IsSpoolerFormName(f.Name.c_str(), nullptr); });
+  forms.GetForms(CustomFormList, 3, false);
+  std::erase_if(CustomFormList, [&](const PaperFormInfo& f) { return IsSpoolerFormName(f.Name.c_str(), nullptr); });
   if (!manager_ || !manager_->IsDevmodeEmulation()) return;
   std::vector<PaperFormInfo> emulation;
   forms.GetForms(emulation, 2, true);
   for (PaperFormInfo& form : emulation) {
-    auto same = std::find_if(spooler_forms_.begin(), spooler_forms_.end(),
+    auto same = std::find_if(SpoolerFormList.begin(), SpoolerFormList.end(),
                              [&](const PaperFormInfo& s) { return s.Name == form.Name; });
-    if (same != spooler_forms_.end())
+    if (same != SpoolerFormList.end())
       same->SizedName = form.SizedName;
     else
-      custom_forms_.push_back(std::move(form));
+      CustomFormList.push_back(std::move(form));
   }
 }
 
 bool CFeature_PaperSize::IsSpoolerFormName(const WCHAR* name, DWORD* flags) {
   if (!name || !*name || std::u16string_view(name) == u"CUSTOMSIZE") return false;
-  for (const PaperFormInfo& f : spooler_forms_) {
+  for (const PaperFormInfo& f : SpoolerFormList) {
     if (f.Name == name) {
       if (flags) *flags = f.SpoolerFlags;
       return true;
@@ -279,38 +288,40 @@ HRESULT CFeature_PaperSize::AddFormOptions(const std::vector<PaperFormInfo>& lis
   return S_OK;
 }
 
+void CFeature_PaperSize::AddStandardOptions(DWORD groups) {
+  if (!(groups & kPaperGroupStandard)) return;
+  std::vector<std::string> oversized;
+  bool filter_oversized = false;
+  if (IsOversizedPaperHidden()) {
+    filter_oversized = EvaluateConstraintMacro(manager_ ? manager_->GetDescription() : nullptr, manager_,
+                                               "@CM_PaperSize_Fixed_CannotOutput", "PaperSize", oversized);
+    // Without the macro's answer no standard size is offered.
+    if (!filter_oversized) return;
+  }
+  const LANGID ui = GetUserUILanguage();
+  for (const PaperFormInfo& f : SpoolerFormList) {
+    if (f.FormType != kFormFixed || f.Language != ui) continue;
+    if (filter_oversized && std::find(oversized.begin(), oversized.end(), f.Keyword) != oversized.end()) continue;
+    options_.push_back(f.Keyword.c_str());
+  }
+  if (!(groups & kPaperGroupNoMacroFilter)) RemoveMacroExcludedOptions(keyword_, options_);
+}
+
 HRESULT CFeature_PaperSize::GetOptions(PCSTR** options, DWORD* count, DWORD group_mask) {
   if (!options || !count) return E_INVALIDARG;
   const DWORD groups = group_mask ? group_mask : kPaperGroupAll;
   EnsureSpoolerFormList();
   LoadCustomFormList(true);
   options_.clear();
-  const LANGID ui = GetUserUILanguage();
-  if (groups & kPaperGroupStandard) {
-    std::vector<std::string> oversized;
-    bool add = true, filter_oversized = false;
-    if (IsOversizedPaperHidden()) {
-      filter_oversized = EvaluateConstraintMacro(manager_ ? manager_->GetDescription() : nullptr, manager_,
-                                                 "@CM_PaperSize_Fixed_CannotOutput", "PaperSize", oversized);
-      add = filter_oversized;
-    }
-    if (add) {
-      for (const PaperFormInfo& f : spooler_forms_) {
-        if (f.FormType != kFormFixed || f.Language != ui) continue;
-        if (filter_oversized && std::find(oversized.begin(), oversized.end(), f.Keyword) != oversized.end()) continue;
-        options_.push_back(f.Keyword.c_str());
-      }
-      if (!(groups & kPaperGroupNoMacroFilter)) RemoveMacroExcludedOptions(keyword_, options_);
-    }
-  }
+  AddStandardOptions(groups);
   std::string display_user_size;
   const bool user_sizes = manager_ && manager_->GetValue("pfsst_DisplayUserSize", display_user_size) == S_OK &&
                           display_user_size == "On";
-  if ((groups & kPaperGroupCommon) && user_sizes) AddFormOptions(custom_forms_, kFormCommon, true, 0);
-  if (groups & kPaperGroupLocal) AddFormOptions(custom_forms_, kFormLocal, true, 0);
-  if (groups & kPaperGroupCustomSize) AddFormOptions(spooler_forms_, kFormCustom, false, 0);
+  if ((groups & kPaperGroupCommon) && user_sizes) AddFormOptions(CustomFormList, kFormCommon, true, 0);
+  if (groups & kPaperGroupLocal) AddFormOptions(CustomFormList, kFormLocal, true, 0);
+  if (groups & kPaperGroupCustomSize) AddFormOptions(SpoolerFormList, kFormCustom, false, 0);
   if ((groups & kPaperGroupEmulation) && manager_ && manager_->IsDevmodeEmulation() && user_sizes)
-    AddFormOptions(custom_forms_, kFormCommon, true, 1);
+    AddFormOptions(CustomFormList, kFormCommon, true, 1);
   *options = options_.data();
   *count = static_cast<DWORD>(options_.size());
   return S_OK;
@@ -320,10 +331,10 @@ const PaperFormInfo* CFeature_PaperSize::FindFormRecord(PCSTR keyword, LANGID la
   if (!keyword) return nullptr;
   const LANGID wanted = language ? language : GetUserUILanguage();
   EnsureSpoolerFormList();
-  for (const PaperFormInfo& f : spooler_forms_)
+  for (const PaperFormInfo& f : SpoolerFormList)
     if (f.Keyword == keyword && f.Language == wanted) return &f;
   LoadCustomFormList(false);
-  for (const PaperFormInfo& f : custom_forms_)
+  for (const PaperFormInfo& f : CustomFormList)
     if (f.Keyword == keyword && !IsSpoolerFormName(f.Name.c_str(), nullptr)) return &f;
   return nullptr;
 }
@@ -332,21 +343,37 @@ const PaperFormInfo* CFeature_PaperSize::FindFormByName(const std::u16string& na
   if (!local) {
     EnsureSpoolerFormList();
     const LANGID ui = GetUserUILanguage();
-    for (const PaperFormInfo& f : spooler_forms_)
+    for (const PaperFormInfo& f : SpoolerFormList)
       if (f.Name == name && f.Language == ui) return &f;
   }
   LoadCustomFormList(false);
-  for (const PaperFormInfo& f : custom_forms_)
+  for (const PaperFormInfo& f : CustomFormList)
     if (f.Name == name && (f.FormId == GetUserPaperCode()) == local) return &f;
   return nullptr;
 }
 
-const PaperFormInfo* CFeature_PaperSize::GetSelectedForm() {
+std::u16string CFeature_PaperSize::GetSelectedFormName(const DEVMODEW* devmode, DWORD size) {
   std::u16string name;
-  if (!manager_ || manager_->GetValueW("SelectedFormName", name) != S_OK || name.empty()) return nullptr;
+  if (!manager_) return name;
+  if (!devmode) {
+    if (manager_->GetValueW("SelectedFormName", name) != S_OK) name.clear();
+    return name;
+  }
+  PCSTR text = nullptr;
+  if (manager_->GetOptionOfDevmode(devmode, size, "SelectedFormName", &text) == S_OK && text) name = Utf8ToWide(text);
+  return name;
+}
+
+bool CFeature_PaperSize::IsSelectedFormLocal() {
   std::string type;
-  const bool local = manager_->GetValue("SelectedFormType", type) == S_OK && type == "Local";
-  return FindFormByName(name, local);
+  return manager_ && manager_->GetValue("SelectedFormType", type) == S_OK && type == "Local";
+}
+
+const PaperFormInfo* CFeature_PaperSize::GetSelectedForm(const DEVMODEW* devmode, DWORD size) {
+  const std::u16string name = GetSelectedFormName(devmode, size);
+  if (name.empty()) return nullptr;
+  // The locality is always that of the current settings.
+  return FindFormByName(name, IsSelectedFormLocal());
 }
 
 HRESULT CFeature_PaperSize::GetDevmodeItem(const DEVMODEW* devmode, DWORD size, PCSTR item, LONG* out) {
@@ -364,6 +391,26 @@ LONG CFeature_PaperSize::GetDevmodePaperSize(const DEVMODEW* devmode, DWORD size
   return GetDevmodeItem(devmode, size, "dmPaperSize", &value) == S_OK ? value : 0;
 }
 
+HRESULT CFeature_PaperSize::GetDevmodePaperLength(const DEVMODEW* devmode, DWORD size, LONG* out) {
+  return GetDevmodeItem(devmode, size, "PaperLength", out);
+}
+
+HRESULT CFeature_PaperSize::GetDevmodePaperWidth(const DEVMODEW* devmode, DWORD size, LONG* out) {
+  return GetDevmodeItem(devmode, size, "PaperWidth", out);
+}
+
+HRESULT CFeature_PaperSize::GetDevmodeFormName(std::u16string& out) {
+  CDeviceModel* model = Model(2);
+  PCSTR text = nullptr;
+  if (!model || model->GetOption("dmFormName", &text) != S_OK) return E_FAIL;
+  // The public part's form name holds at most 32 characters; a text that
+  // does not convert leaves the name empty.
+  std::u16string name = text ? Utf8ToWide(text) : std::u16string();
+  if (name.size() > 255) name.clear();
+  out = name;
+  return S_OK;
+}
+
 bool CFeature_PaperSize::FormMatchesDevmode(const DEVMODEW* devmode, DWORD size, const PaperFormInfo& form) {
   LONG fields = 0;
   if (GetDevmodeItem(devmode, size, "DMFields", &fields) != S_OK || (static_cast<DWORD>(fields) & 0x2) == 0)
@@ -373,8 +420,7 @@ bool CFeature_PaperSize::FormMatchesDevmode(const DEVMODEW* devmode, DWORD size,
   if (paper != GetCustomSizePaperCode() && paper != GetUserPaperCode()) return true;
   if (form.FormType == kFormCustom) return true;
   LONG length = 0, width = 0;
-  if (GetDevmodeItem(devmode, size, "PaperLength", &length) != S_OK ||
-      GetDevmodeItem(devmode, size, "PaperWidth", &width) != S_OK)
+  if (GetDevmodePaperLength(devmode, size, &length) != S_OK || GetDevmodePaperWidth(devmode, size, &width) != S_OK)
     return true;
   return form.Length / 100 == length && form.Width / 100 == width;
 }
@@ -382,7 +428,7 @@ bool CFeature_PaperSize::FormMatchesDevmode(const DEVMODEW* devmode, DWORD size,
 const PaperFormInfo* CFeature_PaperSize::FindFormForDevmode(const DEVMODEW* devmode, DWORD size) {
   EnsureSpoolerFormList();
   const PaperFormInfo* custom = nullptr;
-  for (const PaperFormInfo& f : spooler_forms_) {
+  for (const PaperFormInfo& f : SpoolerFormList) {
     if (f.FormType == kFormCustom) {
       custom = &f;
       continue;
@@ -390,7 +436,7 @@ const PaperFormInfo* CFeature_PaperSize::FindFormForDevmode(const DEVMODEW* devm
     if (FormMatchesDevmode(devmode, size, f)) return &f;
   }
   LoadCustomFormList(false);
-  for (const PaperFormInfo& f : custom_forms_)
+  for (const PaperFormInfo& f : CustomFormList)
     if (FormMatchesDevmode(devmode, size, f)) return &f;
   return custom && FormMatchesDevmode(devmode, size, *custom) ? custom : nullptr;
 }
@@ -415,7 +461,7 @@ HRESULT CFeature_PaperSize::GetCurrentOptionInRaw(const DEVMODEW* devmode, DWORD
   } else if (!set_ && (kind == 3 || kind == 4)) {
     record = FindFormForDevmode(nullptr, size);
   } else {
-    record = GetSelectedForm();
+    record = GetSelectedForm(nullptr, size);
     if (!record) record = FindFormForDevmode(nullptr, size);
   }
   if (!record) return GetStoredOptionIn(devmode, size, option);
@@ -514,20 +560,29 @@ HRESULT CFeature_PaperSize::SetDevmodeCustomSize(DEVMODEW* devmode, DWORD size, 
   return S_OK;
 }
 
-bool CFeature_PaperSize::LoadCustomPaperSize() {
-  LONG width = 0, length = 0;
-  if (manager_ && manager_->GetCallerFlag()) {
-    if (manager_->GetIntValue("CustomPageWidth", &width) != S_OK ||
-        manager_->GetIntValue("CustomPageLength", &length) != S_OK)
-      return false;
-  } else {
-    if (GetDevmodeItem(nullptr, 0, "PaperLength", &length) != S_OK ||
-        GetDevmodeItem(nullptr, 0, "PaperWidth", &width) != S_OK)
-      return false;
-  }
-  custom_width_ = width * 100;
-  custom_length_ = length * 100;
+bool CFeature_PaperSize::GetCustomPageSize(LONG& width, LONG& length) {
+  LONG w = 0, l = 0;
+  if (!manager_ || manager_->GetIntValue("CustomPageWidth", &w) != S_OK ||
+      manager_->GetIntValue("CustomPageLength", &l) != S_OK)
+    return false;
+  width = w * 100;
+  length = l * 100;
   return true;
+}
+
+bool CFeature_PaperSize::GetDevmodeCustomSize(LONG& width, LONG& length) {
+  LONG w = 0, l = 0;
+  if (GetDevmodePaperLength(nullptr, 0, &l) != S_OK || GetDevmodePaperWidth(nullptr, 0, &w) != S_OK) return false;
+  width = w * 100;
+  length = l * 100;
+  return true;
+}
+
+bool CFeature_PaperSize::LoadCustomPaperSize() {
+  // The user interface edits the custom size in its settings; the renderer
+  // takes it from the public DEVMODE it prints with.
+  return manager_ && manager_->GetCallerFlag() ? GetCustomPageSize(custom_width_, custom_length_)
+                                               : GetDevmodeCustomSize(custom_width_, custom_length_);
 }
 
 bool CFeature_PaperSize::LoadCustomGeometry() {

@@ -103,16 +103,28 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   static LONG ToPoints(LONG value, LONG divisor, bool round);
   static LONG FromPoints(LONG points, LONG multiplier, bool round);
 
+  // Writes the paper number and form name of a spooler form into the public part.
+  void SetDevmodeForm(DEVMODEW* devmode, DWORD size, const PaperFormInfo& record);
   // Writes a user-defined size into the public DEVMODE: paper number 256,
   // length and width in tenths of a millimetre, the paper fields marked and
   // the form name unmarked. Always succeeds.
-  // Writes the paper number and form name of a spooler form into the public part.
-  void SetDevmodeForm(DEVMODEW* devmode, DWORD size, const PaperFormInfo& record);
   HRESULT SetDevmodeCustomSize(DEVMODEW* devmode, DWORD size, LONG width, LONG length, DWORD* result);
   HRESULT SetDevmodeFields(DEVMODEW* devmode, DWORD size, DWORD bits, bool set);
 
-  // The records as built so far; for the tests and the derived features.
-  const std::vector<PaperFormInfo>& SpoolerForms() const { return spooler_forms_; }
+  // SelectedFormName of the devmode, or of the current settings without one;
+  // empty when unset.
+  std::u16string GetSelectedFormName(const DEVMODEW* devmode, DWORD size);
+  bool IsSelectedFormLocal();
+  // PaperLength and PaperWidth of the public part, tenths of a millimetre.
+  HRESULT GetDevmodePaperLength(const DEVMODEW* devmode, DWORD size, LONG* out);
+  HRESULT GetDevmodePaperWidth(const DEVMODEW* devmode, DWORD size, LONG* out);
+  // dmFormName of the current public DEVMODE; E_FAIL without that part.
+  HRESULT GetDevmodeFormName(std::u16string& out);
+  // The custom size in micrometres: from PaperWidth and PaperLength of the
+  // current public DEVMODE, or from the settings CustomPageWidth and
+  // CustomPageLength.
+  bool GetDevmodeCustomSize(LONG& width, LONG& length);
+  bool GetCustomPageSize(LONG& width, LONG& length);
   // The languages a form name is looked up in: the user's interface
   // language, then English (United States) and Japanese, each once.
   std::vector<LANGID> Languages() const;
@@ -126,7 +138,9 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   CForm& Forms();
   const PaperFormInfo* FindFormRecord(PCSTR keyword, LANGID language);
   const PaperFormInfo* FindFormByName(const std::u16string& name, bool local);
-  const PaperFormInfo* GetSelectedForm();
+  // The record named by SelectedFormName of the devmode (the current
+  // settings without one), local or not as SelectedFormType says now.
+  const PaperFormInfo* GetSelectedForm(const DEVMODEW* devmode, DWORD size);
   const PaperFormInfo* FindFormForDevmode(const DEVMODEW* devmode, DWORD size);
   bool FormMatchesDevmode(const DEVMODEW* devmode, DWORD size, const PaperFormInfo& form);
   HRESULT AddFormOptions(const std::vector<PaperFormInfo>& list, LONG type, bool limits, int emulation);
@@ -137,14 +151,19 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   HRESULT GetDevmodeItem(const DEVMODEW* devmode, DWORD size, PCSTR item, LONG* out);
   bool LoadCustomGeometry();
   bool LoadCustomPaperSize();
+  // The record of the custom-size entry "SpecifySize" in a language.
+  PaperFormInfo MakeCustomSizeRecord(LANGID language);
+  // The description's paper sizes that are spooler forms, in the user's
+  // language, less those the oversized-paper and "@CM_PaperSize" macros take out.
+  void AddStandardOptions(DWORD groups);
   static void ConvertFormArea(LONG area[4]);
 
   BYTE set_ = 0;
   LONG custom_width_ = 0;
   LONG custom_length_ = 0;
   LONG custom_area_[4] = {0, 0, 0, 0};
-  std::vector<PaperFormInfo> custom_forms_;
-  std::vector<PaperFormInfo> spooler_forms_;
+  std::vector<PaperFormInfo> CustomFormList;
+  std::vector<PaperFormInfo> SpoolerFormList;
   CModelFormContext form_context_;
   std::vector<std::string> option_texts_;
   LONG answer_value_ = 0;

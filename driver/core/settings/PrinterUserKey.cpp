@@ -9,13 +9,12 @@
 #include "pal/registry.h"
 #include "pal/spooler.h"
 #include "util/CoreUtil.h"
+#include "util/CurrentUserRegAccess.h"
 #include "util/PrinterData.h"
 
 namespace Kvpf {
 
 namespace {
-
-constexpr const WCHAR* kDontShowKey = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
 
 // An open key that closes itself.
 class Key {
@@ -415,7 +414,7 @@ bool ResetPrinterUserSettings(HANDLE printer) {
   if (!ReadStoredPrinterId(printer, id, &failed) || id.empty()) return false;
   std::u16string current;
   if (DeleteLocalPrinterUserKeys(printer, {id}) && GetPrinterID(printer, current) && current == id) {
-    CCurrentUserRegAccess dont_show(kDontShowKey);
+    CCurrentUserRegAccess dont_show(kDontShowAgainKey);
     std::u16string answer;
     if (dont_show.GetString(id, answer)) dont_show.DeleteValue(id);
     if (dont_show.GetString(id + u"IsInitialized", answer)) dont_show.DeleteValue(id + u"IsInitialized");

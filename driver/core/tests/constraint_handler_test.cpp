@@ -273,6 +273,21 @@ TEST_F(SampleRules, OpeningTheSettingsRunsTheEventRulesAndTheEnforcedSettings) {
   EXPECT_EQ(why.GetLevel(), kCstNormal);
 }
 
+TEST_F(SampleRules, PrintStartKeepsTheJobHeadersBinWithTheTrayTheBinRulesChose) {
+  // Without a finisher the tray chosen stays, and so does its bin.
+  ASSERT_TRUE(p_->Mgr().ReapplyPrintSettings());
+  EXPECT_EQ(p_->Value("OutputBin"), "CenterTray");
+  EXPECT_EQ(p_->Value("PJLOutputBin"), "MAINTRAY");
+  // With finisher B installed on the device sheet, offsetting jobs need the
+  // finisher tray: the print start moves the job there, and the job header
+  // must name the finisher's bin, not the centre tray's.
+  p_->Set("Finisher", "BFinisher");
+  ASSERT_EQ(p_->Value("OffsetStacking"), "OffsetPerJob");
+  ASSERT_TRUE(p_->Mgr().ReapplyPrintSettings());
+  EXPECT_EQ(p_->Value("OutputBin"), "FinisherTray");
+  EXPECT_EQ(p_->Value("PJLOutputBin"), "OUTBIN1");
+}
+
 TEST_F(SampleRules, PreConfigurationQuestionsGoThroughTheDataManager) {
   CPreConfigInfo preconfig(nullptr, u"");
   CPreConfigInfo sample(p_->Mgr().GetPrinterHandle(), u"");

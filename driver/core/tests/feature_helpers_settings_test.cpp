@@ -290,6 +290,28 @@ TEST_F(SettingHelpers_Sample, DecimalTextsTakeTheLibrarysFormatAndSeparator) {
 
 namespace {
 
+// The sample's cut methods carry their trims: a fore-edge cut of an A4 body
+// takes 3 mm off the width, a three-edge cut 3 mm more off the length too,
+// and the book the cut leaves is what the job's finishing size says.
+TEST_F(SettingHelpers_Sample, TheCutMethodsTrimTheBodyToTheFinishingSize) {
+  struct Case {
+    const char* cut;
+    DWORD width, length;  // tenths of a millimetre
+  } cases[] = {{"CutMinForeEdge", 2070, 2970}, {"CutMinThreeEdges", 2070, 2910}};
+  p_->Set("BodyPaperSize", "A4");
+  p_->Set("FinishingSize", "SpecifySize");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cut);
+    p_->Set("CutMethod", c.cut);
+    DWORD body[2] = {}, finishing[2] = {};
+    ASSERT_TRUE(Kvpf::GetPaperEdges(&p_->Mgr(), "BodyPaperSize", body));
+    ASSERT_TRUE(Kvpf::GetPaperEdges(&p_->Mgr(), "FinishingSize", finishing));
+    EXPECT_EQ(body[0], 2100u);
+    EXPECT_EQ(finishing[0], c.width);
+    EXPECT_EQ(finishing[1], c.length);
+  }
+}
+
 TEST_F(SettingHelpers_Sample, PaperSizeTextsInTheUsersMeasure) {
   HANDLE printer = p_->Mgr().GetPrinterHandle();
   Kvpf::CDXDSingleton loader;

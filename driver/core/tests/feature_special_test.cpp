@@ -53,6 +53,7 @@ const std::string& Description() {
       Feature("FoldingType", {"Off", "BiFoldSingle", "BiFoldAndStapleMultiple", "ZTriFoldSingle"}) +
       Feature("ZFoldHalfSheet", {"Off", "On"}) + Feature("AddFrontCover", {"Off", "On"}) +
       Feature("FrontCoverTray", {"Tray1", "Interposer"}) + Feature("Stacker", {"False", "True"}) +
+      Feature("InsertSeparators", {"Off", "On"}) + Feature("SeparatorTray", {"Tray1", "Interposer"}) +
       Feature("FunctionSettings", {"FS_Default", "FS_Staple"}) +
       Feature("WarningDisplaying", {"Show", "NotShow"}) + Feature("DefaultSource", {"Auto", "Tray1"}) +
       Feature("IndependentScaling", {"Off", "On"}) +
@@ -193,11 +194,14 @@ TEST_P(Special, FunctionSettingsFollowTheFinishing) {
       {{{"FoldingType", "ZTriFoldSingle"}}, "FS_CFold"},
       {{{"ZFoldHalfSheet", "On"}}, "FS_ZFold"},
       {{{"AddFrontCover", "On"}, {"FrontCoverTray", "Interposer"}}, "FS_Interposer"},
+      // Separators are switched on as covers are, with "On".
+      {{{"InsertSeparators", "On"}, {"SeparatorTray", "Interposer"}}, "FS_Interposer"},
       {{{"Stacker", "True"}}, "FS_HCStacker"},
   };
   const Settings reset = {{"OffsetStacking", "None"}, {"PunchHoleInMenu", "None"}, {"StapleInMenu", "Off"},
                           {"FoldingType", "Off"},     {"ZFoldHalfSheet", "Off"},  {"AddFrontCover", "Off"},
-                          {"FrontCoverTray", "Tray1"}, {"Stacker", "False"}};
+                          {"FrontCoverTray", "Tray1"}, {"Stacker", "False"},  {"InsertSeparators", "Off"},
+                          {"SeparatorTray", "Tray1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     Apply(reset);
@@ -279,6 +283,33 @@ TEST_P(Special, DerivedAndGuardedValues) {
 
 namespace {
 
+class SummaryBuffer : public pal::test::SandboxTest {};
+
+TEST_F(SummaryBuffer, TheDefaultIsAsLargeAsTheDataTypeSaysWithinWhatTheStoresKeep) {
+  struct Case {
+    const char* data_type;
+    DWORD size;
+  } cases[] = {{"    *DataType: BYTE(4096)\n", 4096},
+               {"    *DataType: BYTE\n", 8283},
+               {"", 8283},
+               {"    *DataType: BYTE(0)\n", 8283},
+               // More than a store keeps of one feature: not a buffer of gigabytes.
+               {"    *DataType: BYTE(4000000000)\n", 8283}};
+  model_test::OwnDrivers drivers;
+  model_test::Core core(CoreKind::Unidrv, pal::printcore::CoreModel{});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data_type);
+    HANDLE printer =
+        drivers.Install("*DXDSpecVersion: \"2.1\"\n" + Feature("SpecialPagesSummary", {"None"}, c.data_type));
+    model_test::PrivatePart part;
+    auto mgr = model_test::MakeManager(core, printer, drivers.Loader(printer), nullptr, &part);
+    DWORD type = 0, size = 0;
+    PBYTE data = nullptr;
+    ASSERT_EQ(mgr->GetFeatureAttribute("SpecialPagesSummary", "DefaultOption", &type, &data, &size), S_OK);
+    EXPECT_EQ(size, c.size);
+  }
+}
+
 // A description that names the sample's resource library, for the features
 // whose defaults come from its strings.
 class ResourceDefaults : public pal::test::SandboxTest {
@@ -326,6 +357,26 @@ TEST_F(ResourceDefaults, AnAllZeroFontIsTheLibrarysDefaultFont) {
   std::string value;
   ASSERT_EQ(mgr_->GetValue("wmLogfont", value), S_OK);
   EXPECT_EQ(value, hex);
+}
+
+TEST_F(ResourceDefaults, TheDefaultFontFillsOnlyTheCallersBuffer) {
+  // Nothing stored yet: the value reads as zeros, and the default font takes
+  // their place, in a full buffer whole and in a short one as far as it goes.
+  LOGFONTW font{};
+  DWORD size = sizeof font;
+  ASSERT_EQ(mgr_->GetFeatureValue("wmLogfont", &font, &size), S_OK);
+  EXPECT_EQ(font.lfHeight, 72);
+  EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial");
+
+  BYTE buffer[16];
+  std::memset(buffer, 0xEE, sizeof buffer);
+  size = 8;
+  std::memset(buffer, 0, size);
+  ASSERT_EQ(mgr_->GetFeatureValue("wmLogfont", buffer, &size), S_OK);
+  LONG height = 0;
+  std::memcpy(&height, buffer, sizeof height);
+  EXPECT_EQ(height, 72);
+  for (size_t i = 8; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], 0xEE) << "byte " << i << " lies past the buffer";
 }
 
 TEST_F(ResourceDefaults, TheFormsFolderIsBelowTheCommonDocuments) {

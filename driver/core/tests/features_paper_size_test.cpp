@@ -107,6 +107,24 @@ const char kPaper[] = R"(*RegSubKey: "Orbel\PaperTest"
     *MaxValue: 4320
     *Option: 2970
 }
+*Feature: SelectedFormName
+{
+    *OEMDataType: PRINTERDATA
+    *DataType: STR(32)
+    *InputType: Text
+    *MaxLength: 31
+    *DefaultOption: ""
+}
+*Feature: SelectedFormType
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *DefaultOption: Fixed
+    *Option: Fixed
+    *Option: Common
+    *Option: Local
+    *Option: Custom
+}
 *Feature: pfsst_DisplayUserSize
 {
     *OEMDataType: PRINTERDATA
@@ -356,6 +374,29 @@ TEST_F(PaperSizeTest, LocalFormsWithinTheCustomSizeLimitsAreOfferedAndChosenByNa
     EXPECT_EQ(Get("PaperSize"), postcard);
     EXPECT_EQ(Longs(postcard.c_str(), "FormType", kADT_INT), std::vector<LONG>{Kvpf::kFormLocal});
     EXPECT_EQ(Longs(postcard.c_str(), "FormID", kADT_DWORD), std::vector<LONG>{256});
+    // The choice is kept by name and kind, and the public part carries the size.
+    EXPECT_EQ(Paper().GetSelectedFormName(nullptr, 0), u"Postcard");
+    EXPECT_TRUE(Paper().IsSelectedFormLocal());
+    LONG width = 0, length = 0;
+    ASSERT_TRUE(Paper().GetDevmodeCustomSize(width, length));
+    EXPECT_EQ(width, 100000);
+    EXPECT_EQ(length, 148000);
+    mgr_.reset();
+  }
+}
+
+TEST_F(PaperSizeTest, AStandardFormNamesItselfInTheSettingsAndThePublicPart) {
+  for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {
+    SCOPED_TRACE(KindName(kind));
+    Make(kind, 4);
+    Set("PaperSize", "A3");
+    EXPECT_EQ(devmode_.dmPaperSize, 8);
+    std::u16string name;
+    ASSERT_EQ(Paper().GetDevmodeFormName(name), S_OK);
+    EXPECT_EQ(name, u"A3");
+    EXPECT_EQ(Paper().GetSelectedFormName(nullptr, 0), u"A3");
+    EXPECT_FALSE(Paper().IsSelectedFormLocal());
+    EXPECT_EQ(Get("SelectedFormType"), "Fixed");
     mgr_.reset();
   }
 }

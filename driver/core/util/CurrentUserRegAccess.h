@@ -11,6 +11,11 @@
 
 namespace Kvpf {
 
+// Where the shell's box keeps a ticked do-not-show-again check box, one value
+// per name, under HKEY_CURRENT_USER.
+inline constexpr char16_t kDontShowAgainKey[] =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\DontShowMeThisDialogAgain";
+
 class CCurrentUserRegAccess {
  public:
   explicit CCurrentUserRegAccess(const std::u16string& subkey) : subkey_(subkey) {}

@@ -63,9 +63,9 @@ TEST_F(PerfectBinding, TheCutMethodPictureFollowsTheBindingEdgeAndTheCut) {
     int picture;
   };
   const Case cases[] = {
-      {"LeftBind", "OFF", 28469},  {"LeftBind", "FACE", 28480},  {"LeftBind", "FULLBLEED", 28481},
-      {"TopBind", "OFF", 28482},   {"TopBind", "FACE", 28483},   {"TopBind", "FULLBLEED", 28484},
-      {"RightBind", "OFF", 28485}, {"RightBind", "FACE", 28486}, {"RightBind", "FULLBLEED", 28487},
+      {"LeftBind", "OFF", 28469},  {"LeftBind", "CutMinForeEdge", 28480},  {"LeftBind", "CutMinThreeEdges", 28481},
+      {"TopBind", "OFF", 28482},   {"TopBind", "CutMinForeEdge", 28483},   {"TopBind", "CutMinThreeEdges", 28484},
+      {"RightBind", "OFF", 28485}, {"RightBind", "CutMinForeEdge", 28486}, {"RightBind", "CutMinThreeEdges", 28487},
   };
   CBitmapCtrl_CutMethod picture(ui_, Data(), nullptr, "BMP_C008_CutMethodBitmap");
   for (const Case& c : cases) {
@@ -97,7 +97,7 @@ TEST_F(PerfectBinding, AnAutomaticCutIsChosenFromTheBodyAndFinishingSizes) {
 
 TEST_F(PerfectBinding, ACutMethodChangeResolvesSilentlyAndResetsTheShifts) {
   CCstHandler_CutMethod handler(Data().GetCstHandler(), Data());
-  Set("CutMethod", "FACE");
+  Set("CutMethod", "CutMinForeEdge");
   MoveShifts();
   EXPECT_TRUE(Data().ChangeOption("CutMethod", "OFF", &handler, static_cast<HWND>(nullptr)));
   EXPECT_EQ(Value("CutMethod"), "OFF");
@@ -113,7 +113,7 @@ TEST_F(PerfectBinding, ACutMethodChangeResolvesSilentlyAndResetsTheShifts) {
 // The sample's rule: a body paper as large as the book (A5) needs no cut.
 TEST_F(PerfectBinding, ABodySizeWhoseSolutionsChangeTheCutResetsTheShiftsToo) {
   CCstHandler_CutMethod handler(Data().GetCstHandler(), Data());
-  Set("CutMethod", "FACE");
+  Set("CutMethod", "CutMinForeEdge");
   MoveShifts();
   Data().ChangeOption("BodyPaperSize", "A5", &handler, static_cast<HWND>(nullptr));
   EXPECT_EQ(Value("BodyPaperSize"), "A5");
