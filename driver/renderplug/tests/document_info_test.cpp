@@ -25,6 +25,7 @@
 #include "sample_pdev.h"
 #include "settings/DevmodeHandler.h"
 #include "settings/PrivateDevmode.h"
+#include "constraints/CstDMM.h"
 
 namespace {
 
@@ -477,6 +478,39 @@ TEST_F(DocumentEscapes, ResetHandsTheDocumentAndItsStateToTheNewPdev) {
     EXPECT_EQ(new_pdev.create_job, 1u);
     EXPECT_EQ(new_pdev.PrivateCopy(), page_started ? started : changed);
   }
+}
+
+// The rules the old manager's handler has worked out go on with the job:
+// the handler moves to the new manager and reads that one, so that it still
+// answers once the core has disabled the old PDEV.
+TEST_F(DocumentEscapes, ResetCarriesTheConstraintStateToTheNewManager) {
+  const DWORD size = Kvpf::CDevmodeHandler(sample_->printer(), 2).GetPrivateSize();
+  std::vector<BYTE> part(size);
+  const Kvpf::PrivateDevmode header{size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
+                                    size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
+                                    0,    0,
+                                    0,    {}};
+  std::memcpy(part.data(), &header, sizeof header);
+  DEVOBJ old_devobj = devobj_, new_devobj = devobj_;
+  old_devobj.pOEMDM = new_devobj.pOEMDM = part.data();
+  Kvpf::COemPDEVUni new_pdev;
+  ASSERT_TRUE(SUCCEEDED(new_pdev.Bind(&new_devobj, nullptr)));
+  Kvpf::ICstHandler* made_for_new = new_pdev.Manager()->GetConstraintHandler();
+  Kvpf::ICstHandler* carried = nullptr;
+  {
+    auto old_pdev = std::make_unique<Kvpf::COemPDEVUni>();
+    ASSERT_TRUE(SUCCEEDED(old_pdev->Bind(&old_devobj, nullptr)));
+    old_pdev->document_info = std::make_unique<Kvpf::DocumentInfoUni>();
+    carried = old_pdev->Manager()->GetConstraintHandler();
+    ASSERT_NE(carried, nullptr);
+    ASSERT_NE(carried, made_for_new);
+    ASSERT_TRUE(new_pdev.TakeOver(old_pdev.get()));
+    EXPECT_EQ(new_pdev.Manager()->GetConstraintHandler(), carried);
+    EXPECT_NE(old_pdev->Manager()->GetConstraintHandler(), carried);
+  }
+  ASSERT_NE(carried->GetCstDMM(), nullptr);
+  EXPECT_EQ(carried->GetCstDMM()->GetDeviceModelMgr(), new_pdev.Manager());
+  EXPECT_TRUE(new_pdev.Manager()->RefreshConstraints());
 }
 
 TEST_F(JobInfoFileAtStartDoc, DocumentStringsReachTheEngine) {
