@@ -348,6 +348,24 @@ TEST_F(JobInfoFileAtStartDoc, FileOfTheJobIsReadIntoTheDocumentAndDeleted) {
   EXPECT_EQ(pdev_.document_info, nullptr);
 }
 
+// A PDEV whose engine context could not be made still has its document:
+// StartDoc fails but reads the job's file into it, and EndDoc lets it go.
+TEST_F(JobInfoFileAtStartDoc, DocumentWithoutAnEngineContextKeepsItsInformation) {
+  const DWORD job = SpoolJob();
+  const std::u16string path = FileOf(job);
+  ASSERT_TRUE(Kvpf::WriteJobInfoFile(path, DocumentBlock("Budget.ods")));
+  pdev_.SetContext(nullptr);
+  SetLastError(0);
+  EXPECT_FALSE(Kvpf::DrvStartDoc(&surface_, const_cast<WCHAR*>(u"Report"), job));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  ASSERT_NE(pdev_.document_info, nullptr);
+  EXPECT_STREQ(pdev_.document_info->record.GetString(Kvpf::kJobItemDocumentName), "Budget.ods");
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(Kvpf::DrvEndDoc(&surface_, 0));
+  EXPECT_EQ(pdev_.document_info, nullptr);
+  pdev_.SetContext(context_);
+}
+
 TEST_F(JobInfoFileAtStartDoc, FileOthersCanReadIsNotReadButDeleted) {
   const DWORD job = SpoolJob();
   const std::u16string path = FileOf(job);
