@@ -330,7 +330,10 @@ int OemGetJobClientId(HANDLE, Kvpf::COemPDEVUni* pdev, char* buffer) {
   if (!m || !buffer || m->GetValue("JobMon_IF_Version", version) != S_OK ||
       Kvpf::ParseULongAuto(version.c_str()) < 256)
     return 0;
-  if (m->GetGlobalAttributeString("*RegSubKey:", subkey) != S_OK) subkey.clear();
+  // The driver's per-user root, as the user-interface side names it: a
+  // model without its own subkey has the undefined one.
+  if (m->GetGlobalAttributeString("*RegSubKey:", subkey) != S_OK || subkey.empty())
+    subkey = "Undefined\\Print Driver Data";
   const std::u16string root = u"Software\\" + Kvpf::Utf8ToWide(subkey);
   std::u16string id;
   if (Kvpf::BuildJcid(&id, &root) != Kvpf::kJcidOk) return 0;
