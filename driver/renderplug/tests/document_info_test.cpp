@@ -3,6 +3,7 @@
 // engine's, and the job-information file read at StartDoc.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -142,6 +143,17 @@ class DocumentEscapes : public engine_test::SamplePdevTest {
   ULONG Query(DWORD number, void* out, ULONG out_size) {
     const DWORD in[2] = {number, 0};
     return Esc(Kvpf::kEscDocQuery, in, 8, out, out_size);
+  }
+  // A private part of this version and the printer's size, settings zero.
+  std::vector<BYTE> CurrentPrivatePart() {
+    const DWORD size = Kvpf::CDevmodeHandler(sample_->printer(), 2).GetPrivateSize();
+    std::vector<BYTE> part(size);
+    const Kvpf::PrivateDevmode header{size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
+                                      size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
+                                      0,    0,
+                                      0,    {}};
+    std::memcpy(part.data(), &header, std::min<size_t>(sizeof header, part.size()));
+    return part;
   }
   SURFOBJ surface_{};
   QdvContext* context_ = nullptr;
@@ -461,14 +473,8 @@ TEST_F(JobInfoFileAtStartDoc, JobTypeOfTheFileDecidesTheStoredJob) {
 TEST_F(DocumentEscapes, ResetHandsTheDocumentAndItsStateToTheNewPdev) {
   // Two private parts of this version and the printer's size that differ
   // in their settings.
-  const DWORD size = Kvpf::CDevmodeHandler(sample_->printer(), 2).GetPrivateSize();
-  ASSERT_GT(size, Kvpf::kPrivateDevmodeHeaderSize);
-  std::vector<BYTE> started(size);
-  const Kvpf::PrivateDevmode header{size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
-                                    size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
-                                    0,    0,
-                                    0,    {}};
-  std::memcpy(started.data(), &header, sizeof header);
+  std::vector<BYTE> started = CurrentPrivatePart();
+  ASSERT_GT(started.size(), Kvpf::kPrivateDevmodeHeaderSize);
   std::vector<BYTE> changed = started;
   changed.back() ^= 0x5A;
   for (bool page_started : {false, true}) {
@@ -502,13 +508,7 @@ TEST_F(DocumentEscapes, ResetHandsTheDocumentAndItsStateToTheNewPdev) {
 // the handler moves to the new manager and reads that one, so that it still
 // answers once the core has disabled the old PDEV.
 TEST_F(DocumentEscapes, ResetCarriesTheConstraintStateToTheNewManager) {
-  const DWORD size = Kvpf::CDevmodeHandler(sample_->printer(), 2).GetPrivateSize();
-  std::vector<BYTE> part(size);
-  const Kvpf::PrivateDevmode header{size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
-                                    size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
-                                    0,    0,
-                                    0,    {}};
-  std::memcpy(part.data(), &header, sizeof header);
+  std::vector<BYTE> part = CurrentPrivatePart();
   DEVOBJ old_devobj = devobj_, new_devobj = devobj_;
   old_devobj.pOEMDM = new_devobj.pOEMDM = part.data();
   Kvpf::COemPDEVUni new_pdev;
