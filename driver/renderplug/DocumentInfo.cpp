@@ -52,7 +52,7 @@ ULONG EngineEscape(SURFOBJ* surface, ULONG code, DWORD size, const BYTE* data, U
 // ---- document information ----
 
 bool DocumentInfoBase::ApplySettings(IDeviceModelMgr* manager, DWORD size, const BYTE* data) {
-  if (manager) ApplySettingsBlock(manager, size, data);
+  if (manager) SetFeatureValuesFromPairs(manager, size, data);
   settings_block.assign(data, data + size);
   return true;
 }

@@ -195,7 +195,7 @@ bool COemPDEVBase::TakeOver(COemPDEVBase* old_pdev) {
   manager->Reinit(0);
   manager->LoadSettings(printer_, 4, 0, 0);
   const std::vector<BYTE>& block = document_info->settings_block;
-  if (!block.empty()) ApplySettingsBlock(manager, static_cast<DWORD>(block.size()), block.data());
+  if (!block.empty()) SetFeatureValuesFromPairs(manager, static_cast<DWORD>(block.size()), block.data());
   return true;
 }
 

@@ -489,7 +489,7 @@ HRESULT WriteTextSetting(IDataMgr& data, const std::string& feature, const std::
 
 // ---------------------------------------------------------------- settings
 
-void ApplySettingsBlock(IDeviceModelMgr* mgr, DWORD size, const BYTE* buffer) {
+void SetFeatureValuesFromPairs(IDeviceModelMgr* mgr, DWORD size, const BYTE* buffer) {
   if (!mgr || !buffer) return;
   const char* text = reinterpret_cast<const char*>(buffer);
   // The next zero-terminated text at `pos`, or nothing when its zero lies

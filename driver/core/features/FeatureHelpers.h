@@ -130,7 +130,7 @@ HRESULT WriteTextSetting(IDataMgr& data, const std::string& feature, const std::
 // Sets keyword/value pairs of a buffer of zero-terminated texts; the walk
 // ends at an empty keyword, at the buffer's end, or at a text whose zero
 // does not lie inside the buffer.
-void ApplySettingsBlock(IDeviceModelMgr* mgr, DWORD size, const BYTE* buffer);
+void SetFeatureValuesFromPairs(IDeviceModelMgr* mgr, DWORD size, const BYTE* buffer);
 bool ApplySystemMailboxBin(IDeviceModelMgr* mgr, const std::string& wanted);
 void GetExePrefixList(IDeviceModelMgr* mgr, std::list<std::u16string>& out);
 void RemoveAppNameFromDocName(IDeviceModelMgr* mgr, std::u16string& document);

@@ -197,7 +197,7 @@ TEST_F(SettingHelpers, PairsAreSetUntilAnEmptyKeywordOrAnUnterminatedText) {
     Apply({});
     // A copy of exactly the buffer's bytes, so that a read past them is seen.
     std::vector<BYTE> bytes(c.buffer.begin(), c.buffer.end());
-    ApplySettingsBlock(Mgr(), static_cast<DWORD>(bytes.size()), bytes.data());
+    SetFeatureValuesFromPairs(Mgr(), static_cast<DWORD>(bytes.size()), bytes.data());
     EXPECT_EQ(p_->Value("StapleInMenu"), c.staple);
     EXPECT_EQ(p_->Value("Crease"), c.crease);
   }

@@ -257,7 +257,7 @@ void CDocEvent::FetchRendererSettings() {
   if (size < 1) return;
   std::vector<BYTE> buffer(static_cast<size_t>(size));
   const int got = RenderEscape(kEscapeQuery, sizeof input, input, size, buffer.data());
-  if (got > 0) ApplySettingsBlock(&manager_, static_cast<DWORD>(std::min(got, size)), buffer.data());
+  if (got > 0) SetFeatureValuesFromPairs(&manager_, static_cast<DWORD>(std::min(got, size)), buffer.data());
   renderer_settings_ = true;
 }
 
