@@ -51,13 +51,6 @@ bool OptionValues(Kvpf::IDeviceModelMgr* m, const char* feature, const char* opt
   return m && m->GetOptionAttributeValues(feature, option, attribute, out) == S_OK && out.size() >= count;
 }
 
-int Dimension(Kvpf::COemPDEVUni* pdev, const char* feature, const char* keyword, LONG* width, LONG* height) {
-  std::vector<std::string> v;
-  if (!width || !height || !keyword || !OptionValues(ManagerOf(pdev), feature, keyword, "PaperDimension", v, 2))
-    return 0;
-  return ParseNumber(v[0], width) && ParseNumber(v[1], height) ? 1 : 0;
-}
-
 }  // namespace
 
 namespace Kvpf {
@@ -91,6 +84,102 @@ WORD CCWPaperUtility::FindPaperSizeIDByDimension(LONG width, LONG height) {
       return static_cast<WORD>(n);
   }
   return 0;
+}
+
+bool CCWPaperUtility::IsSpecifyMarginsOn() {
+  std::string on;
+  return manager_ && manager_->GetValue("SpecifyMargins", on) == S_OK && on == "On";
+}
+
+void CCWPaperUtility::GetDefaultPaperSize(LONG* number, std::string* keyword) {
+  *number = 9;
+  *keyword = "A4";
+  std::vector<std::string> option, map;
+  LONG n = 0;
+  if (manager_ && manager_->GetFeatureAttributeValues("PaperSize", "*DefaultOption:", option) == S_OK &&
+      !option.empty() && OptionValues(manager_, "PaperSize", option[0].c_str(), "*DdmMap:", map, 1) &&
+      ParseNumber(map[0], &n)) {
+    *keyword = option[0];
+    *number = n;
+  }
+}
+
+bool CCWPaperUtility::GetFormName(const char* keyword, std::u16string* name) {
+  if (!manager_ || !keyword) return false;
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  if (manager_->GetOptionAttribute("PaperSize", keyword, "FormType", &type, &data, &size, 0) != S_OK || !data ||
+      size < sizeof(DWORD))
+    return false;
+  DWORD form_type = 0;
+  std::memcpy(&form_type, data, sizeof form_type);
+  if (form_type > 1) return false;
+  if (manager_->GetOptionAttribute("PaperSize", keyword, "FormName", &type, &data, &size, 0) != S_OK || !data)
+    return false;
+  name->assign(reinterpret_cast<const WCHAR*>(data), size / sizeof(WCHAR));
+  *name = name->c_str();
+  return !name->empty();
+}
+
+bool CCWPaperUtility::GetMargins(SHORT* record) {
+  std::memset(record, 0, 6 * sizeof(SHORT));
+  LONG p = 0;
+  if (manager_->GetIntValue("dmPaperSize", &p) != S_OK) p = 0;
+  const WORD n = GetPaperSizeID();
+  std::string k;
+  if (manager_->GetValue("PaperSize", k) != S_OK) return false;
+  std::string group = "Margins";
+  WORD number = 256;
+  std::string specific;
+  if (manager_->GetValue("SpecifyMarginsPaperSize", specific) == S_OK && specific == "On") {
+    for (int i = 1; i <= 6; ++i) {
+      std::string entry = "MarginsEntry" + std::to_string(i), value;
+      if (manager_->GetValue(entry + "_PaperSize", value) == S_OK && value != "NotDefined" && value == k) {
+        group = entry;
+        number = n;
+        break;
+      }
+    }
+  }
+  record[0] = static_cast<SHORT>(p);
+  record[1] = static_cast<SHORT>(number);
+  const char* sides[] = {"_Left", "_Right", "_Top", "_Bottom"};
+  for (int i = 0; i < 4; ++i) {
+    LONG v = 0;
+    if (manager_->GetIntValue(group + sides[i], &v) != S_OK) {
+      std::memset(record, 0, 6 * sizeof(SHORT));
+      return false;
+    }
+    record[2 + i] = static_cast<SHORT>(v);
+  }
+  return true;
+}
+
+bool CCWPaperUtility::Dimension(const char* feature, const char* keyword, LONG* width, LONG* height) {
+  std::vector<std::string> v;
+  return keyword && OptionValues(manager_, feature, keyword, "PaperDimension", v, 2) && ParseNumber(v[0], width) &&
+         ParseNumber(v[1], height);
+}
+
+bool CCWPaperUtility::GetPaperDimension(const char* keyword, LONG* width, LONG* height) {
+  return Dimension("PaperSize", keyword, width, height);
+}
+
+bool CCWPaperUtility::GetOutputPaperDimension(const char* keyword, LONG* width, LONG* height) {
+  return Dimension("OutputPaperSize", keyword, width, height) || Dimension("PaperSize", keyword, width, height);
+}
+
+bool CCWPaperUtility::GetImageableArea(const char* keyword, LONG* a, LONG* b, LONG* c, LONG* d) {
+  std::vector<std::string> v;
+  if (!keyword || !OptionValues(manager_, "PaperSize", keyword, "ImageableArea", v, 4)) return false;
+  LONG n[4] = {};
+  for (int i = 0; i < 4; ++i)
+    if (!ParseNumber(v[i], &n[i])) return false;
+  *a = n[3];
+  *b = n[0];
+  *c = n[2];
+  *d = n[1];
+  return true;
 }
 
 }  // namespace Kvpf
@@ -128,98 +217,40 @@ int OemGetOutputPaperSize(Kvpf::COemPDEVUni* pdev, char* buffer) {
 }
 
 int OemGetDefaultPaperSize(Kvpf::COemPDEVUni* pdev, char* buffer, DWORD size) {
-  std::string keyword = "A4";
   LONG number = 9;
-  auto* m = ManagerOf(pdev);
-  std::vector<std::string> option, map;
-  if (m && m->GetFeatureAttributeValues("PaperSize", "*DefaultOption:", option) == S_OK && !option.empty()) {
-    LONG n = 0;
-    if (OptionValues(m, "PaperSize", option[0].c_str(), "*DdmMap:", map, 1) && ParseNumber(map[0], &n)) {
-      keyword = option[0];
-      number = n;
-    }
-  }
+  std::string keyword = "A4";
+  Kvpf::CCWPaperUtility(ManagerOf(pdev)).GetDefaultPaperSize(&number, &keyword);
   if (buffer && keyword.size() < size) std::memcpy(buffer, keyword.c_str(), keyword.size() + 1);
   return number;
 }
 
 int OemGetFormName(Kvpf::COemPDEVUni* pdev, const char* keyword, WCHAR* buffer) {
-  auto* m = ManagerOf(pdev);
-  if (!m || !keyword || !buffer) return 0;
-  DWORD type = 0, size = 0;
-  PBYTE data = nullptr;
-  if (m->GetOptionAttribute("PaperSize", keyword, "FormType", &type, &data, &size, 0) != S_OK || !data ||
-      size < sizeof(DWORD))
-    return 0;
-  DWORD form_type = 0;
-  std::memcpy(&form_type, data, sizeof form_type);
-  if (form_type > 1) return 0;
-  if (m->GetOptionAttribute("PaperSize", keyword, "FormName", &type, &data, &size, 0) != S_OK || !data) return 0;
-  size_t chars = std::min<size_t>(size / sizeof(WCHAR), 31);
-  std::u16string name(reinterpret_cast<const WCHAR*>(data), chars);
-  name = name.c_str();
+  std::u16string name;
+  if (!buffer || !Kvpf::CCWPaperUtility(ManagerOf(pdev)).GetFormName(keyword, &name)) return 0;
+  name = name.substr(0, 31);
   std::memcpy(buffer, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
-  return name.empty() ? 0 : 1;
+  return 1;
 }
 
 int OemGetPaperDimension(Kvpf::COemPDEVUni* pdev, const char* keyword, LONG* width, LONG* height) {
-  return Dimension(pdev, "PaperSize", keyword, width, height);
+  if (!width || !height) return 0;
+  return Kvpf::CCWPaperUtility(ManagerOf(pdev)).GetPaperDimension(keyword, width, height) ? 1 : 0;
 }
 
 int OemGetOutputPaperDimension(Kvpf::COemPDEVUni* pdev, const char* keyword, LONG* width, LONG* height) {
-  return Dimension(pdev, "OutputPaperSize", keyword, width, height) ||
-         Dimension(pdev, "PaperSize", keyword, width, height);
+  if (!width || !height) return 0;
+  return Kvpf::CCWPaperUtility(ManagerOf(pdev)).GetOutputPaperDimension(keyword, width, height) ? 1 : 0;
 }
 
 int OemGetImageableArea(Kvpf::COemPDEVUni* pdev, const char* keyword, LONG* a, LONG* b, LONG* c, LONG* d) {
-  std::vector<std::string> v;
-  if (!a || !b || !c || !d || !keyword || !OptionValues(ManagerOf(pdev), "PaperSize", keyword, "ImageableArea", v, 4))
-    return 0;
-  LONG n[4] = {};
-  for (int i = 0; i < 4; ++i)
-    if (!ParseNumber(v[i], &n[i])) return 0;
-  *a = n[3];
-  *b = n[0];
-  *c = n[2];
-  *d = n[1];
-  return 1;
+  if (!a || !b || !c || !d) return 0;
+  return Kvpf::CCWPaperUtility(ManagerOf(pdev)).GetImageableArea(keyword, a, b, c, d) ? 1 : 0;
 }
 
 int OemGetMargins(Kvpf::COemPDEVUni* pdev, SHORT* record) {
-  auto* m = ManagerOf(pdev);
-  std::string on;
-  if (!m || !record || m->GetValue("SpecifyMargins", on) != S_OK || on != "On") return 0;
-  LONG p = 0;
-  if (m->GetIntValue("dmPaperSize", &p) != S_OK) p = 0;
-  Kvpf::CCWPaperUtility paper(m);
-  const WORD n = paper.GetPaperSizeID();
-  std::string k;
-  if (m->GetValue("PaperSize", k) != S_OK) return 0;
-  std::string group = "Margins";
-  WORD number = 256;
-  std::string specific;
-  if (m->GetValue("SpecifyMarginsPaperSize", specific) == S_OK && specific == "On") {
-    for (int i = 1; i <= 6; ++i) {
-      std::string entry = "MarginsEntry" + std::to_string(i), value;
-      if (m->GetValue(entry + "_PaperSize", value) == S_OK && value != "NotDefined" && value == k) {
-        group = entry;
-        number = n;
-        break;
-      }
-    }
-  }
-  record[0] = static_cast<SHORT>(p);
-  record[1] = static_cast<SHORT>(number);
-  const char* sides[] = {"_Left", "_Right", "_Top", "_Bottom"};
-  for (int i = 0; i < 4; ++i) {
-    LONG v = 0;
-    if (m->GetIntValue(group + sides[i], &v) != S_OK) {
-      std::memset(record, 0, 6 * sizeof(SHORT));
-      return 0;
-    }
-    record[2 + i] = static_cast<SHORT>(v);
-  }
-  return 1;
+  Kvpf::CCWPaperUtility paper(ManagerOf(pdev));
+  if (!ManagerOf(pdev) || !record || !paper.IsSpecifyMarginsOn()) return 0;
+  return paper.GetMargins(record) ? 1 : 0;
 }
 
 int OemGetPjlInfoMaxLength(Kvpf::COemPDEVUni* pdev, const char* item, INT* length) {
@@ -330,7 +361,10 @@ int OemGetJobClientId(HANDLE, Kvpf::COemPDEVUni* pdev, char* buffer) {
   if (!m || !buffer || m->GetValue("JobMon_IF_Version", version) != S_OK ||
       Kvpf::ParseULongAuto(version.c_str()) < 256)
     return 0;
-  if (m->GetGlobalAttributeString("*RegSubKey:", subkey) != S_OK) subkey.clear();
+  // The driver's per-user root, as the user-interface side names it: a
+  // model without its own subkey has the undefined one.
+  if (m->GetGlobalAttributeString("*RegSubKey:", subkey) != S_OK || subkey.empty())
+    subkey = "Undefined\\Print Driver Data";
   const std::u16string root = u"Software\\" + Kvpf::Utf8ToWide(subkey);
   std::u16string id;
   if (Kvpf::BuildJcid(&id, &root) != Kvpf::kJcidOk) return 0;

@@ -2,6 +2,8 @@
 // PDEV's device-model manager that copy answers into the engine's buffers.
 #pragma once
 
+#include <string>
+
 #include "pal/types.h"
 
 namespace Kvpf {
@@ -17,9 +19,25 @@ class CCWPaperUtility {
   WORD GetPaperSizeID();
   WORD GetOutputPaperSizeID();
   WORD FindPaperSizeIDByDimension(LONG width, LONG height);
+  // The bodies of the bridge's paper functions.
+  bool IsSpecifyMarginsOn();
+  // The description's default paper: its number and keyword; 9 and "A4"
+  // when either cannot be read.
+  void GetDefaultPaperSize(LONG* number, std::string* keyword);
+  // The form name of a paper of form type 0 or 1; false for any other.
+  bool GetFormName(const char* keyword, std::u16string* name);
+  // DEVMODE paper number, paper number, left, right, top and bottom of the
+  // matching margins group; all zero and false when one cannot be read.
+  bool GetMargins(SHORT record[6]);
+  bool GetPaperDimension(const char* keyword, LONG* width, LONG* height);
+  bool GetOutputPaperDimension(const char* keyword, LONG* width, LONG* height);
+  // The option's ImageableArea: a the fourth value, b the first, c the
+  // third, d the second.
+  bool GetImageableArea(const char* keyword, LONG* a, LONG* b, LONG* c, LONG* d);
 
  private:
   WORD PaperNumberOf(const char* feature);
+  bool Dimension(const char* feature, const char* keyword, LONG* width, LONG* height);
   IDeviceModelMgr* manager_;
 };
 

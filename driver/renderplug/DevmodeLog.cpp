@@ -21,16 +21,26 @@ void Record(DWORD flag, const char* caption, const DEVMODEW* devmode, Rest rest)
 
 }  // namespace
 
-void LogPdevCall(const char* caption, const DEVMODEW* devmode, IDeviceModelMgr* manager) {
-  Record(kLogPdevCalls, caption, devmode, [&](std::ostream& log, DWORD flags) {
+namespace {
+
+void DocumentRecord(DWORD flag, const char* caption, const DEVMODEW* devmode, IDeviceModelMgr* manager) {
+  Record(flag, caption, devmode, [&](std::ostream& log, DWORD flags) {
     if (flags & kLogPrivateDevmode) DumpPrivateDevmodeEx(log, manager);
   });
 }
 
+}  // namespace
+
+void LogPdevCall(const char* caption, const DEVMODEW* devmode, IDeviceModelMgr* manager) {
+  DocumentRecord(kLogPdevCalls, caption, devmode, manager);
+}
+
 void LogStartPage(const DEVMODEW* devmode, IDeviceModelMgr* manager) {
-  Record(kLogStartPage, "<UNI::OEMStartPage>\tin", devmode, [&](std::ostream& log, DWORD flags) {
-    if (flags & kLogPrivateDevmode) DumpPrivateDevmodeEx(log, manager);
-  });
+  DocumentRecord(kLogStartPage, "<UNI::OEMStartPage>\tin", devmode, manager);
+}
+
+void LogStartDoc(const char* caption, const DEVMODEW* devmode, IDeviceModelMgr* manager) {
+  DocumentRecord(kLogStartDoc, caption, devmode, manager);
 }
 
 void LogDevModeConvert(const OEMDMPARAM* param) {

@@ -14,6 +14,7 @@ namespace Kvpf {
 inline constexpr DWORD kLogDevModeMerge = 0x10000;
 inline constexpr DWORD kLogDevModeConvert = 0x20000;
 inline constexpr DWORD kLogPdevCalls = 0x40000;
+inline constexpr DWORD kLogStartDoc = 0x100000;
 inline constexpr DWORD kLogStartPage = 0x200000;
 
 // "<COemUni3::EnablePDEV> in" and the like: the caption, the public DEVMODE
@@ -21,6 +22,9 @@ inline constexpr DWORD kLogStartPage = 0x200000;
 void LogPdevCall(const char* caption, const DEVMODEW* devmode, IDeviceModelMgr* manager);
 // "<UNI::OEMStartPage>\tin" with the same traces, under flag 0x200000.
 void LogStartPage(const DEVMODEW* devmode, IDeviceModelMgr* manager);
+// "<UNI::OEMStartDoc> in" and "... out" with the same traces, under flag
+// 0x100000.
+void LogStartDoc(const char* caption, const DEVMODEW* devmode, IDeviceModelMgr* manager);
 
 // The input of a conversion and the output of a merge, each private part
 // read by a device model of its own over the printer's description.

@@ -56,26 +56,26 @@ DRVFN g_hooks[] = {
     {INDEX_DrvCopyBits, Entry(&DrvCopyBits)},
     {INDEX_DrvDitherColor, Entry(&DrvDitherColor)},
     {INDEX_DrvFillPath, Entry(&DrvFillPath)},
+    {INDEX_DrvGetGlyphMode, Entry(&DrvGetGlyphMode)},
     {INDEX_DrvGradientFill, Entry(&DrvGradientFill)},
     {INDEX_DrvLineTo, Entry(&DrvLineTo)},
     {INDEX_DrvPlgBlt, Entry(&DrvPlgBlt)},
+    {INDEX_DrvQueryAdvanceWidths, Entry(&DrvQueryAdvanceWidths)},
+    {INDEX_DrvQueryFont, Entry(&DrvQueryFont)},
+    {INDEX_DrvQueryFontData, Entry(&DrvQueryFontData)},
+    {INDEX_DrvQueryFontTree, Entry(&DrvQueryFontTree)},
     {INDEX_DrvRealizeBrush, Entry(&DrvRealizeBrush)},
     {INDEX_DrvStretchBlt, Entry(&DrvStretchBlt)},
     {INDEX_DrvStretchBltROP, Entry(&DrvStretchBltROP)},
     {INDEX_DrvStrokeAndFillPath, Entry(&DrvStrokeAndFillPath)},
     {INDEX_DrvStrokePath, Entry(&DrvStrokePath)},
+    {INDEX_DrvTextOut, Entry(&DrvTextOut)},
     {INDEX_DrvTransparentBlt, Entry(&DrvTransparentBlt)},
     {INDEX_DrvStartDoc, Entry(&DrvStartDoc)},
     {INDEX_DrvEndDoc, Entry(&DrvEndDoc)},
     {INDEX_DrvStartPage, Entry(&DrvStartPage)},
     {INDEX_DrvSendPage, Entry(&DrvSendPage)},
     {INDEX_DrvEscape, Entry(&DrvEscape)},
-    {INDEX_DrvQueryFont, Entry(&DrvQueryFont)},
-    {INDEX_DrvQueryFontTree, Entry(&DrvQueryFontTree)},
-    {INDEX_DrvQueryFontData, Entry(&DrvQueryFontData)},
-    {INDEX_DrvQueryAdvanceWidths, Entry(&DrvQueryAdvanceWidths)},
-    {INDEX_DrvGetGlyphMode, Entry(&DrvGetGlyphMode)},
-    {INDEX_DrvTextOut, Entry(&DrvTextOut)},
 };
 
 bool IsFullOnly(ULONG index) {
@@ -102,67 +102,91 @@ DRVFN* DocumentHooks(ULONG* count) {
   return short_table;
 }
 
+const DEVMODEW* PublicDevmodeOf(SURFOBJ* pso) {
+  return pso && pso->dhpdev ? reinterpret_cast<DEVOBJ*>(pso->dhpdev)->pPublicDM : nullptr;
+}
+
+// The document is the PDEV's even when its engine context could not be
+// made: its information is made (and the job-information file read) first,
+// and the engine's job is opened only with a valid context.
 BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR doc_name, DWORD job_id) {
   return Guarded([&]() -> BOOL {
-    QdvContext* context = ContextOf(pso);
-    if (!context) {
+    COemPDEVUni* pdev = PdevOf(pso);
+    QdvContext* context = pso ? ContextOf(pso) : nullptr;
+    BOOL result = FALSE;
+    if (pso) {
+      if (pdev) LogStartDoc("<UNI::OEMStartDoc> in", PublicDevmodeOf(pso), pdev->Manager());
+      // The job prints with the settings of its DEVMODE as the print-start
+      // rules leave them, and the engine's items follow them.
+      if (pdev && pdev->Manager()) {
+        pdev->Manager()->ReapplyPrintSettings();
+        if (context) QdvResetItemDefaults(context, true);
+      }
+      StartDocumentInfo(pso, job_id);
+    }
+    QdvTraceIn("DrvStartDoc");
+    if (pso) QdvTraceItems(0x80000, "<INPUT  DEVMODE>", context, PublicDevmodeOf(pso));
+    if (context) {
+      context->state |= kQdvDocumentStarted;
+      if (job_id) context->job_id = job_id;
+      result = TRUE;
+      if (!(context->state & kQdvSkipJobSetUp)) {
+        int prepared = QdvPrepareJob(context, context->printer);
+        int opened = QdvOpenJob(context, doc_name);
+        context->job_id_copy = job_id;
+        context->state &= 0xFFB03FFF;
+        if (prepared || opened) {
+          context->state |= kQdvContextError;
+          result = FALSE;
+        }
+      }
+    } else if (pso) {
       SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
     }
-    // The job prints with the settings of its DEVMODE as the print-start
-    // rules leave them, and the engine's items follow them.
-    if (COemPDEVUni* pdev = PdevOf(pso); pdev && pdev->Manager()) {
-      pdev->Manager()->ReapplyPrintSettings();
-      QdvResetItemDefaults(context, true);
-    }
-    StartDocumentInfo(pso, job_id);
-    context->state |= kQdvDocumentStarted;
-    if (job_id) context->job_id = job_id;
-    if (context->state & kQdvSkipJobSetUp) return TRUE;
-    int prepared = QdvPrepareJob(context, context->printer);
-    int opened = QdvOpenJob(context, doc_name);
-    context->job_id_copy = job_id;
-    context->state &= 0xFFB03FFF;
-    if (prepared || opened) {
-      context->state |= kQdvContextError;
-      return FALSE;
-    }
-    return TRUE;
+    QdvTraceOut("DrvStartDoc RetValue = %d", result);
+    QdvTraceElapsed("DrvStartDoc");
+    if (pdev) LogStartDoc("<UNI::OEMStartDoc> out", PublicDevmodeOf(pso), pdev->Manager());
+    return result;
   });
 }
 
+// The document's information goes at its end whether or not the engine
+// had a job for it.
 BOOL DrvEndDoc(SURFOBJ* pso, FLONG flags) {
   return Guarded([&]() -> BOOL {
-    QdvContext* context = ContextOf(pso);
-    if (!context) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
-    }
-    BOOL result = TRUE;
-    if (flags == ED_ABORTDOC || CreatesJob(pso)) {
-      QdvCloseJob(context);
-    } else if (context->state & kQdvPageRestart) {
-      // A document whose end could not be written has failed: the spooler
-      // must not report it as printed.
-      if (QdvDrvEndDoc(context) != 0) {
-        SetLastError(ERROR_WRITE_FAULT);
-        result = FALSE;
+    QdvTraceIn("DrvEndDoc");
+    QdvContext* context = pso ? ContextOf(pso) : nullptr;
+    BOOL result = FALSE;
+    if (context) {
+      result = TRUE;
+      if (flags == ED_ABORTDOC || CreatesJob(pso)) {
+        QdvCloseJob(context);
+      } else if (context->state & kQdvPageRestart) {
+        // A document whose end could not be written has failed: the
+        // spooler must not report it as printed.
+        if (QdvDrvEndDoc(context) != 0) {
+          SetLastError(ERROR_WRITE_FAULT);
+          result = FALSE;
+        }
       }
+      QdvReleaseJob(context);
+      context->state &= 0xFFEEAFFB;
+    } else {
+      SetLastError(ERROR_INVALID_PARAMETER);
     }
-    QdvReleaseJob(context);
-    context->state &= 0xFFEEAFFB;
-    EndDocumentInfo(pso);
+    QdvTraceOut("DrvEndDoc RetValue = %d", result);
+    QdvTraceElapsed("DrvEndDoc");
+    if (pso) EndDocumentInfo(pso);
     return result;
   });
 }
 
 BOOL DrvStartPage(SURFOBJ* pso) {
   return Guarded([&]() -> BOOL {
+    COemPDEVUni* pdev = PdevOf(pso);
+    if (pdev) Kvpf::LogStartPage(PublicDevmodeOf(pso), pdev->Manager());
     if (CreatesJob(pso)) return TRUE;
-    if (COemPDEVUni* pdev = PdevOf(pso)) {
-      Kvpf::LogStartPage(reinterpret_cast<DEVOBJ*>(pso->dhpdev)->pPublicDM, pdev->Manager());
-      if (pdev->document_info) pdev->document_info->page_started = true;
-    }
+    if (pdev && pdev->document_info) pdev->document_info->page_started = true;
     return QdvDrvStartPage(pso);
   });
 }

@@ -36,6 +36,7 @@ IFIMETRICS* DrvQueryFont(DHPDEV pdev, ULONG_PTR, ULONG face, ULONG_PTR* id) {
     QdvDeviceFont* font = FontOf(pdev, face);
     IFIMETRICS* ifi = font ? QdvFontIfi(font) : nullptr;
     QdvTraceOut("DrvQueryFont RetValue = 0x%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(ifi)));
+    QdvTraceElapsed("DrvQueryFont");
     return ifi;
   });
 }
@@ -60,6 +61,7 @@ PVOID DrvQueryFontTree(DHPDEV pdev, ULONG_PTR, ULONG face, ULONG mode, ULONG_PTR
       SetLastError(ERROR_INVALID_PARAMETER);
     }
     QdvTraceOut("DrvQueryFontTree RetValue = 0x%08X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(result)));
+    QdvTraceElapsed("DrvQueryFontTree");
     return result;
   });
 }
@@ -70,6 +72,7 @@ LONG DrvQueryFontData(DHPDEV pdev, FONTOBJ* font, ULONG mode, HGLYPH glyph, GLYP
     QdvTraceIn("DrvQueryFontData");
     LONG result = QdvDrvQueryFontData(pdev, font, mode, glyph, data, buffer, size);
     QdvTraceOut("DrvQueryFontData RetValue = %ld", static_cast<long>(result));
+    QdvTraceElapsed("DrvQueryFontData");
     return result;
   });
 }
@@ -102,6 +105,7 @@ BOOL DrvQueryAdvanceWidths(DHPDEV pdev, FONTOBJ* pfo, ULONG mode, HGLYPH* glyphs
       }
     }
     QdvTraceOut("DrvQueryAdvanceWidths RetValue = %d", result);
+    QdvTraceElapsed("DrvQueryAdvanceWidths");
     return result;
   });
 }
@@ -109,6 +113,7 @@ BOOL DrvQueryAdvanceWidths(DHPDEV pdev, FONTOBJ* pfo, ULONG mode, HGLYPH* glyphs
 ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) {
   QdvTraceIn("DrvGetGlyphMode");
   QdvTraceOut("DrvGetGlyphMode RetValue = %ld", static_cast<long>(FO_GLYPHBITS));
+  QdvTraceElapsed("DrvGetGlyphMode");
   return FO_GLYPHBITS;
 }
 

@@ -83,14 +83,14 @@ bool CDdmItemSource::IsSecretDdm(WORD ddm) {
   return map && dynamic_cast<const Kvpf::CDdmAdpt_Password*>(map->DdmAdapterOf(ddm)) != nullptr;
 }
 
+COemPDEVBase::~COemPDEVBase() = default;
+
 COemPDEVUni::~COemPDEVUni() {
   manager_.reset();
   application_color_.clear();
 }
 
-// The part's own size word says how much to copy; a part that claims less
-// than its header is refused.
-bool COemPDEVUni::StorePrivateDevmode(const void* part) {
+bool COemPDEVBase::StorePrivateDevmode(const void* part) {
   if (!part) return false;
   DevmodeLock lock;
   DWORD size = 0;
@@ -143,7 +143,7 @@ bool COemPDEVUni::GetUserMargins(WORD* margins) {
   return true;
 }
 
-bool COemPDEVUni::RefreshPrivateDevmode(const std::vector<BYTE>& part) {
+bool COemPDEVBase::RefreshPrivateDevmode(const std::vector<BYTE>& part) {
   if (part.size() < kPrivateDevmodeHeaderSize || private_copy_.size() != part.size()) return false;
   auto current = [](const std::vector<BYTE>& bytes, DWORD size) {
     PrivateDevmode header;
@@ -158,10 +158,27 @@ bool COemPDEVUni::RefreshPrivateDevmode(const std::vector<BYTE>& part) {
   return true;
 }
 
+// The constraint handler, with what it has worked out of the rules, goes
+// on with the job in the new manager and reads that manager from now on.
+bool COemPDEVUni::CarryConstraintState(COemPDEVBase* old_pdev) {
+  CDeviceModelMgr* from = old_pdev ? old_pdev->Manager() : nullptr;
+  if (!from || !manager_) return false;
+  std::unique_ptr<ICstHandler> handler = from->ReleaseConstraintHandler();
+  auto* constraints = dynamic_cast<CCstHandler*>(handler.get());
+  if (!constraints) {
+    from->AdoptConstraintHandler(std::move(handler));
+    return false;
+  }
+  constraints->SetDeviceModelMgr(manager_.get());
+  manager_->AdoptConstraintHandler(std::move(handler));
+  return true;
+}
+
 // A reset hands the document under way to the new PDEV: its information,
 // the side job and the job's state, and once a page has begun the private
-// settings the job started with.
-bool COemPDEVUni::TakeOver(COemPDEVUni* old_pdev) {
+// settings the job started with. The job's state goes with the document
+// even when the old PDEV kept no private part.
+bool COemPDEVBase::TakeOver(COemPDEVBase* old_pdev) {
   if (!old_pdev || !old_pdev->document_info) return true;
   document_info = std::move(old_pdev->document_info);
   if (old_pdev->side_job_file) side_job_file = std::move(old_pdev->side_job_file);
@@ -169,14 +186,16 @@ bool COemPDEVUni::TakeOver(COemPDEVUni* old_pdev) {
   create_job = old_pdev->create_job;
   if (old_pdev->private_copy_.empty()) return true;
   if (document_info->page_started) RefreshPrivateDevmode(old_pdev->private_copy_);
-  if (!manager_) return true;
+  CarryConstraintState(old_pdev);
+  CDeviceModelMgr* manager = Manager();
+  if (!manager) return true;
   DevmodeLock lock;
   // A manager without features (Reinit refuses it) reads the built-in
   // defaults: it has no models to rebind, only the settings to load.
-  manager_->Reinit(0);
-  manager_->LoadSettings(printer_, 4, 0, 0);
+  manager->Reinit(0);
+  manager->LoadSettings(printer_, 4, 0, 0);
   const std::vector<BYTE>& block = document_info->settings_block;
-  if (!block.empty()) SetFeatureValuesFromPairs(manager_.get(), static_cast<DWORD>(block.size()), block.data());
+  if (!block.empty()) SetFeatureValuesFromPairs(manager, static_cast<DWORD>(block.size()), block.data());
   return true;
 }
 

@@ -33,12 +33,54 @@ class CDdmItemSource : public IQdvItemSource {
   IDeviceModelMgr* manager_;
 };
 
-class COemPDEVUni {
+// What every PDEV of the plug-in keeps for its device context: the
+// document under way, a side job's file, the job's state, the printer and
+// the copy of the private DEVMODE part. The take-over at a PDEV reset is
+// made here; the manager and the constraint state belong to the concrete
+// PDEV.
+class COemPDEVBase {
+ public:
+  COemPDEVBase() = default;
+  virtual ~COemPDEVBase();
+  COemPDEVBase(const COemPDEVBase&) = delete;
+  COemPDEVBase& operator=(const COemPDEVBase&) = delete;
+
+  const std::vector<BYTE>& PrivateCopy() const { return private_copy_; }
+  DocumentInfoBase* DocumentInfo() const { return document_info.get(); }
+  // Hands the document under way of `old_pdev` to this PDEV at a reset.
+  virtual bool TakeOver(COemPDEVBase* old_pdev);
+  // The part's own size word says how much to copy; a part that claims
+  // less than its header is refused.
+  virtual bool StorePrivateDevmode(const void* part);
+  virtual CDeviceModelMgr* Manager() const = 0;
+  // Moves the constraint handler of `old_pdev`'s manager to this PDEV's
+  // manager, bound to it; false when either manager or the handler is
+  // missing.
+  virtual bool CarryConstraintState(COemPDEVBase* old_pdev) = 0;
+  // Copies a private part over this PDEV's copy when both are of this
+  // version and the printer's size; false otherwise.
+  virtual bool RefreshPrivateDevmode(const std::vector<BYTE>& part);
+
+  HANDLE Printer() const { return printer_; }
+
+  DWORD job_state = 0;
+  DWORD create_job = 0;
+  // The current document's information (StartDoc to EndDoc) and the file of
+  // a side job announced by the document events.
+  std::unique_ptr<DocumentInfoBase> document_info;
+  std::unique_ptr<CKvFile> side_job_file;
+
+ protected:
+  HANDLE printer_ = nullptr;
+  std::vector<BYTE> private_copy_;
+  std::unique_ptr<CPrivateDevmodeContext> private_context_;
+  CDeviceDescription_PlugIn* description_ = nullptr;
+};
+
+class COemPDEVUni : public COemPDEVBase {
  public:
   COemPDEVUni() = default;
-  ~COemPDEVUni();
-  COemPDEVUni(const COemPDEVUni&) = delete;
-  COemPDEVUni& operator=(const COemPDEVUni&) = delete;
+  ~COemPDEVUni() override;
 
   // Binds the object to a device context: printer, description, private
   // DEVMODE copy and the manager over them. S_OK when the manager reads the
@@ -46,22 +88,16 @@ class COemPDEVUni {
   // feature model without the core's helper), so that every setting falls
   // back to the built-in defaults; E_FAIL when the object is not bound.
   HRESULT Bind(DEVOBJ* devobj, IPrintCoreHelperUni* helper);
-  bool StorePrivateDevmode(const void* part);
-  bool TakeOver(COemPDEVUni* old_pdev);
-  // Copies a private part over this PDEV's copy when both are of this
-  // version and the printer's size; false otherwise.
-  bool RefreshPrivateDevmode(const std::vector<BYTE>& part);
 
-  CDeviceModelMgr* Manager() const { return manager_.get(); }
+  CDeviceModelMgr* Manager() const override { return manager_.get(); }
+  bool CarryConstraintState(COemPDEVBase* old_pdev) override;
   // A manager made elsewhere (the data map's, or a test's); later binds
   // rebind it instead of making one.
   void SetManager(std::unique_ptr<CDeviceModelMgr> manager) {
     manager_ = std::move(manager);
     data_map_.SetManager(manager_.get());
   }
-  const std::vector<BYTE>& PrivateCopy() const { return private_copy_; }
   const DEVMODEW* PublicDevmode() const { return public_devmode_; }
-  HANDLE Printer() const { return printer_; }
   QdvContext* Context() const { return context_; }
   void SetContext(QdvContext* context) { context_ = context; }
   // The engine's numbered settings: the manager's data map, unless a test
@@ -72,22 +108,12 @@ class COemPDEVUni {
   bool GetUserMargins(WORD margins[4]);
   const std::string& ApplicationColor() const { return application_color_; }
   void SetApplicationColor(std::string value) { application_color_ = std::move(value); }
-  DWORD job_state = 0;
-  DWORD create_job = 0;
-  // The current document's information (StartDoc to EndDoc) and the file of
-  // a side job announced by the document events.
-  std::unique_ptr<DocumentInfoBase> document_info;
-  std::unique_ptr<CKvFile> side_job_file;
   // Whether the PDEV holds one use of the engine's resource library.
   bool holds_resource_dll = false;
 
  private:
-  HANDLE printer_ = nullptr;
   // What the document reads of its printer, read once for the PDEV's life.
   std::unique_ptr<PrinterDocumentReads> reads_;
-  std::vector<BYTE> private_copy_;
-  std::unique_ptr<CPrivateDevmodeContext> private_context_;
-  CDeviceDescription_PlugIn* description_ = nullptr;
   std::unique_ptr<CDeviceModelMgr> manager_;
   QdvContext* context_ = nullptr;
   std::string application_color_;

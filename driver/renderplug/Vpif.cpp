@@ -57,6 +57,11 @@ void VpifValueElement(std::string& text, const char* name, const std::string& sy
   VpifCloseTag(text, name, "");
 }
 
+void FormatInteger(DWORD value, std::string* syntax, std::string* digits) {
+  *syntax = "integer";
+  *digits = std::to_string(value);
+}
+
 // ---- value tables ----
 
 void CVPIFValueMap::Load() {
@@ -252,10 +257,16 @@ bool CVPIFSpecialPages::WriteRecords(std::string& text, const std::string& inden
 bool CVPIFSpecialPages::WriteCover(std::string& text, const std::string& indent) {
   if (cursor_ >= records_.size() || records_[cursor_].type == 0) return false;
   const VPIFPageRecord& r = records_[cursor_++];
+  return WriteCoverType(text, indent, r) && WriteMediaCol(text, indent, r);
+}
+
+// A cover names its kind: one the description does not know fails the
+// ticket.
+bool CVPIFSpecialPages::WriteCoverType(std::string& text, const std::string& indent, const VPIFPageRecord& r) {
   std::string syntax, value;
   if (!cover_types_.Find(r.cover_type, &syntax, &value)) return false;
   VpifValueElement(text, "cover-type", syntax, value, indent);
-  return WriteMediaCol(text, indent, r);
+  return true;
 }
 
 bool CVPIFSpecialPages::WriteInsertSheet(std::string& text, const std::string& indent) {
@@ -263,24 +274,58 @@ bool CVPIFSpecialPages::WriteInsertSheet(std::string& text, const std::string& i
   const VPIFPageRecord& r = records_[cursor_++];
   const std::string inner = Deeper(indent);
   VpifOpenTagWithSyntax(text, "value", "collection", indent);
-  std::string position;
-  const bool before = insert_positions_.Find(r.insert_position, &position) && position == "Before";
-  VpifValueElement(text, "insert-after-page-number", "integer", std::to_string(before ? 0 : r.page), inner);
-  VpifValueElement(text, "insert-count", "integer", std::to_string(r.second), inner);
-  if (!WriteMediaCol(text, inner, r)) return false;
+  if (!WriteInsertAfterPageNumber(text, inner, r) || !WriteInsertCount(text, inner, r) ||
+      !WriteMediaCol(text, inner, r))
+    return false;
   VpifCloseTag(text, "value", indent);
+  return true;
+}
+
+// Sheets inserted before the document go after page 0.
+bool CVPIFSpecialPages::WriteInsertAfterPageNumber(std::string& text, const std::string& indent,
+                                                   const VPIFPageRecord& r) {
+  std::string position, syntax, digits;
+  const bool before = insert_positions_.Find(r.insert_position, &position) && position == "Before";
+  FormatInteger(before ? 0 : r.page, &syntax, &digits);
+  VpifValueElement(text, "insert-after-page-number", syntax, digits, indent);
+  return true;
+}
+
+bool CVPIFSpecialPages::WriteInsertCount(std::string& text, const std::string& indent, const VPIFPageRecord& r) {
+  std::string syntax, digits;
+  FormatInteger(r.second, &syntax, &digits);
+  VpifValueElement(text, "insert-count", syntax, digits, indent);
   return true;
 }
 
 bool CVPIFSpecialPages::WriteRange(std::string& text, const std::string& indent, const char* name, WORD lower,
                                    WORD upper) {
   const std::string value_level = Deeper(indent), bound_level = Deeper(value_level);
+  std::string syntax, digits;
   VpifOpenTagWithSyntax(text, name, "1setOf", indent);
   VpifOpenTagWithSyntax(text, "value", "rangeOfInteger", value_level);
-  VpifValueElement(text, "lower-bound", "integer", std::to_string(lower), bound_level);
-  VpifValueElement(text, "upper-bound", "integer", std::to_string(upper), bound_level);
+  FormatInteger(lower, &syntax, &digits);
+  VpifValueElement(text, "lower-bound", syntax, digits, bound_level);
+  FormatInteger(upper, &syntax, &digits);
+  VpifValueElement(text, "upper-bound", syntax, digits, bound_level);
   VpifCloseTag(text, "value", value_level);
   VpifCloseTag(text, name, indent);
+  return true;
+}
+
+// The pages of the first (and only) document of the job.
+bool CVPIFSpecialPages::WriteInputDocuments(std::string& text, const std::string& indent) {
+  return WriteRange(text, indent, "input-documents", 1, 1);
+}
+
+bool CVPIFSpecialPages::WritePages(std::string& text, const std::string& indent, const VPIFPageRecord& r) {
+  return WriteRange(text, indent, "pages", r.page, r.second);
+}
+
+// Left out when the description has no sides for the key.
+bool CVPIFSpecialPages::WriteSides(std::string& text, const std::string& indent, const VPIFPageRecord& r) {
+  std::string syntax, value;
+  if (sides_.Find(r.sides, &syntax, &value)) VpifValueElement(text, "sides", syntax, value, indent);
   return true;
 }
 
@@ -289,11 +334,9 @@ bool CVPIFSpecialPages::WritePageOverride(std::string& text, const std::string& 
   const VPIFPageRecord& r = records_[cursor_++];
   const std::string inner = Deeper(indent);
   VpifOpenTagWithSyntax(text, "value", "collection", indent);
-  WriteRange(text, inner, "input-documents", 1, 1);
-  WriteRange(text, inner, "pages", r.page, r.second);
-  std::string syntax, value;
-  if (sides_.Find(r.sides, &syntax, &value)) VpifValueElement(text, "sides", syntax, value, inner);
-  if (!WriteMediaCol(text, inner, r)) return false;
+  if (!WriteInputDocuments(text, inner) || !WritePages(text, inner, r) || !WriteSides(text, inner, r) ||
+      !WriteMediaCol(text, inner, r))
+    return false;
   VpifCloseTag(text, "value", indent);
   return true;
 }
@@ -303,15 +346,32 @@ bool CVPIFSpecialPages::WriteMediaCol(std::string& text, const std::string& inde
   VpifOpenTagWithSyntax(text, "media-col", "collection", indent);
   std::string keyword;
   if (r.tray8_inserter < 256 && tray8_inserters_.Find(r.tray8_inserter, &keyword) && keyword == "On") {
-    VpifValueElement(text, "media-type", "name", "interposer", inner);
+    if (!WriteInterposer(text, inner)) return false;
   } else {
-    std::string syntax, value;
-    if (media_types_.Find(r.media_type, &syntax, &value)) VpifValueElement(text, "media-type", syntax, value, inner);
-    if (media_colours_.Find(r.media_colour, &syntax, &value))
-      VpifValueElement(text, "media-color", syntax, value, inner);
+    if (!WriteMediaType(text, inner, r) || !WriteMediaColor(text, inner, r)) return false;
     WriteMediaSize(text, inner, r);
   }
   VpifCloseTag(text, "media-col", indent);
+  return true;
+}
+
+// A sheet from the inserter is only said to be the interposer's.
+bool CVPIFSpecialPages::WriteInterposer(std::string& text, const std::string& indent) {
+  VpifValueElement(text, "media-type", "name", "interposer", indent);
+  return true;
+}
+
+// Media type and colour are left out when the description has no entry.
+bool CVPIFSpecialPages::WriteMediaType(std::string& text, const std::string& indent, const VPIFPageRecord& r) {
+  std::string syntax, value;
+  if (media_types_.Find(r.media_type, &syntax, &value)) VpifValueElement(text, "media-type", syntax, value, indent);
+  return true;
+}
+
+bool CVPIFSpecialPages::WriteMediaColor(std::string& text, const std::string& indent, const VPIFPageRecord& r) {
+  std::string syntax, value;
+  if (media_colours_.Find(r.media_colour, &syntax, &value))
+    VpifValueElement(text, "media-color", syntax, value, indent);
   return true;
 }
 
@@ -321,9 +381,8 @@ bool CVPIFSpecialPages::WriteMediaSize(std::string& text, const std::string& ind
   std::string syntax, x, y;
   if (keyword == "SpecifySize") {
     // Tenths of a millimetre in the summary, hundredths in the ticket.
-    syntax = "integer";
-    x = std::to_string(static_cast<DWORD>(r.custom_width) * 10);
-    y = std::to_string(static_cast<DWORD>(r.custom_height) * 10);
+    FormatInteger(static_cast<DWORD>(r.custom_width) * 10, &syntax, &x);
+    FormatInteger(static_cast<DWORD>(r.custom_height) * 10, &syntax, &y);
   } else {
     std::string value;
     if (!manager_ || !FirstValue(manager_, "SPPaperSize", keyword, "*VPIFSyntax:", &syntax) ||

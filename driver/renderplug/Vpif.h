@@ -72,11 +72,22 @@ class CVPIFSpecialPages {
  private:
   bool WriteGroupOpen(std::string& text, const std::string& indent, BYTE type, bool* in_set);
   bool WriteGroupClose(std::string& text, const std::string& indent, BYTE type);
+  // The record writers, each taking the record at the cursor.
   bool WriteCover(std::string& text, const std::string& indent);
   bool WriteInsertSheet(std::string& text, const std::string& indent);
   bool WritePageOverride(std::string& text, const std::string& indent);
+  // The element writers of one record.
+  bool WriteCoverType(std::string& text, const std::string& indent, const VPIFPageRecord& record);
+  bool WriteInsertAfterPageNumber(std::string& text, const std::string& indent, const VPIFPageRecord& record);
+  bool WriteInsertCount(std::string& text, const std::string& indent, const VPIFPageRecord& record);
+  bool WriteInputDocuments(std::string& text, const std::string& indent);
+  bool WritePages(std::string& text, const std::string& indent, const VPIFPageRecord& record);
+  bool WriteSides(std::string& text, const std::string& indent, const VPIFPageRecord& record);
   bool WriteMediaCol(std::string& text, const std::string& indent, const VPIFPageRecord& record);
+  bool WriteMediaType(std::string& text, const std::string& indent, const VPIFPageRecord& record);
+  bool WriteMediaColor(std::string& text, const std::string& indent, const VPIFPageRecord& record);
   bool WriteMediaSize(std::string& text, const std::string& indent, const VPIFPageRecord& record);
+  bool WriteInterposer(std::string& text, const std::string& indent);
   bool WriteRange(std::string& text, const std::string& indent, const char* name, WORD lower, WORD upper);
 
   IDeviceModelMgr* manager_;
@@ -122,5 +133,7 @@ void VpifOpenTagWithSyntax(std::string& text, const char* name, const std::strin
 void VpifCloseTag(std::string& text, const char* name, const std::string& indent);
 void VpifValueElement(std::string& text, const char* name, const std::string& syntax, const std::string& value,
                       const std::string& indent);
+// An integer value: the syntax "integer" and its decimal digits.
+void FormatInteger(DWORD value, std::string* syntax, std::string* digits);
 
 }  // namespace Kvpf

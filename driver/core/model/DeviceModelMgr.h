@@ -146,6 +146,11 @@ class CDeviceModelMgr : public IDeviceModelMgr {
   // The manager's own constraint handler, made on first need; null without
   // a description.
   virtual ICstHandler* GetConstraintHandler();
+  // The handler leaves this manager (which makes a new one on next need),
+  // or another manager's handler becomes this one's; a PDEV reset carries
+  // the constraint state so.
+  std::unique_ptr<ICstHandler> ReleaseConstraintHandler() { return std::move(constraints_); }
+  void AdoptConstraintHandler(std::unique_ptr<ICstHandler> handler) { constraints_ = std::move(handler); }
   // Rebuilds the handler's constrained-features information.
   virtual bool RefreshConstraints();
   // False while the rules dim or hide the feature itself (a level of

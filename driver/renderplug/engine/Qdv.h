@@ -144,6 +144,7 @@ QdvContext* QdvDrvEnablePDEV(DEVMODEW* devmode, void* reserved, ULONG pattern_co
                              HANDLE printer, Kvpf::COemPDEVUni* pdev);
 BOOL QdvDrvResetPDEV(QdvContext* old_context, QdvContext* new_context);
 void QdvFreeContext(QdvContext* context);
+BOOL QdvInitContext(QdvContext* context);
 void QdvReleaseJob(QdvContext* context);
 BOOL QdvFillDevInfo(QdvContext* context, ULONG size, DEVINFO* dev);
 
@@ -166,6 +167,19 @@ bool QdvGetModuleFolder(WCHAR* buffer, DWORD size);
 bool QdvIsSplwow64Process();
 bool QdvIsSpoolerProcess();
 bool IsFullHookHost();
+// The host's file name (its command line's first argument after the last
+// backslash) as a block the caller frees; null when it cannot be read.
+WCHAR* QdvGetProcessName();
+// `size` bytes scrambled and Base64-encoded into `out` (at most 25 bytes):
+// 0, -10 without working memory, or the failing step's status.
+int QdvEncodeName(const BYTE* data, int size, char* out, int* out_length);
+// GetPrinterDriverW at `level` into a block the caller frees, or null.
+void* QdvGetPrinterDriverInfo(HANDLE printer, DWORD level);
+// Texts converted in the ANSI code page into blocks the caller frees: the
+// narrow length in bytes without its zero, the wide one in characters with
+// it; false with nothing made.
+bool QdvToNarrow(const WCHAR* wide, char** out, DWORD* length);
+bool QdvToWide(const char* ansi, WCHAR** out, DWORD* length);
 bool QdvGetDebugLogFolder(WCHAR* buffer, DWORD size);
 bool QdvParseNumber(const WCHAR* text, DWORD* value);
 bool QdvCapSupport(QdvContext* context, DWORD capability);

@@ -18,9 +18,9 @@ bool QdvIsValidContext(const QdvContext* context) {
   return context && context->start_tag == kQdvTag && context->end_tag == kQdvTag;
 }
 
-namespace {
-
-BOOL InitContext(QdvContext* context) {
+// The context's own settings: tags, colour kind, item cache, work buffer,
+// papers, copies, resolution and the fax mode. 0 when one cannot be made.
+BOOL QdvInitContext(QdvContext* context) {
   context->state = 0;
   context->start_tag = context->end_tag = kQdvTag;
   QdvReadColorDevice(context, &context->color_device);
@@ -45,6 +45,8 @@ BOOL InitContext(QdvContext* context) {
   QdvBuildDeviceFonts(context);
   return TRUE;
 }
+
+namespace {
 
 // A context is made in two halves: the record on its heap, then the parts
 // that need the PDEV's settings. A failure of either frees what was made.
@@ -78,7 +80,7 @@ QdvContext* NewContext(HANDLE engine, HANDLE printer, Kvpf::COemPDEVUni* pdev) {
 
 QdvContext* QdvNewSurfaceContext(HANDLE engine, HANDLE printer, Kvpf::COemPDEVUni* pdev) {
   QdvContext* context = NewContext(engine, printer, pdev);
-  if (context && !InitContext(context)) {
+  if (context && !QdvInitContext(context)) {
     QdvFreeContext(context);
     return nullptr;
   }

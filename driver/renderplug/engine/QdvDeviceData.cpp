@@ -8,6 +8,7 @@
 #include "Bridge.h"
 #include "Qdv.h"
 #include "pal/files.h"
+#include "pal/memory.h"
 #include "pal/profile.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
@@ -27,19 +28,17 @@ std::u16string LowerExtension(const std::u16string& file) {
 
 bool QdvFindDddFile(HANDLE printer, std::u16string* path) {
   if (!path) return false;
-  DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
-  if (!needed) return false;
-  std::vector<BYTE> buffer(needed);
-  if (!GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) return false;
-  const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
-  for (const WCHAR* p = info->pDependentFiles; p && *p; p += std::char_traits<char16_t>::length(p) + 1) {
+  auto* info = static_cast<DRIVER_INFO_3W*>(QdvGetPrinterDriverInfo(printer, 3));
+  if (!info) return false;
+  bool found = false;
+  for (const WCHAR* p = info->pDependentFiles; p && *p && !found; p += std::char_traits<char16_t>::length(p) + 1) {
     if (LowerExtension(p) == u".ddd") {
       *path = p;
-      return true;
+      found = true;
     }
   }
-  return false;
+  GlobalFree(info);
+  return found;
 }
 
 QdvDeviceData* QdvOpenDeviceData(HANDLE printer) {
@@ -228,6 +227,11 @@ WORD QdvReadDeviceMode(QdvContext* context, BYTE* out) {
   else if (v == "MF_MN") *out = 3;
   else return kQdvBad;
   return kQdvOk;
+}
+
+int QdvGetDeviceMode(QdvContext* context) {
+  BYTE mode = 0;
+  return QdvReadDeviceMode(context, &mode) == kQdvOk ? mode + 1 : 0;
 }
 
 WORD QdvReadFontStream(QdvContext* context, DWORD* out) {

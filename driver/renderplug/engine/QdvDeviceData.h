@@ -34,5 +34,8 @@ WORD QdvGetPaperMargins(const QdvRecord* paper, QdvSizePair* margins);
 // Device keywords of the description, read through the plug-in's bridge.
 WORD QdvReadColorDevice(QdvContext* context, BYTE* out);
 WORD QdvReadDeviceMode(QdvContext* context, BYTE* out);
+// The device mode as the engine asks for it: 1 "PRINTER", 2 "DIRECTFAX",
+// 3 "PRINTER_MN", 4 "MF_MN", 0 for any other value.
+int QdvGetDeviceMode(QdvContext* context);
 WORD QdvReadFontStream(QdvContext* context, DWORD* out);
 WORD QdvReadModuleKeyword(QdvContext* context, int choice, std::u16string* file);

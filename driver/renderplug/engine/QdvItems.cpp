@@ -146,7 +146,7 @@ void Store(void* value, WORD size, ULONGLONG v) {
 }
 
 // The built-in default of a found item; false when it has none.
-bool BuiltInDefault(const ItemRow* row, WORD type, WORD size, void* value, WORD* length) {
+bool QdvItemDefault(const ItemRow* row, WORD type, WORD size, void* value, WORD* length) {
   if (!row || row->item == 14 || (row->item >= 392 && row->item <= 403) || IsCapabilityBit(row->item)) return false;
   if (type == 6) {
     const WCHAR* text = row->default_text ? row->default_text : u"";
@@ -162,7 +162,7 @@ bool BuiltInDefault(const ItemRow* row, WORD type, WORD size, void* value, WORD*
   return true;
 }
 
-bool NeutralValue(WORD item, WORD type, WORD size, void* value) {
+bool QdvZeroItemValue(WORD item, WORD type, WORD size, void* value) {
   if (item == 270) {
     Store(value, 2, 1);
     return true;
@@ -188,7 +188,7 @@ bool ReadInt(QdvContext* context, WORD item, WORD type, WORD length, DWORD* out)
 
 // Whether the item applies under the current print mode; false in `readable`
 // when an item the rule needs cannot be read.
-bool Applies(QdvContext* context, WORD item, bool* readable) {
+bool QdvItemApplies(QdvContext* context, WORD item, bool* readable) {
   *readable = true;
   auto value_of = [&](WORD other, WORD type, WORD length) {
     WORD t = type, l = length;
@@ -213,6 +213,22 @@ bool Applies(QdvContext* context, WORD item, bool* readable) {
   if (item == 454 || item == 1308 || item == 1311 || item == 1318) return value_of(270, 8, 1) == 1;
   if (item == 1307) return value_of(271, 8, 1) == 8;
   return true;
+}
+
+// Inside the item reader a non-applicable item cannot be read.
+bool QdvItemNotApplicable(QdvContext* context, WORD item, bool* readable) {
+  return !QdvItemApplies(context, item, readable);
+}
+
+// What a non-applicable item reads as through the value accessor; false
+// for one that has no neutral value.
+bool QdvNeutralItemValue(WORD item, ULONGLONG* value) {
+  *value = 0;
+  if ((item >= 274 && item <= 288) || item == 291 || item == 454) return true;
+  if (item == 273 || (item >= 392 && item <= 400) || item == 1303 || item == 1304 || item == 1307 || item == 1308 ||
+      item == 1311 || item == 1317 || item == 1318)
+    return true;
+  return item == 1832 || item == 1833;
 }
 
 // Items 346 and 8205 follow other items instead of the applicability rule.
@@ -280,7 +296,7 @@ WORD QdvGetItem(WORD item, QdvContext* context, WORD* type, WORD* length, void* 
       const WCHAR* empty = kEmpty;
       std::memcpy(value, &empty, sizeof empty);
       use_size = 0;
-      if (found) BuiltInDefault(row, use_type, use_size, value, &use_size);
+      if (found) QdvItemDefault(row, use_type, use_size, value, &use_size);
     }
   } else if (use_type == 9) {
     std::memset(value, 0, use_size);
@@ -288,17 +304,16 @@ WORD QdvGetItem(WORD item, QdvContext* context, WORD* type, WORD* length, void* 
     DWORD v = 0;
     if (source && SUCCEEDED(source->GetDdmValue(item, &v))) {
       std::memcpy(value, &v, std::min<WORD>(use_size, 4));
-    } else if (!(found && BuiltInDefault(row, use_type, use_size, value, &use_size))) {
-      NeutralValue(item, use_type, use_size, value);
+    } else if (!(found && QdvItemDefault(row, use_type, use_size, value, &use_size))) {
+      QdvZeroItemValue(item, use_type, use_size, value);
     }
   }
   if (item == 346 || item == 8205) {
     if (!ApplyForced(context, item, use_size, value)) return kQdvItemUnreadable;
   } else {
     bool readable = true;
-    bool applies = Applies(context, item, &readable);
-    if (!readable) return kQdvItemUnreadable;
-    if (!applies) return kQdvItemUnreadable;
+    const bool not_applicable = QdvItemNotApplicable(context, item, &readable);
+    if (!readable || not_applicable) return kQdvItemUnreadable;
   }
   if (type) *type = use_type;
   if (length) *length = use_size;
@@ -312,7 +327,7 @@ ULONGLONG QdvGetItemValue(QdvContext* context, WORD item, WORD type, WORD length
   if (item != 346 && item != 8205) {
     // The applicability is decided here, so that a non-applicable item reads
     // as its neutral value instead of failing.
-    applies = Applies(context, item, &readable);
+    applies = QdvItemApplies(context, item, &readable);
     if (!readable) return kQdvNoValue;
   }
   if (applies) {
@@ -321,12 +336,8 @@ ULONGLONG QdvGetItemValue(QdvContext* context, WORD item, WORD type, WORD length
     std::memcpy(&v, value, std::min<WORD>(l ? l : 4, 8));
     return v;
   }
-  if ((item >= 274 && item <= 288) || item == 291 || item == 454) return 0;
-  if (item == 273 || (item >= 392 && item <= 400) || item == 1303 || item == 1304 || item == 1307 || item == 1308 ||
-      item == 1311 || item == 1317 || item == 1318)
-    return 0;
-  if (item == 1832 || item == 1833) return 0;
-  return kQdvNoValue;
+  ULONGLONG neutral = 0;
+  return QdvNeutralItemValue(item, &neutral) ? neutral : kQdvNoValue;
 }
 
 WORD QdvSetItem(WORD item, QdvContext* context, DWORD value) {

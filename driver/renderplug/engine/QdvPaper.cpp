@@ -46,7 +46,7 @@ bool FormFrom(const FORM_INFO_1W& info, Form* form) {
 }
 
 // A spooler form by name (GetFormW) or by 1-based position (EnumFormsW).
-bool GetFormSize(HANDLE printer, const WCHAR* name, DWORD position, Form* form) {
+bool QdvGetFormSize(HANDLE printer, const WCHAR* name, DWORD position, Form* form) {
   if (!printer) return false;
   DWORD needed = 0, count = 0;
   if (name && *name) {
@@ -70,7 +70,7 @@ DWORD ItemOr(QdvContext* context, WORD item, WORD type, WORD length, DWORD fallb
   return v == kQdvNoValue ? fallback : static_cast<DWORD>(v);
 }
 
-QdvRecord* FindPaperRecord(QdvContext* context, WORD code) {
+QdvRecord* QdvFindPaperRecord(QdvContext* context, WORD code) {
   if (!context->device_data) return nullptr;
   WORD kind = 0;
   QdvRecord* record = nullptr;
@@ -92,7 +92,7 @@ void SetNames(QdvPaperInfo* paper, const std::u16string& form, const char* keywo
   std::strncpy(paper->keyword, keyword ? keyword : "", sizeof paper->keyword - 1);
 }
 
-void MarginsByMode(const QdvRecord* record, DWORD mode, QdvSizePair* margins) {
+void QdvPaperMarginsByMode(const QdvRecord* record, DWORD mode, QdvSizePair* margins) {
   QdvGetPaperMargins(record, margins);
   if (mode == 1) *margins = QdvSizePair{};
 }
@@ -117,7 +117,7 @@ void Centre(LONG size, LONG printable, LONG* first, LONG* second) {
 BOOL ApplyPaperMargins(QdvPaperInfo* paper, const QdvRecord* record, LONG fw, LONG fh, DWORD mode) {
   if (!record || record->kind != 10) return FALSE;
   QdvSizePair m{};
-  MarginsByMode(record, mode, &m);
+  QdvPaperMarginsByMode(record, mode, &m);
   LONG left = m.a[0], top = m.a[1], right = m.b[0], bottom = m.b[1];
   if (mode != 1) {
     Centre(fw, record->links[2].b[0], &left, &right);
@@ -128,7 +128,7 @@ BOOL ApplyPaperMargins(QdvPaperInfo* paper, const QdvRecord* record, LONG fw, LO
 }
 
 BOOL SetupCustomPaper(QdvContext* context, LONG width, LONG height, QdvPaperInfo* paper) {
-  QdvRecord* record = FindPaperRecord(context, 262);
+  QdvRecord* record = QdvFindPaperRecord(context, 262);
   char unit_text[32] = {};
   if (!record || !OemGetDeviceKeyword(context->pdev, "*RMUserPaperUnit:", sizeof unit_text, unit_text)) {
     QdvFreeRecord(&record, -1);
@@ -136,7 +136,7 @@ BOOL SetupCustomPaper(QdvContext* context, LONG width, LONG height, QdvPaperInfo
   }
   const LONG unit = std::atol(unit_text);
   QdvSizePair m{};
-  MarginsByMode(record, ItemOr(context, 383, 3, 2, 0), &m);
+  QdvPaperMarginsByMode(record, ItemOr(context, 383, 3, 2, 0), &m);
   LONG left = m.a[0], top = m.a[1], right = m.b[0], bottom = m.b[1];
   Centre(width, record->links[2].b[0], &left, &right);
   Centre(height, record->links[2].b[1], &top, &bottom);
@@ -151,7 +151,7 @@ BOOL SetupCustomPaper(QdvContext* context, LONG width, LONG height, QdvPaperInfo
   return TRUE;
 }
 
-BOOL SetupPaperByFormName(QdvContext* context, const std::u16string& name, QdvPaperInfo* paper) {
+BOOL QdvSetupPaperByFormName(QdvContext* context, const std::u16string& name, QdvPaperInfo* paper) {
   DWORD needed = 0, count = 0;
   if (!context->printer) return FALSE;
   EnumFormsW(context->printer, 1, nullptr, 0, &needed, &count);
@@ -166,17 +166,17 @@ BOOL SetupPaperByFormName(QdvContext* context, const std::u16string& name, QdvPa
   return FALSE;
 }
 
-BOOL SetupPaperBySize(QdvContext* context, LONG width, LONG height, const std::u16string& form, QdvPaperInfo* paper) {
-  if (!form.empty() && SetupPaperByFormName(context, form, paper)) return TRUE;
+BOOL QdvSetupPaperBySize(QdvContext* context, LONG width, LONG height, const std::u16string& form, QdvPaperInfo* paper) {
+  if (!form.empty() && QdvSetupPaperByFormName(context, form, paper)) return TRUE;
   if (!width || !height) return FALSE;
   return SetupCustomPaper(context, width, height, paper);
 }
 
 // A paper record's own size, area and names.
-BOOL FillPaperGeometry(QdvContext* context, QdvRecord* record, QdvPaperInfo* paper) {
+BOOL QdvFillPaperGeometry(QdvContext* context, QdvRecord* record, QdvPaperInfo* paper) {
   if (!record) return FALSE;
   QdvSizePair m{};
-  MarginsByMode(record, ItemOr(context, 383, 3, 2, 0), &m);
+  QdvPaperMarginsByMode(record, ItemOr(context, 383, 3, 2, 0), &m);
   const LONG w = record->links[0].a[0], h = record->links[0].a[1];
   paper->width = QdvTenthsToPaperUnits(w);
   paper->height = QdvTenthsToPaperUnits(h);
@@ -185,27 +185,27 @@ BOOL FillPaperGeometry(QdvContext* context, QdvRecord* record, QdvPaperInfo* pap
   return TRUE;
 }
 
-BOOL SetupDefaultPaper(QdvContext* context, QdvPaperInfo* paper) {
+BOOL QdvSetupDefaultPaper(QdvContext* context, QdvPaperInfo* paper) {
   char keyword[64] = {};
   const int code = OemGetDefaultPaperSize(context->pdev, keyword, sizeof keyword);
-  QdvRecord* record = FindPaperRecord(context, static_cast<WORD>(code));
+  QdvRecord* record = QdvFindPaperRecord(context, static_cast<WORD>(code));
   if (!record) return FALSE;
   WCHAR form[32] = {};
   OemGetFormName(context->pdev, keyword, form);
   SetNames(paper, form, keyword);
   paper->fallback = 1;
-  return FillPaperGeometry(context, record, paper);
+  return QdvFillPaperGeometry(context, record, paper);
 }
 
 BOOL LinkCustomRecord(QdvContext* context, QdvPaperInfo* paper) {
-  QdvRecord* record = FindPaperRecord(context, 262);
-  if (!record) return SetupDefaultPaper(context, paper);
+  QdvRecord* record = QdvFindPaperRecord(context, 262);
+  if (!record) return QdvSetupDefaultPaper(context, paper);
   Link(paper, record);
   paper->fallback = 0;
   return TRUE;
 }
 
-BOOL SetupPaper(QdvContext* context, QdvPaperInfo* paper) {
+BOOL QdvSetupPaper(QdvContext* context, QdvPaperInfo* paper) {
   Kvpf::COemPDEVUni* pdev = context->pdev;
   const DWORD switches = ItemOr(context, 6, 5, 4, 0);
   const DWORD mode = ItemOr(context, 383, 3, 2, 0);
@@ -227,8 +227,8 @@ BOOL SetupPaper(QdvContext* context, QdvPaperInfo* paper) {
   // The device's own paper, sized by the spooler's form of its name.
   Form f;
   if (code != 0 && code != 256) {
-    QdvRecord* record = FindPaperRecord(context, code);
-    if (record && GetFormSize(context->printer, form.c_str(), 0, &f)) {
+    QdvRecord* record = QdvFindPaperRecord(context, code);
+    if (record && QdvGetFormSize(context->printer, form.c_str(), 0, &f)) {
       LONG w = 0, h = 0;
       if (OemGetPaperDimension(pdev, keyword, &w, &h)) {
         paper->width = QdvMicronsToPaperUnits(w);
@@ -256,7 +256,7 @@ BOOL SetupPaper(QdvContext* context, QdvPaperInfo* paper) {
       paper->right = QdvMicronsToPaperUnits(c);
       paper->top = QdvMicronsToPaperUnits(d);
       if (std::strncmp(keyword, "KVC", 3) != 0) {
-        QdvRecord* record = FindPaperRecord(context, utility.FindPaperSizeIDByDimension(width, height));
+        QdvRecord* record = QdvFindPaperRecord(context, utility.FindPaperSizeIDByDimension(width, height));
         if (record) {
           Link(paper, record);
           return TRUE;
@@ -269,27 +269,27 @@ BOOL SetupPaper(QdvContext* context, QdvPaperInfo* paper) {
   // A custom size, or the spooler form the settings name.
   if (switches & (0x4 | 0x8)) {
     const LONG w = static_cast<LONG>(ItemOr(context, 10, 1, 4, 0)), h = static_cast<LONG>(ItemOr(context, 9, 1, 4, 0));
-    if (w && h && SetupPaperBySize(context, w, h, {}, paper)) return LinkCustomRecord(context, paper);
+    if (w && h && QdvSetupPaperBySize(context, w, h, {}, paper)) return LinkCustomRecord(context, paper);
   }
-  if ((switches & 0x10000) && GetFormSize(context->printer, form.c_str(), 0, &f) &&
-      SetupPaperBySize(context, f.width, f.height, form, paper))
+  if ((switches & 0x10000) && QdvGetFormSize(context->printer, form.c_str(), 0, &f) &&
+      QdvSetupPaperBySize(context, f.width, f.height, form, paper))
     return LinkCustomRecord(context, paper);
 
   // The spooler's form at the position the DEVMODE gives.
-  if (!(switches & 0x2)) return SetupDefaultPaper(context, paper);
+  if (!(switches & 0x2)) return QdvSetupDefaultPaper(context, paper);
   const DWORD position = ItemOr(context, 8, 3, 2, 0);
-  if (!GetFormSize(context->printer, nullptr, position, &f) || !SetupPaperBySize(context, f.width, f.height, f.name, paper))
-    return SetupDefaultPaper(context, paper);
+  if (!QdvGetFormSize(context->printer, nullptr, position, &f) || !QdvSetupPaperBySize(context, f.width, f.height, f.name, paper))
+    return QdvSetupDefaultPaper(context, paper);
   return LinkCustomRecord(context, paper);
 }
 
-bool CustomSizeFits(const QdvRecord* record, const QdvPaperInfo& current) {
+bool QdvCustomSizeFits(const QdvRecord* record, const QdvPaperInfo& current) {
   const LONG w = QdvPaperUnitsToTenths(current.width), h = QdvPaperUnitsToTenths(current.height);
   return w >= record->links[0].a[0] && w <= record->links[0].b[0] && h >= record->links[0].a[1] &&
          h <= record->links[0].b[1];
 }
 
-BOOL SetupOutputPaper(QdvContext* context, const QdvPaperInfo& current, QdvPaperInfo* output) {
+BOOL QdvSetupOutputPaper(QdvContext* context, const QdvPaperInfo& current, QdvPaperInfo* output) {
   Kvpf::COemPDEVUni* pdev = context->pdev;
   const DWORD mode = ItemOr(context, 383, 3, 2, 0);
   *output = QdvPaperInfo{};
@@ -297,7 +297,7 @@ BOOL SetupOutputPaper(QdvContext* context, const QdvPaperInfo& current, QdvPaper
     Kvpf::CCWPaperUtility utility(pdev ? pdev->Manager() : nullptr);
     WORD code = utility.GetOutputPaperSizeID();
     if (code == 256) code = 262;
-    QdvRecord* record = FindPaperRecord(context, code);
+    QdvRecord* record = QdvFindPaperRecord(context, code);
     char keyword[32] = {};
     LONG w = 0, h = 0;
     if (record && OemGetOutputPaperSize(pdev, keyword) && OemGetOutputPaperDimension(pdev, keyword, &w, &h)) {
@@ -313,14 +313,14 @@ BOOL SetupOutputPaper(QdvContext* context, const QdvPaperInfo& current, QdvPaper
     QdvFreeRecord(&record, -1);
   }
   for (WORD code : {static_cast<WORD>(current.record ? current.record->id : 262), static_cast<WORD>(262)}) {
-    QdvRecord* record = FindPaperRecord(context, code);
+    QdvRecord* record = QdvFindPaperRecord(context, code);
     if (!record) continue;
     if (static_cast<SHORT>(record->default_paper) == -1 && code != 262) {
       QdvFreeRecord(&record, -1);
-      return SetupDefaultPaper(context, output);
+      return QdvSetupDefaultPaper(context, output);
     }
     const bool single = record->links[0].a[0] == record->links[0].b[0] && record->links[0].a[1] == record->links[0].b[1];
-    if (single || CustomSizeFits(record, current)) {
+    if (single || QdvCustomSizeFits(record, current)) {
       QdvRecord* keep = record;
       *output = current;
       output->record = keep;
@@ -329,7 +329,7 @@ BOOL SetupOutputPaper(QdvContext* context, const QdvPaperInfo& current, QdvPaper
     }
     QdvFreeRecord(&record, -1);
   }
-  return SetupDefaultPaper(context, output);
+  return QdvSetupDefaultPaper(context, output);
 }
 
 struct Surface {
@@ -341,7 +341,7 @@ struct Surface {
 bool FormSurface(QdvContext* context, Surface* s) {
   const QdvPaperInfo& paper = context->current_paper;
   Form f;
-  if (!paper.form_name[0] || !paper.record || !GetFormSize(context->printer, paper.form_name, 0, &f)) return false;
+  if (!paper.form_name[0] || !paper.record || !QdvGetFormSize(context->printer, paper.form_name, 0, &f)) return false;
   QdvSizePair m{};
   if (QdvGetPaperMargins(paper.record, &m) != kQdvOk) return false;
   LONG left = m.a[0], top = m.a[1];
@@ -414,8 +414,8 @@ BOOL QdvSetupCustomPaper(QdvContext* context, LONG width, LONG height, QdvPaperI
 }
 
 BOOL QdvSetupPapers(QdvContext* context) {
-  if (!SetupPaper(context, &context->current_paper)) return FALSE;
-  if (!SetupOutputPaper(context, context->current_paper, &context->output_paper)) return FALSE;
+  if (!QdvSetupPaper(context, &context->current_paper)) return FALSE;
+  if (!QdvSetupOutputPaper(context, context->current_paper, &context->output_paper)) return FALSE;
   if (ItemOr(context, 7, 3, 2, 1) == 2) {
     QdvPaperInfo& p = context->current_paper;
     const QdvPaperInfo old = p;

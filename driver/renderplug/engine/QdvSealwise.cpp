@@ -96,15 +96,14 @@ static_assert(RangesHold());
 std::string Narrow(const WCHAR* text, bool* ok) {
   *ok = true;
   if (!text || !*text) return {};
-  const int length = static_cast<int>(std::char_traits<char16_t>::length(text));
-  std::string out(static_cast<size_t>(length) * 4, '\0');
-  BOOL lost = FALSE;
-  int n = WideCharToMultiByte(CP_ACP, 0, text, length, out.data(), static_cast<int>(out.size()), nullptr, &lost);
-  if (n <= 0) {
+  char* narrow = nullptr;
+  DWORD length = 0;
+  if (!QdvToNarrow(text, &narrow, &length)) {
     *ok = false;
     return {};
   }
-  out.resize(n);
+  std::string out(narrow, length);
+  GlobalFree(narrow);
   return out;
 }
 
@@ -224,7 +223,7 @@ int QdvSealwiseGetIds(QdvSealwiseHolder* holder, QdvContext* context, const void
     return code;
   };
   const int count = SwbModuleStub_GetNumOfIDs(holder->handle);
-  if (count == -1 || count > 0xFFFF) return fail(-101);
+  if (count < 0 || count > 0xFFFF) return fail(-101);
   if (count == 0) return fail(-100);
   ids->count = static_cast<WORD>(count);
   ids->entries = GlobalZeroed<SwbIdEntry>(sizeof(SwbIdEntry) * static_cast<size_t>(count));

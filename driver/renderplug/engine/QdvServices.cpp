@@ -7,6 +7,9 @@
 
 #include "Bridge.h"
 #include "Qdv.h"
+#include "job/Scrambler.h"
+#include "pal/codepage.h"
+#include "pal/spooler.h"
 #include "pal/resources.h"
 #include "pal/files.h"
 #include "pal/memory.h"
@@ -81,19 +84,27 @@ bool QdvGetModuleFolder(WCHAR* buffer, DWORD size) {
   return true;
 }
 
-namespace {
-
-// The host's file name: the first argument of its command line after its
-// last backslash.
-std::u16string ProcessName() {
+WCHAR* QdvGetProcessName() {
   int count = 0;
   LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!args) return {};
+  if (!args) return nullptr;
   std::u16string name = count > 0 ? std::u16string(args[0]) : std::u16string();
   LocalFree(args);
   size_t slash = name.rfind(u'\\');
   if (slash != std::u16string::npos) name = name.substr(slash + 1);
-  return name;
+  auto* copy = static_cast<WCHAR*>(GlobalAlloc(GPTR, (name.size() + 1) * sizeof(WCHAR)));
+  if (copy) std::memcpy(copy, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+  return copy;
+}
+
+namespace {
+
+std::u16string ProcessName() {
+  WCHAR* name = QdvGetProcessName();
+  if (!name) return {};
+  std::u16string copy = name;
+  GlobalFree(name);
+  return copy;
 }
 
 std::u16string Lower(std::u16string s) {
@@ -101,6 +112,10 @@ std::u16string Lower(std::u16string s) {
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
   return s;
 }
+
+// The encoded names of the full-hook hosts, the configuration of the
+// system; none is configured, so every host receives the short table.
+constexpr const char* kFullHookHosts[] = {nullptr};
 
 }  // namespace
 
@@ -114,9 +129,74 @@ bool QdvIsSpoolerProcess() {
   return name == u"spoolsv" || name == u"spoolsv.exe";
 }
 
-// The two full-hook hosts are configuration of the system; none is
-// configured here, so every host receives the plug-in's short hook table.
-bool IsFullHookHost() { return false; }
+int QdvEncodeName(const BYTE* data, int size, char* out, int* out_length) {
+  if (!data || !out || !out_length || size < 1) return -1;
+  auto* work = static_cast<BYTE*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(size) + 1));
+  if (!work) return -10;
+  int scrambled = 0;
+  int status = Kvpf::ScrambleBytes(data, size, work, &scrambled, size + 1);
+  if (status == 0) status = Kvpf::Base64Encode(work, scrambled, out, out_length, 25);
+  GlobalFree(work);
+  return status;
+}
+
+// The first eight characters of the host's name, lower-cased, encoded and
+// compared with the configured forms.
+bool IsFullHookHost() {
+  std::u16string name = Lower(ProcessName()).substr(0, 8);
+  WCHAR eight[9] = {};
+  std::copy(name.begin(), name.end(), eight);
+  char encoded[25] = {};
+  int length = 0;
+  if (QdvEncodeName(reinterpret_cast<const BYTE*>(eight), 18, encoded, &length) != 0 || length < 24) return false;
+  for (const char* host : kFullHookHosts)
+    if (host && std::memcmp(encoded, host, 24) == 0) return true;
+  return false;
+}
+
+// The driver information at `level`, as a block the caller frees.
+void* QdvGetPrinterDriverInfo(HANDLE printer, DWORD level) {
+  DWORD needed = 0;
+  if (GetPrinterDriverW(printer, nullptr, level, nullptr, 0, &needed) ||
+      GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+    return nullptr;
+  void* info = GlobalAlloc(GPTR, needed);
+  if (info && !GetPrinterDriverW(printer, nullptr, level, static_cast<BYTE*>(info), needed, &needed)) {
+    GlobalFree(info);
+    info = nullptr;
+  }
+  return info;
+}
+
+bool QdvToNarrow(const WCHAR* wide, char** out, DWORD* length) {
+  if (!wide || !out) return false;
+  const int n = WideCharToMultiByte(GetACP(), 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return false;
+  auto* text = static_cast<char*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(n)));
+  if (!text) return false;
+  if (WideCharToMultiByte(GetACP(), 0, wide, -1, text, n, nullptr, nullptr) != n) {
+    GlobalFree(text);
+    return false;
+  }
+  *out = text;
+  if (length) *length = static_cast<DWORD>(n - 1);
+  return true;
+}
+
+bool QdvToWide(const char* ansi, WCHAR** out, DWORD* length) {
+  if (!ansi || !out) return false;
+  const int n = MultiByteToWideChar(GetACP(), 0, ansi, -1, nullptr, 0);
+  if (n <= 0) return false;
+  auto* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(n) * sizeof(WCHAR)));
+  if (!text) return false;
+  if (MultiByteToWideChar(GetACP(), 0, ansi, -1, text, n) != n) {
+    GlobalFree(text);
+    return false;
+  }
+  *out = text;
+  if (length) *length = static_cast<DWORD>(n);
+  return true;
+}
 
 bool QdvGetDebugLogFolder(WCHAR* buffer, DWORD size) {
   WCHAR windows[261] = {};

@@ -876,8 +876,7 @@ QdvFaxFields* QdvFax(QdvContext* c) {
 bool QdvFaxMode(QdvContext* c) { return QdvFax(c)->direct_fax != 0; }
 
 void QdvReadFaxMode(QdvContext* c) {
-  BYTE mode = 0;
-  QdvFax(c)->direct_fax = QdvReadDeviceMode(c, &mode) == kQdvOk && mode == 1 ? 1 : 0;
+  QdvFax(c)->direct_fax = QdvGetDeviceMode(c) == 2 ? 1 : 0;
 }
 
 bool QdvFaxCaptureRequested(QdvContext* c) { return QdvFaxMode(c) && QdvGetFaxCapture(c)->recipient_count > 0; }

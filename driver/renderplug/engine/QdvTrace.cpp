@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Qdv.h"
+#include "pal/memory.h"
+#include "util/CoreUtil.h"
 #include "pal/debug.h"
 #include "pal/files.h"
 #include "pal/profile.h"
@@ -98,7 +100,9 @@ int WriteLine(const std::string& line) {
     OutputDebugStringW((pal::ToUtf16(line) + u"\n").c_str());
     return 1;
   }
-  std::string bytes = line.substr(0, 513) + "\n";
+  // The lines are made as UTF-8 text; the file holds them in the ANSI code
+  // page.
+  std::string bytes = Kvpf::WideToAnsi(pal::ToUtf16(line)).substr(0, 513) + "\n";
   bool opened_here = g_file == INVALID_HANDLE_VALUE;
   if (opened_here && !OpenFile()) {
     CloseFile();
@@ -179,11 +183,7 @@ void QdvReadTraceSettings(const WCHAR* config_file) {
 }
 
 void QdvLoadTraceSettings(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed ? needed : 1);
-  if (needed && GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) {
-    auto* info = reinterpret_cast<DRIVER_INFO_3W*>(buffer.data());
+  if (auto* info = static_cast<DRIVER_INFO_3W*>(QdvGetPrinterDriverInfo(printer, 3))) {
     for (const WCHAR* p = info->pDependentFiles; p && *p; p += std::char_traits<char16_t>::length(p) + 1) {
       std::u16string file = p;
       size_t dot = file.rfind(u'.');
@@ -196,6 +196,7 @@ void QdvLoadTraceSettings(HANDLE printer) {
         break;
       }
     }
+    GlobalFree(info);
   }
   ReadSettings();
 }

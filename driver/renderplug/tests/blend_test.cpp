@@ -168,6 +168,17 @@ TEST(HookTable, OtherHostsGetTheTableWithoutTheFourEngineEntries) {
     EXPECT_TRUE(indexes.count(index)) << index;
   for (ULONG index : {INDEX_DrvDitherColor, INDEX_DrvGradientFill, INDEX_DrvLineTo, INDEX_DrvPlgBlt})
     EXPECT_FALSE(indexes.count(index)) << index;
+  // The entries in the table's own order.
+  const std::vector<ULONG> order = {
+      INDEX_DrvAlphaBlend,       INDEX_DrvBitBlt,         INDEX_DrvCopyBits,          INDEX_DrvFillPath,
+      INDEX_DrvGetGlyphMode,     INDEX_DrvQueryAdvanceWidths, INDEX_DrvQueryFont,     INDEX_DrvQueryFontData,
+      INDEX_DrvQueryFontTree,    INDEX_DrvRealizeBrush,   INDEX_DrvStretchBlt,        INDEX_DrvStretchBltROP,
+      INDEX_DrvStrokeAndFillPath, INDEX_DrvStrokePath,    INDEX_DrvTextOut,           INDEX_DrvTransparentBlt,
+      INDEX_DrvStartDoc,         INDEX_DrvEndDoc,         INDEX_DrvStartPage,         INDEX_DrvSendPage,
+      INDEX_DrvEscape};
+  std::vector<ULONG> listed;
+  for (ULONG i = 0; i < count; ++i) listed.push_back(table[i].iFunc);
+  EXPECT_EQ(listed, order);
   EXPECT_EQ(Kvpf::DrvDitherColor(nullptr, 0, 0x123456, nullptr), DCR_SOLID);
 }
 

@@ -3,6 +3,7 @@
 // engine's, and the job-information file read at StartDoc.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "sample_pdev.h"
 #include "settings/DevmodeHandler.h"
 #include "settings/PrivateDevmode.h"
+#include "constraints/CstDMM.h"
 
 namespace {
 
@@ -141,6 +143,17 @@ class DocumentEscapes : public engine_test::SamplePdevTest {
   ULONG Query(DWORD number, void* out, ULONG out_size) {
     const DWORD in[2] = {number, 0};
     return Esc(Kvpf::kEscDocQuery, in, 8, out, out_size);
+  }
+  // A private part of this version and the printer's size, settings zero.
+  std::vector<BYTE> CurrentPrivatePart() {
+    const DWORD size = Kvpf::CDevmodeHandler(sample_->printer(), 2).GetPrivateSize();
+    std::vector<BYTE> part(size);
+    const Kvpf::PrivateDevmode header{size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
+                                      size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
+                                      0,    0,
+                                      0,    {}};
+    std::memcpy(part.data(), &header, std::min<size_t>(sizeof header, part.size()));
+    return part;
   }
   SURFOBJ surface_{};
   QdvContext* context_ = nullptr;
@@ -347,6 +360,24 @@ TEST_F(JobInfoFileAtStartDoc, FileOfTheJobIsReadIntoTheDocumentAndDeleted) {
   EXPECT_EQ(pdev_.document_info, nullptr);
 }
 
+// A PDEV whose engine context could not be made still has its document:
+// StartDoc fails but reads the job's file into it, and EndDoc lets it go.
+TEST_F(JobInfoFileAtStartDoc, DocumentWithoutAnEngineContextKeepsItsInformation) {
+  const DWORD job = SpoolJob();
+  const std::u16string path = FileOf(job);
+  ASSERT_TRUE(Kvpf::WriteJobInfoFile(path, DocumentBlock("Budget.ods")));
+  pdev_.SetContext(nullptr);
+  SetLastError(0);
+  EXPECT_FALSE(Kvpf::DrvStartDoc(&surface_, const_cast<WCHAR*>(u"Report"), job));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  ASSERT_NE(pdev_.document_info, nullptr);
+  EXPECT_STREQ(pdev_.document_info->record.GetString(Kvpf::kJobItemDocumentName), "Budget.ods");
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_FALSE(Kvpf::DrvEndDoc(&surface_, 0));
+  EXPECT_EQ(pdev_.document_info, nullptr);
+  pdev_.SetContext(context_);
+}
+
 TEST_F(JobInfoFileAtStartDoc, FileOthersCanReadIsNotReadButDeleted) {
   const DWORD job = SpoolJob();
   const std::u16string path = FileOf(job);
@@ -442,14 +473,8 @@ TEST_F(JobInfoFileAtStartDoc, JobTypeOfTheFileDecidesTheStoredJob) {
 TEST_F(DocumentEscapes, ResetHandsTheDocumentAndItsStateToTheNewPdev) {
   // Two private parts of this version and the printer's size that differ
   // in their settings.
-  const DWORD size = Kvpf::CDevmodeHandler(sample_->printer(), 2).GetPrivateSize();
-  ASSERT_GT(size, Kvpf::kPrivateDevmodeHeaderSize);
-  std::vector<BYTE> started(size);
-  const Kvpf::PrivateDevmode header{size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
-                                    size, Kvpf::kPrivateDevmodeSignature, Kvpf::kDevmodeVersionCurrent,
-                                    0,    0,
-                                    0,    {}};
-  std::memcpy(started.data(), &header, sizeof header);
+  std::vector<BYTE> started = CurrentPrivatePart();
+  ASSERT_GT(started.size(), Kvpf::kPrivateDevmodeHeaderSize);
   std::vector<BYTE> changed = started;
   changed.back() ^= 0x5A;
   for (bool page_started : {false, true}) {
@@ -477,6 +502,33 @@ TEST_F(DocumentEscapes, ResetHandsTheDocumentAndItsStateToTheNewPdev) {
     EXPECT_EQ(new_pdev.create_job, 1u);
     EXPECT_EQ(new_pdev.PrivateCopy(), page_started ? started : changed);
   }
+}
+
+// The rules the old manager's handler has worked out go on with the job:
+// the handler moves to the new manager and reads that one, so that it still
+// answers once the core has disabled the old PDEV.
+TEST_F(DocumentEscapes, ResetCarriesTheConstraintStateToTheNewManager) {
+  std::vector<BYTE> part = CurrentPrivatePart();
+  DEVOBJ old_devobj = devobj_, new_devobj = devobj_;
+  old_devobj.pOEMDM = new_devobj.pOEMDM = part.data();
+  Kvpf::COemPDEVUni new_pdev;
+  ASSERT_TRUE(SUCCEEDED(new_pdev.Bind(&new_devobj, nullptr)));
+  Kvpf::ICstHandler* made_for_new = new_pdev.Manager()->GetConstraintHandler();
+  Kvpf::ICstHandler* carried = nullptr;
+  {
+    auto old_pdev = std::make_unique<Kvpf::COemPDEVUni>();
+    ASSERT_TRUE(SUCCEEDED(old_pdev->Bind(&old_devobj, nullptr)));
+    old_pdev->document_info = std::make_unique<Kvpf::DocumentInfoUni>();
+    carried = old_pdev->Manager()->GetConstraintHandler();
+    ASSERT_NE(carried, nullptr);
+    ASSERT_NE(carried, made_for_new);
+    ASSERT_TRUE(new_pdev.TakeOver(old_pdev.get()));
+    EXPECT_EQ(new_pdev.Manager()->GetConstraintHandler(), carried);
+    EXPECT_NE(old_pdev->Manager()->GetConstraintHandler(), carried);
+  }
+  ASSERT_NE(carried->GetCstDMM(), nullptr);
+  EXPECT_EQ(carried->GetCstDMM()->GetDeviceModelMgr(), new_pdev.Manager());
+  EXPECT_TRUE(new_pdev.Manager()->RefreshConstraints());
 }
 
 TEST_F(JobInfoFileAtStartDoc, DocumentStringsReachTheEngine) {

@@ -217,17 +217,19 @@ TEST_F(TraceLog, ItemDumpsFollowTheirSelectorsAndExtraItems) {
 }
 
 // A secret setting (a pass code, a password) is written masked whatever the
-// selector or the extra items ask; other texts are written as they are.
+// selector or the extra items ask; other texts are written as they are, in
+// the ANSI code page.
 TEST_F(TraceLog, SecretItemsAreMasked) {
   Configure("Log=0x00010011\nLOGOUT.DDMID=0x1427\nLOGOUT.DDMID=0x0129\n");
   Context ctx;
-  ctx.model.texts = {{5159, u"4711"}, {297, u"DRAFT"}};
+  ctx.model.texts = {{5159, u"4711"}, {297, u"DRAFT \u00e9t\u00e9"}};
   ctx.model.secrets = {5159};
   QdvTraceItems(0x10000, "<OUTPUT DEVMODE>", &ctx.c, nullptr);
   const std::string log = Log();
   EXPECT_NE(log.find("[0x1427] = [********]\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("4711"), std::string::npos) << log;
-  EXPECT_NE(log.find("[0x0129] = [DRAFT]\n"), std::string::npos) << log;
+  // In the ANSI code page (1252): one byte for each accented letter.
+  EXPECT_NE(log.find("[0x0129] = [DRAFT \xE9t\xE9]\n"), std::string::npos) << log;
 }
 
 // The DEVMODE block of a dump names every dmFields bit with the debug log's

@@ -130,6 +130,26 @@ TEST_F(SealwiseText, NarrowCopiesAreCutAtWholeCharacters) {
   }
 }
 
+// The engine's ANSI conversions give new blocks: the narrow length in bytes
+// without the zero, the wide one in characters with it.
+TEST_F(SealwiseText, AnsiConversionsStateTheirLengths) {
+  sandbox_.Set("codepage", "932");
+  char* narrow = nullptr;
+  DWORD bytes = 0;
+  ASSERT_TRUE(QdvToNarrow(u"A\u65E5\u672C", &narrow, &bytes));
+  EXPECT_EQ(bytes, 5u);
+  EXPECT_EQ(std::string(narrow), "A\x93\xfa\x96\x7b");
+  WCHAR* wide = nullptr;
+  DWORD chars = 0;
+  ASSERT_TRUE(QdvToWide(narrow, &wide, &chars));
+  EXPECT_EQ(chars, 4u);
+  EXPECT_EQ(std::u16string(wide), u"A\u65E5\u672C");
+  GlobalFree(narrow);
+  GlobalFree(wide);
+  EXPECT_FALSE(QdvToNarrow(nullptr, &narrow, &bytes));
+  EXPECT_FALSE(QdvToWide("x", nullptr, &chars));
+}
+
 TEST_F(SealwiseText, JobInformationRecordHoldsTheTextsAtTheirPlaces) {
   sandbox_.Set("codepage", "1252");
   QdvCreateLocks();

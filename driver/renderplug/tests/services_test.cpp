@@ -466,6 +466,17 @@ TEST_F(JobClientId, OnlyForAJobMonitorThatKnowsItAndNotWhenSwitchedOff) {
   t.manager->values["JobMon_IF_Version"] = "256";
   char buffer[64] = {};
   EXPECT_EQ(OemGetJobClientId(nullptr, &t.pdev, buffer), 0);
+  // A model without a subkey of its own is switched off under the
+  // undefined one, where the user-interface side looks as well.
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Undefined\\Print Driver Data\\JCID", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, u"Disabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  TablePdev bare;
+  bare.manager->values["JobMon_IF_Version"] = "256";
+  EXPECT_EQ(OemGetJobClientId(nullptr, &bare.pdev, buffer), 0);
 }
 
 class Sealwise : public pal::test::SandboxTest {};
