@@ -144,10 +144,11 @@ TEST_F(SampleRules, FollowUpChangesChainSeveralLevelsInKeyOrder) {
   const CstRecordList s = Solutions(p_->Handler(), "Booklet", "On", &ok);
   ASSERT_TRUE(ok);
   // Booklet -> duplex and saddle stitch -> finisher tray -> no job offset
-  // and the job header's bin of the finisher tray.
+  // (no offset stacking) and the job header's bin of the finisher tray.
   EXPECT_EQ(s, (CstRecordList{{"Booklet", "On", 0},
                               {"Duplex", "DuplexShortEdge", 0},
                               {"JobOffset", "Off", 0},
+                              {"OffsetStacking", "None", 0},
                               {"OutputBin", "FinisherTray", 0},
                               {"PJLOutputBin", "OUTBIN1", 0},
                               {"Staple", "SaddleStitch", 0}}));

@@ -313,19 +313,31 @@ const Row kRows[] = {
      {"@PJL SET OUTBIN=SIDETRAY"}, -1, -1, {}},
     // With a finisher installed: the staple picked names the finisher's
     // staples and their place, and takes the finisher tray it needs (the
-    // sheet says so).
+    // sheet says so). The tray the output-tray rules set is taken again
+    // when printing starts: the job goes to the finisher's bin, not offset.
     {"StapleTopLeft",
      {Choose(kFinishing, kStaple, u"Top Left"), AnswerOk(kFinishing)},
      {{"Staple", "TopLeft"}, {"StapleInMenu", "Staple1"}, {"1Staple", "P_TL_L_TL"}, {"OutputBin", "FinisherTray"}},
-     {"@PJL SET FINISH=ON", "@PJL SET STAPLE=TOPLEFT", "@PJL SET JOBATTR=\"@STLL=STAPLE\""},
+     {"@PJL SET FINISH=ON", "@PJL SET STAPLE=TOPLEFT", "@PJL SET JOBATTR=\"@STLL=STAPLE\"", "@PJL SET OUTBIN=OUTBIN1",
+      "@PJL SET JOBOFFSET=OFF"},
      -1,
      -1,
      {},
      {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
     {"StapleDualLeft",
      {Choose(kFinishing, kStaple, u"Two Staples Left"), AnswerOk(kFinishing)},
-     {{"Staple", "DualLeft"}, {"StapleInMenu", "Staple2"}, {"2Staple", "P_L_L_T"}},
-     {"@PJL SET STAPLE=LEFTDUAL"},
+     {{"Staple", "DualLeft"}, {"StapleInMenu", "Staple2"}, {"2Staple", "P_L_L_T"}, {"OutputBin", "FinisherTray"}},
+     {"@PJL SET STAPLE=LEFTDUAL", "@PJL SET OUTBIN=OUTBIN1", "@PJL SET JOBOFFSET=OFF"},
+     -1,
+     -1,
+     {},
+     {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
+    // The finisher tray (which the finisher's offset needs, so the device
+    // sheet's OK already chose it): its bin, no offset, nothing finished.
+    {"FinisherTray",
+     {Choose(kFinishing, kOutputBin, u"Finisher Tray")},
+     {{"OutputBin", "FinisherTray"}, {"Staple", "None"}},
+     {"@PJL SET OUTBIN=OUTBIN1", "@PJL SET JOBOFFSET=OFF", "@PJL SET FINISH=NONE"},
      -1,
      -1,
      {},
