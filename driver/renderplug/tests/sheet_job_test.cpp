@@ -42,16 +42,17 @@ using pal::printcore::CoreKind;
 // user picks from (the model's dialog items).
 enum Tab { kBasic = 0, kFinishing = 1 };
 constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003;
-constexpr int kStaple = 2202, kOutputBin = 2204, kMultipleUp = 2208, kOutputColor = 6851;
+constexpr int kStaple = 2202, kOutputBin = 2204, kBooklet = 2206, kMultipleUp = 2208, kOutputColor = 6851;
+constexpr int kFinishingMenu = 2220;
 
 // The device sheet's tab and the installed finisher.
 constexpr int kConfiguration = 0, kFinisher = 2303;
 
 // One act of the user on the sheet: on a tab, pick an item of a combo box
-// by its text, type into a box, click a button, or answer the message the
-// sheet shows with OK.
+// by its text, type into a box, click a button, pick an item of the menu a
+// button dropped by its text, or answer the message the sheet shows with OK.
 struct Pick {
-  enum Kind { Choose, Type, Click, Answer } kind;
+  enum Kind { Choose, Type, Click, Item, Answer } kind;
   Tab tab;
   int id;
   std::u16string text;
@@ -59,6 +60,7 @@ struct Pick {
 Pick Choose(Tab tab, int id, std::u16string text) { return {Pick::Choose, tab, id, std::move(text)}; }
 Pick TypeIn(Tab tab, int id, std::u16string text) { return {Pick::Type, tab, id, std::move(text)}; }
 Pick Press(Tab tab, int id) { return {Pick::Click, tab, id, {}}; }
+Pick MenuItem(Tab tab, std::u16string text) { return {Pick::Item, tab, 0, std::move(text)}; }
 Pick AnswerOk(Tab tab) { return {Pick::Answer, tab, IDOK, {}}; }
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
@@ -72,6 +74,7 @@ struct Row {
   int source = -1;                 // their paper source byte (-1: not asked)
   std::vector<std::string> tail;   // lines of the job's end
   std::vector<Pick> device = {};   // picks on the device sheet first (the printer's installed options)
+  std::u16string message = {};     // a message the sheet showed, whole (empty: not asked)
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -122,13 +125,15 @@ class SheetRoads : public pal::test::SandboxTest {
     return host_->devmode();
   }
 
-  // The printer's device sheet, left with OK.
+  // The printer's device sheet, left with OK; opened as the printers folder
+  // opens it, by a host of its own.
   void RunDeviceSheet(const std::vector<Pick>& picks) {
     Host();
     Queue(picks, IDOK);
     EXPECT_EQ(host_->DevicePropertySheets(nullptr, 0), CPSUI_OK);
     ExpectEveryStepTaken();
     ui::Reset();
+    host_.reset();
   }
 
   static void ExpectEveryStepTaken() {
@@ -151,6 +156,7 @@ class SheetRoads : public pal::test::SandboxTest {
         case Pick::Choose: steps.push_back(ui::SelectText(pick.id, pick.text)); break;
         case Pick::Type: steps.push_back(ui::SetText(pick.id, pick.text)); break;
         case Pick::Click: steps.push_back(ui::Click(pick.id)); break;
+        case Pick::Item: steps.push_back(ui::ClickText(pick.text)); break;
         case Pick::Answer: steps.push_back(ui::Click(IDOK)); break;
       }
     }
@@ -158,7 +164,8 @@ class SheetRoads : public pal::test::SandboxTest {
     ui::Queue(std::move(steps));
   }
 
-  // A setting as the DEVMODE holds it, read as the rendering side reads it.
+  // A setting as the DEVMODE holds it, read as the rendering side reads it
+  // (with the document's settings kept beside it).
   std::string SettingOf(std::vector<BYTE> bytes, const std::string& feature) {
     auto* devmode = reinterpret_cast<DEVMODEW*>(bytes.data());
     void* p = nullptr;
@@ -179,7 +186,7 @@ class SheetRoads : public pal::test::SandboxTest {
       data.SetDescription(Kvpf::CDXDSingleton::GetInstance().GetDescription(sample_->printer()));
       value = "(unreadable)";
       if (manager.Init(1) == S_OK) {
-        data.LoadSettings(sample_->printer(), 0, 1, 0);
+        data.LoadSettings(sample_->printer(), 4, 1, 0);
         if (data.GetValue(feature, value) != S_OK) value = "(unreadable)";
       }
     }
@@ -252,6 +259,16 @@ TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
   if (!row.device.empty()) RunDeviceSheet(row.device);
   const std::vector<BYTE> devmode = RunSheet(row.picks);
   ASSERT_GE(devmode.size(), sizeof(DEVMODEW));
+  if (!row.message.empty()) {
+    std::string told;
+    bool found = false;
+    for (const auto& shown : ui::Shown()) {
+      if (shown.text.empty()) continue;
+      told += pal::ToUtf8(shown.text) + "\n";
+      found = found || shown.text == row.message;
+    }
+    EXPECT_TRUE(found) << pal::ToUtf8(row.message) << "\nnot among the messages:\n" << told;
+  }
   for (const auto& [feature, option] : row.settings) EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
   std::string bytes;
   qdvdecode::Job on_dc, on_host;
@@ -342,6 +359,44 @@ const Row kRows[] = {
      -1,
      {},
      {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
+    // Without a finisher the staples and the finisher tray are refused, and
+    // the sheet says why.
+    {"StapleWithoutFinisher",
+     {Choose(kFinishing, kStaple, u"Top Left"), AnswerOk(kFinishing)},
+     {{"Staple", "None"}, {"StapleInMenu", "Off"}, {"OutputBin", "CenterTray"}},
+     {"@PJL SET FINISH=NONE", "@PJL SET STAPLE=NONE", "@PJL SET OUTBIN=MAINTRAY"},
+     -1,
+     -1,
+     {},
+     {},
+     u"Staple cannot be set to Top Left with these settings:\r\n    Output Tray: Center Tray\r\n    Finisher: None\r\n"},
+    // The refusal names what stands in the way; the tray stays.
+    {"FinisherTrayWithoutFinisher",
+     {Choose(kFinishing, kOutputBin, u"Finisher Tray"), AnswerOk(kFinishing)},
+     {{"OutputBin", "CenterTray"}, {"PJLOutputBin", "MAINTRAY"}},
+     {"@PJL SET OUTBIN=MAINTRAY"},
+     -1,
+     -1,
+     {},
+     {},
+     u"Output Tray cannot be set to Finisher Tray with these settings:\r\n    Offset Each Job: On\r\n    Finisher: None\r\n"},
+    {"TwoHolePunch",
+     {Press(kFinishing, kFinishingMenu), MenuItem(kFinishing, u"2 Holes")},
+     {{"PunchHoleInMenu", "2Hole"}},
+     {"@PJL SET FINISH=ON", "@PJL SET PUNCH=LEFT"},
+     -1,
+     -1,
+     {},
+     {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
+    {"BookletSaddleStitch",
+     {Choose(kFinishing, kBooklet, u"On"), AnswerOk(kFinishing)},
+     {{"Booklet", "On"}, {"PageLayout", "Booklet"}, {"Staple", "SaddleStitch"}, {"FoldingType", "BiFoldAndStapleMultiple"},
+      {"Duplex", "DuplexShortEdge"}, {"OutputBin", "FinisherTray"}},
+     {"@PJL SET FINISH=ON", "@PJL SET STAPLE=SADDLE"},
+     -1,
+     -1,
+     {},
+     {Choose(Tab(kConfiguration), kFinisher, u"Booklet Finisher C")}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows),
