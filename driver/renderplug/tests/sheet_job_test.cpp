@@ -43,7 +43,9 @@ using pal::printcore::CoreKind;
 enum Tab { kBasic = 0, kFinishing = 1 };
 constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003;
 constexpr int kStaple = 2202, kOutputBin = 2204, kBooklet = 2206, kMultipleUp = 2208, kOutputColor = 6851;
-constexpr int kFinishingMenu = 2220;
+constexpr int kFinishingMenu = 2220, kJobType = 2214, kJobTypeSetup = 2224;
+// The secure print dialog the job type opens.
+constexpr int kSecureUser = 6104, kSecurePasscode = 6106;
 
 // The device sheet's tab and the installed finisher.
 constexpr int kConfiguration = 0, kFinisher = 2303;
@@ -75,6 +77,9 @@ struct Row {
   std::vector<std::string> tail;   // lines of the job's end
   std::vector<Pick> device = {};   // picks on the device sheet first (the printer's installed options)
   std::u16string message = {};     // a message the sheet showed, whole (empty: not asked)
+  // Lines of the job's end printed on the printer DC only: the print-core
+  // host drives no document events yet, which hand the job's type over.
+  std::vector<std::string> dc_tail = {};
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -276,6 +281,8 @@ TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
     SCOPED_TRACE("printed on the printer DC");
     on_dc = PrintOnDc(devmode, &bytes);
     ExpectJob(row, on_dc);
+    for (const auto& text : row.dc_tail)
+      EXPECT_NE(on_dc.tail.find(text), std::string::npos) << text << "\nin the end:\n" << on_dc.tail;
   }
   {
     SCOPED_TRACE("printed through the print-core host");
@@ -397,6 +404,21 @@ const Row kRows[] = {
      -1,
      {},
      {Choose(Tab(kConfiguration), kFinisher, u"Booklet Finisher C")}},
+    // Secure print: without a user the job type is refused, and the secure
+    // print dialog opens for the user and the passcode; the printer holds
+    // the job under them, the passcode as the job's key.
+    {"SecurePrint",
+     {Choose(kFinishing, kJobType, u"Secure Print"), AnswerOk(kFinishing), AnswerOk(kFinishing),
+      TypeIn(kFinishing, kSecureUser, u"kim"), TypeIn(kFinishing, kSecurePasscode, u"1234"), AnswerOk(kFinishing)},
+     {{"JobType", "SecurePrint"}, {"SecurePrintUserID", "kim"}, {"SecurePrintPasscode", "1234"}},
+     {"@PJL SET HOLD=STORE", "@PJL SET HOLDTYPE=PRIVATE", "@PJL SET HOLDENCRYPTKEY=\"ekRjUg==\"",
+      "@PJL SET USERNAME=\"kim\"", "@PJL SET JOBNAME=\"Leaflet\""},
+     -1,
+     -1,
+     {},
+     {},
+     u"Job Type cannot be set to Secure Print with these settings:\r\n    User ID: (not entered)\r\n",
+     {"STOREDJOBTYPE=SECURITY"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows),
