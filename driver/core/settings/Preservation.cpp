@@ -357,7 +357,10 @@ bool CPreservation::ReadDocPropValue(const std::u16string& section, const std::s
 bool CPreservation::WriteDocPropValue(const std::u16string& section, const std::string& keyword,
                                       const std::u16string& value) {
   std::u16string file;
-  if (!DocPropFile(file) || GetFileSizeByName(file) == 0) return false;
+  // The file an application's sheet has just made is empty; it takes the
+  // values all the same. Only a file that is not there refuses them.
+  WIN32_FIND_DATAW found{};
+  if (!DocPropFile(file) || !FindFileData(file, &found)) return false;
   CFeatureOnDevmode* feature = FindFeature(keyword);
   std::u16string stored = feature && feature->IsByteArray() ? value : WideToHexString(value);
   return WritePrivateProfileStringW(section.c_str(), WideToHexString(Utf8ToWide(keyword)).c_str(), stored.c_str(),

@@ -78,7 +78,7 @@ TEST_F(SampleRules, ChecksDecideLevelMessageCausesAndChanges) {
        "On",
        kCstChange,
        "WARNING_210",
-       {{"Duplex", "DuplexShortEdge", 2}, {"Staple", "SaddleStitch", 2}}},
+       {{"PageLayout", "Booklet", 1}, {"Duplex", "DuplexShortEdge", 2}, {"Staple", "SaddleStitch", 2}}},
       {{{"PaperType", "Envelope"}}, "Duplex", "DuplexLongEdge", kCstNotAllow, "WARNING_221", {}},
       {{}, "PaperType", "Envelope", kCstChange, "WARNING_220", {{"Duplex", "None", 2}}},
       {{{"Duplex", "None"}}, "PaperType", "Envelope", kCstNormal, "", {}},
@@ -96,10 +96,10 @@ TEST_F(SampleRules, ChecksDecideLevelMessageCausesAndChanges) {
        "",
        {{"InputBin", "Auto", 1}}},
       {{{"InputBin", "Tray1"}}, "PaperSize", "A3", kCstChange, "WARNING_262", {{"InputBin", "Tray2", 2}}},
-      // Without a finisher stapling is dimmed; the message is that of the last rule that fired.
+      // Without a finisher stapling is refused; the message is that of the last rule that fired.
       // The staple count and place follow the staple chosen.
-      {{}, "Staple", "TopLeft", kCstDimout, "WARNING_202", kTopLeftChanges},
-      {{{"PaperSize", "EnvDL"}}, "Staple", "TopLeft", kCstDimout, "WARNING_213", kTopLeftChanges},
+      {{}, "Staple", "TopLeft", kCstNotAllow, "WARNING_201", kTopLeftChanges},
+      {{{"PaperSize", "EnvDL"}}, "Staple", "TopLeft", kCstNotAllow, "WARNING_213", kTopLeftChanges},
       {{{"Finisher", "BFinisher"}, {"PaperSize", "EnvDL"}},
        "Staple",
        "TopLeft",
@@ -143,13 +143,18 @@ TEST_F(SampleRules, FollowUpChangesChainSeveralLevelsInKeyOrder) {
   bool ok = false;
   const CstRecordList s = Solutions(p_->Handler(), "Booklet", "On", &ok);
   ASSERT_TRUE(ok);
-  // Booklet -> duplex and saddle stitch -> finisher tray -> no job offset
+  // Booklet -> booklet layout, duplex and saddle stitch -> the fold with
+  // staples and the finisher tray -> no job offset (no offset stacking)
   // and the job header's bin of the finisher tray.
   EXPECT_EQ(s, (CstRecordList{{"Booklet", "On", 0},
+                              {"BookletFinishing", "FoldAndStaple", 0},
                               {"Duplex", "DuplexShortEdge", 0},
+                              {"FoldingType", "BiFoldAndStapleMultiple", 0},
                               {"JobOffset", "Off", 0},
+                              {"OffsetStacking", "None", 0},
                               {"OutputBin", "FinisherTray", 0},
                               {"PJLOutputBin", "OUTBIN1", 0},
+                              {"PageLayout", "Booklet", 0},
                               {"Staple", "SaddleStitch", 0}}));
   EXPECT_TRUE(p_->View().GetTentativeOptions().empty());
 }
@@ -170,7 +175,7 @@ TEST_F(SampleRules, ConstrainedOptionsAndFeaturesCarryTheirLevels) {
   CCstOptionsInfo staple;
   ASSERT_TRUE(p_->Handler().GetConstrainedOptions(nullptr, 0, "Staple", staple));
   ASSERT_NE(staple.Find("SaddleStitch"), nullptr);
-  EXPECT_EQ(staple.Find("SaddleStitch")->level, kCstDimout);
+  EXPECT_EQ(staple.Find("SaddleStitch")->level, kCstNotAllow);
   EXPECT_EQ(staple.Find("SaddleStitch")->message_id, "WARNING_201");
   CCstOptionsInfo bins;
   p_->Handler().GetConstrainedOptions(nullptr, 0, "OutputBin", bins);
@@ -227,8 +232,8 @@ TEST_F(SampleRules, TheNavigationDialogTurnsNonPaperChangesSilent) {
     const auto* top_left = staple.Find("TopLeft");
     ASSERT_NE(top_left, nullptr);
     EXPECT_EQ(top_left->level, std::string(navi) == "False" ? kCstChange : kCstSilentChange);
-    ASSERT_NE(staple.Find("SaddleStitch"), nullptr);  // the finisher cannot: dimmed either way
-    EXPECT_EQ(staple.Find("SaddleStitch")->level, kCstDimout);
+    ASSERT_NE(staple.Find("SaddleStitch"), nullptr);  // the finisher cannot: refused either way
+    EXPECT_EQ(staple.Find("SaddleStitch")->level, kCstNotAllow);
   }
 }
 
@@ -236,8 +241,10 @@ TEST_F(SampleRules, MacroCheckReportsTheSwitchSubjects) {
   p_->Set("Finisher", "BFinisher");
   CWhyCstInfo why;
   ASSERT_TRUE(p_->Handler().CheckConstraintsWithMacroCache(nullptr, 0, "Staple", "SaddleStitch", why));
-  EXPECT_EQ(why.GetLevel(), kCstDimout);
-  EXPECT_EQ(why.GetSwitchCauses(), (CstRecordList{{"Finisher", "BFinisher", kCstDimout}}));
+  EXPECT_EQ(why.GetLevel(), kCstNotAllow);
+  // The macro's switch, for the refusal and for the rule's named finisher.
+  EXPECT_EQ(why.GetSwitchCauses(),
+            (CstRecordList{{"Finisher", "BFinisher", kCstNotAllow}, {"Finisher", "BFinisher", kCstNormal}}));
   EXPECT_EQ(p_->View().GetMacroSwitchMap(), nullptr);
 }
 

@@ -53,6 +53,8 @@ class SampleJobHeader : public pal::test::SandboxTest {
     devmode_.dmFields = DM_COPIES | DM_COLLATE | DM_ORIENTATION;
     core_ = std::make_unique<model_test::Core>(model_test::CoreKind::Unidrv, model_test::CoreModel{});
     mgr_ = model_test::MakeManager(*core_, driver_->printer(), loader_, &devmode_, part_.get());
+    // The job's settings, as the renderer loads them.
+    mgr_->LoadSettings(driver_->printer(), 4, 1, 0);
     record_ = std::make_unique<JobInfoRecord>();
     record_->SetText(kJobItemDocumentName, "Quarterly report.docx");
     record_->SetText(kJobItemPrinterName, "Lumeno");

@@ -83,6 +83,9 @@ class SampleDataMgr : public pal::test::SandboxTest {
 };
 
 TEST_F(SampleDataMgr, EveryListedFeatureHasOptionsAndACurrentOneAmongThem) {
+  // The settings of a document, as an application's sheet loads them (the
+  // document's own values kept beside the DEVMODE among them).
+  mgr_.LoadSettings(driver_.printer(), 3, 1, 0);
   std::vector<std::string> features;
   ASSERT_EQ(data_.GetFeatureKeywords(features), S_OK);
   ASSERT_FALSE(features.empty());

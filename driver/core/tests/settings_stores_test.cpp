@@ -315,6 +315,32 @@ TEST_F(StoresTest, ValuesSurviveASaveAndAFreshStart) {
   }
 }
 
+// An application's sheet makes the document-property file empty and then
+// saves into it; a file that is not there takes nothing.
+TEST_F(StoresTest, NonDevSavesIntoTheEmptyDocumentFileItWasGiven) {
+  struct Case {
+    const char* name;
+    bool made;
+    const char* expected;
+  } cases[] = {{"a new empty file", true, "Hello"}, {"no file", false, "none"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string file = c.made ? u"C:\\docs\\new.tmp" : u"C:\\docs\\gone.tmp";
+    if (c.made) settings_test::WriteWindowsFile(file, "");
+    {
+      auto store = Make<CPreservation_NonDev>("OEMDM");
+      store->SetParameter(u"DocPropFileName", file);
+      store->Load(printer_, kSourceDocPropFile, 0);
+      ASSERT_EQ(store->SetFeatureValue(DataBlock(), "Comment", "Hello"), S_OK);
+      store->Save(printer_, kSourceDocPropFile);
+    }
+    auto store = Make<CPreservation_NonDev>("OEMDM");
+    store->SetParameter(u"DocPropFileName", file);
+    store->Load(printer_, kSourceDocPropFile, 0);
+    EXPECT_EQ(Get(*store, "Comment"), c.expected);
+  }
+}
+
 TEST_F(StoresTest, EncryptedDefaultIsTakenAsPlainText) {
   auto store = Make<CPreservation_NonDev>("OEMDM");
   store->Load(printer_, kSourceDefaults, 0);

@@ -42,16 +42,19 @@ using pal::printcore::CoreKind;
 // user picks from (the model's dialog items).
 enum Tab { kBasic = 0, kFinishing = 1 };
 constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003;
-constexpr int kStaple = 2202, kOutputBin = 2204, kMultipleUp = 2208, kOutputColor = 6851;
+constexpr int kStaple = 2202, kOutputBin = 2204, kBooklet = 2206, kMultipleUp = 2208, kOutputColor = 6851;
+constexpr int kFinishingMenu = 2220, kJobType = 2214, kJobTypeSetup = 2224;
+// The secure print dialog the job type opens.
+constexpr int kSecureUser = 6104, kSecurePasscode = 6106;
 
 // The device sheet's tab and the installed finisher.
 constexpr int kConfiguration = 0, kFinisher = 2303;
 
 // One act of the user on the sheet: on a tab, pick an item of a combo box
-// by its text, type into a box, click a button, or answer the message the
-// sheet shows with OK.
+// by its text, type into a box, click a button, pick an item of the menu a
+// button dropped by its text, or answer the message the sheet shows with OK.
 struct Pick {
-  enum Kind { Choose, Type, Click, Answer } kind;
+  enum Kind { Choose, Type, Click, Item, Answer } kind;
   Tab tab;
   int id;
   std::u16string text;
@@ -59,6 +62,7 @@ struct Pick {
 Pick Choose(Tab tab, int id, std::u16string text) { return {Pick::Choose, tab, id, std::move(text)}; }
 Pick TypeIn(Tab tab, int id, std::u16string text) { return {Pick::Type, tab, id, std::move(text)}; }
 Pick Press(Tab tab, int id) { return {Pick::Click, tab, id, {}}; }
+Pick MenuItem(Tab tab, std::u16string text) { return {Pick::Item, tab, 0, std::move(text)}; }
 Pick AnswerOk(Tab tab) { return {Pick::Answer, tab, IDOK, {}}; }
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
@@ -72,6 +76,10 @@ struct Row {
   int source = -1;                 // their paper source byte (-1: not asked)
   std::vector<std::string> tail;   // lines of the job's end
   std::vector<Pick> device = {};   // picks on the device sheet first (the printer's installed options)
+  std::u16string message = {};     // a message the sheet showed, whole (empty: not asked)
+  // Lines of the job's end printed on the printer DC only: the print-core
+  // host drives no document events yet, which hand the job's type over.
+  std::vector<std::string> dc_tail = {};
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -122,13 +130,15 @@ class SheetRoads : public pal::test::SandboxTest {
     return host_->devmode();
   }
 
-  // The printer's device sheet, left with OK.
+  // The printer's device sheet, left with OK; opened as the printers folder
+  // opens it, by a host of its own.
   void RunDeviceSheet(const std::vector<Pick>& picks) {
     Host();
     Queue(picks, IDOK);
     EXPECT_EQ(host_->DevicePropertySheets(nullptr, 0), CPSUI_OK);
     ExpectEveryStepTaken();
     ui::Reset();
+    host_.reset();
   }
 
   static void ExpectEveryStepTaken() {
@@ -151,6 +161,7 @@ class SheetRoads : public pal::test::SandboxTest {
         case Pick::Choose: steps.push_back(ui::SelectText(pick.id, pick.text)); break;
         case Pick::Type: steps.push_back(ui::SetText(pick.id, pick.text)); break;
         case Pick::Click: steps.push_back(ui::Click(pick.id)); break;
+        case Pick::Item: steps.push_back(ui::ClickText(pick.text)); break;
         case Pick::Answer: steps.push_back(ui::Click(IDOK)); break;
       }
     }
@@ -158,7 +169,8 @@ class SheetRoads : public pal::test::SandboxTest {
     ui::Queue(std::move(steps));
   }
 
-  // A setting as the DEVMODE holds it, read as the rendering side reads it.
+  // A setting as the DEVMODE holds it, read as the rendering side reads it
+  // (with the document's settings kept beside it).
   std::string SettingOf(std::vector<BYTE> bytes, const std::string& feature) {
     auto* devmode = reinterpret_cast<DEVMODEW*>(bytes.data());
     void* p = nullptr;
@@ -179,7 +191,7 @@ class SheetRoads : public pal::test::SandboxTest {
       data.SetDescription(Kvpf::CDXDSingleton::GetInstance().GetDescription(sample_->printer()));
       value = "(unreadable)";
       if (manager.Init(1) == S_OK) {
-        data.LoadSettings(sample_->printer(), 0, 1, 0);
+        data.LoadSettings(sample_->printer(), 4, 1, 0);
         if (data.GetValue(feature, value) != S_OK) value = "(unreadable)";
       }
     }
@@ -252,6 +264,16 @@ TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
   if (!row.device.empty()) RunDeviceSheet(row.device);
   const std::vector<BYTE> devmode = RunSheet(row.picks);
   ASSERT_GE(devmode.size(), sizeof(DEVMODEW));
+  if (!row.message.empty()) {
+    std::string told;
+    bool found = false;
+    for (const auto& shown : ui::Shown()) {
+      if (shown.text.empty()) continue;
+      told += pal::ToUtf8(shown.text) + "\n";
+      found = found || shown.text == row.message;
+    }
+    EXPECT_TRUE(found) << pal::ToUtf8(row.message) << "\nnot among the messages:\n" << told;
+  }
   for (const auto& [feature, option] : row.settings) EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
   std::string bytes;
   qdvdecode::Job on_dc, on_host;
@@ -259,6 +281,8 @@ TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
     SCOPED_TRACE("printed on the printer DC");
     on_dc = PrintOnDc(devmode, &bytes);
     ExpectJob(row, on_dc);
+    for (const auto& text : row.dc_tail)
+      EXPECT_NE(on_dc.tail.find(text), std::string::npos) << text << "\nin the end:\n" << on_dc.tail;
   }
   {
     SCOPED_TRACE("printed through the print-core host");
@@ -313,23 +337,88 @@ const Row kRows[] = {
      {"@PJL SET OUTBIN=SIDETRAY"}, -1, -1, {}},
     // With a finisher installed: the staple picked names the finisher's
     // staples and their place, and takes the finisher tray it needs (the
-    // sheet says so).
+    // sheet says so). The tray the output-tray rules set is taken again
+    // when printing starts: the job goes to the finisher's bin, not offset.
     {"StapleTopLeft",
      {Choose(kFinishing, kStaple, u"Top Left"), AnswerOk(kFinishing)},
      {{"Staple", "TopLeft"}, {"StapleInMenu", "Staple1"}, {"1Staple", "P_TL_L_TL"}, {"OutputBin", "FinisherTray"}},
-     {"@PJL SET FINISH=ON", "@PJL SET STAPLE=TOPLEFT", "@PJL SET JOBATTR=\"@STLL=STAPLE\""},
+     {"@PJL SET FINISH=ON", "@PJL SET STAPLE=TOPLEFT", "@PJL SET JOBATTR=\"@STLL=STAPLE\"", "@PJL SET OUTBIN=OUTBIN1",
+      "@PJL SET JOBOFFSET=OFF"},
      -1,
      -1,
      {},
      {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
     {"StapleDualLeft",
      {Choose(kFinishing, kStaple, u"Two Staples Left"), AnswerOk(kFinishing)},
-     {{"Staple", "DualLeft"}, {"StapleInMenu", "Staple2"}, {"2Staple", "P_L_L_T"}},
-     {"@PJL SET STAPLE=LEFTDUAL"},
+     {{"Staple", "DualLeft"}, {"StapleInMenu", "Staple2"}, {"2Staple", "P_L_L_T"}, {"OutputBin", "FinisherTray"}},
+     {"@PJL SET STAPLE=LEFTDUAL", "@PJL SET OUTBIN=OUTBIN1", "@PJL SET JOBOFFSET=OFF"},
      -1,
      -1,
      {},
      {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
+    // The finisher tray (which the finisher's offset needs, so the device
+    // sheet's OK already chose it): its bin, no offset, nothing finished.
+    {"FinisherTray",
+     {Choose(kFinishing, kOutputBin, u"Finisher Tray")},
+     {{"OutputBin", "FinisherTray"}, {"Staple", "None"}},
+     {"@PJL SET OUTBIN=OUTBIN1", "@PJL SET JOBOFFSET=OFF", "@PJL SET FINISH=NONE"},
+     -1,
+     -1,
+     {},
+     {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
+    // Without a finisher the staples and the finisher tray are refused, and
+    // the sheet says why.
+    {"StapleWithoutFinisher",
+     {Choose(kFinishing, kStaple, u"Top Left"), AnswerOk(kFinishing)},
+     {{"Staple", "None"}, {"StapleInMenu", "Off"}, {"OutputBin", "CenterTray"}},
+     {"@PJL SET FINISH=NONE", "@PJL SET STAPLE=NONE", "@PJL SET OUTBIN=MAINTRAY"},
+     -1,
+     -1,
+     {},
+     {},
+     u"Staple cannot be set to Top Left with these settings:\r\n    Output Tray: Center Tray\r\n    Finisher: None\r\n"},
+    // The refusal names what stands in the way; the tray stays.
+    {"FinisherTrayWithoutFinisher",
+     {Choose(kFinishing, kOutputBin, u"Finisher Tray"), AnswerOk(kFinishing)},
+     {{"OutputBin", "CenterTray"}, {"PJLOutputBin", "MAINTRAY"}},
+     {"@PJL SET OUTBIN=MAINTRAY"},
+     -1,
+     -1,
+     {},
+     {},
+     u"Output Tray cannot be set to Finisher Tray with these settings:\r\n    Offset Each Job: On\r\n    Finisher: None\r\n"},
+    {"TwoHolePunch",
+     {Press(kFinishing, kFinishingMenu), MenuItem(kFinishing, u"2 Holes")},
+     {{"PunchHoleInMenu", "2Hole"}},
+     {"@PJL SET FINISH=ON", "@PJL SET PUNCH=LEFT"},
+     -1,
+     -1,
+     {},
+     {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
+    {"BookletSaddleStitch",
+     {Choose(kFinishing, kBooklet, u"On"), AnswerOk(kFinishing)},
+     {{"Booklet", "On"}, {"PageLayout", "Booklet"}, {"Staple", "SaddleStitch"}, {"FoldingType", "BiFoldAndStapleMultiple"},
+      {"Duplex", "DuplexShortEdge"}, {"OutputBin", "FinisherTray"}},
+     {"@PJL SET FINISH=ON", "@PJL SET STAPLE=SADDLE"},
+     -1,
+     -1,
+     {},
+     {Choose(Tab(kConfiguration), kFinisher, u"Booklet Finisher C")}},
+    // Secure print: without a user the job type is refused, and the secure
+    // print dialog opens for the user and the passcode; the printer holds
+    // the job under them, the passcode as the job's key.
+    {"SecurePrint",
+     {Choose(kFinishing, kJobType, u"Secure Print"), AnswerOk(kFinishing), AnswerOk(kFinishing),
+      TypeIn(kFinishing, kSecureUser, u"kim"), TypeIn(kFinishing, kSecurePasscode, u"1234"), AnswerOk(kFinishing)},
+     {{"JobType", "SecurePrint"}, {"SecurePrintUserID", "kim"}, {"SecurePrintPasscode", "1234"}},
+     {"@PJL SET HOLD=STORE", "@PJL SET HOLDTYPE=PRIVATE", "@PJL SET HOLDENCRYPTKEY=\"ekRjUg==\"",
+      "@PJL SET USERNAME=\"kim\"", "@PJL SET JOBNAME=\"Leaflet\""},
+     -1,
+     -1,
+     {},
+     {},
+     u"Job Type cannot be set to Secure Print with these settings:\r\n    User ID: (not entered)\r\n",
+     {"STOREDJOBTYPE=SECURITY"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows),
