@@ -314,12 +314,17 @@ TEST_F(SpoolerTest, SetPrinterKeepsDefaultsPerPrinterAndPerUser) {
   buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(fresh, 2, b, s, n); });
   info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
   EXPECT_EQ(std::u16string(info->pComment), u"second floor");
-  EXPECT_EQ(info->pDevMode->dmCopies, 3);
+  EXPECT_EQ(info->pDevMode->dmCopies, 5) << "level 2 answers the user's own default";
   buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(fresh, 9, b, s, n); });
   EXPECT_EQ(reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode->dmCopies, 5);
   ASSERT_TRUE(SetPrinterW(admin, 8, reinterpret_cast<LPBYTE>(&eight), 0));
   buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(fresh, 8, b, s, n); });
   EXPECT_EQ(reinterpret_cast<PRINTER_INFO_8W*>(buf.data())->pGlobalDevMode->dmCopies, 4);
+  // Another user has no default of their own: level 2 is the global one.
+  pal::SetSetting("user", "other");
+  buf = TwoCalls([&](LPBYTE b, DWORD s, LPDWORD n) { return GetPrinterW(fresh, 2, b, s, n); });
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode->dmCopies, 4);
+  pal::SetSetting("user", std::nullopt);
   ClosePrinter(fresh);
   ClosePrinter(admin);
 }

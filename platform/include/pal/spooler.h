@@ -363,6 +363,9 @@ PAL_EXPORT BOOL OpenPrinterW(LPWSTR printer_name, HANDLE* printer, LPPRINTER_DEF
 PAL_EXPORT BOOL ClosePrinter(HANDLE printer);
 PAL_EXPORT HANDLE AddPrinterW(LPWSTR server, DWORD level, LPBYTE info);
 PAL_EXPORT BOOL DeletePrinter(HANDLE printer);
+// A printer's default DEVMODE: level 8 the printer's global one, level 9
+// the user's own (set by the user with level 9), and level 2 the user's own
+// where the user has one, else the global one.
 PAL_EXPORT BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed);
 PAL_EXPORT BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD command);
 PAL_EXPORT BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,

@@ -275,7 +275,8 @@ void FillPrinter(Packer& p, BYTE* slot, DWORD level, const PrinterRecord& r, con
       i.pDriverName = p.String(r.driver);
       i.pComment = p.String(r.comment);
       i.pLocation = p.String(r.location);
-      PutDevmode(p, &i.pDevMode, r.devmode);
+      // The user's own default where the user has one, as Windows answers.
+      PutDevmode(p, &i.pDevMode, user_dm.empty() ? r.devmode : user_dm);
       i.pSepFile = p.String(r.sepfile);
       i.pPrintProcessor = p.String(r.processor);
       i.pDatatype = p.String(r.datatype);
@@ -514,7 +515,7 @@ PAL_EXPORT BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD si
     if (!record) return Fail(ERROR_INVALID_LEVEL);
     std::optional<PrinterRecord> r = ReadPrinter(h->printer);
     if (!r) return Fail(ERROR_INVALID_HANDLE);
-    std::vector<BYTE> user_dm = level == 9 ? PerUserDevmode(h->printer) : std::vector<BYTE>();
+    std::vector<BYTE> user_dm = level == 9 || level == 2 ? PerUserDevmode(h->printer) : std::vector<BYTE>();
     return FillBuffer(record, 1, buffer, size, needed, nullptr,
                       [&](Packer& p, BYTE* slot, size_t) { FillPrinter(p, slot, level, *r, user_dm); });
   });
