@@ -5,9 +5,13 @@
 // finisher chosen, the document sheet then offers the booklet, and the job
 // printed with it through the layer's printer DC, the rendering plug-in and
 // the spooler is read back by the test decoder. Both sheets run through the
-// layer's coreui.dll as the spooler's user interface runs a driver's.
+// layer's coreui.dll as the spooler's user interface runs a driver's, and the
+// document's events reach the user-interface plug-in the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +24,14 @@
 #include "description/DxdSingleton.h"
 #include "pal/controls.h"
 #include "pal/modules.h"
+#include "pal/gdi.h"
 #include "pal/paths.h"
+#include "pal/printhost.h"
 #include "pal/printuihost.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
+#include "qdvdecode/qdv_decoder.h"
+#include "sample_engine.h"
 #include "sandbox.h"
 #include "util/PrinterData.h"
 
@@ -51,24 +59,17 @@ HWND PageOf(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_
 class PrinterRoad : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
-    StageSampleFiles();
-    PutCopy(kStaging + u"coreui.dll", COREUI_MODULE);
-    PutCopy(kStaging + u"uiplug.dll", UIPLUG_MODULE);
-    std::vector<std::u16string> files = SampleFiles();
-    files.push_back(u"uiplug.dll");
-    printer_ = InstallDriver(kDriverName, files, u"Lumeno", u"kvdrv.dll", u"coreui.dll");
-    ASSERT_NE(printer_, nullptr);
-    std::u16string id;
-    ASSERT_TRUE(Kvpf::GetPrinterID(printer_, id));
+    core_ = pal::printcore::CreatePrintCore(engine_test::SampleCoreModel(), pal::printcore::CoreKind::Unidrv);
+    // The printer's core serves both its sheets and its DCs.
+    pal::printcore::SetPrinterUiPlugin(u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_);
+    pal::printcore::SetPrinterCore(u"Lumeno", core_);
+    sample_ = engine_test::SampleBehindCoreUi();
+    ASSERT_NE(sample_, nullptr);
+    printer_ = sample_->printer();
     for (const auto& [from, to] : {std::pair{AUTOCONF_MODULE_PATH, u"autoconf.dll"},
                                    {DEVQUERY_MODULE_PATH, u"devquery.dll"}, {PORTRESO_MODULE_PATH, u"portreso.dll"}})
       PutCopy(kDriverFolder + to, from);
     ASSERT_TRUE(dqtest::PutQueueOnCabledPrinter(printer_));
-    pal::printcore::CoreModel model;
-    model.features.push_back({"RESDLL", {{"x", {}}}, "", {}});
-    model.features.push_back({"PageSize", {{"A4", {}}, {"Letter", {}}}, "A4", {}});
-    core_ = pal::printcore::CreatePrintCore(std::move(model), pal::printcore::CoreKind::Unidrv);
-    pal::printcore::SetPrinterUiPlugin(u"Lumeno", kDriverFolder + u"uiplug.dll", core_);
     coreui_ = LoadLibraryW((kDriverFolder + u"coreui.dll").c_str());
     ASSERT_NE(coreui_, nullptr);
     document_ = reinterpret_cast<PFNPROPSHEETUI>(GetProcAddress(coreui_, "DrvDocumentPropertySheets"));
@@ -79,12 +80,13 @@ class PrinterRoad : public pal::test::SandboxTest {
   void TearDown() override {
     ui::Reset();
     pal::printcore::SetPrinterUiPlugin(u"Lumeno", u"", nullptr);
+    pal::printcore::SetPrinterCore(u"Lumeno", nullptr);
     if (coreui_) FreeLibrary(coreui_);
-    if (core_) core_->Release();
     for (int i = 0; i < 500 && GetModuleHandleW(u"autoconf.dll"); ++i) Sleep(10);
     agent_.reset();
     net_.reset();
-    if (printer_) ClosePrinter(printer_);
+    sample_.reset();
+    if (core_) core_->Release();
   }
 
   // The device sheet as the printer's properties show it.
@@ -121,6 +123,29 @@ class PrinterRoad : public pal::test::SandboxTest {
     settings.GetValue(nullptr, 0, feature, value);
     return value;
   }
+  // The application's document printed on the printer's DC with `devmode`,
+  // read back from the spooler's file.
+  qdvdecode::Job Print(std::vector<BYTE> devmode) {
+    HDC dc = CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, reinterpret_cast<DEVMODEW*>(devmode.data()));
+    EXPECT_NE(dc, nullptr) << GetLastError();
+    if (!dc) return {};
+    DOCINFOW info{sizeof info, u"Booklet", nullptr, nullptr, 0};
+    const int job = StartDocW(dc, &info);
+    EXPECT_GT(job, 0) << GetLastError();
+    if (job > 0) {
+      for (int page = 0; page < 4; ++page) {
+        EXPECT_GT(StartPage(dc), 0);
+        PatBlt(dc, 300, 300 + 100 * page, 900, 400, BLACKNESS);
+        EXPECT_GT(EndPage(dc), 0);
+      }
+      EXPECT_GT(EndDoc(dc), 0);
+    }
+    EXPECT_TRUE(DeleteDC(dc));
+    if (job <= 0) return {};
+    std::ifstream in(pal::spooler::SpoolFileOf(static_cast<DWORD>(job)), std::ios::binary);
+    return qdvdecode::DecodeJob(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  std::unique_ptr<engine_test::SampleEngine> sample_;
   HANDLE printer_ = nullptr;
   IUnknown* core_ = nullptr;
   HMODULE coreui_ = nullptr;
@@ -209,6 +234,15 @@ TEST_F(PrinterRoad, WhatThePrinterHasReachesTheDocumentSheetAndItsDevmode) {
   EXPECT_EQ(kept.staple, u"Saddle Stitch");
   EXPECT_EQ(kept.output_bin, u"Finisher Tray");
   EXPECT_EQ(kept.booklet_text, u"On");
+
+  // And the printer gets a booklet stapled at the fold, in the finisher's
+  // tray.
+  const qdvdecode::Job job = Print(devmode);
+  ASSERT_TRUE(job.ok()) << (job.problems.empty() ? "" : job.problems[0]);
+  for (const char* line : {"@BKLT=ON", "@FINISH=ON", "STAPLE=SADDLE", "OUTBIN=FINISHER"})
+    EXPECT_NE(job.head.find(line), std::string::npos) << line << "\nin the head:\n" << job.head;
+  for (const char* line : {"BOOKLETTYPE=", "SADDLESTAPLE=ON"})
+    EXPECT_NE(job.tail.find(line), std::string::npos) << line << "\nin the job's end:\n" << job.tail;
 }
 
 }  // namespace
