@@ -232,6 +232,8 @@ INT DdmIfContext::DocDataCommit(INT flags, bool postscript) {
       return kDdmIfFailure;
     printer = opened;
   }
+  // The user's own defaults say so in themselves.
+  if (kind_ != 1) manager_->SetValue("PrinterPreference", "True");
   // The print-time and printer-wide settings first, then the defaults' own.
   manager_->SaveSettings(printer, 0);
   manager_->SaveSettings(printer, 4);
@@ -241,14 +243,8 @@ INT DdmIfContext::DocDataCommit(INT flags, bool postscript) {
     PRINTER_INFO_8W info{devmode()};
     written = SetPrinterW(printer, 8, reinterpret_cast<LPBYTE>(&info), 0);
   } else {
-    // The printer's other information is written back as it is.
-    PrinterInfoBuffer current(printer);
-    current.level = 2;
-    if (current.Get() && current.buffer) {
-      auto* info = reinterpret_cast<PRINTER_INFO_2W*>(current.buffer);
-      info->pDevMode = devmode();
-      written = SetPrinterW(printer, 2, current.buffer, 0);
-    }
+    PRINTER_INFO_9W info{devmode()};
+    written = SetPrinterW(printer, 9, reinterpret_cast<LPBYTE>(&info), 0);
   }
   if (written) WriteFontSubstitutes();
   if (written && !WriteBackOwnWatermarks()) written = FALSE;

@@ -619,6 +619,19 @@ TEST_F(SettingsProgram, DevmodeCopyIsReadReplacedAndWrittenBack) {
   std::memcpy(block.Value(*block.Find(327)), &dual_left, 4);
   ASSERT_EQ(Write(block.bytes), 1);
   EXPECT_EQ(Ask(Request(0, 1002, 1, 0)), 1);
+  // The document defaults are the user's own: the printer's global ones
+  // stay as they were.
+  auto quality = [&](DWORD level) {
+    DWORD needed = 0;
+    GetPrinterW(driver_->printer(), level, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    if (!needed || !GetPrinterW(driver_->printer(), level, buffer.data(), needed, &needed)) return -1;
+    const DEVMODEW* dm = level == 9 ? reinterpret_cast<PRINTER_INFO_9W*>(buffer.data())->pDevMode
+                                    : reinterpret_cast<PRINTER_INFO_8W*>(buffer.data())->pGlobalDevMode;
+    return dm ? static_cast<int>(dm->dmPrintQuality) : -1;
+  };
+  EXPECT_EQ(quality(9), 1200);
+  EXPECT_NE(quality(8), 1200);
   context_.reset();
   Begin();
   EXPECT_EQ(Read().Integer(327), 2);
