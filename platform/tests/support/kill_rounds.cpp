@@ -80,7 +80,9 @@ void KillAtRandomMoments(const std::string& child_test, int rounds, const std::f
     SCOPED_TRACE("round " + std::to_string(round));
     const pid_t child = StartChild(child_test);
     ASSERT_GT(child, 0) << "the child process did not start";
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    // A child under the sanitizers on a loaded machine can take long to
+    // start and reach its first update; the wait ends as soon as it does.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(4);
     bool working = false;
     while (!(working = at_work()) && std::chrono::steady_clock::now() < limit) {
       int status = 0;
@@ -92,7 +94,7 @@ void KillAtRandomMoments(const std::string& child_test, int rounds, const std::f
     }
     if (working) std::this_thread::sleep_for(std::chrono::microseconds(extra_us(random)));
     const bool killed = KillAndReap(child);
-    ASSERT_TRUE(working) << "the child " << child_test << " committed no update within a minute";
+    ASSERT_TRUE(working) << "the child " << child_test << " committed no update within four minutes";
     ASSERT_TRUE(killed) << "the child " << child_test << " ended by itself";
     check(round);
     if (::testing::Test::HasFatalFailure()) return;
