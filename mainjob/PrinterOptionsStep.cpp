@@ -10,7 +10,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,11 +25,15 @@
 #include "pal/controls.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/printhost.h"
 #include "pal/printuihost.h"
 #include "pal/screen_gdi.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#ifdef MAINJOB_BOOKLET_STEP
+#include "qdvdecode/qdv_decoder.h"
+#endif
 #include "resource.h"
 #include "settings/PrinterDriverSettings.h"
 
@@ -72,7 +79,46 @@ std::string Finishing(HWND sheet) {
 struct Road {
   std::string memory_before, memory_after, finisher_after, answer, before, chosen, kept;
   int pictured = 0;
+  std::string printed;  // the job's finishing lines as the printer gets them
 };
+
+#ifdef MAINJOB_BOOKLET_STEP
+// The application's four pages printed with `devmode` through the
+// rendering plug-in; the finishing lines of the job's head and end, or why
+// there are none.
+std::string PrintBooklet(IUnknown* core, const std::vector<BYTE>& devmode) {
+  pal::printcore::HostSettings settings;
+  settings.printer = kQueue;
+  settings.core = core;
+  settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE_PATH);
+  settings.devmode = devmode;
+  auto host = pal::printcore::CreatePrintHost(std::move(settings));
+  std::string script = "document \"Board Pack\"\n";
+  for (int page = 0; page < 4; ++page) script += "page\nrect 300 300 900 400\nendpage\n";
+  script += "enddocument\n";
+  if (!host->Print(script)) return "not printed: " + host->message();
+  std::ifstream in(pal::spooler::SpoolFileOf(host->job_id()), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const auto job = qdvdecode::DecodeJob(bytes);
+  if (!job.ok()) return "undecodable: " + job.problems[0];
+  std::string lines;
+  for (const std::string* part : {&job.head, &job.tail}) {
+    std::istringstream text(*part);
+    for (std::string line; std::getline(text, line);) {
+      // "@PJL SET FINISH=ON" as "FINISH=ON"; the end's "@PJL COMMENT KVJOBINFO SADDLESTAPLE=ON" as its item.
+      for (const std::string word : {"FINISH=", "STAPLE=", "OUTBIN=", "JOBOFFSET=", "SADDLESTAPLE=", "BOOKLETTYPE="}) {
+        const size_t at = line.find(word);
+        if (at == std::string::npos || (at > 0 && line[at - 1] != ' ')) continue;
+        std::string item = line.substr(at);
+        while (!item.empty() && (item.back() == '\r' || item.back() == '\n')) item.pop_back();
+        lines += (lines.empty() ? "" : ", ") + item;
+        break;
+      }
+    }
+  }
+  return "job " + std::to_string(host->job_id()) + ": " + lines;
+}
+#endif
 
 void RunSheets(IUnknown* core, HANDLE printer, ui::Gallery* gallery, Road& road) {
   auto picture = [&](const char16_t* name, const char16_t* caption) {
@@ -125,6 +171,9 @@ void RunSheets(IUnknown* core, HANDLE printer, ui::Gallery* gallery, Road& road)
              ui::Click(IDCANCEL)});
   again->DocumentPropertySheets(nullptr, 0);
   ui::Reset();
+#ifdef MAINJOB_BOOKLET_STEP
+  road.printed = PrintBooklet(core, devmode);
+#endif
 }
 
 bool RunStep(const fs::path& samples, const fs::path& gallery_folder) {
@@ -184,10 +233,16 @@ bool RunStep(const fs::path& samples, const fs::path& gallery_folder) {
   std::printf("  document sheet, the finisher known: %s\n", road.before.c_str());
   std::printf("  booklet chosen: %s\n", road.chosen.c_str());
   std::printf("  its DEVMODE opened again: %s\n", road.kept.c_str());
+  if (!road.printed.empty()) std::printf("  printed:      %s\n", road.printed.c_str());
   std::printf("  gallery:      %d pictures\n", road.pictured);
   std::printf("  removed:      the agent and the namespaces of the step\n");
+#ifdef MAINJOB_BOOKLET_STEP
+  const bool stapled = road.printed.find("STAPLE=SADDLE") != std::string::npos;
+#else
+  const bool stapled = true;  // built without the test decoder: nothing is printed
+#endif
   return road.memory_after == "512MB" && road.finisher_after == "CFinisherBooklet" && !road.kept.empty() &&
-         road.kept == road.chosen;
+         road.kept == road.chosen && stapled;
 }
 
 }  // namespace
