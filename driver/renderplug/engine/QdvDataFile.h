@@ -87,6 +87,8 @@ WORD QdvLoadDeviceData(const WCHAR* path, QdvDataFile* main, QdvDataFile* compan
 WORD QdvLoadDeviceDataImages(std::vector<BYTE> main_image, std::vector<BYTE> companion_image, QdvDataFile* main,
                              QdvDataFile* companion);
 WORD QdvFreeDataFile(QdvDataFile* file);
+// The format level of the main file of the pair loaded last in the process.
+DWORD QdvDeviceDataLevel();
 WORD QdvReadDataHeader(QdvDataFile* file, QdvDataHeader* header);
 WORD QdvParseVersionText(const char* text, DWORD* major, DWORD* minor, DWORD* revision);
 WORD QdvReadRecordById(bool full, QdvDataFile* main, QdvDataFile* companion, WORD kind, WORD id, QdvRecord** out);
