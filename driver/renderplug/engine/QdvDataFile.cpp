@@ -691,15 +691,24 @@ bool SeekField(Reader& r, WORD field, WORD* count, WORD* size) {
 
 }  // namespace
 
-DWORD QdvGetFieldValue(QdvDataFile* file, WORD field, WORD element_size, WORD index) {
-  if (!file || !file->loaded || (element_size != 1 && element_size != 2 && element_size != 4)) return 0;
+WORD QdvReadFieldElement(QdvDataFile* file, WORD field, WORD element_size, WORD index, DWORD* value) {
+  if (value) *value = 0;
+  if (!file || !file->loaded || !value || (element_size != 1 && element_size != 2 && element_size != 4))
+    return kQdvBad;
   Reader r(file);
   WORD count = 0, size = 0;
-  if (!SeekField(r, field, &count, &size)) return 0;
+  if (!SeekField(r, field, &count, &size)) return kQdvBad;
   if (index >= count) index = 0;
   r.Skip(static_cast<DWORD>(index) * element_size);
-  DWORD v = element_size == 1 ? r.U8() : element_size == 2 ? r.U16() : r.U32();
-  return r.ok() ? v : 0;
+  const DWORD v = element_size == 1 ? r.U8() : element_size == 2 ? r.U16() : r.U32();
+  if (!r.ok()) return r.status();
+  *value = v;
+  return kQdvOk;
+}
+
+DWORD QdvGetFieldValue(QdvDataFile* file, WORD field, WORD element_size, WORD index) {
+  DWORD value = 0;
+  return QdvReadFieldElement(file, field, element_size, index, &value) == kQdvOk ? value : 0;
 }
 
 WORD QdvReadFieldText(QdvDataFile* file, WORD field, WORD index, std::u16string* text) {

@@ -166,6 +166,12 @@ TEST_F(DeviceData, FieldsReadByShape) {
   EXPECT_EQ(QdvReadFieldText(main(), 35, 1, &text), kQdvOk);
   EXPECT_EQ(text, u"LumenoQdvRes.dll");
   EXPECT_EQ(QdvGetFieldValue(main(), 42, 2, 0), 0u);
+  DWORD value = 7;
+  EXPECT_EQ(QdvReadFieldElement(main(), 27, 2, 1, &value), kQdvOk);
+  EXPECT_EQ(value, 2u);
+  EXPECT_EQ(QdvReadFieldElement(main(), 42, 2, 0, &value), kQdvBad) << "no field past 41";
+  EXPECT_EQ(value, 0u);
+  EXPECT_EQ(QdvReadFieldElement(main(), 27, 3, 0, &value), kQdvBad) << "elements are 1, 2 or 4 bytes";
 }
 
 TEST_F(DeviceData, RecordsByKindIdAndOrdinal) {
