@@ -16,6 +16,9 @@ constexpr WORD kDirectoryOrder[] = {3, 4, 5, 6, 17, 7, 8, 9, 10, 11, 12, 13, 14,
 // The largest count of texts a font record may list.
 constexpr WORD kMaxFontTexts = 8191;
 
+// The format level of the device data loaded last, for the output layer.
+DWORD g_device_data_level = 0;
+
 struct FieldShape {
   WORD count;  // 0: a 16-bit count in the file
   WORD size;   // 0: every element starts with its own 16-bit size
@@ -105,6 +108,8 @@ HMODULE LoadStringLibrary(QdvDataFile* file, WORD number) {
   const WORD status = QdvReadFieldText(main, 35, static_cast<WORD>(number - 1), &name);
   main->position = position;
   if (status != kQdvOk || name.empty()) return nullptr;
+  // The library of the user's display language where it is installed.
+  QdvLocalizeDllName(name);
   WCHAR folder[261] = {};
   if (!QdvGetModuleFolder(folder, 261)) return nullptr;
   std::u16string path = std::u16string(folder) + name;
@@ -150,7 +155,7 @@ std::u16string DecodeText(QdvDataFile* file, const BYTE* bytes, WORD n) {
 }
 
 // A text field: 16-bit byte length and the bytes; length 0 has no text.
-bool ReadText(Reader& r, std::u16string* text, bool* present = nullptr) {
+bool QdvReadText(Reader& r, std::u16string* text, bool* present = nullptr) {
   WORD n = r.U16();
   const BYTE* bytes = n ? r.Take(n) : nullptr;
   if (!r.ok()) return false;
@@ -159,7 +164,7 @@ bool ReadText(Reader& r, std::u16string* text, bool* present = nullptr) {
   return true;
 }
 
-void ReadTypedValue(Reader& r, QdvTypedValue* v) {
+void QdvReadTypedValue(Reader& r, QdvTypedValue* v) {
   v->type = r.U8();
   v->length = r.U16();
   if (!r.ok() || v->length == 0) return;
@@ -186,7 +191,7 @@ void ReadTypedValue(Reader& r, QdvTypedValue* v) {
 
 // A list: 32-bit byte length, 16-bit count, elements. References are kept;
 // other elements are read through and dropped.
-void ReadList(Reader& r, WORD element, std::vector<WORD>* refs) {
+void QdvReadList(Reader& r, WORD element, std::vector<WORD>* refs) {
   DWORD length = r.U32();
   if (!r.Need(length)) return;
   const DWORD end = r.file()->position + length;
@@ -202,13 +207,13 @@ void ReadList(Reader& r, WORD element, std::vector<WORD>* refs) {
       }
       case 517: case 521:
         r.U16(); r.U8(); r.U16();
-        ReadTypedValue(r, &value);
+        QdvReadTypedValue(r, &value);
         if (element == 521) r.U8();
         break;
       case 518: r.U16(); r.U16(); r.U16(); break;
-      case 520: ReadText(r, &text); break;
+      case 520: QdvReadText(r, &text); break;
       case 526: r.U16(); r.U16(); r.U16(); break;
-      case 527: ReadTypedValue(r, &value); break;
+      case 527: QdvReadTypedValue(r, &value); break;
       default: r.Fail(kQdvBad);
     }
   }
@@ -232,7 +237,7 @@ void ReadSizeLink(Reader& r, QdvDataFile* main, QdvDataFile* companion, QdvRecor
   QdvFreeRecord(&pair, 17);
 }
 
-WORD LocateRecord(bool by_ordinal, QdvDataFile* main, QdvDataFile* companion, WORD kind, WORD key,
+WORD QdvLocateRecord(bool by_ordinal, QdvDataFile* main, QdvDataFile* companion, WORD kind, WORD key,
                   QdvDataFile** chosen, BYTE* selector) {
   if (!main || !main->loaded || !companion || !companion->loaded) return kQdvBad;
   int index = -1;
@@ -267,48 +272,48 @@ WORD LocateRecord(bool by_ordinal, QdvDataFile* main, QdvDataFile* companion, WO
   return kQdvMissing;
 }
 
-void ReadBody(bool full, Reader& r, QdvDataFile* main, QdvDataFile* companion, QdvRecord* rec) {
+void QdvReadRecordBody(bool full, Reader& r, QdvDataFile* main, QdvDataFile* companion, QdvRecord* rec) {
   const DWORD level = main->level;
   std::u16string text;
   QdvTypedValue value;
   switch (rec->kind) {
     case 3: case 4:
-      ReadText(r, &rec->name, &rec->has_name);
+      QdvReadText(r, &rec->name, &rec->has_name);
       rec->attribute = r.U8();
       rec->default_option = r.U16();
       rec->reference = r.U16();
-      ReadList(r, 515, &rec->options);
-      ReadList(r, 515, nullptr);
-      ReadList(r, 515, nullptr);
+      QdvReadList(r, 515, &rec->options);
+      QdvReadList(r, 515, nullptr);
+      QdvReadList(r, 515, nullptr);
       rec->data_block = r.U16();
-      if (level >= 1024) ReadText(r, &rec->second_name);
+      if (level >= 1024) QdvReadText(r, &rec->second_name);
       break;
     case 5: case 6: {
-      ReadText(r, &rec->name, &rec->has_name);
+      QdvReadText(r, &rec->name, &rec->has_name);
       WORD link = r.U16();
       rec->attribute16 = r.U16();
-      ReadList(r, 515, &rec->keys);
-      ReadList(r, 515, &rec->values);
+      QdvReadList(r, 515, &rec->keys);
+      QdvReadList(r, 515, &rec->values);
       if (r.ok() && rec->keys.size() != rec->values.size()) r.Fail(kQdvBad);
       if (level >= 512) rec->usable = r.U8();
-      if (level >= 1024) ReadText(r, &rec->second_name);
+      if (level >= 1024) QdvReadText(r, &rec->second_name);
       ReadSizeLink(r, main, companion, rec, 0, link);
       break;
     }
     case 7: case 8:
       r.U16(); r.U8(); r.U16();
-      ReadTypedValue(r, &value);
+      QdvReadTypedValue(r, &value);
       r.U16();
-      ReadText(r, &text);
-      ReadList(r, 521, nullptr);
-      ReadList(r, 517, nullptr);
+      QdvReadText(r, &text);
+      QdvReadList(r, 521, nullptr);
+      QdvReadList(r, 517, nullptr);
       break;
     case 9:
-      ReadList(r, 521, nullptr);
+      QdvReadList(r, 521, nullptr);
       r.U16(); r.U16(); r.U16();
       break;
     case 10: {
-      ReadText(r, &rec->name, &rec->has_name);
+      QdvReadText(r, &rec->name, &rec->has_name);
       rec->attribute = r.U8();
       WORD link1 = r.U16(), link3 = r.U16(), link2 = r.U16();
       rec->default_paper = r.U16();
@@ -326,8 +331,8 @@ void ReadBody(bool full, Reader& r, QdvDataFile* main, QdvDataFile* companion, Q
       break;
     }
     case 11: {
-      ReadText(r, &rec->name, &rec->has_name);
-      ReadText(r, &rec->second_name);
+      QdvReadText(r, &rec->name, &rec->has_name);
+      QdvReadText(r, &rec->second_name);
       for (auto* texts : {&rec->aliases, &rec->texts_b}) {
         WORD n = r.Count(2);
         if (n > kMaxFontTexts) r.Fail(kQdvBad);
@@ -349,7 +354,7 @@ void ReadBody(bool full, Reader& r, QdvDataFile* main, QdvDataFile* companion, Q
       r.U16();
       if (level >= 1024) {
         WORD n = r.Count(3);
-        for (WORD i = 0; i < n && r.ok(); ++i) ReadTypedValue(r, &value);
+        for (WORD i = 0; i < n && r.ok(); ++i) QdvReadTypedValue(r, &value);
       }
       break;
     }
@@ -370,24 +375,24 @@ void ReadBody(bool full, Reader& r, QdvDataFile* main, QdvDataFile* companion, Q
       break;
     }
     case 13: case 14:
-      ReadText(r, &rec->name, &rec->has_name);
+      QdvReadText(r, &rec->name, &rec->has_name);
       rec->target_kind = r.U16();
       rec->reference = r.U16();
       r.U16();
-      ReadList(r, 515, nullptr);
-      ReadList(r, 515, nullptr);
-      ReadTypedValue(r, &rec->value);
+      QdvReadList(r, 515, nullptr);
+      QdvReadList(r, 515, nullptr);
+      QdvReadTypedValue(r, &rec->value);
       rec->data_block = r.U16();
       break;
     case 15:
       r.U16();
-      ReadList(r, 521, nullptr);
-      ReadText(r, &text);
-      ReadText(r, &text);
+      QdvReadList(r, 521, nullptr);
+      QdvReadText(r, &text);
+      QdvReadText(r, &text);
       if (level >= 1280) r.U16();
       break;
     case 16: {
-      ReadList(r, 521, nullptr);
+      QdvReadList(r, 521, nullptr);
       r.U8(); r.U8();
       WORD n = r.U16();
       const BYTE* data = r.Take(n);
@@ -412,9 +417,9 @@ void ReadBody(bool full, Reader& r, QdvDataFile* main, QdvDataFile* companion, Q
         r.Fail(kQdvBad);
         break;
       }
-      ReadText(r, &rec->name, &rec->has_name);
+      QdvReadText(r, &rec->name, &rec->has_name);
       r.U8();
-      if (level >= 1024) ReadText(r, &rec->second_name);
+      if (level >= 1024) QdvReadText(r, &rec->second_name);
       break;
     case 20: {
       r.U16(); r.U8();
@@ -426,32 +431,32 @@ void ReadBody(bool full, Reader& r, QdvDataFile* main, QdvDataFile* companion, Q
       break;
     }
     case 21: case 24: {
-      ReadText(r, &text);
+      QdvReadText(r, &text);
       r.U32();
       WORD n = r.Count(5);
       for (WORD i = 0; i < n && r.ok(); ++i) {
         r.U16();
-        ReadTypedValue(r, &value);
+        QdvReadTypedValue(r, &value);
       }
       break;
     }
     case 22: {
       r.U16(); r.U16(); r.U8(); r.U16(); r.U8(); r.U16(); r.U16();
-      ReadList(r, 520, nullptr);
-      ReadList(r, 527, nullptr);
+      QdvReadList(r, 520, nullptr);
+      QdvReadList(r, 527, nullptr);
       break;
     }
     case 23:
-      ReadList(r, 521, nullptr);
-      ReadList(r, 526, nullptr);
+      QdvReadList(r, 521, nullptr);
+      QdvReadList(r, 526, nullptr);
       break;
     case 25:
       if (level < 8192) {
         r.Fail(kQdvBad);
         break;
       }
-      ReadText(r, &text);
-      ReadText(r, &text);
+      QdvReadText(r, &text);
+      QdvReadText(r, &text);
       break;
     default:
       r.Fail(kQdvBad);
@@ -466,7 +471,7 @@ WORD ReadRecord(bool by_ordinal, bool full, QdvDataFile* main, QdvDataFile* comp
   if (by_ordinal && key == 0) return kQdvBad;
   QdvDataFile* file = nullptr;
   BYTE selector = 0;
-  WORD status = LocateRecord(by_ordinal, main, companion, kind, key, &file, &selector);
+  WORD status = QdvLocateRecord(by_ordinal, main, companion, kind, key, &file, &selector);
   if (status != kQdvOk) return status;
   auto* rec = new (std::nothrow) QdvRecord;
   if (!rec) return kQdvNoMemory;
@@ -476,7 +481,7 @@ WORD ReadRecord(bool by_ordinal, bool full, QdvDataFile* main, QdvDataFile* comp
   Reader r(file);
   r.U32();
   rec->id = r.U16();
-  ReadBody(full, r, main, companion, rec);
+  QdvReadRecordBody(full, r, main, companion, rec);
   if (!r.ok()) {
     delete rec;
     return r.status();
@@ -485,7 +490,7 @@ WORD ReadRecord(bool by_ordinal, bool full, QdvDataFile* main, QdvDataFile* comp
   return kQdvOk;
 }
 
-WORD MapFile(const WCHAR* path, QdvDataFile* file) {
+WORD QdvMapDataFile(const WCHAR* path, QdvDataFile* file) {
   QdvEnterLock(0);
   HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   WORD status = kQdvBad;
@@ -505,7 +510,7 @@ WORD MapFile(const WCHAR* path, QdvDataFile* file) {
 }
 
 // Reads the header's version text and format level into the file.
-WORD ReadVersion(QdvDataFile* file) {
+WORD QdvReadDataVersion(QdvDataFile* file) {
   QdvDataHeader header;
   WORD status = QdvReadDataHeader(file, &header);
   if (status != kQdvOk) return status;
@@ -518,19 +523,23 @@ WORD FinishLoad(QdvDataFile* main, QdvDataFile* companion, const std::u16string&
   main->loaded = true;
   main->role = 2;
   main->scratch = std::make_shared<QdvDataScratch>();
-  WORD status = ReadVersion(main);
+  WORD status = QdvReadDataVersion(main);
   main->position = kHeaderSize;
   companion->loaded = true;
   companion->role = 0;
   companion->partner = main;
   companion->scratch = main->scratch;
-  if (status == kQdvOk) status = ReadVersion(companion);
+  if (status == kQdvOk) status = QdvReadDataVersion(companion);
   main->name = companion->name = name;
   if (status != kQdvOk) {
     QdvFreeDataFile(companion);
     QdvFreeDataFile(main);
+    return status;
   }
-  return status;
+  QdvEnterLock(0);
+  g_device_data_level = main->level;
+  QdvLeaveLock(0);
+  return kQdvOk;
 }
 
 }  // namespace
@@ -585,9 +594,9 @@ WORD QdvLoadDeviceData(const WCHAR* path, QdvDataFile* main, QdvDataFile* compan
   for (auto& c : ext)
     if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
   if (ext != u"DDD") return kQdvBad;
-  WORD status = MapFile(p.c_str(), main);
+  WORD status = QdvMapDataFile(p.c_str(), main);
   if (status != kQdvOk) return status;
-  status = MapFile((p.substr(0, dot) + u".cdd").c_str(), companion);
+  status = QdvMapDataFile((p.substr(0, dot) + u".cdd").c_str(), companion);
   if (status != kQdvOk) {
     main->image.clear();
     return status;
@@ -602,6 +611,13 @@ WORD QdvLoadDeviceDataImages(std::vector<BYTE> main_image, std::vector<BYTE> com
   main->image = std::move(main_image);
   companion->image = std::move(companion_image);
   return FinishLoad(main, companion, u"memory.ddd");
+}
+
+DWORD QdvDeviceDataLevel() {
+  QdvEnterLock(0);
+  const DWORD level = g_device_data_level;
+  QdvLeaveLock(0);
+  return level;
 }
 
 WORD QdvFreeDataFile(QdvDataFile* file) {
@@ -639,7 +655,7 @@ WORD QdvCountRecords(QdvDataFile* main, WORD kind, WORD* count) {
   QdvDataFile* file = nullptr;
   BYTE selector = 0;
   // Locating ordinal 1 checks the directory; the count follows the index head.
-  WORD status = LocateRecord(true, main, main, kind, 1, &file, &selector);
+  WORD status = QdvLocateRecord(true, main, main, kind, 1, &file, &selector);
   if (status != kQdvOk && status != kQdvMissing) return status;
   int index = 0;
   for (int i = 0; i < 23; ++i)
@@ -675,15 +691,24 @@ bool SeekField(Reader& r, WORD field, WORD* count, WORD* size) {
 
 }  // namespace
 
-DWORD QdvGetFieldValue(QdvDataFile* file, WORD field, WORD element_size, WORD index) {
-  if (!file || !file->loaded || (element_size != 1 && element_size != 2 && element_size != 4)) return 0;
+WORD QdvReadFieldElement(QdvDataFile* file, WORD field, WORD element_size, WORD index, DWORD* value) {
+  if (value) *value = 0;
+  if (!file || !file->loaded || !value || (element_size != 1 && element_size != 2 && element_size != 4))
+    return kQdvBad;
   Reader r(file);
   WORD count = 0, size = 0;
-  if (!SeekField(r, field, &count, &size)) return 0;
+  if (!SeekField(r, field, &count, &size)) return kQdvBad;
   if (index >= count) index = 0;
   r.Skip(static_cast<DWORD>(index) * element_size);
-  DWORD v = element_size == 1 ? r.U8() : element_size == 2 ? r.U16() : r.U32();
-  return r.ok() ? v : 0;
+  const DWORD v = element_size == 1 ? r.U8() : element_size == 2 ? r.U16() : r.U32();
+  if (!r.ok()) return r.status();
+  *value = v;
+  return kQdvOk;
+}
+
+DWORD QdvGetFieldValue(QdvDataFile* file, WORD field, WORD element_size, WORD index) {
+  DWORD value = 0;
+  return QdvReadFieldElement(file, field, element_size, index, &value) == kQdvOk ? value : 0;
 }
 
 WORD QdvReadFieldText(QdvDataFile* file, WORD field, WORD index, std::u16string* text) {
@@ -692,6 +717,6 @@ WORD QdvReadFieldText(QdvDataFile* file, WORD field, WORD index, std::u16string*
   WORD count = 0, size = 0;
   if (!SeekField(r, field, &count, &size) || index >= count) return kQdvBad;
   for (WORD i = 0; i < index && r.ok(); ++i) r.Skip(r.U16());
-  if (!ReadText(r, text)) return kQdvBad;
+  if (!QdvReadText(r, text)) return kQdvBad;
   return kQdvOk;
 }

@@ -87,6 +87,8 @@ WORD QdvLoadDeviceData(const WCHAR* path, QdvDataFile* main, QdvDataFile* compan
 WORD QdvLoadDeviceDataImages(std::vector<BYTE> main_image, std::vector<BYTE> companion_image, QdvDataFile* main,
                              QdvDataFile* companion);
 WORD QdvFreeDataFile(QdvDataFile* file);
+// The format level of the main file of the pair loaded last in the process.
+DWORD QdvDeviceDataLevel();
 WORD QdvReadDataHeader(QdvDataFile* file, QdvDataHeader* header);
 WORD QdvParseVersionText(const char* text, DWORD* major, DWORD* minor, DWORD* revision);
 WORD QdvReadRecordById(bool full, QdvDataFile* main, QdvDataFile* companion, WORD kind, WORD id, QdvRecord** out);
@@ -94,6 +96,9 @@ WORD QdvReadRecordByOrdinal(bool full, QdvDataFile* main, QdvDataFile* companion
                             QdvRecord** out);
 WORD QdvFreeRecord(QdvRecord** record, int kind);
 WORD QdvCountRecords(QdvDataFile* main, WORD kind, WORD* count);
+// Element `index` of a field of 1-, 2- or 4-byte elements (element 0 when
+// the index is past the field's count); the value form gives 0 on failure.
+WORD QdvReadFieldElement(QdvDataFile* file, WORD field, WORD element_size, WORD index, DWORD* value);
 DWORD QdvGetFieldValue(QdvDataFile* file, WORD field, WORD element_size, WORD index);
 // The field that holds the bytes of the printer's memory for downloaded
 // glyphs (one 32-bit value).

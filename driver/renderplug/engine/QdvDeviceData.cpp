@@ -250,6 +250,10 @@ WORD QdvReadModuleKeyword(QdvContext* context, int choice, std::u16string* file)
   const char* name = choice == 1 ? "*RMNieDLL:" : choice == 4 ? "*RMNieIFDLL:" : choice == 5 ? "*RMMMRDLL:" : nullptr;
   std::string v;
   if (!name || !file || !Keyword(context, name, &v) || v.empty()) return kQdvBad;
-  *file = pal::ToUtf16(v);
+  // The description's value is text of the system code page.
+  WCHAR* wide = nullptr;
+  if (!QdvToWide(v.c_str(), &wide, nullptr)) return kQdvBad;
+  *file = wide;
+  GlobalFree(wide);
   return kQdvOk;
 }

@@ -13,6 +13,7 @@
 
 #include "OemPDEV.h"
 #include "QdvDeviceData.h"
+#include "pal/resources.h"
 #include "sample_engine.h"
 #include "sandbox.h"
 
@@ -89,6 +90,48 @@ TEST_F(DeviceData, HeaderGivesVersionLevelAndTexts) {
   EXPECT_EQ(cfg.substr(cfg.size() - 15), u"\\Lumeno4200.cfg");
 }
 
+// The output layer reads the format level of the pair loaded last.
+TEST_F(DeviceData, LoadingSetsTheEngineWideLevel) {
+  EXPECT_EQ(QdvDeviceDataLevel(), 1280u);
+  std::vector<BYTE> level512 = SampleMain();
+  ASSERT_GT(level512.size(), 96u);
+  level512[94] = 0x02, level512[95] = 0x00;
+  QdvDataFile m, k;
+  ASSERT_EQ(QdvLoadDeviceDataImages(level512, SampleCompanion(), &m, &k), kQdvOk);
+  EXPECT_EQ(m.level, 512u);
+  EXPECT_EQ(QdvDeviceDataLevel(), 512u);
+  QdvFreeDataFile(&k);
+  QdvFreeDataFile(&m);
+}
+
+// A text the device data names by its number in the string library comes
+// from the library of the user's display language where one is installed.
+TEST_F(DeviceData, StringLibraryFollowsTheDisplayLanguage) {
+  // String 1770 tells the editions apart.
+  const struct {
+    const char* language;
+    const char16_t* edition_text;
+  } cases[] = {
+      {"1041", u"至急"},
+      {"1033", u"Urgent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    sandbox_.Set("uilanguage", c.language);
+    QdvDeviceData* data = QdvOpenDeviceData(sample_->printer());
+    ASSERT_NE(data, nullptr);
+    QdvRecord* paper = nullptr;
+    ASSERT_EQ(QdvReadRecordById(false, &data->main, &data->companion, 10, 8, &paper), kQdvOk);
+    EXPECT_EQ(paper->name, u"A3");
+    QdvFreeRecord(&paper, 10);
+    HMODULE library = data->main.scratch->default_library;
+    WCHAR text[64] = {};
+    EXPECT_GT(library ? LoadStringW(reinterpret_cast<HINSTANCE>(library), 1770, text, 64) : 0, 0);
+    EXPECT_EQ(std::u16string(text), c.edition_text);
+    QdvCloseDeviceData(data);
+  }
+}
+
 TEST(DeviceDataVersion, ParsesMajorMinorRevision) {
   struct Case {
     const char* text;
@@ -123,6 +166,12 @@ TEST_F(DeviceData, FieldsReadByShape) {
   EXPECT_EQ(QdvReadFieldText(main(), 35, 1, &text), kQdvOk);
   EXPECT_EQ(text, u"LumenoQdvRes.dll");
   EXPECT_EQ(QdvGetFieldValue(main(), 42, 2, 0), 0u);
+  DWORD value = 7;
+  EXPECT_EQ(QdvReadFieldElement(main(), 27, 2, 1, &value), kQdvOk);
+  EXPECT_EQ(value, 2u);
+  EXPECT_EQ(QdvReadFieldElement(main(), 42, 2, 0, &value), kQdvBad) << "no field past 41";
+  EXPECT_EQ(value, 0u);
+  EXPECT_EQ(QdvReadFieldElement(main(), 27, 3, 0, &value), kQdvBad) << "elements are 1, 2 or 4 bytes";
 }
 
 TEST_F(DeviceData, RecordsByKindIdAndOrdinal) {

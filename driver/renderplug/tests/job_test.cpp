@@ -14,6 +14,7 @@
 #include "Qdv.h"
 #include "QdvCommands.h"
 #include "QdvJob.h"
+#include "QdvPage.h"
 #include "QdvPageStore.h"
 #include "fake_items.h"
 #include "feature_model.h"
@@ -558,6 +559,21 @@ TEST_F(Job, AbortedDocumentWritesNoTrailer) {
   ASSERT_FALSE(decoded.ok());
   EXPECT_EQ(decoded.problems[0], "no job end (EB)");
   EXPECT_EQ(decoded.Codes(), "EA FA EP EP EP FB ED");
+}
+
+// The drawing gate lets nothing through once the job is closed, and the
+// context keeps the error for the job's later steps.
+TEST_F(Job, DrawingAfterTheJobClosedFailsAndMarksTheContext) {
+  ASSERT_NE(Enable(), nullptr);
+  DWORD job = 0;
+  ASSERT_NO_FATAL_FAILURE(JobWithPages(1, &job));
+  ASSERT_EQ(QdvCloseJob(context_), 0);
+  ASSERT_FALSE(context_->state & kQdvContextError);
+  EXPECT_EQ(QdvBeginDrawing(context_), -1);
+  EXPECT_TRUE(context_->state & kQdvContextError);
+  EXPECT_FALSE(QdvJobStateWord(context_) & kQdvSomethingDrawn) << "nothing is marked drawn";
+  QdvReleaseJob(context_);
+  EndSpoolJob(job);
 }
 
 TEST_F(Job, OutputBeginTakesTheSettingsAgain) {
