@@ -10,6 +10,7 @@
 
 struct QdvPathPoints;
 struct QdvReduction;
+struct QdvPreparedImage;
 
 inline constexpr int kQdvBlitCopy = 0;
 inline constexpr int kQdvBlitStretch = 1;
@@ -39,6 +40,11 @@ std::vector<RECTL> QdvClipRects(CLIPOBJ* clip);
 // corner with the scale, or held back with its clip while images are
 // analysed together; with a mask surface, the mask's area from the mask
 // point goes with it. 1 on success, 0 on failure.
+// The rows of an area of the source in the image's colour format (and its
+// palette), reduced when `reduction` asks; false when the source cannot be
+// converted.
+bool QdvConvertRows(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, const QdvReduction* reduction,
+                    QdvPreparedImage* image);
 int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, float x, float y,
                   float scale_x, float scale_y, BYTE rop_kind, DWORD rop_code, SURFOBJ* mask = nullptr,
                   const POINTL* mask_point = nullptr, CLIPOBJ* clip = nullptr,

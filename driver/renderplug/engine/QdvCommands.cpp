@@ -303,7 +303,9 @@ int QdvCmdComment(QdvOutput* out, DWORD length, const char* text) {
 int QdvCmdPageSetup(QdvOutput* out, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height) {
   Send send(out);
   send.code(QdvCode('E', 'c')).u8(colour_kind).u8(source).u8(size_code);
-  if (size_code == 0x51) send.f32(std::round(width * 10.0f) / 10.0f).f32(std::round(height * 10.0f) / 10.0f);
+  // Each size rounded to a tenth, as (int)(v * 10 + 0.5) / 10.
+  auto tenth = [](float v) { return static_cast<float>(static_cast<LONG>(v * 10.0f + 0.5f)) / 10.0f; };
+  if (size_code == 0x51) send.f32(tenth(width)).f32(tenth(height));
   return send.result();
 }
 

@@ -81,10 +81,12 @@ void DirectRow(SURFOBJ* src, XLATEOBJ* xlate, Translation t, int bits, LONG left
   }
 }
 
+}  // namespace
+
 // Palette sources keep their indexes (kind 11 with the translated palette,
 // 4-bit indexes widened to bytes when the job compresses); every other
 // source becomes RGB rows (kind 4), reduced when asked.
-bool ConvertRows(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, const QdvReduction* reduction,
+bool QdvConvertRows(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, const QdvReduction* reduction,
                  QdvPreparedImage* image) {
   const int bits = QdvFormatBits(src->iBitmapFormat);
   const LONG width = area.right - area.left, height = area.bottom - area.top;
@@ -152,6 +154,8 @@ bool ConvertRows(SURFOBJ* src, XLATEOBJ* xlate, const RECTL& area, const QdvRedu
   image->header.height = static_cast<WORD>(out_height);
   return true;
 }
+
+namespace {
 
 bool BlackOrWhitePalette(const std::vector<BYTE>& palette) {
   for (size_t i = 0; i + 2 < palette.size(); i += 3) {
@@ -408,11 +412,11 @@ int QdvWriteImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const RECT
       const Banded banded = SendInBands(context, src, xlate, area, image);
       if (banded != Banded::NotBanded) return banded == Banded::Sent ? 1 : 0;
     }
-    bool converted = ConvertRows(src, xlate, area, reduction, &image);
+    bool converted = QdvConvertRows(src, xlate, area, reduction, &image);
     if (!converted && QdvDeferralActive(context)) {
       // The held bands may be what took the memory.
       if (QdvFlushStoredImages(context, 0) != 0) return 0;
-      converted = ConvertRows(src, xlate, area, reduction, &image);
+      converted = QdvConvertRows(src, xlate, area, reduction, &image);
     }
     if (!converted) return 0;
   } catch (const std::bad_alloc&) {

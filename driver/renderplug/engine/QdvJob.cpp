@@ -60,13 +60,16 @@ std::string Ansi(const WCHAR* text, size_t max_chars) {
   return out;
 }
 
-std::string ItemText(QdvContext* c, WORD item, size_t max_chars) {
-  // A text item hands back a pointer to its text and the text's length in bytes.
+// A text item hands back a pointer to its text and the text's length in bytes.
+std::u16string ItemWide(QdvContext* c, WORD item, size_t max_chars) {
   WORD type = 6, length = 520;
   const WCHAR* text = nullptr;
   if (QdvGetItem(item, c, &type, &length, &text) != 0 || type != 6 || !text) return {};
-  std::u16string wide(text, std::min<size_t>(length / sizeof(WCHAR), max_chars));
-  return Ansi(wide.c_str(), max_chars);
+  return std::u16string(text, std::min<size_t>(length / sizeof(WCHAR), max_chars));
+}
+
+std::string ItemText(QdvContext* c, WORD item, size_t max_chars) {
+  return Ansi(ItemWide(c, item, max_chars).c_str(), max_chars);
 }
 
 bool FeatureIs(QdvContext* c, const char* feature, const char* option) {
@@ -562,14 +565,11 @@ int QdvWriteJobStart(QdvContext* context) {
   if (QdvWriteJobControl(context, 1) != 0) return -1;
   if (QdvWriteBannerLines(context) != 0) return -1;
   if (QdvCmdU8(out, QdvCode('E', 'A'), 0x90) != 0) return -1;
-  if (r->item336_flag == 1) {
-    std::string s = ItemText(context, 338, 9);
-    if (QdvCmdJobString(out, static_cast<WORD>(s.size()), s.data()) != 0) return -1;
-  }
-  if (r->item340_flag == 1 && r->pdl_version >= 0x01010902) {
-    std::string s = ItemText(context, 340, 9);
-    if (QdvCmdJobString2(out, static_cast<WORD>(s.size()), s.data()) != 0) return -1;
-  }
+  auto* writer = static_cast<QdvWriterState*>(context->job.writer_state);
+  if (r->item336_flag == 1 && QdvSendString338(writer, ItemWide(context, 338, 9).c_str()) != 0) return -1;
+  if (r->item340_flag == 1 && r->pdl_version >= 0x01010902 &&
+      QdvSendString340(writer, ItemWide(context, 340, 9).c_str()) != 0)
+    return -1;
   if (r->item336_flag == 0 && QdvWriteResolution(context) != 0) return -1;
   return QdvWriteIdComments(context);
 }

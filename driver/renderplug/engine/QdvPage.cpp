@@ -138,7 +138,7 @@ int QdvWritePageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE s
   QdvJobRecord* r = QdvJob(context);
   if (int marked = QdvMarkPageSetup(context, colour_kind, source, size_code, width, height, turn_code))
     return marked > 0 ? 0 : -1;
-  if (QdvCmdPageSetup(out, colour_kind, source, size_code, width, height) != 0) return -1;
+  if (QdvPageSize(Writer(context), colour_kind, source, size_code, width, height) != 0) return -1;
   if (r->pdl_version >= kTurnCommandFrom && turn_code >= 1 && turn_code <= 4 &&
       QdvCmdOrientation(out, static_cast<int>(turn_code)) != 0)
     return -1;

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+
+#include "pal/codepage.h"
 
 namespace {
 
@@ -550,4 +553,111 @@ int QdvFillHatch8x8(QdvWriterState* writer, BYTE target, DWORD value) {
   static constexpr BYTE kRows[8] = {0xBB, 0xBB, 0xEE, 0xEE, 0xBB, 0xBB, 0xEE, 0xEE};
   if (QdvCmdTargetColour(writer->output, target, 2, Colour(kQdvRgb, value)) != 0) return -1;
   return QdvSetPatternBrush(writer, 0, 0, target, kQdvRgb, value, 8, 8, kRows);
+}
+
+int QdvPageSize(QdvWriterState* writer, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height) {
+  return QdvCmdPageSetup(writer->output, colour_kind, source, size_code, width, height);
+}
+
+namespace {
+// The first 9 characters in the ANSI code page, up to the first zero byte.
+std::string JobStringBytes(const WCHAR* text) {
+  if (!text) return {};
+  int n = 0;
+  while (n < 9 && text[n]) ++n;
+  if (n == 0) return {};
+  std::string bytes(static_cast<size_t>(n) * 4, '\0');
+  int len = WideCharToMultiByte(CP_ACP, 0, text, n, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
+  bytes.resize(len > 0 ? static_cast<size_t>(len) : 0);
+  bytes.resize(std::strlen(bytes.c_str()));
+  return bytes;
+}
+}  // namespace
+
+int QdvSendString338(QdvWriterState* writer, const WCHAR* text) {
+  const std::string s = JobStringBytes(text);
+  return QdvCmdJobString(writer->output, static_cast<WORD>(s.size()), s.data());
+}
+
+int QdvSendString340(QdvWriterState* writer, const WCHAR* text) {
+  const std::string s = JobStringBytes(text);
+  return QdvCmdJobString2(writer->output, static_cast<WORD>(s.size()), s.data());
+}
+
+int QdvSendNamedItem(QdvWriterState* writer, const WCHAR* text, const float* matrix, BYTE kind, BYTE sub_kind,
+                     float a, float b) {
+  const std::string s = JobStringBytes(text);
+  return QdvCmdPlacedString(writer->output, static_cast<WORD>(s.size()), s.data(), matrix, kind, sub_kind, a, b);
+}
+
+int QdvWriteTypedValue(QdvWriterState* writer, int type, DWORD value, float number, DWORD length,
+                       const BYTE* bytes) {
+  QdvOutput* out = writer->output;
+  auto once = [&]() -> int {
+    switch (type) {
+      case 0: case 1: return QdvWriteU24(out, value);
+      case 2: case 6: case 7: case 12: return QdvWriteU8(out, value);
+      case 3: case 11: return QdvWriteF32(out, number);
+      case 4: case 5: case 9: case 10: case 13: return QdvWriteU16(out, value);
+      case 14: return QdvWriteU32(out, value);
+      case 8: return QdvWriteBytes(out, length, bytes) < 0 ? -1 : 0;
+      default: return -1;
+    }
+  };
+  if (once() == 0) return 0;
+  // The wide fields and the raw bytes get a second try.
+  const bool again = type == 0 || type == 1 || type == 2 || type == 8 || type == 14;
+  return again && once() == 0 ? 0 : -1;
+}
+
+int QdvDrawCropMarks(QdvWriterState* writer, const QdvCropMarks& marks) {
+  const LONG xres = marks.x_resolution ? static_cast<LONG>(marks.x_resolution) : 600;
+  const LONG yres = marks.y_resolution ? static_cast<LONG>(marks.y_resolution) : 600;
+  const DWORD w01 = marks.turned ? marks.height : marks.width;
+  const DWORD h01 = marks.turned ? marks.width : marks.height;
+  const LONG W = static_cast<LONG>(static_cast<LONGLONG>(w01) * xres / 254);
+  const LONG H = static_cast<LONG>(static_cast<LONGLONG>(h01) * yres / 254);
+  const LONG Lx = 100 * xres / 254, Ly = 100 * yres / 254;  // 10 mm
+  const float t = static_cast<float>(xres) * 0.25f / 72.0f;
+  const float u = static_cast<float>(yres) * 0.25f / 72.0f;
+  const LONG x0 = static_cast<LONG>((t + 1.999f) / 2.0f);
+  const LONG y0 = static_cast<LONG>((u + 1.999f) / 2.0f);
+  const float dash[2] = {40.0f * marks.dash_resolution / 600.0f, 10.0f * marks.dash_resolution / 600.0f};
+
+  const bool valid = writer->sent.valid;
+  writer->sent.valid = false;
+  auto stroke = [&](LONG xa, LONG ya, LONG xb, LONG yb) {
+    const POINTFIX end{xb * 16, yb * 16};
+    return QdvMoveTo(writer, POINTFIX{xa * 16, ya * 16}) != 0 || QdvLineTo(writer, 1, &end) != 0 ||
+                   QdvPaintPath(writer) != 0
+               ? -1
+               : 0;
+  };
+  // Each step only after the one before went out whole.
+  int r = 0;
+  auto then = [&r](int sent) {
+    if (r == 0 && sent != 0) r = -1;
+    return r == 0;
+  };
+  then(QdvCmd(writer->output, QdvCode('A', 'R'))) &&
+      then(QdvSetLineWidth(writer, static_cast<float>(static_cast<LONG>((t + u + 1.0f) / 2.0f)))) &&
+      then(QdvSetLineJoin(writer, 2)) && then(QdvSetLineCap(writer, 2)) && then(QdvSetDash(writer, 6, 0, 2, dash)) &&
+      then(QdvSetPaintMode(writer, 1)) && then(QdvSetRop(writer, 1, 13)) &&
+      then(QdvSetColor(writer, 1, kQdvRgb, 0));
+  // The corners: a horizontal and a vertical stroke into the page each.
+  const LONG xs[2] = {x0, W - x0}, ys[2] = {y0, H - y0};
+  for (int i = 0; i < 4 && r == 0; ++i) {
+    const LONG x = xs[i & 1], y = ys[i >> 1];
+    const LONG dx = i & 1 ? -Lx : Lx, dy = i >> 1 ? -Ly : Ly;
+    then(stroke(x, y, x + dx, y)) && then(stroke(x, y, x, y + dy));
+  }
+  // The middles of the edges.
+  for (int i = 0; i < 2 && r == 0; ++i)
+    then(stroke(W / 2 - Lx / 2, ys[i], W / 2 + Lx / 2, ys[i])) &&
+        then(stroke(xs[i], H / 2 - Ly / 2, xs[i], H / 2 + Ly / 2));
+  writer->sent.valid = valid;
+  static constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
+  if (r == 0) r = QdvCmdF32s(writer->output, QdvCode('A', 'a'), 6, kIdentity);
+  const int reset = QdvResetSentState(writer);
+  return r != 0 || reset != 0 ? -1 : 0;
 }

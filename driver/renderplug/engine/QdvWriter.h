@@ -130,3 +130,31 @@ int QdvSendImageHeader(QdvWriterState* writer, const QdvImageHeader& header);
 int QdvSendMaskHeader(QdvWriterState* writer, float x, float y, WORD width, WORD height, BYTE polarity,
                       const float* matrix);
 int QdvFillHatch8x8(QdvWriterState* writer, BYTE target, DWORD value);
+
+// `Ec`: the page's colour kind, paper source and size code; a custom size
+// (0x51) carries its width and height rounded to one decimal.
+int QdvPageSize(QdvWriterState* writer, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height);
+// The job strings of engine items 338 (`EE`) and 340 (`EH`), and the string
+// of item 340 placed by a matrix (`Eg`): at most the first 9 characters of
+// `text`, in the ANSI code page.
+int QdvSendString338(QdvWriterState* writer, const WCHAR* text);
+int QdvSendString340(QdvWriterState* writer, const WCHAR* text);
+int QdvSendNamedItem(QdvWriterState* writer, const WCHAR* text, const float* matrix, BYTE kind, BYTE sub_kind,
+                     float a, float b);
+
+// One field of a glyph download, by its type: 0 and 1 three bytes, 2, 6, 7
+// and 12 one byte, 3 and 11 a float, 4, 5, 9, 10 and 13 16 bits, 14 32 bits,
+// 8 `length` raw bytes of `bytes`. -1 for any other type or a failed write.
+int QdvWriteTypedValue(QdvWriterState* writer, int type, DWORD value, float number, DWORD length,
+                       const BYTE* bytes);
+
+// Crop marks at the corners and the middles of the edges of a paper of
+// `width` x `height` tenths of a millimetre (exchanged when `turned`), drawn
+// with the state cache off; `dash_resolution` is engine item 20.
+struct QdvCropMarks {
+  DWORD width, height;      // 0.1 mm
+  DWORD x_resolution, y_resolution;  // 0: 600 dots per inch
+  bool turned;
+  DWORD dash_resolution;
+};
+int QdvDrawCropMarks(QdvWriterState* writer, const QdvCropMarks& marks);

@@ -196,18 +196,115 @@ TEST(Emitters, IndexedImagePaletteGoesAheadAsAColourTableOnce) {
   h.bits = 1;
   h.encoding = 1;
   h.data_bytes = 1;
+  const BYTE data = 0x55;
   {
     Writer w(0x01020000, 0x01020000);
-    QdvSendImageHeader(w.state, h);
-    QdvSendImageHeader(w.state, h);
-    auto job = qdvdecode::DecodeCommands(w.capture.Bytes() + std::string(1, '\0'));
-    EXPECT_EQ(job.Codes(), "AV Cq");
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(QdvSendImageHeader(w.state, h), 0);
+      ASSERT_EQ(QdvWriteBytes(w.capture.out, 1, &data), 1);
+    }
+    auto job = qdvdecode::DecodeCommands(w.capture.Bytes());
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(job.Codes(), "AV Cq Cq");
+    // Both headers name the table sent, and carry no palette of their own.
+    EXPECT_EQ(job.commands[1].operands, job.commands[2].operands);
+    EXPECT_NE(job.commands[1].operands.find(" 1 2 15 1 1 1 1 <55>"), std::string::npos) << job.commands[1].operands;
   }
   Writer old(0x01020000, 0x0101FFFF);
   QdvSendImageHeader(old.state, h);
   auto job = qdvdecode::DecodeCommands(old.capture.Bytes() + std::string(1, '\0'));
   ASSERT_TRUE(job.ok());
   EXPECT_EQ(job.Codes(), "Cq");
+}
+
+TEST(Emitters, JobStringsTakeNineCharactersInTheAnsiCodePage) {
+  struct Case {
+    const char* name;
+    std::function<int(QdvWriterState*, const WCHAR*)> emit;
+    const WCHAR* text;
+    const char* listing;
+  };
+  const float identity[6] = {1, 0, 0, 1, 0, 0};
+  const Case cases[] = {
+      {"EE long", QdvSendString338, u"ABCDEFGHIJKL", "EE 9 'ABCDEFGHI'\n"},
+      {"EE short", QdvSendString338, u"Q1", "EE 2 'Q1'\n"},
+      {"EE none", QdvSendString338, nullptr, "EE 0 ''\n"},
+      {"EH long", QdvSendString340, u"0123456789", "EH 1 9 '012345678'\n"},
+      {"Eg identity, kind 0",
+       [&](QdvWriterState* w, const WCHAR* t) { return QdvSendNamedItem(w, t, identity, 0, 0, 0, 0); }, u"STAMP",
+       "Eg 5 'STAMP' 1 0 0 1 0 0 0\n"},
+      {"Eg kind 2, custom size",
+       [&](QdvWriterState* w, const WCHAR* t) { return QdvSendNamedItem(w, t, identity, 2, 0x51, 2970, 2100); },
+       u"S", "Eg 1 'S' 1 0 0 1 0 0 2 81 297 210\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Writer w;
+    ASSERT_EQ(c.emit(w.state, c.text), 0);
+    EXPECT_EQ(w.Listing(), c.listing);
+  }
+}
+
+TEST(Emitters, PageSizeRoundsACustomSizeToOneDecimal) {
+  Writer w;
+  ASSERT_EQ(QdvPageSize(w.state, 4, 1, 0x51, 210.05f, 297.04f), 0);
+  ASSERT_EQ(QdvPageSize(w.state, 3, 2, 0x04, 210.05f, 297.04f), 0);
+  EXPECT_EQ(w.Listing(), "Ec 4 1 81 210.1 297\nEc 3 2 4\n");
+}
+
+TEST(Emitters, TypedValuesByTheirType) {
+  struct Case {
+    int type;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {0, "12 34 56"},    {1, "12 34 56"}, {2, "56"},          {6, "56"},    {7, "56"},
+      {12, "56"},         {3, "3f c0 00 00"}, {11, "3f c0 00 00"}, {4, "34 56"}, {5, "34 56"},
+      {9, "34 56"},       {10, "34 56"},   {13, "34 56"},       {14, "00 12 34 56"}, {8, "ab cd"},
+  };
+  const BYTE raw[2] = {0xAB, 0xCD};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    Writer w;
+    ASSERT_EQ(QdvWriteTypedValue(w.state, c.type, 0x123456, 1.5f, 2, raw), 0);
+    EXPECT_EQ(ToHex(w.capture.Bytes()), c.bytes);
+  }
+  Writer w;
+  EXPECT_EQ(QdvWriteTypedValue(w.state, 15, 1, 0, 0, nullptr), -1);
+  EXPECT_EQ(w.capture.Bytes(), "");
+}
+
+TEST(Emitters, CropMarksGoOutWholeWithTheCacheOffAndLeaveItReset) {
+  Writer w;
+  // State the marks set too, already sent: with the cache off it goes again.
+  QdvSetLineCap(w.state, 2);
+  QdvSetPaintMode(w.state, 1);
+  w.capture.Clear();
+  // A4 at 600 dots per inch: 4960 x 7015 pixels, marks 236 long, lines 2 wide.
+  ASSERT_EQ(QdvDrawCropMarks(w.state, QdvCropMarks{2100, 2970, 600, 600, false, 600}), 0);
+  auto job = qdvdecode::DecodeCommands(w.capture.Bytes());
+  ASSERT_TRUE(job.ok());
+  std::string marks;
+  for (int i = 0; i < 12; ++i) marks += " BB B0 BD";
+  EXPECT_EQ(job.Codes(), "AR AD AF AE AH AK AL AM" + marks + " Aa");
+  const std::vector<std::string> setup = {"AD 2", "AF 2", "AE 2", "AH 6 0 2 40 10", "AK 1", "AL 1 13",
+                                          "AM 1 rgb:0,0,0"};
+  for (size_t i = 0; i < setup.size(); ++i) EXPECT_EQ(job.commands[1 + i].Text(), setup[i]);
+  // The top left corner from the inset (2, 2); the bottom right one into the page.
+  EXPECT_EQ(job.commands[8].Text(), "BB 2 2");
+  EXPECT_EQ(job.commands[9].Text(), "B0 1 236 0");
+  EXPECT_EQ(job.commands[26].Text(), "BB 4958 7013");
+  EXPECT_EQ(job.commands[27].Text(), "B0 1 -236 0");
+  EXPECT_EQ(job.commands[29].Text(), "BB 4958 7013");
+  EXPECT_EQ(job.commands[30].Text(), "B0 1 0 -236");
+  // The middle of the top edge.
+  EXPECT_EQ(job.commands[32].Text(), "BB 2362 2");
+  EXPECT_EQ(job.commands[33].Text(), "B0 1 236 0");
+  EXPECT_EQ(job.commands.back().Text(), "Aa 1 0 0 1 0 0");
+  // The state was reset: the next cap goes out although the marks sent it.
+  w.capture.Clear();
+  QdvSetLineCap(w.state, 2);
+  EXPECT_EQ(w.Codes(), "AE");
 }
 
 }  // namespace
