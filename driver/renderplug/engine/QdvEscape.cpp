@@ -68,7 +68,7 @@ const char* EscapeName(WORD number) {
   return nullptr;
 }
 
-constexpr QdvPrivateFunction kFunctions[] = {
+constexpr QdvPrivateFunction PrivateFunctionTable[] = {
     {0x1101, 4209, 0x01010501, {0x7F8F, 0xFF00, 0xFF00}},
     {0x1102, 4210, 0x01010701, {0x30, 0, 0}},
     {0x1102, 4210, 0x01010601, {0x10, 0, 0}},
@@ -189,7 +189,7 @@ ULONG GetTechnology(const void* in, ULONG out_size, void* out) {
 
 ULONG PrivateGate(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, void* out) {
   if (!in || in_size < 6 || Read<DWORD>(in, 0) != 8) return Code(-4);
-  QdvPrivateEscapeState* s = QdvEscapeState(c);
+  PrivateEscapeState* s = QdvEscapeState(c);
   switch (Read<WORD>(in, 4)) {
     case 1: s->gate_open = 1; return 1;
     case 2: s->gate_open = 0; return 1;
@@ -215,7 +215,7 @@ ULONG PrivateGate(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, 
 // ---- page colour mode ----
 
 ULONG SetPageColourMode(QdvContext* c, ULONG in_size, const void* in) {
-  QdvPrivateEscapeState* s = QdvEscapeState(c);
+  PrivateEscapeState* s = QdvEscapeState(c);
   if (!s->gate_open || QdvCheckPrivateFunction(c, 0x1103, nullptr) != 0) return 0;
   if (!in || in_size < 2) return kFail;
   const WORD code = Read<WORD>(in, 0);
@@ -247,7 +247,7 @@ ULONG SetPageColourMode(QdvContext* c, ULONG in_size, const void* in) {
 bool ValidPagesPerSheet(DWORD n) { return n == 1 || n == 2 || n == 4 || n == 8 || n == 9 || n == 16 || n == 32; }
 
 ULONG Layout(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, void* out) {
-  QdvPrivateEscapeState* s = QdvEscapeState(c);
+  PrivateEscapeState* s = QdvEscapeState(c);
   if (!s->gate_open || QdvCheckPrivateFunction(c, 0x1104, nullptr) != 0) return 0;
   if (!in || in_size < 8 || Read<DWORD>(in, 0) != 8) return Code(-4);
   const WORD function = Read<WORD>(in, 4);
@@ -343,7 +343,7 @@ DWORD BufferLength(QdvContext* c, const char* attribute) {
 }
 
 ULONG AccountingString(QdvContext* c, WORD escape, ULONG in_size, const void* in) {
-  QdvPrivateEscapeState* s = QdvEscapeState(c);
+  PrivateEscapeState* s = QdvEscapeState(c);
   if (!in || !s->gate_open || QdvCheckPrivateFunction(c, FunctionOf(escape), nullptr) != 0) return 0;
   const QdvJobOwnerField* field = nullptr;
   const char* attribute = nullptr;
@@ -656,8 +656,8 @@ std::u16string HeaderFooterUser(QdvContext* c, const char16_t* input) {
 ULONG SetHeaderFooter(QdvContext* c, ULONG in_size, const void* in) {
   QdvEscapeExtras* x = QdvEscapes(c);
   if (!in || in_size != kQdvHeaderFooterRecordSize || !x) return kFail;
-  if (!x->header_footer && !(x->header_footer = new (std::nothrow) QdvHeaderFooterTexts{})) return kFail;
-  QdvHeaderFooterTexts* h = x->header_footer;
+  if (!x->header_footer && !(x->header_footer = new (std::nothrow) HeaderFooterTexts{})) return kFail;
+  HeaderFooterTexts* h = x->header_footer;
   const auto* p = static_cast<const BYTE*>(in);
   if (Read<WORD>(p, 16)) {
     std::memcpy(h->text1, p + 16, sizeof h->text1);
@@ -692,7 +692,7 @@ ULONG GetHeaderFooter(QdvContext* c, ULONG out_size, void* out) {
   auto* o = static_cast<BYTE*>(out);
   QdvEscapeExtras* x = QdvEscapes(c);
   const QdvJobRecord* r = QdvJob(c);
-  const QdvHeaderFooterTexts* h = x ? x->header_footer : nullptr;
+  const HeaderFooterTexts* h = x ? x->header_footer : nullptr;
   if (!h) {
     std::memset(o, 0, 16);
     Put<WORD>(o, 732, static_cast<WORD>(QdvPageNumber(c)));
@@ -733,7 +733,7 @@ struct DirectBlt {
 bool Within(DWORD limit, DWORD offset, DWORD length) { return offset <= limit && length <= limit - offset; }
 
 ULONG DirectBltEscape(QdvContext* c, ULONG in_size, const void* in) {
-  QdvPrivateEscapeState* s = QdvEscapeState(c);
+  PrivateEscapeState* s = QdvEscapeState(c);
   if (!s->gate_open || QdvCheckPrivateFunction(c, 0x1102, nullptr) != 0) return 0;
   if (!in || in_size < 4 + 36) return Code(-4);
   DirectBlt b{};
@@ -881,8 +881,8 @@ ULONG DirectBltEscape(QdvContext* c, ULONG in_size, const void* in) {
 
 // ---- state ----
 
-QdvPrivateEscapeState* QdvEscapeState(QdvContext* context) {
-  return reinterpret_cast<QdvPrivateEscapeState*>(context->private_escape_state);
+PrivateEscapeState* QdvEscapeState(QdvContext* context) {
+  return reinterpret_cast<PrivateEscapeState*>(context->private_escape_state);
 }
 
 QdvEscapeExtras* QdvEscapes(QdvContext* context) {
@@ -896,7 +896,7 @@ void QdvFreeEscapes(QdvContext* context) {
 }
 
 void QdvInitDeviceInfo(QdvContext* context) {
-  QdvPrivateEscapeState* s = QdvEscapeState(context);
+  PrivateEscapeState* s = QdvEscapeState(context);
   s->gate_open = 0;
   s->pdl_version = Item(context, 1332, 1) ? QdvGetPdlVersion(context) : kQdvPrivateBaseVersion;
   s->item4103 = Item(context, 4103, 1);
@@ -936,8 +936,8 @@ int QdvIsFeatureChangeable(QdvContext* context, WORD item) {
 int QdvCheckPrivateFunction(QdvContext* context, WORD function, QdvPrivateFunction* out) {
   if (!QdvIsValidContext(context)) return -1;
   if (function == 0x1102 && Item(context, 1333, 1)) return -1;
-  const QdvPrivateEscapeState* s = QdvEscapeState(context);
-  for (const QdvPrivateFunction& row : kFunctions) {
+  const PrivateEscapeState* s = QdvEscapeState(context);
+  for (const QdvPrivateFunction& row : PrivateFunctionTable) {
     if (row.function != function) continue;
     if (s->pdl_version < 0x01010501 || s->pdl_version > 0x01020019 || s->pdl_version < row.min_version) continue;
     if (function == 0x1103 && (!s->colour_permission || Item(context, 5202, 1) == 1 ||
@@ -954,7 +954,7 @@ int QdvCheckPrivateFunction(QdvContext* context, WORD function, QdvPrivateFuncti
 }
 
 void QdvApplyLayoutOverrides(void* target, QdvItemSetter set_item, QdvContext* context) {
-  QdvPrivateEscapeState* s = QdvEscapeState(context);
+  PrivateEscapeState* s = QdvEscapeState(context);
   s->applied = 0;
   static constexpr WORD kSaved[] = {295, 264, 294, 321, 296, 16, 270};
   for (int i = 0; i < 7; ++i) s->saved[i] = static_cast<WORD>(Item(context, kSaved[i], 2));
@@ -1039,7 +1039,7 @@ ULONG QdvEscape(QdvContext* context, ULONG escape, ULONG in_size, const void* in
       return 1;
     case kQdvEscGetPescStatus: {
       if (!out || out_size != 12) return kFail;
-      const QdvPrivateEscapeState* s = QdvEscapeState(context);
+      const PrivateEscapeState* s = QdvEscapeState(context);
       Put<DWORD>(out, 0, s->gate_open);
       Put<DWORD>(out, 4, s->per_page_colour);
       Put<SHORT>(out, 8, s->page_colour_code);
@@ -1048,7 +1048,7 @@ ULONG QdvEscape(QdvContext* context, ULONG escape, ULONG in_size, const void* in
     }
     case kQdvEscSetPescStatus: {
       if (!in || in_size != 12) return kFail;
-      QdvPrivateEscapeState* s = QdvEscapeState(context);
+      PrivateEscapeState* s = QdvEscapeState(context);
       s->gate_open = Read<DWORD>(in, 0);
       s->per_page_colour = Read<DWORD>(in, 4);
       s->page_colour_code = Read<SHORT>(in, 8);

@@ -48,6 +48,7 @@ inline constexpr DWORD kQdvPrivateBaseVersion = 0x01010501;
 
 // Job-owner block: 850 bytes, handed over whole.
 inline constexpr DWORD kQdvJobOwnerInfoSize = 850;
+using JobOwnerInfo = BYTE[kQdvJobOwnerInfoSize];
 struct QdvJobOwnerField {
   WORD offset, size, flag;
 };
@@ -61,7 +62,7 @@ inline constexpr QdvJobOwnerField kQdvDocumentName{588, 262, 0x40};
 
 // The dispatcher's state in the context: set when the PDEV is enabled and
 // carried across a PDEV reset.
-struct QdvPrivateEscapeState {
+struct PrivateEscapeState {
   DWORD gate_open;
   DWORD pdl_version;
   DWORD item4103;
@@ -76,13 +77,13 @@ struct QdvPrivateEscapeState {
   DWORD per_page_colour;
   DWORD applied;
   WORD saved[7];  // items 295, 264, 294, 321, 296, 16, 270
-  BYTE job_owner[kQdvJobOwnerInfoSize];
+  JobOwnerInfo job_owner;
 };
-static_assert(sizeof(QdvPrivateEscapeState) <= sizeof(QdvContext::private_escape_state));
+static_assert(sizeof(PrivateEscapeState) <= sizeof(QdvContext::private_escape_state));
 
 // What the escapes keep beside it for the context's life: the security
 // add-on's blob and the job's small switches.
-struct QdvHeaderFooterTexts {
+struct HeaderFooterTexts {
   BYTE text1[128];
   BYTE user[66];
   BYTE text3[522];
@@ -94,7 +95,7 @@ inline constexpr DWORD kQdvHeaderFooterRecordSize = 768;
 
 struct QdvEscapeExtras {
   std::vector<BYTE> blob;
-  QdvHeaderFooterTexts* header_footer = nullptr;  // made on first use
+  HeaderFooterTexts* header_footer = nullptr;  // made on first use
   ~QdvEscapeExtras() { delete header_footer; }
   DWORD form_file_switch = 0;
   DWORD called_start_page = 0;
@@ -112,7 +113,7 @@ struct QdvPrivateFunction {
   DWORD caps[3];
 };
 
-QdvPrivateEscapeState* QdvEscapeState(QdvContext* context);
+PrivateEscapeState* QdvEscapeState(QdvContext* context);
 QdvEscapeExtras* QdvEscapes(QdvContext* context);
 void QdvFreeEscapes(QdvContext* context);
 

@@ -133,11 +133,26 @@ void QdvPaperGeometryBytes(const QdvPaperInfo& paper, BYTE out[kQdvPaperGeometry
 
 int QdvWritePageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height,
                       DWORD turn_code) {
+  if (!QdvJobOutput(context)) return -1;
+  if (int marked = QdvMarkPageSetup(context, colour_kind, source, size_code, width, height, turn_code))
+    return marked > 0 ? 0 : -1;
+  return QdvSendPageSetup(context, colour_kind, source, size_code, width, height, turn_code);
+}
+
+int QdvSendPageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height,
+                     DWORD turn_code) {
   QdvOutput* out = QdvJobOutput(context);
   if (!out) return -1;
   QdvJobRecord* r = QdvJob(context);
-  if (int marked = QdvMarkPageSetup(context, colour_kind, source, size_code, width, height, turn_code))
-    return marked > 0 ? 0 : -1;
+  // A converted job names its sheet by its size in device pixels.
+  if (r->item1343) {
+    const QdvPaperGeometry& paper = QdvLayout(context)->output;
+    const ULONGLONG item = QdvGetItemValue(context, 20, 2, 2);
+    const float resolution = item == kQdvNoValue ? 0.0f : static_cast<float>(item & 0xFFFF);
+    size_code = kQdvCustomSizeCode;
+    width = paper.width * resolution / 254.0f;
+    height = paper.height * resolution / 254.0f;
+  }
   if (QdvPageSize(Writer(context), colour_kind, source, size_code, width, height) != 0) return -1;
   if (r->pdl_version >= kTurnCommandFrom && turn_code >= 1 && turn_code <= 4 &&
       QdvCmdOrientation(out, static_cast<int>(turn_code)) != 0)
@@ -193,7 +208,7 @@ int QdvPhysicalPageStart(QdvContext* context) {
   QdvJobRecord* r = QdvJob(context);
   QdvJobStateWord(context) |= kQdvPhysicalPageStarted;
   // The document may fix each page's colour by escape.
-  const QdvPrivateEscapeState* escapes = QdvEscapeState(context);
+  const PrivateEscapeState* escapes = QdvEscapeState(context);
   if (escapes && escapes->per_page_colour) {
     const SHORT code = escapes->page_colour_code;
     if (code == 0 || (code >= 4 && code <= 9)) QdvPageColourKind(context) = 0;

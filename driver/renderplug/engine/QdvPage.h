@@ -49,6 +49,10 @@ BOOL QdvDrvStartPage(SURFOBJ* pso);
 BOOL QdvDrvSendPage(SURFOBJ* pso);
 int QdvWritePageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height,
                       DWORD turn_code);
+// The page set-up itself ("Ec", the turn "AA", the two-colour "EJ") and its
+// entry in the job information; 0 or -1.
+int QdvSendPageSetup(QdvContext* context, BYTE colour_kind, BYTE source, BYTE size_code, float width, float height,
+                     DWORD turn_code);
 int QdvSetPageMatrix(QdvContext* context, const float* matrix);
 int QdvWritePageEndStart(QdvContext* context);
 int QdvWritePageEnd(QdvContext* context);

@@ -80,6 +80,28 @@ int QdvSetLineAttributes(QdvContext* context, const LINEATTRS* line) {
   return WriteDash(w, line, lengths.empty() ? 0.0f : static_cast<float>(line->elStyleState.l), lengths);
 }
 
+int QdvPaintPathClip(QdvContext* context, CLIPOBJ* clip, const RECTL& bounds) {
+  // A header, footer or watermark drawn after the page keeps the page's
+  // clip; a stamp is not cut to its own bounds.
+  if (QdvKeepsClip(context)) return 1;
+  const int clipped = QdvSetClip(context, clip, QdvIsStampActive(context) ? nullptr : &bounds);
+  return clipped == 0 ? 1 : clipped == -2 ? -2 : 0;
+}
+
+int QdvSetPenAndBrush(QdvContext* context, int kind, const LINEATTRS* line, BRUSHOBJ* stroke_brush,
+                      BRUSHOBJ* fill_brush, POINTL* brush_origin, MIX mix, FLONG fill_options) {
+  QdvWriterState* w = Writer(context);
+  const bool stroke = kind != kQdvPaintFill, fill = kind != kQdvPaintStroke;
+  const DWORD rop = QdvPatternRop(mix);
+  if (stroke && (QdvSetLineAttributes(context, line) != 0 ||
+                 !QdvSelectBrush(context, kQdvTargetPen, brush_origin, stroke_brush, &rop)))
+    return -1;
+  if (fill && (!QdvSelectBrush(context, kQdvTargetBrush, brush_origin, fill_brush, &rop) ||
+               QdvSetFillRule(w, fill_options == FP_ALTERNATEMODE ? 1 : 2) != 0))
+    return -1;
+  return 0;
+}
+
 int QdvPaintPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform, BRUSHOBJ* stroke_brush,
                  LINEATTRS* line, BRUSHOBJ* fill_brush, POINTL* brush_origin, MIX mix, FLONG fill_options, int kind) {
   QdvContext* context = QdvContextOf(surface);
@@ -105,14 +127,10 @@ int QdvPaintPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform
   const RECTL bounds = PixelBounds(fx);
   const int shape = QdvClassifyPath(path, line, xform, kind);
 
-  // The clip: a fill of one rectangle cuts the rectangle itself by a
-  // rectangle clip instead of sending it.
   const bool cut = kind == kQdvPaintFill && shape == kQdvPathRectangle && QdvNeedsRectClip(path, clip, bounds);
-  if (!QdvKeepsClip(context)) {
-    const int clipped = QdvSetClip(context, cut ? nullptr : clip, QdvIsStampActive(context) ? nullptr : &bounds);
-    if (clipped == -2) return 1;  // nothing of the path is visible
-    if (clipped != 0) return 0;
-  }
+  const int clipped = QdvPaintPathClip(context, cut ? nullptr : clip, bounds);
+  if (clipped == -2) return 1;  // nothing of the path is visible
+  if (clipped != 1) return 0;
 
   // Pen and brush.
   LINEATTRS round_join{};
@@ -125,13 +143,7 @@ int QdvPaintPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform
     round_join.iJoin = JOIN_ROUND;
     pen = &round_join;
   }
-  const DWORD rop = QdvPatternRop(mix);
-  if (stroke && (QdvSetLineAttributes(context, pen) != 0 ||
-                 !QdvSelectBrush(context, kQdvTargetPen, brush_origin, stroke_brush, &rop)))
-    return 0;
-  if (fill && (!QdvSelectBrush(context, kQdvTargetBrush, brush_origin, fill_brush, &rop) ||
-               QdvSetFillRule(w, fill_options == FP_ALTERNATEMODE ? 1 : 2) != 0))
-    return 0;
+  if (QdvSetPenAndBrush(context, kind, pen, stroke_brush, fill_brush, brush_origin, mix, fill_options) != 0) return 0;
 
   switch (shape) {
     case kQdvPathEllipse: {

@@ -17,3 +17,9 @@ int QdvPaintPath(SURFOBJ* surface, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xform
 // The line attributes of a stroke: join, cap, miter limit and width of a
 // geometric pen, or the width of a cosmetic one, and the dash.
 int QdvSetLineAttributes(QdvContext* context, const LINEATTRS* line);
+// The path's clip: 1 set or kept, -2 nothing of the path is visible, 0 failed.
+int QdvPaintPathClip(QdvContext* context, CLIPOBJ* clip, const RECTL& bounds);
+// The pen (kinds 1 and 3) and the brush with its fill rule (kinds 2 and 3);
+// 0 or -1.
+int QdvSetPenAndBrush(QdvContext* context, int kind, const LINEATTRS* line, BRUSHOBJ* stroke_brush,
+                      BRUSHOBJ* fill_brush, POINTL* brush_origin, MIX mix, FLONG fill_options);

@@ -147,7 +147,7 @@ int SendDownloadRun(TextCall& t, const std::vector<Glyph>& run) {
     GLYPHDATA* data = nullptr;
     auto record_of = [&](std::vector<BYTE>* record) {
       return FONTOBJ_cGetGlyphs(t.font, FO_GLYPHBITS, 1, &handle, reinterpret_cast<PVOID*>(&data)) == 1 && data &&
-             data->gdf.pgb && QdvMakeBitmapGlyph(t.context, data->gdf.pgb, record) == 0;
+             data->gdf.pgb && QdvWriteBitmapGlyph(t.context, data->gdf.pgb, record) == 0;
     };
     const float x = static_cast<float>(g.at.x), y = static_cast<float>(g.at.y);
     if (t.writer->pool_active) {
@@ -402,7 +402,7 @@ int QdvUseOutlineGlyphs(QdvContext* context, FONTOBJ* font) {
   return QdvIntHypot(v.x, v.y) / 16 > (limit == kQdvNoValue ? 11 : (limit & 0xFF)) ? 1 : 0;
 }
 
-int QdvMakeBitmapGlyph(QdvContext* context, const GLYPHBITS* bits, std::vector<BYTE>* record) {
+int QdvWriteBitmapGlyph(QdvContext* context, const GLYPHBITS* bits, std::vector<BYTE>* record) {
   if (!bits || !record || bits->sizlBitmap.cx < 0 || bits->sizlBitmap.cy < 0 || bits->sizlBitmap.cx > 0xFFFF ||
       bits->sizlBitmap.cy > 0xFFFF || (bits->sizlBitmap.cx + 7) / 8 > 255)
     return -1;
@@ -510,8 +510,12 @@ BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* cli
         return FALSE;
     }
   }
+  // A watermark the job draws as a pattern gets the stamp's 8 x 8 pattern
+  // in the text colour.
+  const bool stamp_pattern =
+      QdvStampMode(context) && QdvIsStampActive(context) && QdvJob(context)->item1287_value != 0;
   if (QdvSetPaintMode(w, 2) != 0 || QdvSetRop(w, 1, mix & 0xFF ? (mix & 0xFF) : R2_COPYPEN) != 0 ||
-      QdvSetColor(w, kQdvTargetBrush, space, value) != 0)
+      (stamp_pattern ? QdvFillHatch8x8(w, kQdvTargetBrush, value) : QdvSetColor(w, kQdvTargetBrush, space, value)) != 0)
     return FALSE;
 
   TextCall t{context, w, font, FONTOBJ_pxoGetXform(font), string, nullptr};

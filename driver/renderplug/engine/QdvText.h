@@ -31,7 +31,7 @@ int QdvUseOutlineGlyphs(QdvContext* context, FONTOBJ* font);
 // The bitmap glyph record of a glyph's bits: header, origin, size, rows
 // (compressed through the glyph slot's module when that is not larger),
 // padding to a multiple of 4 bytes.
-int QdvMakeBitmapGlyph(QdvContext* context, const GLYPHBITS* bits, std::vector<BYTE>* record);
+int QdvWriteBitmapGlyph(QdvContext* context, const GLYPHBITS* bits, std::vector<BYTE>* record);
 
 // Glyph kinds of the download memory's tags.
 inline constexpr DWORD kQdvGlyphBitmap = 33;

@@ -2,6 +2,7 @@
 // each argument error answers, and which commands each raster operation
 // leaves in the spool job.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 
 #include "DocHooks.h"
 #include "QdvJob.h"
+#include "QdvLayout.h"
 #include "QdvPage.h"
 #include "QdvPageColour.h"
 #include "pal/ddi.h"
@@ -270,6 +272,24 @@ TEST_F(Page, SetUpTurnsThePageFromItsVersionOn) {
     ASSERT_NE(setup, job.commands.end());
     EXPECT_EQ(setup->Text(), "Ec 1 0 81 210 297.1");
   }
+}
+
+TEST_F(Page, AConvertedJobNamesItsSheetBySizeInDevicePixels) {
+  // A page nobody drew on still goes out with its set-up; a converted job
+  // gives it as a custom size of the output paper at the job's resolution.
+  items_.values = {{1343, 1}, {20, 600}};
+  Restart();
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+  const QdvPaperGeometry paper = QdvLayout(context_)->output;
+  ASSERT_GT(paper.width, 0);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  auto setup = std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Ec"; });
+  ASSERT_NE(setup, job.commands.end()) << job.Codes();
+  std::ostringstream want;
+  want << " 81 " << std::round(paper.width * 600 / 25.4f) / 10 << ' ' << std::round(paper.height * 600 / 25.4f) / 10;
+  EXPECT_NE(setup->Text().find(want.str()), std::string::npos) << setup->Text() << " wants" << want.str();
 }
 
 TEST_F(Page, StartWhileAPageIsInProgressChangesNothing) {

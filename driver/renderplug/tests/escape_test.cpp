@@ -299,7 +299,7 @@ TEST_F(Escapes, LayoutOverridesAreCheckedKeptAndApplied) {
   ASSERT_EQ(Gate(1), 1u);
   EXPECT_EQ(Layout(0x1304, 3), Code(-5));
   EXPECT_EQ(Layout(0x1304, 4), 1u);
-  const QdvPrivateEscapeState* s = QdvEscapeState(context_);
+  const PrivateEscapeState* s = QdvEscapeState(context_);
   EXPECT_EQ(s->pages_per_sheet, 4);
   EXPECT_EQ(s->image_order, 3);
   EXPECT_EQ(s->nup_orientation, 1);
@@ -755,7 +755,7 @@ TEST_F(Escapes, DirectBltSendsAnIndexedPngWithItsPalette) {
 }
 
 TEST_F(Escapes, DeviceFactsAtEnable) {
-  const QdvPrivateEscapeState* s = QdvEscapeState(context_);
+  const PrivateEscapeState* s = QdvEscapeState(context_);
   EXPECT_EQ(s->gate_open, 0u);
   EXPECT_EQ(s->pdl_version, kQdvPrivateBaseVersion);
   EXPECT_EQ(s->pages_per_sheet, -1);

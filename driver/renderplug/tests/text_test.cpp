@@ -20,6 +20,7 @@
 #include "QdvCompressModule.h"
 #include "QdvDeferredImages.h"
 #include "QdvDeviceFont.h"
+#include "QdvEscape.h"
 #include "QdvJob.h"
 #include "QdvText.h"
 #include "QdvWriter.h"
@@ -152,6 +153,36 @@ TEST_F(TextTest, DownloadedGlyphsPrintLikeTheEnginesOwnText) {
   EXPECT_EQ(Count(codes, "DL"), 0u);
   const qdvdecode::Raster reference = Reference({text->obj()}, font->obj(), underline, &opaque, 0x1060C0, 0xFFE0A0);
   EXPECT_EQ(Differing(Painted(job), reference), 0u);
+}
+
+// A watermark whose job draws it as a pattern: the stamp's text gets the
+// 8 x 8 pattern in its colour, the page's own text its solid colour.
+TEST_F(TextTest, AWatermarkDrawnAsAPatternGivesItsTextTheStampsPattern) {
+  items_.values = {{1288, 1}, {1287, 1}};
+  items_.texts = {{297, u"DRAFT"}, {299, u"Watermark"}};
+  Restart();
+  auto font = TrueTypeFont();
+  ASSERT_NE(font, nullptr);
+  auto page_text = pal::ddi::CreateText(*font, u"Page", POINTL{20, 100});
+  ASSERT_TRUE(TextOut(page_text->obj(), font->obj(), nullptr, nullptr, 0x0000FF, 0xFFFFFF));
+  // The plug-in's drawing layer switches to stamp mode for the watermark.
+  DWORD on = 1, off = 0;
+  ASSERT_EQ(QdvEscape(context_, kQdvEscGetSetStampMode, 4, &on, 0, nullptr), 1u);
+  auto stamp_text = pal::ddi::CreateText(*font, u"DRAFT", POINTL{20, 200});
+  ASSERT_TRUE(TextOut(stamp_text->obj(), font->obj(), nullptr, nullptr, 0x0000FF, 0xFFFFFF));
+  ASSERT_EQ(QdvEscape(context_, kQdvEscGetSetStampMode, 4, &off, 0, nullptr), 1u);
+  const auto commands = Commands();
+  auto starts = [](const std::string& c, const char* code) { return c.rfind(code, 0) == 0; };
+  const auto pattern = std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return starts(c, "AO"); });
+  ASSERT_NE(pattern, commands.end()) << "the stamp's text has no pattern";
+  EXPECT_EQ(pattern->substr(0, 9), "AO 0 0 2 ") << *pattern;
+  EXPECT_NE(pattern->find("<bbbbeeeebbbbeeee>"), std::string::npos) << *pattern;
+  // The page's text came first in its solid colour; nothing solid follows
+  // for the stamp.
+  const auto solid = std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return starts(c, "AM 2"); });
+  ASSERT_NE(solid, commands.end());
+  EXPECT_LT(solid, pattern);
+  EXPECT_EQ(std::find_if(pattern, commands.end(), [&](const auto& c) { return starts(c, "AM 2"); }), commands.end());
 }
 
 TEST_F(TextTest, CompressedGlyphsDecodeToTheSameText) {
@@ -531,7 +562,7 @@ TEST(BitmapGlyphRecord, LengthPaddingAndFieldsFollowTheDataSize) {
     glyph->ptlOrigin = {-2, -30};
     glyph->sizlBitmap = {k.width, k.height};
     std::vector<BYTE> record;
-    ASSERT_EQ(QdvMakeBitmapGlyph(nullptr, glyph, &record), 0);
+    ASSERT_EQ(QdvWriteBitmapGlyph(nullptr, glyph, &record), 0);
     ASSERT_EQ(record.size(), k.length);
     EXPECT_EQ(record[0], 0x00);
     EXPECT_EQ(record[1], 0x40);  // 0x400000: a bitmap, not compressed
@@ -547,7 +578,7 @@ TEST(BitmapGlyphRecord, LengthPaddingAndFieldsFollowTheDataSize) {
   std::vector<BYTE> record;
   GLYPHBITS wide{};
   wide.sizlBitmap = {2048 + 1, 1};
-  EXPECT_NE(QdvMakeBitmapGlyph(nullptr, &wide, &record), 0);  // rows longer than 255 bytes
+  EXPECT_NE(QdvWriteBitmapGlyph(nullptr, &wide, &record), 0);  // rows longer than 255 bytes
 }
 
 }  // namespace
