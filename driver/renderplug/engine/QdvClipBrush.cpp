@@ -266,7 +266,8 @@ bool ConvertColour(QdvContext* context, DWORD rgb, BYTE* space, DWORD* value) {
   const auto* pipeline = static_cast<const QdvColorPipeline*>(context->job.colour_pipeline);
   if (!pipeline) return true;
   BYTE pixel[3] = {static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb >> 16)};
-  switch (QdvConvertPixels(pipeline, kQdvClassGraphics, pixel, 1, false, false)) {
+  // A stamp keeps its colour: only the two-colour step applies to it.
+  switch (QdvConvertPixels(pipeline, kQdvClassGraphics, pixel, 1, false, QdvIsStampActive(context) != 0)) {
     case 1:
       *value = (DWORD{pixel[2]} << 16) | (DWORD{pixel[1]} << 8) | pixel[0];
       return true;
@@ -373,12 +374,13 @@ int SelectPattern(QdvContext* context, BYTE target, const POINTL* origin, const 
   // did in a colour brush goes out as its gray in RGB.
   const auto* pipeline = static_cast<const QdvColorPipeline*>(context->job.colour_pipeline);
   const DWORD run_rows = std::max<DWORD>(1, 65535 / b.width);
+  const bool stamp = QdvIsStampActive(context) != 0;
   std::vector<int> results;
   for (DWORD first_row = 0; first_row < b.height; first_row += run_rows) {
     const DWORD n = std::min(run_rows, b.height - first_row) * b.width;
     const int r = pipeline ? QdvConvertPixels(pipeline, kQdvClassGraphics,
                                               bgr.data() + 3 * static_cast<size_t>(first_row) * b.width, n, false,
-                                              false)
+                                              stamp)
                            : 1;
     if (r == 0) return 0;
     results.push_back(r);

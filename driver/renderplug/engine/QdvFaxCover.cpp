@@ -265,6 +265,16 @@ int QdvGetFaxRecipient(QdvContext* context, DWORD index, QdvFaxRecipient* out) {
   return 0;
 }
 
+int QdvGetFaxDestination(const BYTE* block, size_t size, DWORD n, QdvFaxRecipientRecord* out) {
+  if (!block || !out || size < kQdvFaxDestinationHead) return 0;
+  WORD count = 0;
+  std::memcpy(&count, block + kQdvFaxDestinationCountAt, sizeof count);
+  constexpr size_t kRecord = sizeof(QdvFaxRecipientRecord);
+  if (n >= count || (size - kQdvFaxDestinationHead) / kRecord <= n) return 0;
+  std::memcpy(out, block + kQdvFaxDestinationHead + n * kRecord, kRecord);
+  return 1;
+}
+
 // ---- cover data and paper ----
 
 int QdvReadCoverData(QdvContext* context, QdvCoverData* out) {

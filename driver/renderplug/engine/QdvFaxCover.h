@@ -32,6 +32,16 @@ void QdvFreeFaxRecipients(QdvContext* context);
 // A copy of recipient `index`; -1 without a list or past its end.
 int QdvGetFaxRecipient(QdvContext* context, DWORD index, QdvFaxRecipient* out);
 
+// The fax destination block as the fax settings hand it over: a head of
+// 1442 bytes whose 16-bit record count lies at offset 16, then the
+// destination records of 742 bytes each.
+inline constexpr size_t kQdvFaxDestinationHead = 1442;
+inline constexpr size_t kQdvFaxDestinationCountAt = 16;
+// Destination record `n` (0-based) of a block of `size` bytes into `out`: 1,
+// or 0 when `n` is not below the block's count or the block does not hold
+// the record.
+int QdvGetFaxDestination(const BYTE* block, size_t size, DWORD n, QdvFaxRecipientRecord* out);
+
 struct QdvCoverData {
   WORD layout_variant;   // item 1804: 0 the first variant of every table
   WCHAR header[5];       // item 1805

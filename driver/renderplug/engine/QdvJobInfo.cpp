@@ -11,6 +11,8 @@
 #include "QdvJob.h"
 #include "QdvPage.h"
 #include "QdvStoredPages.h"
+#include "pal/memory.h"
+#include "pal/strings.h"
 
 // ---- page list ----
 
@@ -535,8 +537,21 @@ int QdvJobInfoNextLines(QdvJobInfoCollector* c, char* buffer, size_t capacity, i
   return static_cast<int>(written);
 }
 
+int QdvCopyNarrow(const char* text, char* buffer) {
+  if (!text || !buffer || !lstrcpyA(buffer, text)) return -310;
+  const int length = lstrlenA(buffer);
+  return length < 0 ? -320 : length;
+}
+
+int QdvWideToNarrow(const WCHAR* text, char* buffer) {
+  char* narrow = nullptr;
+  if (!QdvToNarrow(text, &narrow, nullptr)) return -340;
+  const int length = QdvCopyNarrow(narrow, buffer);
+  GlobalFree(narrow);
+  return length;
+}
+
 int QdvWriteUel(char* buffer) {
   if (!buffer) return -310;
-  std::memcpy(buffer, "\x1B%-12345X", 10);
-  return 9;
+  return QdvWideToNarrow(u"\x1B%-12345X", buffer);
 }

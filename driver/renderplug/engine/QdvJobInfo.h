@@ -132,8 +132,15 @@ int QdvJobInfoNextLines(QdvJobInfoCollector* collector, char* buffer, size_t cap
 int QdvJobInfoFormatItem(QdvJobInfoCollector* collector, char* text, size_t size, int item, size_t page);
 int QdvJobInfoFormatPageEntry(QdvJobInfoCollector* collector, char* text, size_t size, size_t page);
 int QdvJobInfoFormatPdlType(char* text, size_t size, unsigned pdl, const char* version);
-// ESC "%-12345X" and a terminator; 9, or -310 without a buffer.
+// ESC "%-12345X" and a terminator; 9, or -310 without a buffer, or the
+// error of QdvWideToNarrow.
 int QdvWriteUel(char* buffer);
+// A narrow text with its terminator copied into `buffer`: its length, -310
+// when it cannot be copied, -320 when its length cannot be taken.
+int QdvCopyNarrow(const char* text, char* buffer);
+// A wide text in the ANSI code page into `buffer` as QdvCopyNarrow puts it;
+// -340 when the text cannot be converted.
+int QdvWideToNarrow(const WCHAR* text, char* buffer);
 
 // The page layout's facts as the job record has them (the duplex, pages per
 // sheet); the binding edge and N-up order come with the layout record.

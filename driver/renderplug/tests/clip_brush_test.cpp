@@ -222,6 +222,40 @@ TEST_F(Brushes, SolidColoursPassTheJobsColourSteps) {
   EXPECT_EQ(Commands(), (std::vector<std::string>{"AM 1 gray:127", "AM 2 rgb:32,80,192"}));
 }
 
+// A watermark keeps its colour: while a stamp is drawn the colour steps
+// (gray detection among them) pass it by, and a pattern watermark gets the
+// colour itself, never an inverted gray byte.
+TEST_F(Brushes, StampColoursPassTheColourStepsBy) {
+  const struct {
+    const char* name;
+    DWORD pattern_watermark;
+    std::vector<std::string> commands;
+  } cases[] = {
+      {"solid watermark", 0, {"AM 2 rgb:192,192,192"}},
+      {"pattern watermark", 1, {"AQ 3 2 rgb:192,192,192", "AO 0 0 3 rgb:192,192,192 1 8 8 <bbbbeeeebbbbeeee>"}},
+  };
+  auto light = pal::ddi::CreateSolidBrush(0xC0C0C0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    ASSERT_EQ(QdvOpenPage(context_), 0);
+    QdvJobRecord* r = QdvJob(context_);
+    r->item1288_on = 1, r->item1287_value = c.pattern_watermark;
+    // The job's own colour record, asking for gray detection of every class.
+    auto* pipeline = static_cast<QdvColorPipeline*>(context_->job.colour_pipeline);
+    ASSERT_NE(pipeline, nullptr);
+    pipeline->colour_mode = 2;
+    pipeline->gray_detect = 3;
+    ASSERT_EQ(QdvBeginDrawing(context_), 0);  // the page's own drawing
+    ASSERT_EQ(QdvSetStampMode(context_, 1, 0), 0);
+    ASSERT_EQ(QdvBeginDrawing(context_), 0);
+    ASSERT_EQ(QdvIsStampActive(context_), 1);
+    ASSERT_EQ(QdvSelectBrush(context_, kQdvTargetBrush, nullptr, light->obj(), nullptr), 1);
+    ASSERT_EQ(QdvSetStampMode(context_, 0, 0), 0);
+    EXPECT_EQ(Commands(), c.commands);
+  }
+}
+
 TEST_F(Brushes, RealisedRecordsKeepThePatternAndItsColours) {
   SURFOBJ* photo = Bitmap(3, 2, BMF_24BPP);
   SURFOBJ* deep = Bitmap(2, 1, BMF_32BPP);

@@ -1,6 +1,7 @@
 // The fax cover sheet: the recipient records, the cover settings and paper,
 // the layout that turns them into text lines, the document-name line and
 // the form file of the cover page, and where a stored job is saved.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -249,6 +250,30 @@ TEST_F(FaxCover, LongTextsAreCutIntoLinesAtWholeCharacters) {
   ASSERT_EQ(lines.size(), 16u);
   EXPECT_EQ(lines.front(), "680 1744 110 1 line0");
   EXPECT_EQ(lines.back(), "680 2479 110 1 line15");
+}
+
+// A destination block of two records: each comes out whole; a number past
+// the count, or a block cut short of the record, gives none.
+TEST(FaxDestination, RecordsAreCopiedByNumberWithinTheBlock) {
+  constexpr size_t kRecord = sizeof(QdvFaxRecipientRecord);
+  std::vector<BYTE> block(kQdvFaxDestinationHead + 2 * kRecord, 0);
+  const WORD count = 2;
+  std::memcpy(block.data() + kQdvFaxDestinationCountAt, &count, sizeof count);
+  for (size_t i = 0; i < 2; ++i) {
+    QdvFaxRecipientRecord r{};
+    r.first_word = static_cast<WORD>(i);
+    r.number[0] = static_cast<WCHAR>(u'1' + i);
+    r.text2[176] = u'z';  // the record's last character
+    std::memcpy(block.data() + kQdvFaxDestinationHead + i * kRecord, &r, kRecord);
+  }
+  QdvFaxRecipientRecord out{};
+  ASSERT_EQ(QdvGetFaxDestination(block.data(), block.size(), 1, &out), 1);
+  EXPECT_EQ(out.first_word, 1);
+  EXPECT_EQ(out.number[0], u'2');
+  EXPECT_EQ(out.text2[176], u'z');
+  EXPECT_EQ(QdvGetFaxDestination(block.data(), block.size(), 2, &out), 0) << "past the count";
+  EXPECT_EQ(QdvGetFaxDestination(block.data(), block.size() - 1, 1, &out), 0) << "record cut short";
+  EXPECT_EQ(QdvGetFaxDestination(block.data(), 100, 0, &out), 0) << "no whole head";
 }
 
 TEST_F(FaxCover, CoverDataAndRecipientsComeFromTheJob) {

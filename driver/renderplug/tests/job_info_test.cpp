@@ -309,6 +309,20 @@ TEST(JobInfo, UelAndPdlType) {
   EXPECT_STREQ(text, "PDLTYPE=PDL[PCLXL]:VERSION[1.0.0]");
 }
 
+// The trailer's fixed texts go through the narrow copy: a length, or the
+// error of the step that failed.
+TEST(JobInfo, NarrowCopiesGiveTheLengthOrTheirError) {
+  char buffer[32] = "untouched";
+  EXPECT_EQ(QdvWideToNarrow(u"@PJL EOJ\n", buffer), 9);
+  EXPECT_STREQ(buffer, "@PJL EOJ\n");
+  EXPECT_EQ(QdvCopyNarrow("", buffer), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(QdvCopyNarrow(nullptr, buffer), -310);
+  EXPECT_EQ(QdvCopyNarrow("text", nullptr), -310);
+  EXPECT_EQ(QdvWideToNarrow(nullptr, buffer), -340);
+  EXPECT_EQ(QdvWideToNarrow(u"text", nullptr), -310);
+}
+
 // The collector in a job of the sample printer: pages through the page
 // hooks, the lines in the spool job's tail.
 class JobInfoInJob : public engine_test::SamplePdevTest {
