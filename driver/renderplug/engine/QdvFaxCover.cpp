@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "QdvDataFile.h"
+#include "QdvDeviceFont.h"
 #include "QdvJob.h"
 #include "QdvOutput.h"
 #include "QdvPageStore.h"
@@ -443,9 +444,60 @@ void Code(std::string* b, char first, char second) {
 
 }  // namespace
 
+namespace {
+
+// The cover font last looked up: the device-font record of an id, its
+// character table loaded.
+struct CoverFontCache {
+  QdvContext* context;
+  WORD id = 0;
+  QdvDeviceFont* font = nullptr;
+  ~CoverFontCache() {
+    if (font) HeapFree(context->heap, 0, font);
+  }
+  QdvDeviceFont* Find(WORD wanted) {
+    if (font && id == wanted) return font;
+    if (font) HeapFree(context->heap, 0, font);
+    font = nullptr;
+    id = wanted;
+    const QdvFontTable* table = context->device_fonts;
+    if (!table || !table->ordinals) return nullptr;
+    for (const WORD* ordinal = table->ordinals; *ordinal && !font; ++ordinal) {
+      QdvRecord* record = nullptr;
+      if (QdvReadRecordByOrdinal(false, context->main_file, context->companion_file, 11, *ordinal, &record) != kQdvOk ||
+          !record)
+        continue;
+      const bool match = record->id == wanted;
+      QdvFreeRecord(&record, 11);
+      if (!match) continue;
+      BYTE* block = nullptr;
+      DWORD length = 0;
+      if (!QdvReadFontData(context, &block, &length, *ordinal)) break;
+      font = QdvMakeDeviceFont(context, block, length);
+      GlobalFree(block);
+    }
+    return font;
+  }
+};
+
+bool DeviceCoverFontWidth(void* cache, WORD font_id, WORD code, int* width) {
+  QdvDeviceFont* font = static_cast<CoverFontCache*>(cache)->Find(font_id);
+  const SHORT w = font ? QdvCharToGlyph(&font->map, code) : SHORT{-1};
+  if (w < 1) return false;
+  *width = w;
+  return true;
+}
+
+}  // namespace
+
 int QdvBuildTextBlock(const QdvCoverLine* lines, int count, QdvContext* context, QdvCoverCharWidth char_width,
                       void* fonts, std::string* block) {
-  if (!context || !char_width || !block || (count && !lines)) return -1;
+  if (!context || !block || (count && !lines)) return -1;
+  CoverFontCache device_fonts{context};
+  if (!char_width) {
+    char_width = DeviceCoverFontWidth;
+    fonts = &device_fonts;
+  }
   block->clear();
   const float resolution = static_cast<float>(QdvGetDeviceResolution(context));
   // The two cover fonts of the device data: regular, and the second style.

@@ -103,7 +103,8 @@ using QdvCoverCharWidth = bool (*)(void* fonts, WORD font_id, WORD code, int* wi
 
 // The cover's text lines for one recipient, drawn in the two cover fonts of
 // the device data (regular, and style 2 the second) with the widths
-// `char_width` gives, written as one block of commands.
+// `char_width` gives (none: those of the device-font record of the font's
+// id), written as one block of commands.
 int QdvWriteTextBlock(const QdvFaxRecipient* recipient, QdvContext* context, QdvCoverCharWidth char_width,
                       void* fonts);
 // The block without writing it: prologue, then per line the font and size

@@ -801,6 +801,12 @@ int QdvBeginJobOutput(QdvContext* context) {
     // A fax job goes once per recipient: the header waits for each.
     else if (QdvFaxCaptureRequested(context)) r->any_special = 1;
     else if (r->combined == 0) result = QdvWriteJobStart(context);
+    // A job whose pages go out as they come opens with the inserter's blank
+    // cover sheet; a stored job's replay sends it ahead of its pages.
+    if (result == 0 && r->inserter_mode == 2 && !r->any_special) {
+      if (QdvBlankPage(context, r->inserter_tray) != 0 || QdvNewSheetSide(context, r->inserter_tray, 2) != 0)
+        result = -1;
+    }
   }
   if (result != 0) QdvCloseJob(context);
   return result;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "OemPDEV.h"
+#include "QdvDeviceFont.h"
 #include "QdvFaxCover.h"
 #include "QdvJob.h"
 #include "QdvOutput.h"
@@ -440,6 +441,51 @@ TEST_F(FaxCover, TextBlockChangesFontAndSizeOnlyWhenTheyChange) {
   lines[1].text[2] = u'z';
   EXPECT_EQ(QdvBuildTextBlock(lines, 4, context_, HalfEmWidths, &fonts, &block), -1)
       << "a character the font lacks fails the block";
+}
+
+TEST_F(FaxCover, TextBlockWithoutGivenWidthsTakesThoseOfTheCoverFontsRecord) {
+  ASSERT_NE(Enable(), nullptr);
+  const QdvFontTable* table = context_->device_fonts;
+  ASSERT_NE(table, nullptr);
+  // The cover's first font is the sample's device-font record of id 1 (the
+  // id the text output selects that font with), not the font numbered 1.
+  QdvDeviceFont* font = nullptr;
+  for (DWORD i = 0; i < table->total && !font; ++i) {
+    WORD id = 0;
+    if (QdvGetDeviceFontId(context_, nullptr, i, &id, TRUE) != 1 || id != 1) continue;
+    BYTE* data = nullptr;
+    DWORD length = 0;
+    ASSERT_TRUE(QdvReadFontData(context_, &data, &length, table->ordinals[i]));
+    font = QdvMakeDeviceFont(context_, data, length);
+    GlobalFree(data);
+  }
+  ASSERT_NE(font, nullptr);
+  QdvCoverLine lines[1] = {{254, 254, 100, 1, u"Wil"}};
+  std::string block;
+  ASSERT_EQ(QdvBuildTextBlock(lines, 1, context_, nullptr, nullptr, &block), 0);
+  auto decoded = qdvdecode::DecodeCommands(block);
+  ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+  ASSERT_EQ(decoded.Codes(), "AR AK AL AM DA Db Dd");
+  EXPECT_EQ(decoded.commands[4].Text(), "DA 1");
+  const float resolution = QdvGetDeviceResolution(context_);
+  char expected[160];
+  const SHORT w[3] = {QdvCharToGlyph(&font->map, 'W'), QdvCharToGlyph(&font->map, 'i'),
+                      QdvCharToGlyph(&font->map, 'l')};
+  ASSERT_GE(std::min({w[0], w[1], w[2]}), 1);
+  auto advance = [&](SHORT width) { return width * 100 / 1000.0f * resolution / 72.0f / 10.0f; };
+  std::snprintf(expected, sizeof expected, "Dd %g %g 2 3 %g %g %g", resolution, resolution, advance(w[0]),
+                advance(w[1]), advance(w[2]));
+  EXPECT_EQ(decoded.commands[6].Text().rfind(expected, 0), 0u) << decoded.commands[6].Text() << " / " << expected;
+
+  // A character the font has no width for fails the block.
+  for (WORD code = 0x21; code < 0x7F; ++code) {
+    if (QdvCharToGlyph(&font->map, code) >= 1) continue;
+    lines[0].text[0] = static_cast<char16_t>(code);
+    lines[0].text[1] = 0;
+    EXPECT_EQ(QdvBuildTextBlock(lines, 1, context_, nullptr, nullptr, &block), -1) << "code " << code;
+    break;
+  }
+  HeapFree(context_->heap, 0, font);
 }
 
 TEST_F(FaxCoverPage, CoverPageOfEachRecipientHoldsItsNameLineAndTextLines) {

@@ -616,6 +616,33 @@ TEST_F(Job, OutputBeginTakesTheSettingsAgain) {
   }
 }
 
+TEST_F(Job, InserterCoverSheetOpensAJobWhosePagesGoOutAsTheyCome) {
+  ASSERT_NE(Enable(), nullptr);
+  for (const bool inserter : {false, true}) {
+    SCOPED_TRACE(inserter);
+    GiveDocument();
+    items_.values = {{8205, 0x01020005}};
+    if (inserter) items_.values.insert({{332, 2}, {333, 7}});
+    QdvResetItemDefaults(context_, false);
+    DWORD job = 0;
+    ASSERT_NO_FATAL_FAILURE(JobWithPages(1, &job));
+    EXPECT_EQ(QdvJob(context_)->inserter_mode, inserter ? 2u : 0u);
+    EXPECT_EQ(QdvJob(context_)->any_special, 0u);
+    EXPECT_EQ(QdvDrvEndDoc(context_), 0);
+    QdvReleaseJob(context_);
+    auto decoded = qdvdecode::DecodeJob(EndSpoolJob(job));
+    ASSERT_TRUE(decoded.ok()) << decoded.problems[0];
+    const std::string codes = decoded.Codes();
+    // The blank sheet from the inserter's tray comes after the head and
+    // before the document's page.
+    const size_t head = codes.find("EP EP EP"), page = codes.rfind("FB ED");
+    ASSERT_NE(head, std::string::npos) << codes;
+    ASSERT_NE(page, std::string::npos) << codes;
+    const std::string between = codes.substr(head + 8, page - head - 8);
+    EXPECT_EQ(between.find("Ec") != std::string::npos, inserter) << codes;
+  }
+}
+
 TEST_F(Job, OpenWithoutPrinterFails) {
   ASSERT_NE(Enable(), nullptr);
   ASSERT_EQ(QdvPrepareJob(context_, nullptr), 0);
