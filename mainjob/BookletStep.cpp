@@ -29,20 +29,22 @@ const std::u16string kStaging = u"C:\\Setup\\Lumeno4200\\";
 // pages, small enough to look at.
 constexpr double kPaintDpi = 50;
 
-// The engine reads its device data from the driver's files: the generated
-// pair is staged beside the files the install step staged and the driver
-// added again with them.
+// The engine reads its device data and loads its compression library from
+// the driver's files: they are staged beside the files the install step
+// staged and the driver added again with them.
 bool AddDeviceData() {
   const std::string ddd = LUMENO4200_DEVICE_DATA;
   const std::string cdd = ddd.substr(0, ddd.size() - 3) + "cdd";
-  for (const auto& [name, from] : {std::pair{u"Lumeno4200.ddd", ddd}, std::pair{u"Lumeno4200.cdd", cdd}}) {
+  for (const auto& [name, from] : {std::pair{u"Lumeno4200.ddd", ddd}, std::pair{u"Lumeno4200.cdd", cdd},
+                                   std::pair{u"bitpack.dll", std::string(BITPACK_MODULE_PATH)}}) {
     const auto to = pal::ToLinuxPath(kStaging + name);
     std::error_code ec;
     if (!to || !std::filesystem::copy_file(from, *to, std::filesystem::copy_options::overwrite_existing, ec))
       return false;
   }
   return AddSampleDriver({u"Lumeno4200.dxd", u"Lumeno4200Paper.dxi", u"Lumeno4200UI.dxdt", u"Lumeno4200.cfg",
-                          u"Lumeno4200Res.dll", u"Lumeno4200.chm", u"Lumeno4200.ddd", u"Lumeno4200.cdd"});
+                          u"Lumeno4200Res.dll", u"Lumeno4200.chm", u"Lumeno4200.ddd", u"Lumeno4200.cdd",
+                          u"bitpack.dll"});
 }
 
 // The job's DEVMODE: the user's choices in the plug-in's part, A4 at 600

@@ -175,6 +175,15 @@ WCHAR* QdvGetProcessName();
 int QdvEncodeName(const BYTE* data, int size, char* out, int* out_length);
 // GetPrinterDriverW at `level` into a block the caller frees, or null.
 void* QdvGetPrinterDriverInfo(HANDLE printer, DWORD level);
+// The folder of the printer's driver files (its driver path up to the last
+// backslash before the file name), with that backslash, as a block the
+// caller frees; null when the spooler cannot say.
+WCHAR* QdvGetDriverFolder(HANDLE printer);
+// The driver folder joined with the module file the device description names
+// for `choice` (1 the image-enhancement library, 4 its interface file, 5 the
+// bitmap compression library), as a block the caller frees; null when either
+// is missing.
+WCHAR* QdvGetModulePathFile(QdvContext* context, HANDLE printer, int choice);
 // Texts converted in the ANSI code page into blocks the caller frees: the
 // narrow length in bytes without its zero, the wide one in characters with
 // it; false with nothing made.

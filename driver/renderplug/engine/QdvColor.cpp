@@ -704,7 +704,7 @@ int QdvCreateColorPipeline(QdvColorPipeline* record, QdvContext* context, HMODUL
   record->gray_detect = static_cast<WORD>(QdvGetItemValue(context, 455, 0, 0));
   record->black_white = static_cast<WORD>(QdvGetItemValue(context, 454, 0, 0));
   if (record->flags & kQdvColorEnhance)
-    QdvLoadEnhancement(&record->enhancement, context, static_cast<BYTE>(params.enhancement_level));
+    LoadNieModule(&record->enhancement, context, static_cast<BYTE>(params.enhancement_level));
   return 0;
 }
 

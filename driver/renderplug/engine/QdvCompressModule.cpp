@@ -57,13 +57,10 @@ void QdvBindCompression(QdvContext* context) {
   context->job.raster_compression = nullptr;
   const QdvJobRecord* r = QdvJob(context);
   if (r->item1343 != 0 || r->pdl_version <= kGlyphsAbove) return;
-  std::u16string file;
-  WCHAR folder[MAX_PATH];
-  if (QdvReadModuleKeyword(context, 5, &file) != 0 || !QdvGetModuleFolder(folder, MAX_PATH)) return;
-  std::u16string path = folder;
-  if (!path.empty() && path.back() != u'\\' && path.back() != u'/') path += u'\\';
-  path += file;
-  QdvCompressModule* m = LoadCompressionModule(path.c_str());
+  WCHAR* path = QdvGetModulePathFile(context, context->printer, 5);
+  if (!path) return;
+  QdvCompressModule* m = LoadCompressionModule(path);
+  GlobalFree(path);
   context->job.glyph_compression = m;
   if (r->pdl_version > kRasterAbove) context->job.raster_compression = m;
 }

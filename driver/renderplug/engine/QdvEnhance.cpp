@@ -10,6 +10,7 @@
 #include "QdvCommands.h"
 #include "QdvDeferredImages.h"
 #include "QdvDeviceData.h"
+#include "pal/memory.h"
 #include "pal/modules.h"
 
 namespace {
@@ -17,18 +18,6 @@ namespace {
 template <typename F>
 F Resolve(HMODULE module, const char* name) {
   return reinterpret_cast<F>(GetProcAddress(module, name));
-}
-
-bool DriverFile(QdvContext* context, const char* keyword, std::u16string* path) {
-  std::u16string file;
-  // The engine's module-keyword reader knows the two by these choices.
-  const int choice = std::strcmp(keyword, "*RMNieDLL:") == 0 ? 1 : 4;
-  WCHAR folder[MAX_PATH];
-  if (QdvReadModuleKeyword(context, choice, &file) != 0 || !QdvGetModuleFolder(folder, MAX_PATH)) return false;
-  *path = folder;
-  if (!path->empty() && path->back() != u'\\' && path->back() != u'/') *path += u'\\';
-  *path += file;
-  return true;
 }
 
 bool Qualifies(int bits_per_pixel, DWORD rop) {
@@ -60,13 +49,16 @@ void QdvBindEnhancement(QdvEnhancement* e, const WCHAR* module_path, const WCHAR
   if (all && interface_path) e->handle = e->load(interface_path);
 }
 
-void QdvLoadEnhancement(QdvEnhancement* e, QdvContext* context, BYTE level) {
+void LoadNieModule(QdvEnhancement* e, QdvContext* context, BYTE level) {
   if (!e || e->handle || e->module) return;
   e->level = level;
-  std::u16string module, interface_file;
-  if (!DriverFile(context, "*RMNieDLL:", &module)) return;
-  const bool has_interface = DriverFile(context, "*RMNieIFDLL:", &interface_file);
-  QdvBindEnhancement(e, module.c_str(), has_interface ? interface_file.c_str() : nullptr);
+  // The module keyword reader numbers "*RMNieDLL:" 1 and "*RMNieIFDLL:" 4.
+  WCHAR* module = QdvGetModulePathFile(context, context->printer, 1);
+  if (!module) return;
+  WCHAR* interface_file = QdvGetModulePathFile(context, context->printer, 4);
+  QdvBindEnhancement(e, module, interface_file);
+  GlobalFree(module);
+  if (interface_file) GlobalFree(interface_file);
 }
 
 void QdvFreeEnhancement(QdvEnhancement* e) {

@@ -43,7 +43,7 @@ void QdvBindEnhancement(QdvEnhancement* e, const WCHAR* module_path, const WCHAR
 // The binding of the device description's module ("*RMNieDLL:") with its
 // interface file ("*RMNieIFDLL:"), both in the driver's folder; nothing when
 // a handle exists already.
-void QdvLoadEnhancement(QdvEnhancement* e, QdvContext* context, BYTE level);
+void LoadNieModule(QdvEnhancement* e, QdvContext* context, BYTE level);
 void QdvFreeEnhancement(QdvEnhancement* e);
 
 // One stored image: 24-bit pixels, 3 bytes a pixel, rows without padding,

@@ -307,8 +307,9 @@ int QdvMatchByFamily(QdvContext* context, FONTOBJ* pfo, const WCHAR* family, DWO
   if (!context || !pfo || !index || !count || !fonts || count > 0xFFFF) return kQdvMatchFailed;
   const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
   if (!ifi) return kQdvMatchNoMetrics;
-  const int by_name = QdvMatchBySubstitution(context, pfo, family, count, fonts, index);
-  if (by_name != kQdvMatchNone) return by_name;
+  // The substitution table is only a first choice: without it (or when its
+  // answer cannot be scored) the family still finds a device font.
+  if (QdvMatchBySubstitution(context, pfo, family, count, fonts, index) == kQdvMatchFound) return kQdvMatchFound;
   Scores scores(count);
   if (!scores.ok()) return kQdvMatchNoMemory;
   for (DWORD i = 0; i < count; ++i)

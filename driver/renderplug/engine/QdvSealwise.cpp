@@ -357,6 +357,8 @@ int QdvFinishSecuredJob(QdvContext* context) {
 int QdvSealwiseProcessJob(QdvContext* context) {
   QdvDocumentSecurity* s = QdvGetDocumentSecurity(context);
   if (!s || !s->spool_file || s->outputs == 0) return -1;
+  // The tool is told whose document it stamps: none without the document.
+  if (!OemGetDocumentInfoStrings(context->pdev, &s->document)) return -1;
   const HANDLE printer = QdvJob(context)->printer;
   std::u16string name, driver;
   if (!printer || !PrinterNames(printer, &name, &driver, nullptr)) return -1;
@@ -393,10 +395,16 @@ int QdvSealwiseApplySettings(QdvSealwiseHandle* handle, QdvContext* context) {
       SwbModuleStub_SetDriverSettings(handle->handle, ids->entries)) {
     std::u16string printer, port;
     PrinterNames(QdvJob(context)->printer, &printer, nullptr, &port);
+    // The document's texts; one the document does not carry is the
+    // spooler's and the system's.
+    const QdvDocumentInfoStrings& d = s->document;
     WCHAR user[257] = {};
     DWORD user_size = 257;
-    if (!GetUserNameW(user, &user_size)) user[0] = 0;
-    const WCHAR* texts[4] = {user, QdvJob(context)->document_name, printer.c_str(), port.c_str()};
+    if (d.item3[0]) std::memcpy(user, d.item3, sizeof user);
+    else if (!GetUserNameW(user, &user_size)) user[0] = 0;
+    const WCHAR* document = d.item2[0] ? d.item2 : QdvJob(context)->document_name;
+    if (d.item4[0]) printer = d.item4;
+    const WCHAR* texts[4] = {user, document, printer.c_str(), port.c_str()};
     if (QdvSealwiseJobInfo(handle->handle, texts) == 1) result = 0;
   }
   QdvSealwiseFreeIds(ids);

@@ -4,6 +4,7 @@
 // is sent to the printer.
 #pragma once
 
+#include "DocumentInfo.h"
 #include "Qdv.h"
 #include "SwbModuleStub.h"
 
@@ -61,6 +62,8 @@ struct QdvDocumentSecurity {
   DWORD driver_size;
   DWORD outputs;
   WCHAR* spool_file;  // the job written whole, while it exists
+  // The document's own texts, taken when the job is stamped.
+  QdvDocumentInfoStrings document;
 };
 
 // Takes copies of the document's blobs and words at job-output set-up.

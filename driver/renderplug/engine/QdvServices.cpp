@@ -7,6 +7,7 @@
 
 #include "Bridge.h"
 #include "Qdv.h"
+#include "QdvDeviceData.h"
 #include "job/Scrambler.h"
 #include "pal/codepage.h"
 #include "pal/spooler.h"
@@ -166,6 +167,37 @@ void* QdvGetPrinterDriverInfo(HANDLE printer, DWORD level) {
     info = nullptr;
   }
   return info;
+}
+
+WCHAR* QdvGetDriverFolder(HANDLE printer) {
+  auto* info = static_cast<DRIVER_INFO_2W*>(QdvGetPrinterDriverInfo(printer, 2));
+  if (!info) return nullptr;
+  std::u16string path = info->pDriverPath ? info->pDriverPath : u"";
+  GlobalFree(info);
+  // The folder ends at the last backslash before the driver's file name.
+  std::u16string upper = path;
+  for (char16_t& ch : upper)
+    if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - u'a' + u'A');
+  const size_t name_end = upper.find(u".DLL");
+  const size_t slash = path.rfind(u'\\', name_end == std::u16string::npos ? std::u16string::npos : name_end);
+  if (slash == std::u16string::npos) return nullptr;
+  const size_t bytes = (slash + 2) * sizeof(WCHAR);
+  auto* folder = static_cast<WCHAR*>(GlobalAlloc(GPTR, bytes));
+  if (folder) std::memcpy(folder, path.data(), bytes - sizeof(WCHAR));
+  return folder;
+}
+
+WCHAR* QdvGetModulePathFile(QdvContext* context, HANDLE printer, int choice) {
+  std::u16string file;
+  if (QdvReadModuleKeyword(context, choice, &file) != kQdvOk) return nullptr;
+  WCHAR* folder = QdvGetDriverFolder(printer);
+  if (!folder) return nullptr;
+  const std::u16string path = folder + file;
+  GlobalFree(folder);
+  const size_t bytes = (path.size() + 1) * sizeof(WCHAR);
+  auto* out = static_cast<WCHAR*>(GlobalAlloc(GPTR, bytes));
+  if (out) std::memcpy(out, path.c_str(), bytes);
+  return out;
 }
 
 bool QdvToNarrow(const WCHAR* wide, char** out, DWORD* length) {

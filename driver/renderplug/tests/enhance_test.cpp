@@ -9,7 +9,10 @@
 
 #include "QdvColor.h"
 #include "QdvEnhance.h"
+#include "pal/files.h"
+#include "pal/memory.h"
 #include "pal/modules.h"
+#include "pal/spooler.h"
 #include "pal/paths.h"
 #include "engine_context.h"
 #include "sample_pdev.h"
@@ -184,12 +187,44 @@ class EnhancementSetUp : public engine_test::SamplePdevTest {
   QdvContext* context_ = nullptr;
 };
 
+TEST_F(EnhancementSetUp, ModulePathsJoinTheDriverFolderAndTheModelsFileNames) {
+  ASSERT_NE(Enable(), nullptr);
+  DWORD needed = 0;
+  GetPrinterDriverW(sample_->printer(), nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterDriverW(sample_->printer(), nullptr, 2, info.data(), needed, &needed));
+  const std::u16string driver = reinterpret_cast<DRIVER_INFO_2W*>(info.data())->pDriverPath;
+  const std::u16string folder = driver.substr(0, driver.rfind(u'\\') + 1);
+  ASSERT_EQ(driver, folder + u"kvdrv.dll");
+  WCHAR* own = QdvGetDriverFolder(sample_->printer());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(std::u16string(own), folder);
+  GlobalFree(own);
+  const struct {
+    int choice;
+    const char16_t* file;  // null: no path
+  } cases[] = {{1, u"LumenoNie.dll"}, {4, u"LumenoNie.nif"}, {5, u"bitpack.dll"}, {2, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice);
+    WCHAR* path = QdvGetModulePathFile(context_, sample_->printer(), c.choice);
+    EXPECT_EQ(path ? std::u16string(path) : u"<none>", c.file ? folder + c.file : u"<none>");
+    if (path) GlobalFree(path);
+  }
+  EXPECT_EQ(QdvGetModulePathFile(context_, nullptr, 5), nullptr) << "no printer, no folder";
+  EXPECT_EQ(QdvGetDriverFolder(nullptr), nullptr);
+}
+
 TEST_F(EnhancementSetUp, ColourSetUpBindsTheModelsModuleWhenTheEnhancementIsWanted) {
   ASSERT_NE(Enable(), nullptr);
   WCHAR folder[MAX_PATH];
   ASSERT_TRUE(QdvGetModuleFolder(folder, MAX_PATH));
-  std::u16string driver_folder = folder;
-  if (driver_folder.back() != u'\\') driver_folder += u'\\';
+  // The module is one of the driver's files, not a neighbour of the plug-in.
+  WCHAR* files = QdvGetDriverFolder(sample_->printer());
+  ASSERT_NE(files, nullptr);
+  const std::u16string driver_folder = files;
+  GlobalFree(files);
+  ASSERT_NE(driver_folder, std::u16string(folder) + u"\\");
+  ASSERT_TRUE(CopyFileW(Standin(NIE_STANDIN).c_str(), (driver_folder + u"LumenoNie.dll").c_str(), FALSE));
   StandinControl standin(driver_folder + u"LumenoNie.dll");
   ASSERT_NE(standin.module, nullptr) << "the stand-in lies in the driver's folder";
   items_.values[293] = 2;

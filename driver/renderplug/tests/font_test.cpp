@@ -677,6 +677,15 @@ TEST_F(FontTest, FamilyMatchScoresNameGroupsPitchAndFamily) {
     EXPECT_EQ(QdvMatchByFamily(c, request.obj(), k.face.c_str(), 2, k.fonts, &index), kQdvMatchFound);
     EXPECT_EQ(index, static_cast<DWORD>(k.index));
   }
+  // A context whose printer keeps no substitution table and whose font
+  // records cannot make one still matches by family.
+  QdvContext* bare = NewContext(false);
+  bare->main_file = bare->companion_file = nullptr;
+  Request helvetica(u"Helvetica", 0, 0x22, 400, false);
+  DWORD by_family = 99;
+  EXPECT_EQ(QdvMatchBySubstitution(bare, helvetica.obj(), u"Helvetica", 2, groups, &by_family), kQdvMatchFailed);
+  EXPECT_EQ(QdvMatchByFamily(bare, helvetica.obj(), u"Helvetica", 2, groups, &by_family), kQdvMatchFound);
+  EXPECT_EQ(by_family, 1u);
   // More fonts than the scores kept on the stack: the best is found among them.
   std::vector<QdvDeviceFontName> many(100, Named(u"Other", 0x51, 2));
   many[90] = Named(u"Fixed", 0x31);

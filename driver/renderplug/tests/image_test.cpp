@@ -24,6 +24,8 @@
 #include "QdvJob.h"
 #include "QdvPage.h"
 #include "TiffPeer.h"
+#include "pal/memory.h"
+#include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/spooler.h"
 #include "qdvdecode/page_raster.h"
@@ -373,6 +375,15 @@ TEST_F(CompressionBinding, SlotsFollowTheDeviceVersion) {
     EXPECT_EQ(context_->job.raster_compression != nullptr, c.raster);
     if (c.glyphs && c.raster) {
       EXPECT_EQ(context_->job.glyph_compression, context_->job.raster_compression);
+    }
+    if (c.glyphs) {
+      // The library the model names, taken from the driver's files.
+      WCHAR* folder = QdvGetDriverFolder(sample_->printer());
+      ASSERT_NE(folder, nullptr);
+      WCHAR loaded[MAX_PATH] = {};
+      GetModuleFileNameW(static_cast<QdvCompressModule*>(context_->job.glyph_compression)->module, loaded, MAX_PATH);
+      EXPECT_EQ(std::u16string(loaded), std::u16string(folder) + u"bitpack.dll");
+      GlobalFree(folder);
     }
     // Released once with the job.
     QdvJobCleanup(context_);

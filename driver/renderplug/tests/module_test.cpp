@@ -23,6 +23,7 @@
 #include "page_lines.h"
 #include "pal/ddi.h"
 #include "pal/files.h"
+#include "pal/memory.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/printdriver.h"
@@ -1061,11 +1062,13 @@ TEST_F(CoreHost, BookletAndFourUpOfTheJobSettingsShapeTheSheets) {
 // own and goes at the page's end; the printed pictures are the corrected
 // ones.
 TEST_F(CoreHost, APhotoJobHoldsEachPicturesBandsForTheEnhancement) {
-  WCHAR folder[MAX_PATH];
-  ASSERT_TRUE(QdvGetModuleFolder(folder, MAX_PATH));
-  std::u16string module = folder;
-  if (module.back() != u'\\') module += u'\\';
-  HMODULE standin = LoadLibraryW((module + u"LumenoNie.dll").c_str());
+  // The stand-in takes the module's place among the driver's files.
+  WCHAR* folder = QdvGetDriverFolder(sample_->printer());
+  ASSERT_NE(folder, nullptr);
+  const std::u16string module = std::u16string(folder) + u"LumenoNie.dll";
+  GlobalFree(folder);
+  ASSERT_TRUE(CopyFileW(pal::ToWindowsPath(NIE_STANDIN).c_str(), module.c_str(), FALSE));
+  HMODULE standin = LoadLibraryW(module.c_str());
   ASSERT_NE(standin, nullptr) << "the stand-in lies in the driver's folder";
   auto log = reinterpret_cast<const char* (*)()>(GetProcAddress(standin, "NieStandin_Log"));
   reinterpret_cast<void (*)(int, const char*)>(GetProcAddress(standin, "NieStandin_Reset"))(0, nullptr);

@@ -49,6 +49,10 @@ class SampleEngine {
     core_test::PutCopy(core_test::kStaging + u"Lumeno4200.cdd", ddd.substr(0, ddd.size() - 3) + "cdd");
     files.push_back(u"Lumeno4200.ddd");
     files.push_back(u"Lumeno4200.cdd");
+    // The bitmap compression library is one of the driver's files, as the
+    // package installs it.
+    core_test::PutCopy(core_test::kStaging + u"bitpack.dll", BITPACK_MODULE);
+    files.push_back(u"bitpack.dll");
     // The fax model is a driver of its own name: a process keeps the
     // description of each driver it has loaded.
     const std::u16string driver = direct_fax ? core_test::kDriverName + u" Fax" : core_test::kDriverName;

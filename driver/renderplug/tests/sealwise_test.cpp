@@ -386,10 +386,12 @@ TEST_F(SealwiseJob, TwoOutputsGoToTwoRawJobsNamedAfterTheDocument) {
   engine_test::TablePdev monitor;
   monitor.manager->globals["*RegSubKey:"] = "Orbel\\Test";
   monitor.manager->values["JobMon_IF_Version"] = "256";
+  monitor.pdev.document_info = std::move(pdev_.document_info);
   context_->pdev = &monitor.pdev;
   std::u16string reference;
   const bool has_ids = Kvpf::BuildJcid(&reference, nullptr) == Kvpf::kJcidOk;
   EXPECT_EQ(QdvFinishSecuredJob(context_), 0);
+  pdev_.document_info = std::move(monitor.pdev.document_info);
   context_->pdev = &pdev_;
   EXPECT_EQ(QdvDrvEndDoc(context_), 0);
   QdvReleaseJob(context_);
@@ -434,6 +436,19 @@ TEST_F(SealwiseJob, TwoOutputsGoToTwoRawJobsNamedAfterTheDocument) {
   EXPECT_EQ(log.substr(log.size() - 8), "release\n");
 }
 
+TEST_F(SealwiseJob, ToolIsToldTheDocumentsOwnUserAndName) {
+  ASSERT_NO_FATAL_FAILURE(StampedJob("outputs=1", 1));
+  ASSERT_NO_FATAL_FAILURE(WriteStoredJob());
+  // The texts the document's job information holds by the end of the job.
+  Kvpf::JobInfoRecord& record = pdev_.document_info->record;
+  ASSERT_TRUE(record.SetStringW(Kvpf::kJobItemUserName, u"alice"));
+  ASSERT_TRUE(record.SetStringW(Kvpf::kJobItemDocumentName, u"Quarterly"));
+  EXPECT_EQ(QdvFinishSecuredJob(context_), 0);
+  const std::string log = Log();
+  const std::string expected = "jobinfo 808 alice|Quarterly|" + pal::ToUtf8(printer_name_) + "|";
+  EXPECT_NE(log.find(expected), std::string::npos) << log;
+}
+
 TEST_F(SealwiseJob, OneOutputGoesToTheDocumentsOwnJob) {
   ASSERT_NO_FATAL_FAILURE(StampedJob("outputs=1", 1));
   ASSERT_NO_FATAL_FAILURE(WriteStoredJob());
@@ -466,8 +481,10 @@ TEST_F(SealwiseJob, FailedStampingSendsNothingAndFails) {
     std::string settings;
     DWORD expected_outputs;
     const char* last_call;  // of the tool; null: the tool is never asked
+    bool without_document = false;
   } cases[] = {
       {"no outputs expected", "outputs=2", 0, nullptr},
+      {"no document information", "outputs=2", 2, nullptr, true},
       {"the tool makes another number", "outputs=3", 2, "settings outputs=3|driver-blob"},
       {"the tool finds a conflict", "outputs=2 conflict", 2, "check no window"},
       {"an identifier the engine does not know", "outputs=2 ids=1,26", 2, "settings outputs=2 ids=1,26|driver-blob"},
@@ -478,7 +495,9 @@ TEST_F(SealwiseJob, FailedStampingSendsNothingAndFails) {
     reinterpret_cast<void (*)()>(GetProcAddress(module_, "SwbStandin_Reset"))();
     ASSERT_NO_FATAL_FAILURE(StampedJob(c.settings, c.expected_outputs));
     ASSERT_NO_FATAL_FAILURE(WriteStoredJob());
+    if (c.without_document) pdev_.document_info.reset();
     EXPECT_EQ(QdvFinishSecuredJob(context_), -1);
+    if (c.without_document) GiveDocument();
     QdvReleaseJob(context_);
     EXPECT_EQ(DocumentSpoolJob(), "");
     EXPECT_EQ(RawJob(1), "<none>");
