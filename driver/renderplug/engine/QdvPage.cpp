@@ -5,6 +5,7 @@
 #include "QdvPage.h"
 
 #include "OemPDEV.h"
+#include <algorithm>
 #include <cstring>
 
 #include "QdvCommands.h"
@@ -17,6 +18,7 @@
 #include "QdvPageStore.h"
 #include "QdvJobInfo.h"
 #include "QdvWriter.h"
+#include "pal/codepage.h"
 
 namespace {
 
@@ -99,6 +101,21 @@ int QdvBeginDrawing(QdvContext* context) {
 // ---- page begin ----
 
 int QdvResetGraphicsState(QdvContext* context, bool) { return QdvResetSentState(Writer(context)); }
+
+int QdvSendSetupChanged(QdvContext* context) { return QdvCmd(QdvJobOutput(context), QdvCode('F', 'C')); }
+
+int QdvWriteStampString(QdvContext* context) {
+  WORD type = 6, length = 520;
+  const WCHAR* text = nullptr;
+  if (QdvGetItem(340, context, &type, &length, &text) != 0 || type != 6 || !text) return -1;
+  // The printer takes at most nine characters of the stamp.
+  const int count = static_cast<int>(std::min<size_t>(length / sizeof(WCHAR), 9));
+  char narrow[9 * 4] = {};
+  const int bytes =
+      count ? WideCharToMultiByte(CP_ACP, 0, text, count, narrow, sizeof narrow, nullptr, nullptr) : 0;
+  if (bytes < 0) return -1;
+  return QdvCmdPlacedString(QdvJobOutput(context), static_cast<WORD>(bytes), narrow, kIdentity, 0, 0, 0, 0);
+}
 
 int QdvWriteJobSwitches(QdvContext* context, DWORD first, DWORD second) {
   if (first == 0xFFFFFFFF || second == 0xFFFFFFFF) return 0;
@@ -234,6 +251,7 @@ int QdvOpenPage(QdvContext* context) {
     QdvJobRecord* r = QdvJob(context);
     float matrix[6];
     if (QdvComment(context, u"StartPage", 2) != 0) result = -1;
+    if (r->item340_flag && QdvWriteStampString(context) != 0) result = -1;
     QdvSetPageMatrix(context, QdvPageMatrixOf(context, matrix) == 0 ? matrix : kIdentity);
     if (QdvWriteJobSwitches(context, r->item1293_switch, r->item1294_switch) != 0) result = -1;
     if (r->item1343_off == 1) QdvPageTurnValue(context) = QdvComputePageTurnValue(context);
@@ -277,8 +295,13 @@ int QdvLogicalPageEnd(QdvContext* context) {
   }
   QdvComment(context, u"EndPage of Logical", 2);
   state &= ~(kQdvJobPageOpen | kQdvLayoutChanged);
-  ++QdvLogicalPagesWritten(context);
-  ++QdvLogicalPagesOnSide(context);
+  // A page the user-interface plug-in opened of its own is not one of the
+  // document's and does not fill the side.
+  const auto* extras = static_cast<const QdvEscapeExtras*>(context->escape_extras);
+  if (!extras || !extras->called_start_page) {
+    if (QdvLogicalPagesWritten(context) < 0xFFFF) ++QdvLogicalPagesWritten(context);
+    ++QdvLogicalPagesOnSide(context);
+  }
   const DWORD per_sheet = r->pages_per_sheet ? r->pages_per_sheet : 1;
   // The physical page end's own failure shows in the job's state.
   if (QdvLogicalPagesOnSide(context) >= per_sheet) QdvPhysicalPageEnd(context);

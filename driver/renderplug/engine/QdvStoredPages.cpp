@@ -71,8 +71,6 @@ RecordingValues& Values(QdvContext* c) {
   return *reinterpret_cast<RecordingValues*>(&c->job_state[42]);
 }
 
-int FcCommand(QdvContext* c) { return QdvCmd(QdvJobOutput(c), QdvCode('F', 'C')); }
-
 // The replayed markings of the job information (the marking state + 1).
 constexpr DWORD kEmptySide = 1;
 constexpr DWORD kMarkedSide = 3;
@@ -396,7 +394,7 @@ int QdvStartSheetSide(QdvContext* c) {
   }
   result |= QdvRecordingAtPageStart(c);
   if (r->item1350_switch && !r->any_special && (source_changed || duplex_changed)) {
-    if (binding_before) result |= FcCommand(c);
+    if (binding_before) result |= QdvSendSetupChanged(c);
     const DWORD kind = QdvBindingKindWord(c);
     if (duplex_changed && kind >= 1 && kind <= 3 && QdvCmdBinding(QdvJobOutput(c), static_cast<int>(kind)) != 0)
       result = -1;
@@ -489,7 +487,7 @@ int QdvBlankPage(QdvContext* c, WORD source) {
 }
 
 int QdvNewSheetSide(QdvContext* c, WORD source, int kind) {
-  if (QdvJob(c)->pdl_version > 0x01010902) return FcCommand(c);
+  if (QdvJob(c)->pdl_version > 0x01010902) return QdvSendSetupChanged(c);
   if (kind == 2 && QdvNeedsBackFace(c, 2)) return QdvBlankPage(c, source);
   return 0;
 }
@@ -506,10 +504,10 @@ int QdvInsertSlipSheets(QdvContext* c, bool* allowed) {
       else if (r->any_special) result |= QdvStoredJobPageStart(c);
       *allowed = false;
     }
-    if (newer) result |= FcCommand(c);
+    if (newer) result |= QdvSendSetupChanged(c);
     result |= QdvResetGraphicsState(c, false);
     result |= QdvBlankPage(c, r->inserter_back_tray);
-    if (newer) result |= FcCommand(c);
+    if (newer) result |= QdvSendSetupChanged(c);
     else if (QdvNeedsBackFace(c, 2)) result |= QdvBlankPage(c, r->inserter_back_tray);
     entry = 0;
     QdvJobStateWord(c) |= kQdvPhysicalPageStarted;
@@ -692,7 +690,7 @@ int QdvReplayStoredPages(QdvContext* c) {
   const bool newer = r->pdl_version >= kNewerSheetCommand;
   int result = 0;
   for (WORD copy = 0; copy < copies; ++copy) {
-    if (copy > 0 && newer) result |= FcCommand(c);
+    if (copy > 0 && newer) result |= QdvSendSetupChanged(c);
     if (r->item1312_switch && r->inserter_front_switch) {
       result |= QdvResetGraphicsState(c, false);
       result |= QdvBlankPage(c, r->inserter_front_tray);
