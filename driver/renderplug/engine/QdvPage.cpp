@@ -23,6 +23,7 @@
 namespace {
 
 constexpr DWORD kTurnCommandFrom = 0x01020006;
+constexpr DWORD kConvertedPageVersion = 0x01010901;
 constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
 
 QdvWriterState* Writer(QdvContext* c) { return static_cast<QdvWriterState*>(c->job.writer_state); }
@@ -223,6 +224,9 @@ int QdvPhysicalPageStart(QdvContext* context) {
   if (QdvResetGraphicsState(context, false) != 0) return -1;
   if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
   if (QdvStartSheetSide(context) != 0) return -1;
+  // A converted job's pages are written in the oldest form the converter
+  // reads; the printer's own version comes back at the page's end.
+  if (r->item1343 && r->pdl_version > kConvertedPageVersion) r->pdl_version = kConvertedPageVersion;
   BYTE colour_kind;
   if (r->colour_mode != 0) {
     colour_kind = r->colour_mode == 2 ? 2 : r->colour_mode == 1 ? 1 : 3;
@@ -269,6 +273,7 @@ int QdvPhysicalPageEnd(QdvContext* context) {
   if (!QdvJob(context)->item336_flag && QdvWritePageEndStart(context) != 0) result = -1;
   if (QdvWritePageEnd(context) != 0) result = -1;
   QdvComment(context, u"EndPage of Physical", 2);
+  if (QdvJob(context)->item1343) QdvJob(context)->pdl_version = QdvGetPdlVersion(context);
   if (QdvRecordingAtPageEnd(context) != 0) result = -1;
   if (QdvPageNumber(context) < 0xFFFF) ++QdvPageNumber(context);
   QdvLogicalPagesOnSide(context) = 0;

@@ -1666,3 +1666,17 @@ TEST_F(AutoColourJob, ABitmapTextInAColouredBrushMakesAColourPage) {
     EXPECT_EQ(SetUpColourKinds(job), std::vector<int>{colour == 0x404040u ? 1 : 2}) << job.Codes();
   }
 }
+
+TEST_F(StoredPageJob, AConvertedJobsPagesAreWrittenInTheOldestFormTheConverterReads) {
+  items_.values = {{1343, 1}, {8205, 0x01020008}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  ASSERT_EQ(QdvJob(context_)->pdl_version, 0x01020008u);
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  ASSERT_TRUE(Fill(RECTL{0, 0, 40, 40}, 0x808080));
+  EXPECT_EQ(QdvJob(context_)->pdl_version, 0x01010901u) << "while the page is written";
+  ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+  EXPECT_EQ(QdvJob(context_)->pdl_version, 0x01020008u) << "after the page's end";
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+}
