@@ -970,6 +970,13 @@ class StoredPageJob : public Layout {
     }
     return out;
   }
+  // The texts of the job's commands of one code, in order.
+  static std::vector<std::string> Texts(const qdvdecode::Job& job, const std::string& code) {
+    std::vector<std::string> out;
+    for (const auto& k : job.commands)
+      if (k.code == code) out.push_back(k.Text());
+    return out;
+  }
   static size_t Count(const std::string& codes, const std::string& code) {
     size_t n = 0;
     for (size_t at = codes.find(code); at != std::string::npos; at = codes.find(code, at + 1)) ++n;
@@ -1630,9 +1637,7 @@ TEST_F(StoredPageJob, EveryPageBeginsWithTheStampStringOfItem340) {
   DrawPages(2);
   auto job = Finish();
   ASSERT_TRUE(job.ok()) << job.problems[0];
-  std::vector<std::string> stamps;
-  for (const auto& k : job.commands)
-    if (k.code == "Eg") stamps.push_back(k.Text());
+  const std::vector<std::string> stamps = Texts(job, "Eg");
   ASSERT_EQ(stamps.size(), 2u) << job.Codes();
   EXPECT_NE(stamps[0].find("CONFIDENT"), std::string::npos) << stamps[0];
   EXPECT_EQ(stamps[0].find("CONFIDENTI"), std::string::npos) << "at most nine characters: " << stamps[0];
@@ -1679,4 +1684,17 @@ TEST_F(StoredPageJob, AConvertedJobsPagesAreWrittenInTheOldestFormTheConverterRe
   EXPECT_EQ(QdvJob(context_)->pdl_version, 0x01020008u) << "after the page's end";
   auto job = Finish();
   ASSERT_TRUE(job.ok()) << job.problems[0];
+}
+
+// A cover from the inserter: the first sheet comes from the inserter's tray
+// (tray 2, source byte 3), the rest from the document's (tray 1, byte 2).
+TEST_F(StoredPageJob, TheCoverSheetComesFromTheInserterTray) {
+  items_.values = {{457, 2}, {265, 1}, {332, 1}, {333, 2}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  ASSERT_EQ(QdvJob(context_)->inserter_mode, 1u);
+  DrawPages(3);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  EXPECT_EQ(Texts(job, "Ec"), (std::vector<std::string>{"Ec 2 3 5", "Ec 2 2 5", "Ec 2 2 5"})) << job.Codes();
 }
