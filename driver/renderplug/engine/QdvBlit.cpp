@@ -136,9 +136,7 @@ int QdvWriteMaskImage(QdvContext* context, SURFOBJ* src, XLATEOBJ* xlate, const 
   return QdvWriteBytes(w->output, static_cast<DWORD>(mask.size()), mask.data()) < 0 ? 0 : 1;
 }
 
-namespace {
-
-BOOL SourceBlit(QdvContext* context, SURFOBJ* src, SURFOBJ* mask_surface, const POINTL* mask_point, CLIPOBJ* clip,
+BOOL QdvSourceBlit(QdvContext* context, SURFOBJ* src, SURFOBJ* mask_surface, const POINTL* mask_point, CLIPOBJ* clip,
                 XLATEOBJ* xlate, const RECTL& dst, const RECTL& src_rect, BRUSHOBJ* brush, BYTE rop_kind,
                 DWORD rop_code) {
   if (!src) return FALSE;
@@ -165,7 +163,7 @@ BOOL SourceBlit(QdvContext* context, SURFOBJ* src, SURFOBJ* mask_surface, const 
   if (!held && QdvFlushStoredImages(context, 0) != 0) return FALSE;
   if (QdvSetRop(w, mask ? 1 : rop_kind, mask ? 13 : rop_code) != 0) return FALSE;
   if (brush) {
-    int r = mask ? QdvSetColor(w, kTargetBrush, kQdvRgb, brush->iSolidColor & 0xFFFFFF)
+    int r = mask ? (QdvSetBrushColour(context, kTargetBrush, brush->iSolidColor) ? 0 : -1)
                  : SelectBrush(context, brush, nullptr);
     if (r != 0) return FALSE;
   }
@@ -207,8 +205,6 @@ BOOL SourceBlit(QdvContext* context, SURFOBJ* src, SURFOBJ* mask_surface, const 
   turn = saved_turn;
   return written ? TRUE : FALSE;
 }
-
-}  // namespace
 
 BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect,
                RECTL* src_rect, POINTL* src_point, POINTL* mask_point, BRUSHOBJ* brush, POINTL* brush_origin,
@@ -273,7 +269,7 @@ BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOB
       const BYTE kind = with_mask ? 3 : 2;
       const DWORD code = with_mask ? (rop4 & 0xFFFF) : (rop4 & 0xFF);
       if (src && QdvGroupBlitImage(context, QdvFormatBits(src->iBitmapFormat), code, d) != 0) return FALSE;
-      return SourceBlit(context, src, with_mask ? mask : nullptr, mask_point, clip, xlate, d, s, brush, kind, code);
+      return QdvSourceBlit(context, src, with_mask ? mask : nullptr, mask_point, clip, xlate, d, s, brush, kind, code);
     }
   }
   return FALSE;

@@ -20,6 +20,12 @@ inline constexpr int kQdvBlitStretchRop = 3;
 BOOL QdvBitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* xlate, RECTL* dst_rect,
                RECTL* src_rect, POINTL* src_point, POINTL* mask_point, BRUSHOBJ* brush, POINTL* brush_origin,
                ROP4 rop4, int call_kind, COLORADJUSTMENT* colour_adjust, ULONG stretch_mode);
+// The source transfer of a blit: `src_rect` of the source into `dst`, with
+// raster operation kind 2 (`rop_code` the low byte) or 3 (the whole ROP4
+// through `mask_surface`).
+BOOL QdvSourceBlit(QdvContext* context, SURFOBJ* src, SURFOBJ* mask_surface, const POINTL* mask_point, CLIPOBJ* clip,
+                   XLATEOBJ* xlate, const RECTL& dst, const RECTL& src_rect, BRUSHOBJ* brush, BYTE rop_kind,
+                   DWORD rop_code);
 
 // The clip of the drawing that follows: none, one rectangle, or the clip's
 // path, sent only when it differs from the clip in force. `bounds` (or

@@ -414,6 +414,31 @@ int SelectPattern(QdvContext* context, BYTE target, const POINTL* origin, const 
 
 }  // namespace
 
+namespace {
+
+// A solid colour of the page's drawing: a coloured one makes a page of
+// undecided colour a colour page, as a coloured picture does (red lines and
+// text must not go out as gray), and a recorded page counts it.
+bool DetectAndConvert(QdvContext* context, ULONG colour, bool always_test, BYTE* space, DWORD* value) {
+  const DWORD rgb = colour & 0xFFFFFF;
+  const BYTE pixel[3] = {static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb >> 16)};
+  if ((always_test || QdvPageColourKind(context) == 0) && context->job.colour_test)
+    QdvDetectColourKind(context, pixel, 1, 1, nullptr, 0, kQdvDirectColour, 24);
+  if (QdvJob(context)->colour_adjust_switch && QdvRecordingPage(context))
+    QdvColourSetAdd(QdvPageColours(context), rgb);
+  return ConvertColour(context, colour, space, value);
+}
+
+}  // namespace
+
+int QdvSetBrushColour(QdvContext* context, BYTE target, ULONG colour) {
+  QdvWriterState* w = Writer(context);
+  BYTE space;
+  DWORD value;
+  if (!w || !DetectAndConvert(context, colour, false, &space, &value)) return 0;
+  return QdvSetColor(w, target, space, value) == 0;
+}
+
 int QdvSelectBrush(QdvContext* context, BYTE target, const POINTL* origin, BRUSHOBJ* brush, const DWORD* rop) {
   QdvWriterState* w = Writer(context);
   if (!w) return 0;
@@ -428,19 +453,11 @@ int QdvSelectBrush(QdvContext* context, BYTE target, const POINTL* origin, BRUSH
       // the page a colour page) becomes the stamp's 8 x 8 pattern.
       const bool stamp_pattern =
           QdvStampMode(context) && QdvIsStampActive(context) && QdvJob(context)->item1287_value != 0;
-      const DWORD rgb = brush->iSolidColor & 0xFFFFFF;
-      const BYTE pixel[3] = {static_cast<BYTE>(rgb), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb >> 16)};
-      // A coloured brush makes a page of undecided colour a colour page, as a
-      // coloured picture does: red lines and text must not go out as gray.
-      if ((stamp_pattern || QdvPageColourKind(context) == 0) && context->job.colour_test)
-        QdvDetectColourKind(context, pixel, 1, 1, nullptr, 0, kQdvDirectColour, 24);
-      if (QdvJob(context)->colour_adjust_switch && QdvRecordingPage(context))
-        QdvColourSetAdd(QdvPageColours(context), rgb);
+      if (!stamp_pattern) return QdvSetBrushColour(context, target, brush->iSolidColor);
       BYTE space;
       DWORD value;
-      if (!ConvertColour(context, brush->iSolidColor, &space, &value)) return 0;
-      if (stamp_pattern) return QdvFillHatch8x8(w, kQdvTargetPattern, value) == 0;
-      return QdvSetColor(w, target, space, value) == 0;
+      if (!DetectAndConvert(context, brush->iSolidColor, true, &space, &value)) return 0;
+      return QdvFillHatch8x8(w, kQdvTargetPattern, value) == 0;
     }
     const auto* realized = static_cast<const QdvRealizedBrush*>(BRUSHOBJ_pvGetRbrush(brush));
     if (!realized) return 0;

@@ -59,6 +59,9 @@ inline constexpr BYTE kQdvTargetPattern = 3;
 // The brush (solid, hatch or pattern) for `target`, with `AL` first when a
 // raster code is given. 1 success, 0 failure.
 int QdvSelectBrush(QdvContext* context, BYTE target, const POINTL* origin, BRUSHOBJ* brush, const DWORD* rop);
+// A solid fill colour through the page's colour test and the colour
+// pipeline (`AM` in gray or RGB). 1 when it went out, else 0.
+int QdvSetBrushColour(QdvContext* context, BYTE target, ULONG colour);
 
 // The raster operation and dot pattern of a constant-alpha blend; `rop`
 // gets 0xCCCC or 0xAAAA for the opaque and invisible ends. 1 success, 0

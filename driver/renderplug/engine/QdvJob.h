@@ -50,6 +50,7 @@ struct QdvJobRecord {
   DWORD item1312_switch;
   DWORD document_security;
   WORD inserter_tray;
+  WORD first_page_source;  // the paper source of the job's first page
   DWORD always_on;
   DWORD collate;
   DWORD item1320_switch;

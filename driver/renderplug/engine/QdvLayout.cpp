@@ -221,6 +221,19 @@ int QdvSelectPaperSource(QdvContext* context, const DEVMODEW*, WORD* source) {
       if (r->inserter_mode == 1) r->inserter_mode = 0;
     }
   }
+  const DWORD page = QdvPageNumber(context);
+  if (page == 0) {
+    r->first_page_source = static_cast<WORD>(b);
+    // A cover from the inserter that cannot be printed on both sides is a
+    // sheet of its own.
+    if (r->inserter_mode == 1) r->cover = QdvIsDuplexAllowedForPaper(context, nullptr, r->inserter_tray) ? 0 : 1;
+  }
+  if (r->booklet || QdvLayout(context)->pages_per_sheet > 1) b = r->first_page_source;
+  if (r->inserter_mode == 1 && !r->booklet) {
+    const bool cover_sheet = page == 0 || (r->duplex == 2 && page == 1 && !r->cover);
+    if (cover_sheet) b = r->inserter_tray;
+    else r->inserter_mode = 0;
+  }
   *source = static_cast<WORD>(b);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "QdvPage.h"
 
 #include "OemPDEV.h"
+#include <algorithm>
 #include <cstring>
 
 #include "QdvCommands.h"
@@ -17,10 +18,12 @@
 #include "QdvPageStore.h"
 #include "QdvJobInfo.h"
 #include "QdvWriter.h"
+#include "pal/codepage.h"
 
 namespace {
 
 constexpr DWORD kTurnCommandFrom = 0x01020006;
+constexpr DWORD kConvertedPageVersion = 0x01010901;
 constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
 
 QdvWriterState* Writer(QdvContext* c) { return static_cast<QdvWriterState*>(c->job.writer_state); }
@@ -99,6 +102,21 @@ int QdvBeginDrawing(QdvContext* context) {
 // ---- page begin ----
 
 int QdvResetGraphicsState(QdvContext* context, bool) { return QdvResetSentState(Writer(context)); }
+
+int QdvSendSetupChanged(QdvContext* context) { return QdvCmd(QdvJobOutput(context), QdvCode('F', 'C')); }
+
+int QdvWriteStampString(QdvContext* context) {
+  WORD type = 6, length = 520;
+  const WCHAR* text = nullptr;
+  if (QdvGetItem(340, context, &type, &length, &text) != 0 || type != 6 || !text) return -1;
+  // The printer takes at most nine characters of the stamp.
+  const int count = static_cast<int>(std::min<size_t>(length / sizeof(WCHAR), 9));
+  char narrow[9 * 4] = {};
+  const int bytes =
+      count ? WideCharToMultiByte(CP_ACP, 0, text, count, narrow, sizeof narrow, nullptr, nullptr) : 0;
+  if (bytes < 0) return -1;
+  return QdvCmdPlacedString(QdvJobOutput(context), static_cast<WORD>(bytes), narrow, kIdentity, 0, 0, 0, 0);
+}
 
 int QdvWriteJobSwitches(QdvContext* context, DWORD first, DWORD second) {
   if (first == 0xFFFFFFFF || second == 0xFFFFFFFF) return 0;
@@ -221,6 +239,9 @@ int QdvPhysicalPageStart(QdvContext* context) {
   if (QdvResetGraphicsState(context, false) != 0) return -1;
   if (!(QdvJobStateWord(context) & kQdvJobOutputBegun)) return -1;
   if (QdvStartSheetSide(context) != 0) return -1;
+  // A converted job's pages are written in the oldest form the converter
+  // reads; the printer's own version comes back at the page's end.
+  if (r->item1343 && r->pdl_version > kConvertedPageVersion) r->pdl_version = kConvertedPageVersion;
   BYTE colour_kind;
   if (r->colour_mode != 0) {
     colour_kind = r->colour_mode == 2 ? 2 : r->colour_mode == 1 ? 1 : 3;
@@ -249,6 +270,7 @@ int QdvOpenPage(QdvContext* context) {
     QdvJobRecord* r = QdvJob(context);
     float matrix[6];
     if (QdvComment(context, u"StartPage", 2) != 0) result = -1;
+    if (r->item340_flag && QdvWriteStampString(context) != 0) result = -1;
     QdvSetPageMatrix(context, QdvPageMatrixOf(context, matrix) == 0 ? matrix : kIdentity);
     if (QdvWriteJobSwitches(context, r->item1293_switch, r->item1294_switch) != 0) result = -1;
     if (r->item1343_off == 1) QdvPageTurnValue(context) = QdvComputePageTurnValue(context);
@@ -266,6 +288,7 @@ int QdvPhysicalPageEnd(QdvContext* context) {
   if (!QdvJob(context)->item336_flag && QdvWritePageEndStart(context) != 0) result = -1;
   if (QdvWritePageEnd(context) != 0) result = -1;
   QdvComment(context, u"EndPage of Physical", 2);
+  if (QdvJob(context)->item1343) QdvJob(context)->pdl_version = QdvGetPdlVersion(context);
   if (QdvRecordingAtPageEnd(context) != 0) result = -1;
   if (QdvPageNumber(context) < 0xFFFF) ++QdvPageNumber(context);
   QdvLogicalPagesOnSide(context) = 0;
@@ -292,8 +315,13 @@ int QdvLogicalPageEnd(QdvContext* context) {
   }
   QdvComment(context, u"EndPage of Logical", 2);
   state &= ~(kQdvJobPageOpen | kQdvLayoutChanged);
-  ++QdvLogicalPagesWritten(context);
-  ++QdvLogicalPagesOnSide(context);
+  // A page the user-interface plug-in opened of its own is not one of the
+  // document's and does not fill the side.
+  const auto* extras = static_cast<const QdvEscapeExtras*>(context->escape_extras);
+  if (!extras || !extras->called_start_page) {
+    if (QdvLogicalPagesWritten(context) < 0xFFFF) ++QdvLogicalPagesWritten(context);
+    ++QdvLogicalPagesOnSide(context);
+  }
   const DWORD per_sheet = r->pages_per_sheet ? r->pages_per_sheet : 1;
   // The physical page end's own failure shows in the job's state.
   if (QdvLogicalPagesOnSide(context) >= per_sheet) QdvPhysicalPageEnd(context);

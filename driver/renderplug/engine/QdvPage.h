@@ -42,6 +42,10 @@ int QdvPhysicalPageStart(QdvContext* context);
 int QdvLogicalPageEnd(QdvContext* context);
 int QdvPhysicalPageEnd(QdvContext* context);
 int QdvWriteJobSwitches(QdvContext* context, DWORD first, DWORD second);
+// `FC`: what the sheets are set up with changes here.
+int QdvSendSetupChanged(QdvContext* context);
+// The stamp of item 340 at the top of each page (`Eg`).
+int QdvWriteStampString(QdvContext* context);
 int QdvResetGraphicsState(QdvContext* context, bool first_page);
 
 // ---- page start, send and set-up ----

@@ -71,8 +71,6 @@ RecordingValues& Values(QdvContext* c) {
   return *reinterpret_cast<RecordingValues*>(&c->job_state[42]);
 }
 
-int FcCommand(QdvContext* c) { return QdvCmd(QdvJobOutput(c), QdvCode('F', 'C')); }
-
 // The replayed markings of the job information (the marking state + 1).
 constexpr DWORD kEmptySide = 1;
 constexpr DWORD kMarkedSide = 3;
@@ -333,7 +331,7 @@ int QdvBookletPageEnd(QdvContext* c) {
   if (r->booklet_kind == 2 && v != 0) {
     const DWORD full = r->cover && QdvFirstStoredPage(c) == 0 ? 4 * v - 2 : 4 * v;
     if (QdvStoredPageCount(c) >= full) {
-      if (Recording(c) & kStoring) result |= QdvReplayBooklet(c);
+      result |= QdvReplayBookletIfStoring(c);
       result |= QdvStoreFinish(c);
     }
   }
@@ -396,7 +394,7 @@ int QdvStartSheetSide(QdvContext* c) {
   }
   result |= QdvRecordingAtPageStart(c);
   if (r->item1350_switch && !r->any_special && (source_changed || duplex_changed)) {
-    if (binding_before) result |= FcCommand(c);
+    if (binding_before) result |= QdvSendSetupChanged(c);
     const DWORD kind = QdvBindingKindWord(c);
     if (duplex_changed && kind >= 1 && kind <= 3 && QdvCmdBinding(QdvJobOutput(c), static_cast<int>(kind)) != 0)
       result = -1;
@@ -489,7 +487,7 @@ int QdvBlankPage(QdvContext* c, WORD source) {
 }
 
 int QdvNewSheetSide(QdvContext* c, WORD source, int kind) {
-  if (QdvJob(c)->pdl_version > 0x01010902) return FcCommand(c);
+  if (QdvJob(c)->pdl_version > 0x01010902) return QdvSendSetupChanged(c);
   if (kind == 2 && QdvNeedsBackFace(c, 2)) return QdvBlankPage(c, source);
   return 0;
 }
@@ -506,10 +504,10 @@ int QdvInsertSlipSheets(QdvContext* c, bool* allowed) {
       else if (r->any_special) result |= QdvStoredJobPageStart(c);
       *allowed = false;
     }
-    if (newer) result |= FcCommand(c);
+    if (newer) result |= QdvSendSetupChanged(c);
     result |= QdvResetGraphicsState(c, false);
     result |= QdvBlankPage(c, r->inserter_back_tray);
-    if (newer) result |= FcCommand(c);
+    if (newer) result |= QdvSendSetupChanged(c);
     else if (QdvNeedsBackFace(c, 2)) result |= QdvBlankPage(c, r->inserter_back_tray);
     entry = 0;
     QdvJobStateWord(c) |= kQdvPhysicalPageStarted;
@@ -692,7 +690,7 @@ int QdvReplayStoredPages(QdvContext* c) {
   const bool newer = r->pdl_version >= kNewerSheetCommand;
   int result = 0;
   for (WORD copy = 0; copy < copies; ++copy) {
-    if (copy > 0 && newer) result |= FcCommand(c);
+    if (copy > 0 && newer) result |= QdvSendSetupChanged(c);
     if (r->item1312_switch && r->inserter_front_switch) {
       result |= QdvResetGraphicsState(c, false);
       result |= QdvBlankPage(c, r->inserter_front_tray);
@@ -701,7 +699,7 @@ int QdvReplayStoredPages(QdvContext* c) {
       result |= QdvBlankPage(c, r->inserter_tray);
       result |= QdvNewSheetSide(c, r->inserter_tray, 2);
     }
-    result |= r->booklet ? QdvReplayBooklet(c) : QdvReplayInOrder(c);
+    result |= r->booklet ? QdvReplayBookletIfStoring(c) : QdvReplayInOrder(c);
     if (r->item1312_switch && r->inserter_mode == 2) {
       result |= QdvBlankPage(c, r->inserter_tray);
       if (!newer && QdvNeedsBackFace(c, 2)) result |= QdvBlankPage(c, r->inserter_tray);
@@ -780,6 +778,46 @@ int QdvBookletHalfPlacement(QdvContext* c, float* matrix, DWORD half, DWORD cree
                             QdvToDevice(&copy, copy.output.height, 1) * 72.0f / copy.resolution_y, 0, 0);
 }
 
+int QdvReplayBookletSide(QdvContext* c, WORD first, WORD last, DWORD side, DWORD creep_step) {
+  QdvJobRecord* r = QdvJob(c);
+  const QdvPageLayout* L = QdvLayout(c);
+  const DWORD binding = L->booklet_binding_kind ? L->booklet_binding_kind : 1;
+  int result = 0;
+  const DWORD reversed = (r->booklet_order ? 1u : 0u) ^ (r->item1312_switch ? 1u : 0u);
+  const int pages[2] = {QdvBookletPageIndex(first, last, static_cast<WORD>(side), binding, 0, reversed, r->cover),
+                        QdvBookletPageIndex(first, last, static_cast<WORD>(side), binding, 1, reversed, r->cover)};
+  int source = -1;
+  if (r->inserter_mode == 1) {
+    const int cover_page = r->cover ? 0 : 1;
+    if (pages[0] == cover_page || pages[1] == cover_page) {
+      BYTE byte = 0;
+      if (QdvPaperSourceByte(c, r->inserter_tray, &byte) == 0) source = byte;
+    }
+  }
+  float placement[2][3][6];
+  for (DWORD h = 0; h < 2; ++h) {
+    if (QdvBookletHalfPlacement(c, placement[h][0], h, creep_step, side & 1) != 0) return -1;
+    std::memcpy(placement[h][1], placement[h][0], sizeof placement[h][0]);
+    std::memcpy(placement[h][2], placement[h][0], sizeof placement[h][0]);
+  }
+  const bool blank0 = pages[0] == kQdvBlankBookletPage, blank1 = pages[1] == kQdvBlankBookletPage;
+  if (blank0 && blank1) {
+    if (!reversed) result |= QdvBlankPage(c, QdvLayout(c)->paper_source);
+  } else if (blank0 || blank1) {
+    const int h = blank0 ? 1 : 0;
+    result |= QdvReplaySheetSide(c, static_cast<WORD>(pages[h]), 0x1F, placement[h], 0x8000, r->colour_mode,
+                                 source);
+  } else {
+    const int high = pages[0] > pages[1] ? 0 : 1, low = 1 - high;
+    result |= QdvReplaySheetSide(c, static_cast<WORD>(pages[high]), kQdvReplaySetup | kQdvReplayTransform,
+                                 placement[high], static_cast<WORD>(pages[low]), r->colour_mode, source);
+    result |= QdvReplaySheetSide(c, static_cast<WORD>(pages[low]),
+                                 kQdvReplayPageEnd | kQdvReplayLogicalEnd | kQdvReplayTransform, placement[low],
+                                 static_cast<WORD>(pages[high]), r->colour_mode, source);
+  }
+  return result;
+}
+
 int QdvReplayBookletRange(QdvContext* c, WORD first, WORD last, DWORD creep) {
   if (!Begun(c) || first > last) return -1;
   QdvJobRecord* r = QdvJob(c);
@@ -790,47 +828,14 @@ int QdvReplayBookletRange(QdvContext* c, WORD first, WORD last, DWORD creep) {
     offset = creep - e;
     e = creep;
   }
-  const DWORD binding = L->booklet_binding_kind ? L->booklet_binding_kind : 1;
   int result = 0;
   const bool newer = r->pdl_version >= kNewerSheetCommand;
-  for (DWORD i = 0; i < g; ++i) {
-    const DWORD reversed = (r->booklet_order ? 1u : 0u) ^ (r->item1312_switch ? 1u : 0u);
-    const int pages[2] = {QdvBookletPageIndex(first, last, static_cast<WORD>(i), binding, 0, reversed, r->cover),
-                          QdvBookletPageIndex(first, last, static_cast<WORD>(i), binding, 1, reversed, r->cover)};
-    int source = -1;
-    if (r->inserter_mode == 1) {
-      const int cover_page = r->cover ? 0 : 1;
-      if (pages[0] == cover_page || pages[1] == cover_page) {
-        BYTE byte = 0;
-        if (QdvPaperSourceByte(c, r->inserter_tray, &byte) == 0) source = byte;
-      }
-    }
-    const DWORD step = offset + i / 2;
-    float placement[2][3][6];
-    for (DWORD h = 0; h < 2; ++h) {
-      if (QdvBookletHalfPlacement(c, placement[h][0], h, step, i & 1) != 0) return -1;
-      std::memcpy(placement[h][1], placement[h][0], sizeof placement[h][0]);
-      std::memcpy(placement[h][2], placement[h][0], sizeof placement[h][0]);
-    }
-    const bool blank0 = pages[0] == kQdvBlankBookletPage, blank1 = pages[1] == kQdvBlankBookletPage;
-    if (blank0 && blank1) {
-      if (!reversed) result |= QdvBlankPage(c, QdvLayout(c)->paper_source);
-    } else if (blank0 || blank1) {
-      const int h = blank0 ? 1 : 0;
-      result |= QdvReplaySheetSide(c, static_cast<WORD>(pages[h]), 0x1F, placement[h], 0x8000, r->colour_mode,
-                                   source);
-    } else {
-      const int high = pages[0] > pages[1] ? 0 : 1, low = 1 - high;
-      result |= QdvReplaySheetSide(c, static_cast<WORD>(pages[high]), kQdvReplaySetup | kQdvReplayTransform,
-                                   placement[high], static_cast<WORD>(pages[low]), r->colour_mode, source);
-      result |= QdvReplaySheetSide(c, static_cast<WORD>(pages[low]),
-                                   kQdvReplayPageEnd | kQdvReplayLogicalEnd | kQdvReplayTransform, placement[low],
-                                   static_cast<WORD>(pages[high]), r->colour_mode, source);
-    }
-  }
+  for (DWORD i = 0; i < g; ++i) result |= QdvReplayBookletSide(c, first, last, i, offset + i / 2);
   if (first == last && !newer && r->driver_collated_copies) result |= QdvBlankPage(c, QdvLayout(c)->paper_source);
   return result;
 }
+
+int QdvReplayBookletIfStoring(QdvContext* c) { return (Recording(c) & kStoring) ? QdvReplayBooklet(c) : 0; }
 
 int QdvReplayBooklet(QdvContext* c) {
   if (!Begun(c) || QdvStoredPageCount(c) == 0) return -1;

@@ -109,7 +109,12 @@ int QdvReplaySheetSide(QdvContext* context, WORD page, DWORD selection, const fl
 int QdvReplayInOrder(QdvContext* context);
 int QdvReplayStoredPages(QdvContext* context);
 int QdvReplayBooklet(QdvContext* context);
+// The booklet's stored pages while the store is open; 0 when nothing is stored.
+int QdvReplayBookletIfStoring(QdvContext* context);
 int QdvReplayBookletRange(QdvContext* context, WORD first, WORD last, DWORD creep);
+// One side of a booklet range: its two halves' pages, a single page or a blank
+// side, with the creep step of the side's sheet.
+int QdvReplayBookletSide(QdvContext* context, WORD first, WORD last, DWORD side, DWORD creep_step);
 int QdvReplayPosterTiles(QdvContext* context, WORD page);
 DWORD QdvBookletSideCount(WORD first, WORD last, DWORD cover);
 int QdvBookletPageIndex(WORD first, WORD last, WORD side, DWORD binding, DWORD half, DWORD reversed, DWORD cover);

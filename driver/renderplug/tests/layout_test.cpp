@@ -970,6 +970,13 @@ class StoredPageJob : public Layout {
     }
     return out;
   }
+  // The texts of the job's commands of one code, in order.
+  static std::vector<std::string> Texts(const qdvdecode::Job& job, const std::string& code) {
+    std::vector<std::string> out;
+    for (const auto& k : job.commands)
+      if (k.code == code) out.push_back(k.Text());
+    return out;
+  }
   static size_t Count(const std::string& codes, const std::string& code) {
     size_t n = 0;
     for (size_t at = codes.find(code); at != std::string::npos; at = codes.find(code, at + 1)) ++n;
@@ -1600,3 +1607,94 @@ TEST_F(FaxJob, AFaxGoesAsOneRawJobPerRecipient) {
 }
 
 }  // namespace
+
+TEST_F(StoredPageJob, APageTheUserInterfaceOpensItselfIsNotCounted) {
+  for (DWORD per_sheet : {1u, 2u}) {
+    SCOPED_TRACE(per_sheet);
+    items_.values = {{295, per_sheet}};
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    const DWORD on = 1, off = 0;
+    ASSERT_EQ(QdvEscape(context_, kQdvEscGetSetCallStartPage, 4, &on, 0, nullptr), 1u);
+    DrawPages(1);
+    ASSERT_EQ(QdvEscape(context_, kQdvEscGetSetCallStartPage, 4, &off, 0, nullptr), 1u);
+    EXPECT_EQ(QdvLogicalPagesWritten(context_), 0u);
+    EXPECT_EQ(QdvLogicalPagesOnSide(context_), 0u) << "the plug-in's page does not fill the side";
+    DrawPages(per_sheet);
+    EXPECT_EQ(QdvLogicalPagesWritten(context_), per_sheet);
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_EQ(Count(job.Codes(), "Ec"), 1u) << "one sheet: " << job.Codes();
+  }
+}
+
+TEST_F(StoredPageJob, EveryPageBeginsWithTheStampStringOfItem340) {
+  items_.values = {{339, 1}, {8205, 0x01020008}};
+  items_.texts = {{340, u"CONFIDENTIAL"}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  ASSERT_EQ(QdvJob(context_)->item340_flag, 1u);
+  DrawPages(2);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  const std::vector<std::string> stamps = Texts(job, "Eg");
+  ASSERT_EQ(stamps.size(), 2u) << job.Codes();
+  EXPECT_NE(stamps[0].find("CONFIDENT"), std::string::npos) << stamps[0];
+  EXPECT_EQ(stamps[0].find("CONFIDENTI"), std::string::npos) << "at most nine characters: " << stamps[0];
+  const std::string codes = job.Codes();
+  EXPECT_LT(codes.find("Ec"), codes.find("Eg")) << "after the page's set-up";
+}
+
+// Text drawn as a black-and-white bitmap takes the brush's colour where the
+// bitmap is black: a red brush makes the page a colour page.
+TEST_F(AutoColourJob, ABitmapTextInAColouredBrushMakesAColourPage) {
+  for (ULONG colour : {0x0000E0u, 0x404040u}) {
+    SCOPED_TRACE(colour);
+    items_.values = {{270, 3}, {1289, 1}, {20, kResolution}};
+    Restart();
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    HBITMAP bitmap = EngCreateBitmap(SIZEL{16, 8}, 0, BMF_1BPP, BMF_TOPDOWN, nullptr);
+    SURFOBJ* text = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
+    photos_.push_back(text);
+    for (LONG y = 0; y < 8; ++y) std::memset(static_cast<BYTE*>(text->pvScan0) + y * text->lDelta, 0x0F << (y & 4), 2);
+    auto xlate = pal::ddi::CreateTableXlate({0x000000, 0xFFFFFF});
+    auto brush = pal::ddi::CreateSolidBrush(colour);
+    POINTL zero{0, 0};
+    RECTL dst{20, 20, 36, 28};
+    ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+    ASSERT_TRUE(Kvpf::DrvBitBlt(&device_, text, nullptr, nullptr, xlate->obj(), &dst, &zero, nullptr, brush->obj(),
+                                &zero, 0xB8B8));
+    ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    EXPECT_NE(job.Codes().find("Cp"), std::string::npos) << "drawn through its mask: " << job.Codes();
+    EXPECT_EQ(SetUpColourKinds(job), std::vector<int>{colour == 0x404040u ? 1 : 2}) << job.Codes();
+  }
+}
+
+TEST_F(StoredPageJob, AConvertedJobsPagesAreWrittenInTheOldestFormTheConverterReads) {
+  items_.values = {{1343, 1}, {8205, 0x01020008}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  ASSERT_EQ(QdvJob(context_)->pdl_version, 0x01020008u);
+  ASSERT_TRUE(Kvpf::DrvStartPage(&device_));
+  ASSERT_TRUE(Fill(RECTL{0, 0, 40, 40}, 0x808080));
+  EXPECT_EQ(QdvJob(context_)->pdl_version, 0x01010901u) << "while the page is written";
+  ASSERT_TRUE(Kvpf::DrvSendPage(&device_));
+  EXPECT_EQ(QdvJob(context_)->pdl_version, 0x01020008u) << "after the page's end";
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+}
+
+// A cover from the inserter: the first sheet comes from the inserter's tray
+// (tray 2, source byte 3), the rest from the document's (tray 1, byte 2).
+TEST_F(StoredPageJob, TheCoverSheetComesFromTheInserterTray) {
+  items_.values = {{457, 2}, {265, 1}, {332, 1}, {333, 2}};
+  Restart();
+  ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+  ASSERT_EQ(QdvJob(context_)->inserter_mode, 1u);
+  DrawPages(3);
+  auto job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  EXPECT_EQ(Texts(job, "Ec"), (std::vector<std::string>{"Ec 2 3 5", "Ec 2 2 5", "Ec 2 2 5"})) << job.Codes();
+}
