@@ -127,9 +127,10 @@ TEST_F(Discovery, ABroadcastOrMulticastListsEveryPrinterOfTheNetworkOnce) {
 TEST_F(Discovery, TheInterfaceListsTheSupportedPrintersLastAnswerFirst) {
   NetNamespaces net({"c", "p1", "p2", "p3", "p4"}, kNetwork);
   ASSERT_TRUE(net.made()) << "the test network cannot be made: network namespaces need root and iproute2";
-  // The printers answer only the search community, each later than the one before.
+  // The printers answer only the search community, each later than the one
+  // before, far enough apart that a loaded machine keeps their order.
   std::unique_ptr<Agent> agents[4];
-  ASSERT_NO_FATAL_FAILURE(StartPrinters(net, agents, {0, 150, 300, 0}, {"finders"}));
+  ASSERT_NO_FATAL_FAILURE(StartPrinters(net, agents, {0, 500, 1000, 0}, {"finders"}));
   HMODULE module = nullptr;
   ASSERT_NO_FATAL_FAILURE(LoadDeliverable(&module));
   auto bind = [&](auto& f, const char* name) {
@@ -168,7 +169,7 @@ TEST_F(Discovery, TheInterfaceListsTheSupportedPrintersLastAnswerFirst) {
 
     ASSERT_EQ(Command(ctx, "CmdSetCommunityFind", "finders"), ZPH_OK);
     std::int32_t count = -1;
-    ASSERT_EQ(Find(ctx, nullptr, ZPH_TRANSPORT_IPV4, 1200, 0, &count), ZPH_OK);
+    ASSERT_EQ(Find(ctx, nullptr, ZPH_TRANSPORT_IPV4, 2500, 0, &count), ZPH_OK);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(walk(), (std::vector<std::string>{c, b, a}));
     Reset(ctx);
@@ -188,7 +189,7 @@ TEST_F(Discovery, TheInterfaceListsTheSupportedPrintersLastAnswerFirst) {
       ClearFilter(ctx);
       ASSERT_EQ(AddFilter(ctx, k.filter), ZPH_OK);
       count = -1;
-      ASSERT_EQ(Find(ctx, "255.255.255.255", ZPH_TRANSPORT_IPV4, 1200, 0, &count), ZPH_OK);
+      ASSERT_EQ(Find(ctx, "255.255.255.255", ZPH_TRANSPORT_IPV4, 2500, 0, &count), ZPH_OK);
       EXPECT_EQ(count, static_cast<std::int32_t>(k.listed.size()));
       EXPECT_EQ(walk(), k.listed);
     }
