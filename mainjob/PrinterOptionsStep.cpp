@@ -101,11 +101,12 @@ std::string PrintBooklet(IUnknown* core, const std::vector<BYTE>& devmode) {
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   const auto job = qdvdecode::DecodeJob(bytes);
   if (!job.ok()) return "undecodable: " + job.problems[0];
-  std::string lines;
-  for (const std::string* part : {&job.head, &job.tail}) {
-    std::istringstream text(*part);
+  // "@PJL SET FINISH=ON" as "FINISH=ON"; the end's "@PJL COMMENT KVJOBINFO
+  // SADDLESTAPLE=ON" as its item.
+  auto finishing = [](const std::string& part) {
+    std::string lines;
+    std::istringstream text(part);
     for (std::string line; std::getline(text, line);) {
-      // "@PJL SET FINISH=ON" as "FINISH=ON"; the end's "@PJL COMMENT KVJOBINFO SADDLESTAPLE=ON" as its item.
       for (const std::string word : {"FINISH=", "STAPLE=", "OUTBIN=", "JOBOFFSET=", "SADDLESTAPLE=", "BOOKLETTYPE="}) {
         const size_t at = line.find(word);
         if (at == std::string::npos || (at > 0 && line[at - 1] != ' ')) continue;
@@ -115,8 +116,10 @@ std::string PrintBooklet(IUnknown* core, const std::vector<BYTE>& devmode) {
         break;
       }
     }
-  }
-  return "job " + std::to_string(host->job_id()) + ": " + lines;
+    return lines;
+  };
+  return "job " + std::to_string(host->job_id()) + ", head " + finishing(job.head) + "; job information " +
+         finishing(job.tail);
 }
 #endif
 
