@@ -332,4 +332,10 @@ TEST_F(CodePageTest, LeadBytesAreThoseOfWindows) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+TEST_F(CodePageTest, OnlyTheKnownPagesAreValid) {
+  for (UINT cp : {1250u, 1252u, 1258u, 874u, 932u, 936u, 949u, 950u, CP_UTF8})
+    EXPECT_TRUE(IsValidCodePage(cp)) << cp;
+  for (UINT cp : {CP_ACP, CP_THREAD_ACP, 1u, 437u, 1259u, 12345u}) EXPECT_FALSE(IsValidCodePage(cp)) << cp;
+}
+
 }  // namespace

@@ -153,6 +153,13 @@ inline constexpr WORD kQdvItemUnreadable = 16;
 inline constexpr ULONGLONG kQdvNoValue = 0xFFFFFFFF;
 WORD QdvGetItem(WORD item, QdvContext* context, WORD* type, WORD* length, void* value);
 ULONGLONG QdvGetItemValue(QdvContext* context, WORD item, WORD type, WORD length);
+// The item's value as a number, 0 when the item layer gives none: 4 bytes for
+// types 1, 4 and 5, 2 for types 2 and 3, 1 for type 8, and for type 6 the
+// text as the item layer hands it out (its address); 0 for other types.
+ULONGLONG QdvGetItemInt(QdvContext* context, WORD item, WORD type);
+WORD QdvGetItemShort(QdvContext* context, WORD item);   // type 2
+WORD QdvGetItemUShort(QdvContext* context, WORD item);  // type 3
+DWORD QdvGetItem6(QdvContext* context);                 // item 6 as type 5
 WORD QdvSetItem(WORD item, QdvContext* context, DWORD value);
 void QdvResetItemDefaults(QdvContext* context, bool refill);
 bool QdvFindItemEntry(QdvContext* context, WORD item, WORD* type, WORD* size, WORD* max_length);
@@ -189,6 +196,20 @@ WCHAR* QdvGetModulePathFile(QdvContext* context, HANDLE printer, int choice);
 // it; false with nothing made.
 bool QdvToNarrow(const WCHAR* wide, char** out, DWORD* length);
 bool QdvToWide(const char* ansi, WCHAR** out, DWORD* length);
+// Version 5.1 or later, major first and minor second; the running system's
+// answer is asked once per process (engine lock 6).
+constexpr bool QdvIsVersionXpOrLater(DWORD major, DWORD minor) { return major > 5 || (major == 5 && minor >= 1); }
+bool QdvIsXpOrLater();
+// `code_page` when the system knows it and it is not 0, else the ANSI code page.
+UINT QdvValidCodePage(UINT code_page);
+// Size 0: the bytes the text needs with its terminator. A negative size, or a
+// buffer missing or smaller than that: 0. Otherwise the converted text,
+// terminated, and its length in bytes.
+int QdvWideToAnsi(UINT code_page, const WCHAR* wide, char* buffer, int size);
+// New GlobalAlloc copies in the ANSI code page (null on failure); the wide
+// copy's length is in characters without the terminator.
+char* QdvDupAnsi(const WCHAR* wide);
+WCHAR* QdvDupWide(const char* ansi, DWORD* length);
 bool QdvGetDebugLogFolder(WCHAR* buffer, DWORD size);
 bool QdvParseNumber(const WCHAR* text, DWORD* value);
 bool QdvCapSupport(QdvContext* context, DWORD capability);

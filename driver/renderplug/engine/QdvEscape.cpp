@@ -89,11 +89,7 @@ constexpr QdvPrivateFunction PrivateFunctionTable[] = {
 };
 
 // An item read as a number; one the model cannot read counts as 0.
-DWORD Item(QdvContext* c, WORD item, WORD type = 5) {
-  const WORD length = type == 8 ? 1 : type == 2 || type == 3 ? 2 : 4;
-  ULONGLONG v = QdvGetItemValue(c, item, type, length);
-  return v == kQdvNoValue ? 0 : static_cast<DWORD>(v);
-}
+DWORD Item(QdvContext* c, WORD item, WORD type = 5) { return static_cast<DWORD>(QdvGetItemInt(c, item, type)); }
 
 bool FeatureIs(QdvContext* c, const char* feature, const char* option) {
   char value[256] = {};

@@ -22,10 +22,7 @@ Recipients* RecipientsOf(QdvContext* context) {
   return context ? static_cast<Recipients*>(context->job.fax_recipients) : nullptr;
 }
 
-DWORD Item16(QdvContext* context, WORD item) {
-  const ULONGLONG v = QdvGetItemValue(context, item, 2, 2);
-  return v == kQdvNoValue ? 0 : static_cast<DWORD>(v & 0xFFFF);
-}
+DWORD Item16(QdvContext* context, WORD item) { return QdvGetItemShort(context, item); }
 
 std::u16string ItemText(QdvContext* context, WORD item) {
   WORD type = 6, length = 520;

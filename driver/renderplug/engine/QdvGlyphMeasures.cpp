@@ -108,7 +108,7 @@ int QdvGlyphOutlineBytes(QdvContext* context, FONTOBJ* font, HGLYPH glyph, bool 
                          DWORD* flag_count, DWORD* point_count) {
   if (!context || !size || !flag_count || !point_count) return 0;
   const QdvJobRecord* r = QdvJob(context);
-  const bool old_system = r->os_major < 5 || (r->os_major == 5 && r->os_minor < 1);
+  const bool old_system = !QdvIsXpOrLater();
   DWORD n = 0, p = 0;
   if (!QdvGlyphOutline(font, &n, nullptr, &p, nullptr, glyph, old_system)) return 0;
   uint64_t bytes;

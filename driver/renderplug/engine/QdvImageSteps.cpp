@@ -150,10 +150,7 @@ bool QdvReducedSize(const QdvReduction& r, DWORD src_width, DWORD src_height, DW
 
 namespace {
 
-DWORD Item(QdvContext* c, WORD item, WORD type, WORD length) {
-  ULONGLONG v = QdvGetItemValue(c, item, type, length);
-  return v == kQdvNoValue ? 0 : static_cast<DWORD>(v);
-}
+DWORD Item(QdvContext* c, WORD item, WORD type) { return static_cast<DWORD>(QdvGetItemInt(c, item, type)); }
 
 }  // namespace
 
@@ -162,9 +159,9 @@ int QdvReductionSetup(QdvContext* context, QdvReduction* reduction, SURFOBJ* src
   *reduction = QdvReduction{};
   if (rop != 0xCC || !src) return 0;
   if (src->iBitmapFormat != BMF_16BPP && src->iBitmapFormat != BMF_24BPP && src->iBitmapFormat != BMF_32BPP) return 0;
-  if ((Item(context, 1302, 8, 1) & 0xFF) == 0) return 0;
-  const DWORD resolution = Item(context, 350, 2, 2) & 0xFFFF;
-  const DWORD x_resolution = Item(context, 20, 2, 2) & 0xFFFF, y_resolution = Item(context, 21, 2, 2) & 0xFFFF;
+  if ((Item(context, 1302, 8) & 0xFF) == 0) return 0;
+  const DWORD resolution = Item(context, 350, 2) & 0xFFFF;
+  const DWORD x_resolution = Item(context, 20, 2) & 0xFFFF, y_resolution = Item(context, 21, 2) & 0xFFFF;
   if (!resolution || !x_resolution || !y_resolution) return 0;
   QdvReduction r{1, x_resolution, y_resolution, resolution, 0, 0};
   if (!QdvReducedSize(r, src_width, src_height, dst_width, dst_height, &r.width, &r.height)) return 0;

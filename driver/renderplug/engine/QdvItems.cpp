@@ -340,6 +340,25 @@ ULONGLONG QdvGetItemValue(QdvContext* context, WORD item, WORD type, WORD length
   return QdvNeutralItemValue(item, &neutral) ? neutral : kQdvNoValue;
 }
 
+ULONGLONG QdvGetItemInt(QdvContext* context, WORD item, WORD type) {
+  if (type == 6) {
+    WORD t = 6, l = 0;
+    const WCHAR* text = nullptr;
+    if (QdvGetItem(item, context, &t, &l, &text) != 0 || !text) return 0;
+    return reinterpret_cast<uintptr_t>(text);
+  }
+  const WORD length = type == 1 || type == 4 || type == 5 ? 4 : type == 2 || type == 3 ? 2 : type == 8 ? 1 : 0;
+  if (length == 0) return 0;
+  const ULONGLONG v = QdvGetItemValue(context, item, type, length);
+  return v == kQdvNoValue ? 0 : v;
+}
+
+WORD QdvGetItemShort(QdvContext* context, WORD item) { return static_cast<WORD>(QdvGetItemInt(context, item, 2)); }
+
+WORD QdvGetItemUShort(QdvContext* context, WORD item) { return static_cast<WORD>(QdvGetItemInt(context, item, 3)); }
+
+DWORD QdvGetItem6(QdvContext* context) { return static_cast<DWORD>(QdvGetItemInt(context, 6, 5)); }
+
 WORD QdvSetItem(WORD item, QdvContext* context, DWORD value) {
   if (!QdvIsValidContext(context)) {
     SetLastError(ERROR_INVALID_PARAMETER);

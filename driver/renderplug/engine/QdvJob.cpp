@@ -43,11 +43,7 @@ constexpr char kEoj[] = "@PJL EOJ\n";
 DWORD& CommentTick(QdvContext* c) { return c->job_state[3]; }
 
 // An item read as a number; an item the model cannot read counts as 0.
-DWORD Item(QdvContext* c, WORD item, WORD type) {
-  WORD length = type == 8 ? 1 : type == 2 || type == 3 ? 2 : 4;
-  ULONGLONG v = QdvGetItemValue(c, item, type, length);
-  return v == kQdvNoValue ? 0 : static_cast<DWORD>(v);
-}
+DWORD Item(QdvContext* c, WORD item, WORD type) { return static_cast<DWORD>(QdvGetItemInt(c, item, type)); }
 
 std::string Ansi(const WCHAR* text, size_t max_chars) {
   if (!text) return {};
@@ -144,7 +140,7 @@ DWORD QdvJobTypeOf(const char* text) {
 
 namespace {
 
-WORD Item16(QdvContext* c, WORD item) { return static_cast<WORD>(Item(c, item, 2)); }
+WORD Item16(QdvContext* c, WORD item) { return QdvGetItemShort(c, item); }
 BYTE Item8(QdvContext* c, WORD item) { return static_cast<BYTE>(Item(c, item, 8)); }
 
 bool FeatureIsOneOf(QdvContext* c, const char* feature, std::initializer_list<const char*> options) {

@@ -544,8 +544,8 @@ int QdvCopyNarrow(const char* text, char* buffer) {
 }
 
 int QdvWideToNarrow(const WCHAR* text, char* buffer) {
-  char* narrow = nullptr;
-  if (!QdvToNarrow(text, &narrow, nullptr)) return -340;
+  char* narrow = QdvDupAnsi(text);
+  if (!narrow) return -340;
   const int length = QdvCopyNarrow(narrow, buffer);
   GlobalFree(narrow);
   return length;

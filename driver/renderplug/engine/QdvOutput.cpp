@@ -2,6 +2,8 @@
 #include "QdvOutput.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "pal/files.h"
@@ -221,9 +223,12 @@ HANDLE QdvOpenRawPrinter(HANDLE engine_printer, const WCHAR* document_name) {
   DWORD needed = 0;
   GetPrinterW(engine_printer, 1, nullptr, 0, &needed);
   if (needed == 0) return nullptr;
-  std::vector<BYTE> info(needed);
-  if (!GetPrinterW(engine_printer, 1, info.data(), needed, &needed)) return nullptr;
-  auto* level1 = reinterpret_cast<PRINTER_INFO_1W*>(info.data());
+  // Without memory for the printer's information the further output goes
+  // through the engine's own handle, which closing then leaves open.
+  std::unique_ptr<BYTE[]> info(new (std::nothrow) BYTE[needed]);
+  if (!info) return engine_printer;
+  if (!GetPrinterW(engine_printer, 1, info.get(), needed, &needed)) return nullptr;
+  auto* level1 = reinterpret_cast<PRINTER_INFO_1W*>(info.get());
   HANDLE raw = nullptr;
   if (!level1->pName || !OpenPrinterW(level1->pName, &raw, nullptr)) return nullptr;
   WCHAR datatype[] = u"RAW";

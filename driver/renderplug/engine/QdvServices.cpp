@@ -202,11 +202,12 @@ WCHAR* QdvGetModulePathFile(QdvContext* context, HANDLE printer, int choice) {
 
 bool QdvToNarrow(const WCHAR* wide, char** out, DWORD* length) {
   if (!wide || !out) return false;
-  const int n = WideCharToMultiByte(GetACP(), 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  const UINT code_page = QdvValidCodePage(CP_ACP);
+  const int n = WideCharToMultiByte(code_page, 0, wide, -1, nullptr, 0, nullptr, nullptr);
   if (n <= 0) return false;
   auto* text = static_cast<char*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(n)));
   if (!text) return false;
-  if (WideCharToMultiByte(GetACP(), 0, wide, -1, text, n, nullptr, nullptr) != n) {
+  if (WideCharToMultiByte(code_page, 0, wide, -1, text, n, nullptr, nullptr) != n) {
     GlobalFree(text);
     return false;
   }
@@ -217,17 +218,59 @@ bool QdvToNarrow(const WCHAR* wide, char** out, DWORD* length) {
 
 bool QdvToWide(const char* ansi, WCHAR** out, DWORD* length) {
   if (!ansi || !out) return false;
-  const int n = MultiByteToWideChar(GetACP(), 0, ansi, -1, nullptr, 0);
+  const UINT code_page = QdvValidCodePage(CP_ACP);
+  const int n = MultiByteToWideChar(code_page, 0, ansi, -1, nullptr, 0);
   if (n <= 0) return false;
   auto* text = static_cast<WCHAR*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(n) * sizeof(WCHAR)));
   if (!text) return false;
-  if (MultiByteToWideChar(GetACP(), 0, ansi, -1, text, n) != n) {
+  if (MultiByteToWideChar(code_page, 0, ansi, -1, text, n) != n) {
     GlobalFree(text);
     return false;
   }
   *out = text;
   if (length) *length = static_cast<DWORD>(n);
   return true;
+}
+
+bool QdvIsXpOrLater() {
+  static bool known = false;
+  static bool later = false;
+  QdvEnterLock(6);
+  if (!known) {
+    OSVERSIONINFOW os{};
+    os.dwOSVersionInfoSize = sizeof os;
+    later = GetVersionExW(&os) && QdvIsVersionXpOrLater(os.dwMajorVersion, os.dwMinorVersion);
+    known = true;
+  }
+  QdvLeaveLock(6);
+  return later;
+}
+
+UINT QdvValidCodePage(UINT code_page) { return code_page != 0 && IsValidCodePage(code_page) ? code_page : GetACP(); }
+
+int QdvWideToAnsi(UINT code_page, const WCHAR* wide, char* buffer, int size) {
+  if (!wide || size < 0 || (size > 0 && !buffer)) return 0;
+  const UINT cp = QdvValidCodePage(code_page);
+  const int needed = WideCharToMultiByte(cp, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return 0;
+  if (size == 0) return needed;
+  // A buffer short of the counted size is refused rather than overrun.
+  if (size < needed || WideCharToMultiByte(cp, 0, wide, -1, buffer, needed, nullptr, nullptr) != needed) return 0;
+  buffer[needed - 1] = '\0';
+  return needed - 1;
+}
+
+char* QdvDupAnsi(const WCHAR* wide) {
+  char* out = nullptr;
+  return QdvToNarrow(wide, &out, nullptr) ? out : nullptr;
+}
+
+WCHAR* QdvDupWide(const char* ansi, DWORD* length) {
+  WCHAR* out = nullptr;
+  DWORD n = 0;
+  if (!QdvToWide(ansi, &out, &n)) return nullptr;
+  if (length) *length = n - 1;
+  return out;
 }
 
 bool QdvGetDebugLogFolder(WCHAR* buffer, DWORD size) {

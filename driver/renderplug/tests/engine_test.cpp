@@ -60,6 +60,28 @@ TEST(EngineItems, ReadThroughModelDefaultsAndRules) {
   }
 }
 
+TEST(EngineItems, NumberAccessorsReadTheTypesWidthAndGiveZeroForNone) {
+  Context ctx;
+  ctx.model.values = {{20, 0x00015678}, {6, 0x01020304}};
+  ctx.model.texts = {{19, u"Front desk"}};
+  struct Case {
+    WORD item, type;
+    ULONGLONG value;
+  };
+  const Case cases[] = {
+      {20, 1, 0x15678}, {20, 4, 0x15678}, {20, 5, 0x15678}, {20, 2, 0x5678}, {20, 3, 0x5678},
+      {20, 8, 0x78},    {20, 7, 0},       {20, 9, 0},       {289, 1, 0},     {289, 2, 0},
+  };
+  for (const Case& k : cases) EXPECT_EQ(QdvGetItemInt(&ctx.c, k.item, k.type), k.value) << k.item << "/" << k.type;
+  EXPECT_EQ(QdvGetItemShort(&ctx.c, 20), 0x5678);
+  EXPECT_EQ(QdvGetItemUShort(&ctx.c, 20), 0x5678);
+  EXPECT_EQ(QdvGetItemShort(&ctx.c, 289), 0);
+  EXPECT_EQ(QdvGetItem6(&ctx.c), 0x01020304u);
+  const auto* text = reinterpret_cast<const WCHAR*>(QdvGetItemInt(&ctx.c, 19, 6));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::u16string(text), u"Front desk");
+}
+
 TEST(EngineItems, CacheAnswersWithoutTheModel) {
   Context ctx;
   ctx.model.values = {{20, 1200}, {455, 0x34}};

@@ -309,6 +309,45 @@ TEST(EngineServices, SwitchKeywordsOfTheModel) {
   EXPECT_TRUE(QdvCapSupport(nullptr, 0x10000));
 }
 
+TEST(EngineServices, VersionCheckComparesMajorThenMinor) {
+  struct Case {
+    DWORD major, minor;
+    bool later;
+  } cases[] = {{5, 0, false}, {4, 90, false}, {5, 1, true}, {5, 2, true}, {6, 0, true}, {10, 0, true}};
+  for (const Case& c : cases) EXPECT_EQ(QdvIsVersionXpOrLater(c.major, c.minor), c.later) << c.major << "." << c.minor;
+  EXPECT_TRUE(QdvIsXpOrLater());  // the layer's system is 10.0
+}
+
+TEST(EngineServices, AnsiConversionsCountConvertAndRefuse) {
+  EXPECT_EQ(QdvValidCodePage(932), 932u);
+  EXPECT_EQ(QdvValidCodePage(0), GetACP());
+  EXPECT_EQ(QdvValidCodePage(12345), GetACP());
+  EXPECT_EQ(QdvWideToAnsi(0, u"", nullptr, 0), 1);
+  // A character of two bytes in the double-byte code page counts two.
+  const WCHAR* text = u"A\u65E5";
+  ASSERT_EQ(QdvWideToAnsi(932, text, nullptr, 0), 4);
+  char buffer[8];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(QdvWideToAnsi(932, text, buffer, 4), 3);
+  EXPECT_EQ(std::string(buffer, 4), std::string("A\x93\xFA\0", 4));
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(QdvWideToAnsi(932, text, buffer, 3), 0) << "a buffer short of the count is refused";
+  EXPECT_EQ(buffer[0], 'x');
+  EXPECT_EQ(QdvWideToAnsi(932, text, buffer, -1), 0);
+  EXPECT_EQ(QdvWideToAnsi(932, text, nullptr, 4), 0);
+  char* ansi = QdvDupAnsi(u"\u00E9t\u00E9");
+  ASSERT_NE(ansi, nullptr);
+  EXPECT_STREQ(ansi, "\xE9t\xE9");
+  DWORD length = 0;
+  WCHAR* wide = QdvDupWide(ansi, &length);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(std::u16string(wide), u"\u00E9t\u00E9");
+  EXPECT_EQ(length, 3u);
+  GlobalFree(ansi);
+  GlobalFree(wide);
+  EXPECT_EQ(QdvDupAnsi(nullptr), nullptr);
+}
+
 TEST(EngineServices, FeatureRangeAndPjlLengths) {
   TablePdev t;
   t.manager->attributes = {{"BindingMargin||*MinValue:", {"-5"}},

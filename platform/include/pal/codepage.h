@@ -41,4 +41,8 @@ PAL_EXPORT int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, in
                                    LPCSTR default_char, LPBOOL used_default_char);
 
 PAL_EXPORT BOOL IsDBCSLeadByte(BYTE test_char);
+
+// TRUE for a code page the conversions above know (UTF-8 included); FALSE for
+// any other number, CP_ACP and CP_THREAD_ACP among them.
+PAL_EXPORT BOOL IsValidCodePage(UINT code_page);
 PAL_EXPORT BOOL IsDBCSLeadByteEx(UINT code_page, BYTE test_char);

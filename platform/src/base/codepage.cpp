@@ -479,3 +479,7 @@ BOOL IsDBCSLeadByteEx(UINT code_page, BYTE test_char) {
 BOOL IsDBCSLeadByte(BYTE test_char) {
   return IsDBCSLeadByteEx(CP_ACP, test_char);
 }
+
+BOOL IsValidCodePage(UINT code_page) {
+  return code_page == CP_UTF8 || PageIndex(code_page) >= 0 ? TRUE : FALSE;
+}
