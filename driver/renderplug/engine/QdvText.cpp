@@ -1,11 +1,13 @@
-// Text output through device fonts and downloaded glyph bitmaps.
+// Text output through device fonts and downloaded glyphs.
 #include "QdvText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "Bridge.h"
 #include "QdvBlit.h"
 #include "QdvClipBrush.h"
 #include "QdvColor.h"
@@ -79,6 +81,8 @@ struct TextCall {
   bool own_device = false;    // the font object is a device font
   bool truetype = false;
   WORD font_id = 0;
+  ULONG colour = 0;  // the foreground brush's colour
+  MIX mix = 0;
 };
 
 // The code of a character in the device font's code page, or -1.
@@ -142,29 +146,48 @@ int SendDeviceRun(TextCall& t, const std::vector<Glyph>& run, bool horizontal) {
 int SendDownloadRun(TextCall& t, const std::vector<Glyph>& run) {
   QdvOutput* out = t.writer->output;
   const WORD font_tag = static_cast<WORD>(t.font->iUniq);
+  const bool outlines = QdvUseOutlineGlyphs(t.context, t.font) == 1;
+  const DWORD outline_kind =
+      QdvGetItemInt(t.context, 1307, 1) != 0 && t.colour == 0 ? kQdvGlyphOutlineGray : kQdvGlyphOutline;
+  const bool raster_font = (t.font->flFontType & FO_TYPE_RASTER) != 0;
   for (const Glyph& g : run) {
     HGLYPH handle = g.handle;
-    GLYPHDATA* data = nullptr;
-    auto record_of = [&](std::vector<BYTE>* record) {
+    auto bitmap_of = [&](std::vector<BYTE>* record) {
+      GLYPHDATA* data = nullptr;
       return FONTOBJ_cGetGlyphs(t.font, FO_GLYPHBITS, 1, &handle, reinterpret_cast<PVOID*>(&data)) == 1 && data &&
              data->gdf.pgb && QdvWriteBitmapGlyph(t.context, data->gdf.pgb, record) == 0;
+    };
+    // The glyph's record and kind: its outline where outlines are chosen,
+    // its bitmap where they are not or the outline cannot be had.
+    auto record_of = [&](std::vector<BYTE>* record, DWORD* kind, bool bitmap_fallback) {
+      if (outlines && QdvWriteOutlineGlyph(t.context, t.font, handle, t.colour, t.mix, record) == 0) {
+        *kind = outline_kind;
+        return true;
+      }
+      if (outlines && !bitmap_fallback) return false;
+      *kind = kQdvGlyphBitmap;
+      return bitmap_of(record);
     };
     const float x = static_cast<float>(g.at.x), y = static_cast<float>(g.at.y);
     if (t.writer->pool_active) {
       ULONGLONG address = 0;
       const WORD glyph_tag = static_cast<WORD>(handle);
-      if (!FindCachedGlyph(t.writer->pool, glyph_tag, font_tag, kQdvGlyphBitmap, &address)) {
+      // A glyph whose outline could not be had was cached as a bitmap.
+      if (!FindCachedGlyph(t.writer->pool, glyph_tag, font_tag, outlines ? outline_kind : kQdvGlyphBitmap,
+                           &address) &&
+          !(outlines && FindCachedGlyph(t.writer->pool, glyph_tag, font_tag, kQdvGlyphBitmap, &address))) {
         std::vector<BYTE> record;
-        if (!record_of(&record)) return -1;
+        DWORD kind = 0;
+        if (!record_of(&record, &kind, true)) return -1;
         const DWORD size = static_cast<DWORD>(record.size());
-        const LONGLONG at = QdvReserveGlyphSpace(t.writer, glyph_tag, font_tag, kQdvGlyphBitmap, size, false);
+        const LONGLONG at = QdvReserveGlyphSpace(t.writer, glyph_tag, font_tag, kind, size, false);
         bool cached = at >= 0;
         if (cached) {
           const int defined = t.writer->short_glyph_addresses
                                   ? QdvCmdU16(out, QdvCode('D', 'L'), static_cast<DWORD>(at / 64))
                                   : QdvCmdU32(out, QdvCode('D', 'H'), static_cast<DWORD>(at));
           if (defined != 0 || QdvWriteBytes(out, size, record.data()) < 0) return -1;
-          cached = QdvReserveGlyphSpace(t.writer, glyph_tag, font_tag, kQdvGlyphBitmap, size, true) == at;
+          cached = QdvReserveGlyphSpace(t.writer, glyph_tag, font_tag, kind, size, true) == at;
         }
         if (!cached) {
           // No room even after reusing old glyphs: the glyph goes inline,
@@ -178,8 +201,11 @@ int SendDownloadRun(TextCall& t, const std::vector<Glyph>& run) {
       if (QdvPlaceGlyph(t.writer, x, y, static_cast<DWORD>(address)) != 0) return -1;
       continue;
     }
+    // Inline, an outline that cannot be had falls back to the bitmap only
+    // for a raster font.
     std::vector<BYTE> record;
-    if (!record_of(&record)) return -1;
+    DWORD kind = 0;
+    if (!record_of(&record, &kind, raster_font)) return -1;
     if (QdvTextPosition(t.writer, x, y) != 0 ||
         QdvWriteBytes(out, static_cast<DWORD>(record.size()), record.data()) < 0)
       return -1;
@@ -384,11 +410,12 @@ int QdvUseOutlineGlyphs(QdvContext* context, FONTOBJ* font) {
   if ((bitmaps != kQdvNoValue && bitmaps != 0) ||
       ((font->flFontType & FO_TYPE_RASTER) && !(font->flFontType & FO_TYPE_TRUETYPE)))
     return 0;
-  // A page matrix that scales the page (beyond 72 units an inch kept to
-  // 0.015 %) scales the glyphs, which bitmaps cannot follow.
+  // A page matrix that scales the page (device pixels to other than 72
+  // units an inch, kept to 0.015 %) scales the glyphs, which bitmaps
+  // cannot follow.
   if (QdvWriterState* w = Writer(context)) {
-    const float sx = std::hypot(w->sent.matrix[0], w->sent.matrix[1]) * 72.0f;
-    const float sy = std::hypot(w->sent.matrix[2], w->sent.matrix[3]) * 72.0f;
+    const float sx = std::hypot(w->sent.matrix[0], w->sent.matrix[1]) * Item16(context, 20, 600);
+    const float sy = std::hypot(w->sent.matrix[2], w->sent.matrix[3]) * Item16(context, 21, 600);
     if (sx < 71.9892f || sx > 72.0108f || sy < 71.9892f || sy > 72.0108f) return 1;
   }
   if (font->flFontType & FO_SIM_BOLD) return 1;
@@ -445,6 +472,116 @@ int QdvWriteBitmapGlyph(QdvContext* context, const GLYPHBITS* bits, std::vector<
   record->push_back(1);
   record->insert(record->end(), data.begin(), data.end());
   record->resize(length, 0x11);
+  return 0;
+}
+
+namespace {
+
+// A decimal model keyword of the text-gray mark, or its default.
+LONG KeywordNumber(QdvContext* context, const char* name, LONG fallback) {
+  char value[256] = {};
+  if (!context->pdev || !OemGetDeviceKeyword(context->pdev, name, sizeof value, value) || !value[0])
+    return fallback;
+  LONG n = 0;
+  for (const char* c = value; *c; ++c) {
+    if (*c < '0' || *c > '9' || n > 100000) return fallback;
+    n = n * 10 + (*c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+int QdvWriteOutlineGlyph(QdvContext* context, FONTOBJ* font, HGLYPH glyph, ULONG colour, MIX mix,
+                         std::vector<BYTE>* record) {
+  const IFIMETRICS* ifi = font ? FONTOBJ_pifi(font) : nullptr;
+  XFORMOBJ* xform = font ? FONTOBJ_pxoGetXform(font) : nullptr;
+  if (!context || !ifi || !xform || !record) return -1;
+  const bool conversion = ConversionMode(context);
+  const DWORD x_resolution = Item16(context, 20, 600), y_resolution = Item16(context, 21, 600);
+  POINTL em_vector{0, ifi->fwdUnitsPerEm};
+  POINTFIX em_fix{0, 0};
+  XFORMOBJ_bApplyXform(xform, XF_LTOFX, 1, &em_vector, &em_fix);
+  const DWORD em_sixteenths = QdvIntHypot(em_fix.x, em_fix.y);
+  const DWORD em = em_sixteenths / 16;
+  // Small glyphs go as 16-bit points, whose range (a 64th of a pixel) they
+  // keep within; the limits are tighter above 600 dots per inch.
+  const DWORD em_limit = y_resolution > 600 ? 24000 / y_resolution : 40;
+  const DWORD width_limit = x_resolution > 600 ? 333 : x_resolution * 5 / 9;
+  const DWORD widest = ifi->fwdUnitsPerEm > 0
+                           ? static_cast<DWORD>(static_cast<uint64_t>(std::max<FWORD>(ifi->fwdMaxCharInc, 0)) *
+                                                em_sixteenths / 16 / static_cast<DWORD>(ifi->fwdUnitsPerEm))
+                           : 0;
+  bool short_form = !conversion && em <= em_limit && widest <= width_limit;
+  const bool old_system = !QdvIsXpOrLater();
+  DWORD n = 0, p = 0;
+  if (!QdvGlyphOutline(font, &n, nullptr, &p, nullptr, glyph, old_system)) return -1;
+  std::vector<BYTE> types(n);
+  std::vector<POINTFIX> points(p);
+  if (!QdvGlyphOutline(font, &n, types.data(), &p, points.data(), glyph, old_system)) return -1;
+  const bool simulated_bold = (font->flFontType & FO_SIM_BOLD) != 0;
+  // The em scale: the em height in pixels, as points of 72 to the inch in
+  // conversion mode.
+  const float em_scale = conversion ? static_cast<float>(em_sixteenths) / 16.0f * 72.0f / static_cast<float>(x_resolution)
+                                    : static_cast<float>(em_sixteenths) / 16.0f;
+  if (simulated_bold && old_system && p >= 2) {
+    const LONG shift = static_cast<LONG>(std::lround(em_scale * 16.0f));
+    points[1] = POINTFIX{points[0].x + shift, points[0].y + shift};
+  }
+  // A point outside the 16-bit range sends the glyph as floats.
+  for (const POINTFIX& pt : points)
+    if (short_form && (pt.x * 4 < -32768 || pt.x * 4 > 32767 || pt.y * 4 < -32768 || pt.y * 4 > 32767))
+      short_form = false;
+  const DWORD point_count = p + (conversion ? 2 : 0), type_count = n + (conversion ? 4 : 0);
+  if (point_count > 0xFFFF || type_count > 0xFFFF) return -1;
+  const DWORD point_bytes = point_count * (short_form ? 4 : 8);
+  const DWORD length = (point_bytes + (type_count + 1) / 2 + 11) & ~3u;
+  if (length > 0x1FFFFF) return -1;  // beyond the header's length field
+
+  // The text-gray mark: plain black copy-pen text of a size and a detail the
+  // model names.
+  bool gray = false;
+  if (QdvGetItemInt(context, 1307, 1) != 0 && (mix & 0xFF) == R2_COPYPEN && !(ifi->fsSelection & 0x20) &&
+      !simulated_bold && (colour == 0 || colour == 0xFFFFFFFF) &&
+      static_cast<LONG>(p) >= KeywordNumber(context, "*RMTextgraySegment:", 50)) {
+    LONG size = 0;
+    gray = QdvTextPointSize(context, font, &size) == 1 && size > KeywordNumber(context, "*RMTextgrayPointMin:", 7) &&
+           size < KeywordNumber(context, "*RMTextgrayPointMax:", 16);
+  }
+
+  record->clear();
+  record->reserve(length);
+  auto u32 = [&](DWORD v) {
+    for (int i = 3; i >= 0; --i) record->push_back(static_cast<BYTE>(v >> (8 * i)));
+  };
+  auto u16 = [&](DWORD v) {
+    record->push_back(static_cast<BYTE>(v >> 8));
+    record->push_back(static_cast<BYTE>(v));
+  };
+  auto f32 = [&](float f) {
+    DWORD bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    u32(bits);
+  };
+  u32(length + (short_form ? 0u : 0x200000u) + (gray ? 0x1000000u : 0u) +
+      (simulated_bold && old_system ? 0x38000000u : 0u));
+  u16(point_count);
+  u16(type_count);
+  if (conversion)
+    for (int i = 0; i < 4; ++i) f32(em_scale);
+  for (const POINTFIX& pt : points) {
+    if (short_form) {
+      u16(static_cast<WORD>(static_cast<SHORT>(pt.x * 4)));
+      u16(static_cast<WORD>(static_cast<SHORT>(pt.y * 4)));
+    } else {
+      f32(static_cast<float>(pt.x) / 16.0f);
+      f32(static_cast<float>(pt.y) / 16.0f);
+    }
+  }
+  if (conversion) record->insert(record->end(), {0x15, 0x15});
+  for (DWORD i = 0; i < n; i += 2)
+    record->push_back(static_cast<BYTE>(types[i] << 4 | (i + 1 < n ? types[i + 1] : 0)));
+  record->resize(length, 0x22);
   return 0;
 }
 
@@ -519,6 +656,8 @@ BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* cli
     return FALSE;
 
   TextCall t{context, w, font, FONTOBJ_pxoGetXform(font), string, nullptr};
+  t.colour = BRUSHOBJ_ulGetBrushColor(fore);
+  t.mix = mix;
   t.own_device = (font->flFontType & FO_TYPE_DEVICE) != 0;
   t.truetype = (font->flFontType & FO_TYPE_TRUETYPE) != 0;
   if (t.own_device) {

@@ -1,6 +1,6 @@
 // Text output: strings of glyphs sent as character codes in the printer's
-// own fonts where they can show them, and as downloaded glyph bitmaps
-// otherwise, with the opaque background and the underline and strike-out
+// own fonts where they can show them, and as downloaded glyphs (bitmaps or
+// outlines) otherwise, with the opaque background and the underline and strike-out
 // rectangles that come with a text call, and the emphasis of red text.
 #pragma once
 
@@ -33,6 +33,15 @@ int QdvUseOutlineGlyphs(QdvContext* context, FONTOBJ* font);
 // padding to a multiple of 4 bytes.
 int QdvWriteBitmapGlyph(QdvContext* context, const GLYPHBITS* bits, std::vector<BYTE>* record);
 
+// The outline glyph record of a glyph's path: header (length, float points,
+// text-gray mark, simulated bold of old systems), point and segment-type
+// counts, the points (16-bit for small glyphs, else floats; the conversion
+// mode's two em-scale points first), the types two to a byte, padding.
+// `colour` is the string's foreground colour as the brush gives it.
+int QdvWriteOutlineGlyph(QdvContext* context, FONTOBJ* font, HGLYPH glyph, ULONG colour, MIX mix,
+                         std::vector<BYTE>* record);
+
 // Glyph kinds of the download memory's tags.
 inline constexpr DWORD kQdvGlyphBitmap = 33;
 inline constexpr DWORD kQdvGlyphOutline = 17;
+inline constexpr DWORD kQdvGlyphOutlineGray = 18;  // item 1307 set, black text

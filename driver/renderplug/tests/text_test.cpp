@@ -21,6 +21,7 @@
 #include "QdvDeferredImages.h"
 #include "QdvDeviceFont.h"
 #include "QdvEscape.h"
+#include "QdvGlyphMeasures.h"
 #include "QdvJob.h"
 #include "QdvText.h"
 #include "QdvWriter.h"
@@ -121,6 +122,12 @@ class TextTest : public engine_test::DrawingTest {
     w->pool_size = size;
     w->pool_active = true;
   }
+  // Glyphs up to 255 pixels an em go as bitmaps (item 346), for the tests
+  // of the bitmap records; a new document takes the setting.
+  void BitmapGlyphsOnly() {
+    items_.values[346] = 255;
+    StartJob(u"Drawing", true);
+  }
   // A printer without memory for downloaded glyphs: each glyph goes inline.
   void TakeDownloadMemory() {
     auto* w = static_cast<QdvWriterState*>(context_->job.writer_state);
@@ -138,6 +145,7 @@ std::unique_ptr<pal::ddi::Font> TrueTypeFont() {
 }
 
 TEST_F(TextTest, DownloadedGlyphsPrintLikeTheEnginesOwnText) {
+  BitmapGlyphsOnly();
   TakeDownloadMemory();
   auto font = TrueTypeFont();
   ASSERT_NE(font, nullptr);
@@ -186,6 +194,7 @@ TEST_F(TextTest, AWatermarkDrawnAsAPatternGivesItsTextTheStampsPattern) {
 }
 
 TEST_F(TextTest, CompressedGlyphsDecodeToTheSameText) {
+  BitmapGlyphsOnly();
   TakeDownloadMemory();  // the records go inline, where they are read below
   // The glyph slot holds the bitmap module (bound by the job, or here).
   if (!context_->job.glyph_compression) {
@@ -212,6 +221,7 @@ TEST_F(TextTest, CompressedGlyphsDecodeToTheSameText) {
 }
 
 TEST_F(TextTest, DownloadMemoryKeepsEachGlyphOnce) {
+  BitmapGlyphsOnly();
   GiveDownloadMemory(64 * 1024);
   auto font = TrueTypeFont();
   ASSERT_NE(font, nullptr);
@@ -231,6 +241,154 @@ TEST_F(TextTest, DownloadMemoryKeepsEachGlyphOnce) {
   EXPECT_EQ(Differing(Painted(job), Reference({first->obj(), second->obj()}, font->obj(), nullptr, nullptr, 0,
                                               0xFFFFFF)),
             0u);
+}
+
+// The glyphs' ink where either picture has it, and the pixels where the two
+// pictures differ.
+struct InkDifference {
+  size_t ink = 0, differing = 0;
+};
+InkDifference CompareInk(const qdvdecode::Raster& a, const qdvdecode::Raster& b) {
+  InkDifference d;
+  for (size_t i = 0; i + 2 < a.rgb.size() && i + 2 < b.rgb.size(); i += 3) {
+    const bool ink_a = a.rgb[i] + a.rgb[i + 1] + a.rgb[i + 2] < 3 * 128;
+    const bool ink_b = b.rgb[i] + b.rgb[i + 1] + b.rgb[i + 2] < 3 * 128;
+    d.ink += ink_a || ink_b;
+    d.differing += ink_a != ink_b;
+  }
+  return d;
+}
+
+// The header and counts of the outline records of a job's inline glyphs.
+struct OutlineHead {
+  DWORD header;
+  WORD points, types;
+};
+std::vector<OutlineHead> InlineOutlines(const std::string& bytes, const qdvdecode::Job& job) {
+  std::vector<OutlineHead> heads;
+  auto be = [&](size_t at, int n) {
+    DWORD v = 0;
+    for (int i = 0; i < n; ++i) v = v << 8 | static_cast<BYTE>(bytes.at(at + i));
+    return v;
+  };
+  for (const auto& c : job.commands) {
+    if (c.code != "DE") continue;
+    // The integer form's operands are 9 bytes, the float form's 15.
+    const size_t at = c.offset + 2 + (static_cast<BYTE>(bytes.at(c.offset + 6)) == 1 ? 9 : 15);
+    heads.push_back({be(at, 4), static_cast<WORD>(be(at + 4, 2)), static_cast<WORD>(be(at + 6, 2))});
+  }
+  return heads;
+}
+
+TEST_F(TextTest, OutlineGlyphsPrintLikeTheEnginesOwnText) {
+  // 40 pixels an em is above the default bitmap limit: outlines.
+  TakeDownloadMemory();
+  auto font = TrueTypeFont();
+  ASSERT_NE(font, nullptr);
+  auto text = pal::ddi::CreateText(*font, u"Quick brown fox, 42!", POINTL{20, 100});
+  ASSERT_TRUE(TextOut(text->obj(), font->obj(), nullptr, nullptr, 0x1060C0, 0xFFFFFF));
+  const qdvdecode::Job job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems.front();
+  const auto heads = InlineOutlines(bytes_, job);
+  ASSERT_EQ(heads.size(), 20u);
+  for (const OutlineHead& h : heads) {
+    EXPECT_EQ(h.header & 0x400000, 0u) << "not a bitmap";
+    EXPECT_EQ(h.header & 0x200000, 0u) << "40 pixels an em is a small glyph: 16-bit points";
+  }
+  EXPECT_EQ(heads[5].points, 0) << "the blank has no outline";
+  EXPECT_EQ(heads[5].types, 1) << "only the end of the outline";
+  // Filled from the outline, the glyphs cover what the engine's own bitmaps
+  // cover, but for pixels along their edges (one in eight of the ink at 40
+  // pixels an em; a glyph out of place by a pixel differs in most).
+  const auto painted = Painted(job);
+  const auto reference = Reference({text->obj()}, font->obj(), nullptr, nullptr, 0x1060C0, 0xFFFFFF);
+  const auto d = CompareInk(painted, reference);
+  EXPECT_GT(d.ink, 3000u);
+  EXPECT_LT(d.differing * 100, d.ink * 20) << d.differing << " of " << d.ink;
+}
+
+TEST_F(TextTest, OutlineRecordsTakeTheirFormFromSizeAndMode) {
+  ASSERT_EQ(QdvBeginDrawing(context_), 0);
+  struct Case {
+    const char* name;
+    LONG em;
+    bool conversion;
+    DWORD point_bytes;  // per point
+    DWORD extra_points, extra_types;
+  };
+  const Case cases[] = {
+      {"a small glyph", 40, false, 4, 0, 0},
+      {"a large glyph", 60, false, 8, 0, 0},
+      {"conversion mode", 40, true, 8, 2, 4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    items_.values = {{1343, k.conversion ? 1u : 0u}};
+    auto font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), k.em, 600);
+    ASSERT_NE(font, nullptr);
+    const HGLYPH o = font->GlyphOf(U'o');
+    DWORD flags_n = 0, points_n = 0;
+    ASSERT_EQ(QdvGlyphOutline(font->obj(), &flags_n, nullptr, &points_n, nullptr, o, false), 1);
+    std::vector<BYTE> record;
+    ASSERT_EQ(QdvWriteOutlineGlyph(context_, font->obj(), o, 0, R2_COPYPEN, &record), 0);
+    auto be = [&](size_t at, int n) {
+      DWORD v = 0;
+      for (int i = 0; i < n; ++i) v = v << 8 | record.at(at + i);
+      return v;
+    };
+    const DWORD points = points_n + k.extra_points, types = flags_n + k.extra_types;
+    const DWORD length = (points * k.point_bytes + (types + 1) / 2 + 11) & ~3u;
+    EXPECT_EQ(record.size(), length);
+    EXPECT_EQ(be(0, 4), length + (k.point_bytes == 8 ? 0x200000u : 0u));
+    EXPECT_EQ(be(4, 2), points);
+    EXPECT_EQ(be(6, 2), types);
+    const size_t types_at = 8 + points * k.point_bytes;
+    if (k.conversion) {
+      // Two points of the em scale (40 pixels at 600 dpi as 72ths of an
+      // inch), then their four types, move-close twice.
+      float scale;
+      const DWORD bits = be(8, 4);
+      std::memcpy(&scale, &bits, 4);
+      EXPECT_FLOAT_EQ(scale, 40.0f * 72 / 600);
+      for (int i = 1; i < 4; ++i) EXPECT_EQ(be(8 + 4 * i, 4), bits);
+      EXPECT_EQ(be(types_at, 2), 0x1515u);
+    }
+    // The first segment type is a move, the types end with the end mark,
+    // and the padding is 0x22.
+    EXPECT_EQ(record.at(types_at + (k.conversion ? 2 : 0)) >> 4, 1);
+    const size_t last = types_at + (types - 1) / 2;
+    EXPECT_EQ(types % 2 ? record.at(last) >> 4 : record.at(last) & 15, 6);
+    for (size_t i = last + 1; i < record.size(); ++i) EXPECT_EQ(record[i], 0x22) << i;
+  }
+}
+
+TEST_F(TextTest, BlackTextOfItem1307GetsItsOwnKindAndTheGrayMark) {
+  // Item 1307 is read while item 271 is 8. Ten points (83 pixels an em)
+  // lie between the model's limits of 7 and 16 points.
+  items_.values = {{271, 8}, {1307, 1}};
+  StartJob(u"Drawing", true);
+  GiveDownloadMemory(256 * 1024);
+  auto font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 83, 600);
+  ASSERT_NE(font, nullptr);
+  auto black = pal::ddi::CreateText(*font, u"@", POINTL{20, 200});
+  ASSERT_TRUE(TextOut(black->obj(), font->obj(), nullptr, nullptr, 0, 0xFFFFFF));
+  auto blue = pal::ddi::CreateText(*font, u"@", POINTL{20, 400});
+  ASSERT_TRUE(TextOut(blue->obj(), font->obj(), nullptr, nullptr, 0x0000FF, 0xFFFFFF));
+  QdvDownloadPool* pool = Writer()->pool;
+  std::vector<DWORD> kinds;
+  for (QdvPoolBlock* b = pool->least_recent; b; b = b->next)
+    if (b->kind_tag != 0) kinds.push_back(b->kind_tag);  // 0: free space
+  EXPECT_EQ(kinds, (std::vector<DWORD>{kQdvGlyphOutlineGray, kQdvGlyphOutline}));
+  const qdvdecode::Job job = Finish();
+  ASSERT_TRUE(job.ok()) << job.problems.front();
+  std::vector<DWORD> marks;
+  for (const auto& c : job.commands) {
+    if (c.code != "DL") continue;
+    DWORD header = 0;
+    for (int i = 0; i < 4; ++i) header = header << 8 | static_cast<BYTE>(bytes_.at(c.offset + 4 + i));
+    marks.push_back(header & 0x1000000);
+  }
+  EXPECT_EQ(marks, (std::vector<DWORD>{0x1000000, 0})) << "only the black glyph is marked";
 }
 
 TEST_F(TextTest, FullDownloadMemoryStartsAfreshAndSendsTheGlyphInline) {
@@ -370,13 +528,17 @@ TEST_F(TextTest, GlyphFormFollowsSizeScaleAndSettings) {
   auto font = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 83, 600);
   auto bold = pal::ddi::CreateFont(pal::ddi::DefaultFontFile(), 83, 600, FO_SIM_BOLD);
   ASSERT_NE(font, nullptr);
-  const std::vector<float> page{1, 0, 0, 1, 0, 0}, reduced{0.5f, 0, 0, 0.5f, 0, 0};
+  // The page's own matrix (72 units an inch) and the page printed at half
+  // its size.
+  const std::vector<float> page(Writer()->sent.matrix, Writer()->sent.matrix + 6);
+  std::vector<float> reduced = page;
+  for (int i = 0; i < 4; ++i) reduced[i] /= 2;
   LONG size = 0;
   ASSERT_EQ(QdvTextPointSize(context_, font->obj(), &size), 1);
   EXPECT_EQ(size, 10);
   ASSERT_EQ(QdvSetPageMatrix(context_, reduced.data()), 0);
   ASSERT_EQ(QdvTextPointSize(context_, font->obj(), &size), 1);
-  EXPECT_EQ(size, 42);
+  EXPECT_EQ(size, 5);
   struct Case {
     const char* name;
     std::map<WORD, DWORD> values;

@@ -547,7 +547,7 @@ class Painter {
   bool Glyph(const std::string& bytes, size_t at, long x, long y, std::string* error) {
     Bytes b(bytes, at);
     const uint32_t header = b.U(4);
-    if (!(header & 0x400000)) return Fail(error, "the painter draws no outline glyphs");
+    if (!(header & 0x400000)) return OutlineGlyph(bytes, at, x, y, error);
     const size_t length = header & 0x1FFFFF;
     const long ox = static_cast<int32_t>(b.U(4)), oy = static_cast<int32_t>(b.U(4));
     const long h = b.U(2), w = b.U(2);
@@ -581,6 +581,113 @@ class Painter {
         PutBrush(static_cast<long>(std::floor(px)), static_cast<long>(std::floor(py)), brush_);
       }
     return true;
+  }
+
+  // An outline glyph record at (x, y): its figures (moves, lines, groups
+  // of three Bezier points, closes) filled by the winding rule in the
+  // brush. Points are 16-bit in 64ths of a pixel, or floats in pixels.
+  bool OutlineGlyph(const std::string& bytes, size_t at, long x, long y, std::string* error) {
+    Bytes b(bytes, at);
+    const uint32_t header = b.U(4);
+    const size_t length = header & 0x1FFFFF;
+    const bool floats = header & 0x200000;
+    const uint32_t point_count = b.U(2), type_count = b.U(2);
+    const size_t point_bytes = static_cast<size_t>(point_count) * (floats ? 8 : 4);
+    if (length < 8 + point_bytes + (type_count + 1) / 2)
+      return Fail(error, "an outline glyph's points and types run past its record");
+    std::vector<std::pair<double, double>> points;
+    for (uint32_t i = 0; i < point_count; ++i) {
+      if (floats) {
+        const double px = b.F(), py = b.F();
+        points.push_back({x + px, y + py});
+      } else {
+        const double px = static_cast<int16_t>(b.U(2)) / 64.0, py = static_cast<int16_t>(b.U(2)) / 64.0;
+        points.push_back({x + px, y + py});
+      }
+    }
+    std::vector<int> types;
+    for (uint32_t i = 0; i < type_count; i += 2) {
+      const uint32_t pair = b.U(1);
+      types.push_back(static_cast<int>(pair >> 4));
+      if (i + 1 < type_count) types.push_back(static_cast<int>(pair & 15));
+    }
+    std::vector<Figure> figures;
+    size_t next = 0;
+    auto take = [&](std::pair<double, double>* point) {
+      if (next >= points.size()) return false;
+      *point = points[next++];
+      return true;
+    };
+    for (int type : types) {
+      std::pair<double, double> p;
+      if (type == 6) break;
+      if (type == 5) {
+        if (!figures.empty()) figures.back().closed = true;
+        continue;
+      }
+      if (type == 1) {
+        if (!take(&p)) return Fail(error, "an outline glyph's move has no point");
+        figures.push_back({{p}, false});
+        continue;
+      }
+      if (figures.empty()) return Fail(error, "an outline glyph's segment before its first move");
+      if (type == 2) {
+        if (!take(&p)) return Fail(error, "an outline glyph's line has no point");
+        figures.back().points.push_back(p);
+      } else if (type == 4) {
+        std::pair<double, double> c[3];
+        for (auto& v : c)
+          if (!take(&v)) return Fail(error, "an outline glyph's curve has too few points");
+        const auto [x0, y0] = figures.back().points.back();
+        constexpr int kSteps = 16;
+        for (int step = 1; step <= kSteps; ++step) {
+          const double t = static_cast<double>(step) / kSteps, u = 1 - t;
+          const double a = u * u * u, bb = 3 * u * u * t, cc = 3 * u * t * t, d = t * t * t;
+          figures.back().points.push_back({a * x0 + bb * c[0].first + cc * c[1].first + d * c[2].first,
+                                           a * y0 + bb * c[0].second + cc * c[1].second + d * c[2].second});
+        }
+      } else {
+        return Fail(error, "an outline glyph's segment type " + std::to_string(type));
+      }
+    }
+    if (!Rop(error)) return false;
+    FillWithin(OnSheet(figures), brush_);
+    return true;
+  }
+
+  // Fills figures by the winding rule, row by row over their own rows only
+  // (a glyph covers a few rows of the sheet).
+  void FillWithin(const std::vector<Figure>& figures, const Brush& brush) {
+    double top = 1e18, bottom = -1e18;
+    for (const Figure& f : figures)
+      for (const auto& [px, py] : f.points) top = std::min(top, py), bottom = std::max(bottom, py);
+    if (figures.empty() || bottom < top) return;
+    struct Cross {
+      double x;
+      int dir;
+    };
+    for (long row = std::max(0L, static_cast<long>(std::floor(top))); row < std::min(height_, static_cast<long>(std::ceil(bottom)) + 1); ++row) {
+      const double sy = row + 0.5;
+      std::vector<Cross> cross;
+      for (const Figure& f : figures) {
+        const size_t n = f.points.size();
+        for (size_t i = 0; n > 1 && i < n; ++i) {
+          const auto& [xa, ya] = f.points[i];
+          const auto& [xb, yb] = f.points[(i + 1) % n];
+          if (ya == yb || sy < std::min(ya, yb) || sy >= std::max(ya, yb)) continue;
+          cross.push_back({xa + (sy - ya) / (yb - ya) * (xb - xa), yb > ya ? 1 : -1});
+        }
+      }
+      std::sort(cross.begin(), cross.end(), [](const Cross& a, const Cross& c) { return a.x < c.x; });
+      int count = 0;
+      for (size_t k = 0; k + 1 < cross.size(); ++k) {
+        count += cross[k].dir;
+        if (count == 0) continue;
+        for (long px = std::max(0L, static_cast<long>(std::ceil(cross[k].x - 0.5)));
+             px < std::min(width_, static_cast<long>(std::ceil(cross[k + 1].x - 0.5))); ++px)
+          PutBrush(px, row, brush);
+      }
+    }
   }
 
   // A string in a resident font: the codes at their positions (one advance
