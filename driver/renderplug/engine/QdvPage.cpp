@@ -103,7 +103,10 @@ int QdvBeginDrawing(QdvContext* context) {
 
 int QdvResetGraphicsState(QdvContext* context, bool) { return QdvResetSentState(Writer(context)); }
 
-int QdvSendSetupChanged(QdvContext* context) { return QdvCmd(QdvJobOutput(context), QdvCode('F', 'C')); }
+int QdvSendSetupChanged(QdvContext* context) {
+  std::memset(&QdvSetupComparison(context), 0, sizeof(QdvPageSetupCopy));
+  return QdvCmd(QdvJobOutput(context), QdvCode('F', 'C'));
+}
 
 int QdvWriteStampString(QdvContext* context) {
   WORD type = 6, length = 520;

@@ -79,6 +79,12 @@ struct QdvPageSetupCopy {
 // Between replayed pages: `FC` when the paper's geometry changed after an
 // earlier page, `FH` when the binding kind changed. 0 or -1.
 int QdvPageSetupChanged(QdvContext* context, QdvPageSetupCopy* previous, const BYTE* marker);
+// The set-up the replay compares the next page's with, in the job-state
+// words (cleared with the job, and by `QdvSendSetupChanged`).
+inline QdvPageSetupCopy& QdvSetupComparison(QdvContext* c) {
+  static_assert(sizeof(QdvPageSetupCopy) == 9 * sizeof(DWORD));
+  return *reinterpret_cast<QdvPageSetupCopy*>(&c->job_state[17]);
+}
 
 // The engine context of a surface's PDEV; null when the surface has none or
 // its tags are wrong.

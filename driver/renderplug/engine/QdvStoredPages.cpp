@@ -560,7 +560,16 @@ int QdvReplayPage(QdvContext* c, WORD page, DWORD selection, BYTE colour_kind, c
         }
         std::memcpy(&L->output, data + 12, 32);
         QdvPaperSourceValue(c) = GetLe(data + 44, 2);
+        QdvTurnCodeWord(c) = GetLe(data + 52, 4);
         QdvBindingKindWord(c) = GetLe(data + 56, 4);
+        // A job that tells the printer of set-up changes (the item-1350
+        // switch) does so at each page's start while it sends its pages
+        // directly, and between replayed pages when they are stored.
+        if (QdvJob(c)->item1350_switch && QdvJob(c)->any_special &&
+            QdvPageSetupChanged(c, &QdvSetupComparison(c), data) != 0) {
+          ok = false;
+          break;
+        }
         if (selection & kQdvReplaySetup) {
           const BYTE source = source_override >= 0 ? static_cast<BYTE>(source_override) : data[1];
           // A blank page recorded with the page goes out as a side of the

@@ -1406,6 +1406,32 @@ TEST_F(StoredPageJob, DriverMadeCopiesReplayTheDocument) {
   EXPECT_FALSE(fills.empty());
 }
 
+TEST_F(StoredPageJob, ReplayedSetUpsAreComparedWhereTheJobTellsOfChanges) {
+  struct Case {
+    const char* name;
+    DWORD switch_items;  // items 1350 and 4103
+    size_t bindings;     // FH
+  };
+  const Case cases[] = {{"the item-1350 switch on", 1, 1}, {"the switch off", 0, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    items_.values = {{8205, 0x01020008}, {1350, k.switch_items}, {4103, k.switch_items}};
+    Restart();
+    ASSERT_EQ(QdvJob(context_)->item1350_switch, k.switch_items);
+    ASSERT_EQ(QdvBeginJobOutput(context_), 0);
+    QdvJob(context_)->any_special = 1;
+    DrawPages(3);
+    auto job = Finish();
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    const std::string codes = job.Codes();
+    EXPECT_EQ(Count(codes, "Ec"), 3u) << codes;
+    // The first replayed page tells its binding; three pages of one paper
+    // and binding tell no change after it.
+    EXPECT_EQ(Count(codes, "FH"), k.bindings) << codes;
+    EXPECT_EQ(Count(codes, "FC"), 0u) << codes;
+  }
+}
+
 TEST_F(StoredPageJob, CollatedCopiesThePrinterDoesNotMakeAreMadeByReplay) {
   struct Case {
     const char* name;
