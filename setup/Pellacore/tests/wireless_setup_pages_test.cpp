@@ -315,12 +315,17 @@ TEST_F(WirelessSetupTest, BackAndTheLinkLeadByFlowAndModel) {
     std::vector<pal::ui::Step> steps;
     LONG next;
     BOOL back, manual;
+    // The model name the printer reported, which the table may hold in
+    // another letter case.
+    const char16_t* device = u"Orbel Lumeno 4200";
   };
   const std::vector<Case> cases = {
       {"no model record", 12, false, 0, 0, 0, 0, 0, {pal::ui::Click(CSetupPage::kBackId)}, 15, 1, 0},
       {"USB and network", 12, true, 1, 1, 1, 1, 1, {pal::ui::Click(CSetupPage::kBackId)}, 15, 1, 0},
       {"IP set-up", 12, true, 1, 0, 1, 1, 1, {pal::ui::Click(CSetupPage::kBackId)}, 14, 1, 0},
       {"wireless only", 12, true, 0, 1, 0, 1, 0, {pal::ui::Click(CSetupPage::kBackId)}, 8, 1, 0},
+      {"wireless only, name in capitals", 12, true, 0, 1, 0, 1, 0, {pal::ui::Click(CSetupPage::kBackId)}, 8, 1, 0,
+       u"ORBEL LUMENO 4200"},
       {"wireless and fax", 12, true, 0, 1, 0, 1, 1, {pal::ui::Click(CSetupPage::kBackId)}, 14, 1, 0},
       {"another flow", 10, true, 1, 1, 1, 1, 1, {pal::ui::Click(CSetupPage::kBackId)}, 9, 1, 0},
       {"link clicked", 12, true, 1, 1, 1, 1, 1, {pal::ui::Click(CSelectAPDlg::kManualLinkId)}, 38, 0, 1},
@@ -338,6 +343,7 @@ TEST_F(WirelessSetupTest, BackAndTheLinkLeadByFlowAndModel) {
     app_.m_bManualWirelessEntry = 0;
     if (c.model) {
       UseModel(c.usb, c.net, c.ip, c.wireless, c.fax);
+      CopyToField(app_.m_curDevice.m_szModelName, c.device);
     } else {
       gINIFile->m_mapModels.clear();
       CopyToField(app_.m_curDevice.m_szModelName, u"Orbel Lumeno 9999");
