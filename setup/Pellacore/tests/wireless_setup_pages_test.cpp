@@ -963,6 +963,35 @@ TEST_F(WirelessSetupTest, WirelessRoadFromTheListThroughTheTest) {
   }
 }
 
+// A network typed by hand that fails the test, then Start Again and a
+// network of the list: the failure page's Back returns to the key of that
+// network, not to the manual settings.
+TEST_F(WirelessSetupTest, ListChoiceAfterAManualEntryFailsBackToTheKey) {
+  app_.m_bManualWirelessEntry = 0;
+  ReplyScript script;
+  Survey(script, {"site-survey-wep.xml", "site-survey-open.xml", "site-survey-mixed.xml"});
+  script.Answer(u"Is", kCheckFunction, {1});
+  script.Answer(u"Set", kStartTest, {1});
+  script.Answer(u"Set", kQuitTest, {1});
+  script.Reply(u"Get", kTestResult, SampleReply("wireless-test-fail.xml"));
+  ASSERT_EQ(RunSurvey(script, {pal::ui::Click(CSelectAPDlg::kManualLinkId)}), 38);
+  ASSERT_EQ(RunPage(38,
+                    {pal::ui::Type(CWirelessSettingDlg::kSsidId, u"Orbel Hidden"),
+                     pal::ui::Click(CWLSettingTemplateDlg::kInfrastructureId),
+                     pal::ui::Select(CWLSettingTemplateDlg::kSecurityId, 1), pal::ui::Click(CSetupPage::kNextId)},
+                    &script),
+            26);
+  ASSERT_EQ(RunPage(26, {}, &script), 27);
+  ASSERT_EQ(RunPage(27, {pal::ui::ClickText(Text(u"IDS_BTN_AGAIN", IDS_BTN_AGAIN))}), 24);
+  ASSERT_EQ(RunSurvey(script, {pal::ui::Click(CSetupPage::kNextId)}), 25);  // row 0, the WEP network
+  ASSERT_EQ(RunPage(25, {pal::ui::Type(CEnterAPPwdDlg::kKeyId, u"Orbel&Lumeno!"), pal::ui::Click(CSetupPage::kNextId)},
+                    &script),
+            26);
+  ASSERT_EQ(RunPage(26, {}, &script), 27);
+  EXPECT_EQ(RunPage(27, {pal::ui::Click(CSetupPage::kBackId)}), 25);
+  EXPECT_EQ(app_.m_bManualWirelessEntry, 0);
+}
+
 // The whole wireless set-up over USB: the connection method's USB choice
 // finds the one printer with its wireless option, the survey lists three
 // networks with row 0 (the WEP one) selected, the key page takes a

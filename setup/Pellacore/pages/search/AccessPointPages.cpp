@@ -321,6 +321,9 @@ void CSelectAPDlg::OnNext() {
   }
   if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(1);
   app->m_selectedAccessPoint = *chosen;
+  // The network now comes from the list: a manual entry made before (and
+  // left by Start Again) no longer decides where Back leads.
+  app->m_bManualWirelessEntry = 0;
   WirelessNetworkSettings& settings = app->m_wirelessNetworkSettings;
   settings.m_dwEncryption = chosen->m_dwSecurity;
   settings.m_strSsid = chosen->m_szSsid;
