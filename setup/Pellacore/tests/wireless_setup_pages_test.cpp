@@ -98,6 +98,15 @@ class WirelessSetupTest : public ScriptedPageTest {
     if (count != -100) script.Answer(u"Enum", kSurvey, {count});
     script.Items(kSurvey, std::move(documents));
   }
+  // A printer that sees the WEP, open and mixed networks, has the test and
+  // answers it with the sample `result`.
+  static void TestablePrinter(ReplyScript& script, const std::string& result) {
+    Survey(script, {"site-survey-wep.xml", "site-survey-open.xml", "site-survey-mixed.xml"});
+    script.Answer(u"Is", kCheckFunction, {1});
+    script.Answer(u"Set", kStartTest, {1});
+    script.Answer(u"Set", kQuitTest, {1});
+    script.Reply(u"Get", kTestResult, SampleReply(result));
+  }
   // Page 24 with its first survey ended before `steps`.
   LONG RunSurvey(ReplyScript& script, std::vector<pal::ui::Step> steps) {
     return RunPage(24, {SurveyEnded(std::move(steps))}, &script);
@@ -936,11 +945,7 @@ TEST_F(WirelessSetupTest, WirelessRoadFromTheListThroughTheTest) {
     pal::ui::SetIdleTime(20000);
     app_.m_bManualWirelessEntry = 0;
     ReplyScript script;
-    Survey(script, {"site-survey-wep.xml", "site-survey-open.xml", "site-survey-mixed.xml"});
-    script.Answer(u"Is", kCheckFunction, {1});
-    script.Answer(u"Set", kStartTest, {1});
-    script.Answer(u"Set", kQuitTest, {1});
-    script.Reply(u"Get", kTestResult, SampleReply(c.result));
+    TestablePrinter(script, c.result);
     int rows = 0;
     ASSERT_EQ(RunSurvey(script, {pal::ui::Call([&](HWND window) { rows = ApPage(window)->List().GetItemCount(); }),
                                  pal::ui::Click(CSetupPage::kNextId)}),
@@ -969,11 +974,7 @@ TEST_F(WirelessSetupTest, WirelessRoadFromTheListThroughTheTest) {
 TEST_F(WirelessSetupTest, ListChoiceAfterAManualEntryFailsBackToTheKey) {
   app_.m_bManualWirelessEntry = 0;
   ReplyScript script;
-  Survey(script, {"site-survey-wep.xml", "site-survey-open.xml", "site-survey-mixed.xml"});
-  script.Answer(u"Is", kCheckFunction, {1});
-  script.Answer(u"Set", kStartTest, {1});
-  script.Answer(u"Set", kQuitTest, {1});
-  script.Reply(u"Get", kTestResult, SampleReply("wireless-test-fail.xml"));
+  TestablePrinter(script, "wireless-test-fail.xml");
   ASSERT_EQ(RunSurvey(script, {pal::ui::Click(CSelectAPDlg::kManualLinkId)}), 38);
   ASSERT_EQ(RunPage(38,
                     {pal::ui::Type(CWirelessSettingDlg::kSsidId, u"Orbel Hidden"),
