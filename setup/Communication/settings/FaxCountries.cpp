@@ -42,66 +42,66 @@ constexpr FaxTableRow kCountries[] = {
     {68, u"IRELAND", 1585},
     {117, u"ISRAEL", 1586},
     {118, u"ITALY", 1587},
-    {124, u"JAMAICA", 1588},
-    {122, u"JAPAN", 1589},
-    {126, u"JORDAN", 1590},
-    {137, u"KAZAKHSTAN", 1591},
-    {134, u"SOUTHKOREA", 1592},  // KOREAN
-    {136, u"KUWAIT", 1593},
-    {140, u"LATVIA", 1594},
-    {138, u"LAOS", 1595},
-    {139, u"LEBANON", 1596},
-    {145, u"LIECHTENSTEIN", 1597},
-    {141, u"LITHUANIA", 1598},
-    {147, u"LUXEMBOURG", 1599},
-    {19618, u"MACEDONIA", 1600},
-    {167, u"MALAYSIA", 1601},
-    {163, u"MALTA", 1602},
-    {166, u"MEXICO", 1603},
-    {159, u"MOROCCO", 1604},
-    {27, u"MYANMAR", 1605},
-    {176, u"NETHERLANDS", 1606},  // NETHERLANDS_EU
-    {183, u"NEWZEALAND", 1607},
-    {182, u"NICARAGUA", 1608},
-    {177, u"NORWAY", 1609},
-    {164, u"OMAN", 1610},
-    {201, u"PHILIPINES", 1611},
-    {190, u"PAKISTAN", 1612},
-    {192, u"PANAMA", 1613},
-    {191, u"POLAND", 1614},
-    {193, u"PORTUGAL", 1615},
-    {202, u"PUERTORICO", 1616},  // PUERTO_RICO
-    {197, u"QATAR", 1617},
-    {200, u"ROMANIA", 1618},
-    {203, u"RUSSIA", 1619},
-    {205, u"SAUDIARABIA", 1620},  // SAUDI_ARABIA
-    {269, u"SERBIA", 1621},
-    {215, u"SINGAPORE", 1622},
-    {143, u"SLOVAKIA", 1623},
-    {212, u"SLOVENIA", 1624},
-    {209, u"SOUTHAFRICA", 1625},  // SOUTH_AFRICA
-    {217, u"SPAIN", 1626},
-    {42, u"SRILANKA", 1627},  // SRI_LANKA
-    {221, u"SWEDEN", 1628},
-    {223, u"SWITZERLAND", 1629},
-    {237, u"TAIWAN", 1630},
-    {227, u"THAILAND", 1631},
-    {225, u"TRINIDADANDTOBAGO", 1632},  // TRINIDAD_TOBAGO
-    {234, u"TUNISIA", 1633},
-    {235, u"TURKEY", 1634},
-    {224, u"UAE", 1635},
-    {241, u"UKRAINE", 1636},
-    {242, u"UNITEDKINGDOM", 1637},  // UNITED_KINGDOM
-    {244, u"UNITEDSTATES", 1638},  // UNITED_STATUS
-    {247, u"UZBEKISTAN", 1639},
-    {251, u"VIETNAM", 1640},
+    {124, u"JAMAICA", 1589},
+    {122, u"JAPAN", 1590},
+    {126, u"JORDAN", 1591},
+    {137, u"KAZAKHSTAN", 1592},
+    {134, u"SOUTHKOREA", 1593},  // KOREAN
+    {136, u"KUWAIT", 1594},
+    {140, u"LATVIA", 1595},
+    {138, u"LAOS", 1596},
+    {139, u"LEBANON", 1597},
+    {145, u"LIECHTENSTEIN", 1598},
+    {141, u"LITHUANIA", 1599},
+    {147, u"LUXEMBOURG", 1600},
+    {19618, u"MACEDONIA", 1601},
+    {167, u"MALAYSIA", 1602},
+    {163, u"MALTA", 1603},
+    {166, u"MEXICO", 1604},
+    {159, u"MOROCCO", 1605},
+    {27, u"MYANMAR", 1606},
+    {176, u"NETHERLANDS", 1607},  // NETHERLANDS_EU
+    {183, u"NEWZEALAND", 1608},
+    {182, u"NICARAGUA", 1609},
+    {177, u"NORWAY", 1610},
+    {164, u"OMAN", 1611},
+    {201, u"PHILIPINES", 1612},
+    {190, u"PAKISTAN", 1613},
+    {192, u"PANAMA", 1614},
+    {191, u"POLAND", 1615},
+    {193, u"PORTUGAL", 1616},
+    {202, u"PUERTORICO", 1617},  // PUERTO_RICO
+    {197, u"QATAR", 1618},
+    {200, u"ROMANIA", 1619},
+    {203, u"RUSSIA", 1620},
+    {205, u"SAUDIARABIA", 1621},  // SAUDI_ARABIA
+    {269, u"SERBIA", 1622},
+    {215, u"SINGAPORE", 1623},
+    {143, u"SLOVAKIA", 1624},
+    {212, u"SLOVENIA", 1625},
+    {209, u"SOUTHAFRICA", 1626},  // SOUTH_AFRICA
+    {217, u"SPAIN", 1627},
+    {42, u"SRILANKA", 1628},  // SRI_LANKA
+    {221, u"SWEDEN", 1629},
+    {223, u"SWITZERLAND", 1630},
+    {237, u"TAIWAN", 1631},
+    {227, u"THAILAND", 1632},
+    {225, u"TRINIDADANDTOBAGO", 1633},  // TRINIDAD_TOBAGO
+    {234, u"TUNISIA", 1634},
+    {235, u"TURKEY", 1635},
+    {224, u"UAE", 1636},
+    {241, u"UKRAINE", 1637},
+    {242, u"UNITEDKINGDOM", 1638},  // UNITED_KINGDOM
+    {244, u"UNITEDSTATES", 1639},  // UNITED_STATUS
+    {247, u"UZBEKISTAN", 1640},
+    {251, u"VIETNAM", 1641},
     {261, u"YEMEN", 1642},
 };
 static_assert(std::size(kCountries) == 91);
 
 // The printer's words of the four small tables; the installer's pages show
 // the text of the string id.
-constexpr FaxTableRow kLineTypes[] = {{1, u"PSTN", 2024}, {2, u"PBX", 2025}};
+constexpr FaxTableRow kLineTypes[] = {{1, u"PSTN", 1646}, {2, u"PBX", 1647}};
 constexpr FaxTableRow kDialTypes[] = {{1, u"PB", 1643}, {2, u"DP10", 1644}, {3, u"DP20", 1645}};
 constexpr FaxTableRow kReceiveModes[] = {
     {1, u"TEL", 1648}, {2, u"FAX", 1649}, {3, u"TELFAX", 1650}, {4, u"ANSFAX", 1651}, {5, u"DRPD", 1652}};

@@ -10,6 +10,7 @@
 #include "app/PellacoreApp.h"
 #include "engine_script.h"
 #include "ini/SetupIni.h"
+#include "lang/Localization.h"
 #include "lang/TextKeys.h"
 #include "pages/PageTable.h"
 #include "pages/search/FaxSettingPages.h"
@@ -68,6 +69,25 @@ TEST(FaxTablesTest, EveryRowsStringIdIsTheKeyOfItsWord) {
     }
     EXPECT_EQ(got, expected[table]) << table;
   }
+}
+
+// The set-up's string tables number the names as the fax tables do: a
+// string table of another language, made by its number, shows the same
+// country or line type.
+TEST(FaxTablesTest, StringTableHoldsEachNameAtItsNumber) {
+  struct Case {
+    UINT id;
+    std::u16string text;
+  } const cases[] = {{1587, u"ITALY"},  {1589, u"JAMAICA"}, {1593, u"KOREAN"}, {1638, u"UNITED_KINGDOM"},
+                     {1641, u"VIETNAM"}, {1642, u"YEMEN"},  {1643, u"TONE"},   {1646, u"PSTN"},
+                     {1647, u"PBX"}};
+  for (const Case& c : cases) {
+    std::u16string text;
+    EXPECT_TRUE(LoadResourceStringForLang(1033, c.id, text, nullptr)) << c.id;
+    EXPECT_EQ(text, c.text) << c.id;
+  }
+  std::u16string gap;
+  EXPECT_FALSE(LoadResourceStringForLang(1033, 1588, gap, nullptr) && !gap.empty()) << pal::ToUtf8(gap);
 }
 
 TEST(FaxChecksTest, HeaderNameAndNumberKeepToTheirAlphabets) {

@@ -546,6 +546,9 @@ TEST_F(InstallTest, UtilitiesDecideTheResultTogether) {
     const char* monitor;    // the monitor's result file text; null: not chosen; "" no file
     LPARAM result;
     std::vector<std::string> ran;  // the utilities' folders' names, in order
+    // The monitor's program; it writes its result file beside itself, with
+    // its own name.
+    std::string monitorFile = "monitor.exe";
   } const cases[] = {
       {"all succeed", 0, "0", "0", "[ResponseResult]\\nResultCode=0", kInstallDone,
        {"ScanManager", "__IntergratedUtility", "__SupplyMonitor"}},
@@ -561,6 +564,8 @@ TEST_F(InstallTest, UtilitiesDecideTheResultTogether) {
       {"monitor reports a failure", 0, nullptr, nullptr, "[ResponseResult]\\nResultCode=2", kInstallFailed,
        {"__SupplyMonitor"}},
       {"monitor leaves no result file", 0, nullptr, nullptr, "", kInstallFailed, {"__SupplyMonitor"}},
+      {"monitor's extension in capitals", 0, nullptr, nullptr, "[ResponseResult]\\nResultCode=0", kInstallDone,
+       {"__SupplyMonitor"}, "Monitor.EXE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -581,10 +586,11 @@ TEST_F(InstallTest, UtilitiesDecideTheResultTogether) {
     }
     if (c.monitor) {
       Model().m_mapSoftwareSelection[u"SupplyMonitor"] = 1;
-      Model().m_vecSupplyMonitorQsPath = {{0, u"Utility\\SupplyMonitor\\monitor.exe"}};
+      const std::string stem = c.monitorFile.substr(0, c.monitorFile.rfind('.'));
+      Model().m_vecSupplyMonitorQsPath = {{0, u"Utility\\SupplyMonitor\\" + pal::ToUtf16(c.monitorFile)}};
       Model().m_strSupplyMonitorQsParameter = c.flow == 7 ? u"" : u"/quiet";
-      PlaceUtility("Utility/SupplyMonitor/monitor.exe",
-                   *c.monitor ? std::string("File=monitor.log\nText=") + c.monitor + "\nExitCode=0\n" : "ExitCode=0\n");
+      PlaceUtility("Utility/SupplyMonitor/" + c.monitorFile,
+                   *c.monitor ? "File=" + stem + ".log\nText=" + c.monitor + "\nExitCode=0\n" : "ExitCode=0\n");
     }
     ReplyScript script;
     EXPECT_EQ(Install(script), c.result);

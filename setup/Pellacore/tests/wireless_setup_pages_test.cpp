@@ -98,6 +98,15 @@ class WirelessSetupTest : public ScriptedPageTest {
     if (count != -100) script.Answer(u"Enum", kSurvey, {count});
     script.Items(kSurvey, std::move(documents));
   }
+  // A printer that sees the WEP, open and mixed networks, has the test and
+  // answers it with the sample `result`.
+  static void TestablePrinter(ReplyScript& script, const std::string& result) {
+    Survey(script, {"site-survey-wep.xml", "site-survey-open.xml", "site-survey-mixed.xml"});
+    script.Answer(u"Is", kCheckFunction, {1});
+    script.Answer(u"Set", kStartTest, {1});
+    script.Answer(u"Set", kQuitTest, {1});
+    script.Reply(u"Get", kTestResult, SampleReply(result));
+  }
   // Page 24 with its first survey ended before `steps`.
   LONG RunSurvey(ReplyScript& script, std::vector<pal::ui::Step> steps) {
     return RunPage(24, {SurveyEnded(std::move(steps))}, &script);
@@ -315,12 +324,17 @@ TEST_F(WirelessSetupTest, BackAndTheLinkLeadByFlowAndModel) {
     std::vector<pal::ui::Step> steps;
     LONG next;
     BOOL back, manual;
+    // The model name the printer reported, which the table may hold in
+    // another letter case.
+    const char16_t* device = u"Orbel Lumeno 4200";
   };
   const std::vector<Case> cases = {
       {"no model record", 12, false, 0, 0, 0, 0, 0, {pal::ui::Click(CSetupPage::kBackId)}, 15, 1, 0},
       {"USB and network", 12, true, 1, 1, 1, 1, 1, {pal::ui::Click(CSetupPage::kBackId)}, 15, 1, 0},
       {"IP set-up", 12, true, 1, 0, 1, 1, 1, {pal::ui::Click(CSetupPage::kBackId)}, 14, 1, 0},
       {"wireless only", 12, true, 0, 1, 0, 1, 0, {pal::ui::Click(CSetupPage::kBackId)}, 8, 1, 0},
+      {"wireless only, name in capitals", 12, true, 0, 1, 0, 1, 0, {pal::ui::Click(CSetupPage::kBackId)}, 8, 1, 0,
+       u"ORBEL LUMENO 4200"},
       {"wireless and fax", 12, true, 0, 1, 0, 1, 1, {pal::ui::Click(CSetupPage::kBackId)}, 14, 1, 0},
       {"another flow", 10, true, 1, 1, 1, 1, 1, {pal::ui::Click(CSetupPage::kBackId)}, 9, 1, 0},
       {"link clicked", 12, true, 1, 1, 1, 1, 1, {pal::ui::Click(CSelectAPDlg::kManualLinkId)}, 38, 0, 1},
@@ -338,6 +352,7 @@ TEST_F(WirelessSetupTest, BackAndTheLinkLeadByFlowAndModel) {
     app_.m_bManualWirelessEntry = 0;
     if (c.model) {
       UseModel(c.usb, c.net, c.ip, c.wireless, c.fax);
+      CopyToField(app_.m_curDevice.m_szModelName, c.device);
     } else {
       gINIFile->m_mapModels.clear();
       CopyToField(app_.m_curDevice.m_szModelName, u"Orbel Lumeno 9999");
@@ -930,11 +945,7 @@ TEST_F(WirelessSetupTest, WirelessRoadFromTheListThroughTheTest) {
     pal::ui::SetIdleTime(20000);
     app_.m_bManualWirelessEntry = 0;
     ReplyScript script;
-    Survey(script, {"site-survey-wep.xml", "site-survey-open.xml", "site-survey-mixed.xml"});
-    script.Answer(u"Is", kCheckFunction, {1});
-    script.Answer(u"Set", kStartTest, {1});
-    script.Answer(u"Set", kQuitTest, {1});
-    script.Reply(u"Get", kTestResult, SampleReply(c.result));
+    TestablePrinter(script, c.result);
     int rows = 0;
     ASSERT_EQ(RunSurvey(script, {pal::ui::Call([&](HWND window) { rows = ApPage(window)->List().GetItemCount(); }),
                                  pal::ui::Click(CSetupPage::kNextId)}),
@@ -955,6 +966,31 @@ TEST_F(WirelessSetupTest, WirelessRoadFromTheListThroughTheTest) {
     RunPage(25, {pal::ui::Call([&](HWND window) { box = ItemTextOf(window, CEnterAPPwdDlg::kKeyId); }), EndPage()});
     EXPECT_TRUE(box.empty());
   }
+}
+
+// A network typed by hand that fails the test, then Start Again and a
+// network of the list: the failure page's Back returns to the key of that
+// network, not to the manual settings.
+TEST_F(WirelessSetupTest, ListChoiceAfterAManualEntryFailsBackToTheKey) {
+  app_.m_bManualWirelessEntry = 0;
+  ReplyScript script;
+  TestablePrinter(script, "wireless-test-fail.xml");
+  ASSERT_EQ(RunSurvey(script, {pal::ui::Click(CSelectAPDlg::kManualLinkId)}), 38);
+  ASSERT_EQ(RunPage(38,
+                    {pal::ui::Type(CWirelessSettingDlg::kSsidId, u"Orbel Hidden"),
+                     pal::ui::Click(CWLSettingTemplateDlg::kInfrastructureId),
+                     pal::ui::Select(CWLSettingTemplateDlg::kSecurityId, 1), pal::ui::Click(CSetupPage::kNextId)},
+                    &script),
+            26);
+  ASSERT_EQ(RunPage(26, {}, &script), 27);
+  ASSERT_EQ(RunPage(27, {pal::ui::ClickText(Text(u"IDS_BTN_AGAIN", IDS_BTN_AGAIN))}), 24);
+  ASSERT_EQ(RunSurvey(script, {pal::ui::Click(CSetupPage::kNextId)}), 25);  // row 0, the WEP network
+  ASSERT_EQ(RunPage(25, {pal::ui::Type(CEnterAPPwdDlg::kKeyId, u"Orbel&Lumeno!"), pal::ui::Click(CSetupPage::kNextId)},
+                    &script),
+            26);
+  ASSERT_EQ(RunPage(26, {}, &script), 27);
+  EXPECT_EQ(RunPage(27, {pal::ui::Click(CSetupPage::kBackId)}), 25);
+  EXPECT_EQ(app_.m_bManualWirelessEntry, 0);
 }
 
 // The whole wireless set-up over USB: the connection method's USB choice

@@ -14,6 +14,7 @@
 #include "pal/profile.h"
 #include "pal/strings.h"
 #include "pal/system.h"
+#include "skin/HtmlText.h"
 
 namespace {
 
@@ -107,6 +108,19 @@ InstallPrinterSettings PrinterRecord(const WCHAR* printerName, const WCHAR* port
   settings.m_bManualPort = switches.manual;
   settings.m_dwPortType = switches.portType;
   return settings;
+}
+
+// The supply monitor's result file beside its program: the program's path
+// with ".exe" (in any letter case) made ".log"; never the program itself.
+std::u16string MonitorResultFile(const std::u16string& program) {
+  const std::u16string lower = htmltext::ToLower(program);
+  std::u16string file = program;
+  // File names ignore case: "MONITOR.EXE" writes "MONITOR.log".
+  if (const size_t dot = lower.rfind(u".exe"); dot != std::u16string::npos)
+    file.replace(dot, 4, u".log");
+  else
+    file += u".log";
+  return file;
 }
 
 }  // namespace
@@ -382,8 +396,7 @@ BOOL CInstallWorker::SupplyMonitorStep(BOOL&) {
   if (!runner.CopyFolder(folder, work.Path())) return FALSE;
   const std::u16string program = work.Path() + u"\\" + file;
   if (!IsFile(program)) return FALSE;
-  std::u16string resultFile = program;
-  if (const size_t dot = resultFile.rfind(u".exe"); dot != std::u16string::npos) resultFile.replace(dot, 4, u".log");
+  const std::u16string resultFile = MonitorResultFile(program);
   DeleteFileW(resultFile.c_str());
   if (!runner.RunProgram(program, model->m_strSupplyMonitorQsParameter, TRUE)) return FALSE;
   const INT code = static_cast<INT>(

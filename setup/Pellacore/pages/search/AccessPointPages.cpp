@@ -9,6 +9,7 @@
 #include "lang/Localization.h"
 #include "lang/LocalizedMessageBox.h"
 #include "lang/resource.h"
+#include "pages/install/InstallPage.h"
 #include "pages/search/DeviceSetupSteps.h"
 #include "pages/search/WaitDlg.h"
 #include "skin/SkinHelpers.h"
@@ -320,6 +321,9 @@ void CSelectAPDlg::OnNext() {
   }
   if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(1);
   app->m_selectedAccessPoint = *chosen;
+  // The network now comes from the list: a manual entry made before (and
+  // left by Start Again) no longer decides where Back leads.
+  app->m_bManualWirelessEntry = 0;
   WirelessNetworkSettings& settings = app->m_wirelessNetworkSettings;
   settings.m_dwEncryption = chosen->m_dwSecurity;
   settings.m_strSsid = chosen->m_szSsid;
@@ -340,12 +344,9 @@ void CSelectAPDlg::OnBack() {
     Leave(9);
     return;
   }
-  const ModelSettings* model = nullptr;
-  if (gINIFile) {
-    const auto found = gINIFile->m_mapModels.find(app->m_curDevice.m_szModelName);
-    if (found != gINIFile->m_mapModels.end()) model = &found->second;
-  }
-  Leave(AccessPointBackPage(model));
+  // The printer's model name as the engine reported it, whose letter case
+  // the set-up data need not share.
+  Leave(AccessPointBackPage(install_pages::FindModel(app->m_curDevice.m_szModelName)));
 }
 
 LRESULT CSelectAPDlg::OnLinkClicked(WPARAM id, LPARAM) {

@@ -24,7 +24,7 @@ DWORD CCheckPrinterSettingDlg::RestartWaitMilliseconds(LONG seconds) {
   return seconds > 0 ? static_cast<DWORD>(seconds) * 1000 : 0;
 }
 
-void CCheckPrinterSettingDlg::DetectDevice(CWorkerLink& link, void* parameter) {
+void CCheckPrinterSettingDlg::DetectDeviceThreadProc(CWorkerLink& link, void* parameter) {
   const DetectContext& context = *static_cast<const DetectContext*>(parameter);
   if (!link.Wait(context.restartWait)) return;
   const std::u16string request = TitleOnlyRequest(u"Detect Device on the network");
@@ -72,7 +72,7 @@ void CCheckPrinterSettingDlg::OnShowWindow(BOOL show, UINT status) {
   if (app && app->m_pEngineGate) {
     const ModelSettings* model = CurrentSetupModel();
     m_context = DetectContext{app, RestartWaitMilliseconds(model ? model->m_nWaitingPrinterRestartTime : 0)};
-    m_worker.Start(m_hWnd, &DetectDevice, &m_context);
+    m_worker.Start(m_hWnd, &DetectDeviceThreadProc, &m_context);
   }
   SetDlgItemText(kStatusId,
                  GetLocalizedString(m_wLangID, u"IDS_CHECK_IP_DLG_STATIC_RESTARTING", IDS_CHECK_IP_DLG_STATIC_RESTARTING)

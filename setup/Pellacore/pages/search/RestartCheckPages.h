@@ -30,7 +30,7 @@ class CCheckPrinterSettingDlg : public CWaitBarPage {
   void LayoutControls() override;
 
   // The worker: the printer's restart time, then the network detection.
-  static void DetectDevice(CWorkerLink& link, void* context);
+  static void DetectDeviceThreadProc(CWorkerLink& link, void* context);
   // The wait before the detection for the restart time of the set-up data,
   // in seconds; a model without one (a negative value) waits for none.
   static DWORD RestartWaitMilliseconds(LONG seconds);

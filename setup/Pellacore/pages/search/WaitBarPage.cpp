@@ -19,7 +19,7 @@ void CWaitBarPage::OnDestroy() {
   CSetupPage::OnDestroy();
 }
 
-void CWaitBarPage::ReadTimeOut() { m_nTimeOut = gINIFile ? static_cast<int>(gINIFile->m_nSearchTimeOut) : 120; }
+void CWaitBarPage::ReadTimeOut() { m_nTestTimeout = gINIFile ? static_cast<int>(gINIFile->m_nSearchTimeOut) : 120; }
 
 BOOL CWaitBarPage::PreTranslateMessage(MSG* pMsg) {
   if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) return TRUE;
@@ -28,7 +28,7 @@ BOOL CWaitBarPage::PreTranslateMessage(MSG* pMsg) {
 
 void CWaitBarPage::StartBar() {
   StopBarTimer();
-  StartWaitBar(*this, m_progress, m_nTimeOut, kBarTimer);
+  StartWaitBar(*this, m_progress, m_nTestTimeout, kBarTimer);
   m_nTimer = kBarTimer;
 }
 
@@ -41,7 +41,7 @@ void CWaitBarPage::StopBarTimer() {
 void CWaitBarPage::OnTimer(UINT_PTR id) {
   if (id != kBarTimer || m_bPaused || !m_progress.m_hWnd) return;
   // One step short of full until the result comes.
-  if (m_progress.GetPos() < 20 * m_nTimeOut - 1) m_progress.StepIt();
+  if (m_progress.GetPos() < 20 * m_nTestTimeout - 1) m_progress.StepIt();
 }
 
 // The worker waits at its next safe point (never inside an engine call).

@@ -24,11 +24,12 @@ class CWaitBarPage : public CSetupPage {
   void OnOK() override {}
 
   bool HasWorker() const { return m_worker.Running(); }
-  int TimeOut() const { return m_nTimeOut; }
+  int TimeOut() const { return m_nTestTimeout; }
   BOOL m_bPaused = FALSE;
 
  protected:
-  // The time-out of the set-up INI, read when the page opens.
+  // The time-out of the set-up INI (T seconds: the bar has 20 x T steps),
+  // read when the page opens.
   void ReadTimeOut();
   // Ends the process after the engine's Terminate (the quit confirmation).
   virtual void QuitNow();
@@ -42,7 +43,7 @@ class CWaitBarPage : public CSetupPage {
   DECLARE_MESSAGE_MAP()
 
   CPageWorker m_worker;
-  int m_nTimeOut = 120;
+  int m_nTestTimeout = 120;
   UINT_PTR m_nTimer = 0;
   CProgressCtrl m_progress;
 };
