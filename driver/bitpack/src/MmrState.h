@@ -8,7 +8,11 @@
 // change columns (a change is a pixel that differs from the one before it, the
 // pixel before column 0 counting as white), so the even entries are the
 // columns where black starts and the odd ones where white starts; three
-// entries equal to the width close the list.
+// entries equal to the width close the list. The list stands in for the four
+// NextChangeArrays (one entry per column: the next change of one kind at or
+// after it) of the classic encoder: as a0 only moves right, a cursor into the
+// list finds the same a1, a2, b1 and b2 without a table per column, and the
+// coded bytes are the same.
 #pragma once
 
 #include <cstdint>

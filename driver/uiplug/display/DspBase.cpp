@@ -231,7 +231,9 @@ CCtrlBase* CDspBasic::FindControlByTitle(CMsgInfo& msg) {
 void CDspBasic::CreateControls() {
   std::list<std::string> children;
   try {
-    if (!GetDataMgr().EnumLayout(GetName(), children, true)) return;
+    // Kind by kind, as the layout lists them without document order: the
+    // controls are made, refreshed and asked for messages in that order.
+    if (!GetDataMgr().EnumLayout(GetName(), children, false)) return;
   } catch (const std::exception&) {
     return;
   }

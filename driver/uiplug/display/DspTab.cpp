@@ -85,6 +85,17 @@ INT_PTR Dispatch(CDspBasic* display, HWND window, UINT message, WPARAM wParam, L
 
 }  // namespace
 
+HMODULE LoadLibraryInPluginActCtx(LPCWSTR file) {
+  HANDLE context = g_cleanedUp ? INVALID_HANDLE_VALUE : GetPluginActCtx();
+  ULONG_PTR cookie = 0;
+  const bool active = context != INVALID_HANDLE_VALUE && ActivateActCtx(context, &cookie);
+  HMODULE module = LoadLibraryW(file);
+  const DWORD error = GetLastError();
+  if (active) DeactivateActCtx(0, cookie);
+  SetLastError(error);
+  return module;
+}
+
 // The context is made with the lock released: making it calls into the
 // loader, whose lock an unload holds while it cleans up under ours.
 HANDLE GetPluginActCtx() {

@@ -17,6 +17,10 @@ namespace Kvpf {
 // The plug-in's activation context, made once from its manifest (resource
 // 2 of its own module); INVALID_HANDLE_VALUE when it cannot be made.
 HANDLE GetPluginActCtx();
+// Loads a library by name with the plug-in's context active, so that what
+// the library sets up when it is loaded sees the common controls the
+// plug-in's windows get; without the context when it cannot be made.
+HMODULE LoadLibraryInPluginActCtx(LPCWSTR file);
 // Releases the context; calls made after it run without one and say so on
 // the debug output.
 void IsolationAwareCleanup();

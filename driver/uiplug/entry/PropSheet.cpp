@@ -205,8 +205,9 @@ void CPropSheet::RefreshCapabilities(HANDLE printer, CDeviceModelMgr* model, int
   std::unique_ptr<CDevCaps_Handler> handler;
   int target = kStorePrinter;
   if (uiInfo_.uiKind == kUiDevice) {
-    // The device's answers change only with its options or the forms.
-    if (CDevCaps_Handler::IsRefreshNeeded(printer, model))
+    // The device's answers change only with its options or the forms, and
+    // only a user who may change them rewrites them.
+    if (uiInfo_.permission && CDevCaps_Handler::IsRefreshNeeded(printer, model))
       handler = std::make_unique<CDevCaps_HandlerForDevice>(model, pscript, printer);
   } else if (kind == 1) {
     // The printer's defaults: rewritten, the users' copies left current.

@@ -90,10 +90,6 @@ const Row<CDspDlg> kDialogs[] = {
     {"DLG_D002_SecurePrint", &Make<CDlgSecurePrint, CDspDlg>},
     {"DLG_D003_SamplePrint", &Make<CDlgSamplePrint, CDspDlg>},
     {"DLG_D081_Navi", &Make<CDlgNavi, CDspDlg>},
-    // Print margins, header and footer, font set-up.
-    {"DLG_D071_PrintMargins", &Make<CDspDlg, CDspDlg>},
-    {"DLG_D056_HeaderFooter", &Make<CDspDlg, CDspDlg>},
-    {"DLG_D054_FontSetup", &Make<CDspDlg, CDspDlg>},
 };
 
 const Row<CDspPropPage> kPages[] = {

@@ -59,7 +59,7 @@ void PinForDelayedUnload() {
   if (!g_unload_pending.compare_exchange_strong(idle, 0)) return;
   WCHAR path[260] = {};
   if (GetModuleFileNameW(g_module, path, 259) == 0) return;
-  if (!LoadLibraryW(path)) return;
+  if (!Kvpf::LoadLibraryInPluginActCtx(path)) return;
   g_unload_pending.exchange(1);
   HANDLE thread = CreateThread(nullptr, 0, &DelayedUnloadThreadProc, nullptr, 0, nullptr);
   if (thread) CloseHandle(thread);

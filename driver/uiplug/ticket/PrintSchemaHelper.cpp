@@ -1,5 +1,6 @@
 #include "PrintSchemaHelper.h"
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -133,6 +134,10 @@ HRESULT CPrintSchemaHelper::FindFeature(IXMLDOMNode* parent, const char16_t* ns,
   return hr;
 }
 
+CSchemaNode::~CSchemaNode() {
+  if (element_) element_->Release();
+}
+
 CSchemaRoot* CSchemaRoot::Create(IXMLDOMDocument2* document, IPrintCoreHelper* core_helper) {
   auto* helper = new (std::nothrow) CPrintSchemaHelper();
   if (!helper) return nullptr;
@@ -140,21 +145,36 @@ CSchemaRoot* CSchemaRoot::Create(IXMLDOMDocument2* document, IPrintCoreHelper* c
     delete helper;
     return nullptr;
   }
-  auto* root = new (std::nothrow) CSchemaRoot(helper, helper->GetRoot());
-  if (!root) delete helper;
+  IXMLDOMElement* element = helper->GetRoot();
+  auto* root = new (std::nothrow) CSchemaRoot(helper, element);
+  if (!root) {
+    if (element) element->Release();
+    delete helper;
+  }
   return root;
 }
 
-CSchemaRoot::~CSchemaRoot() {
-  if (element_) element_->Release();
-  delete helper_;
+CSchemaRoot::~CSchemaRoot() { delete helper_; }
+
+CSchemaFeature* CSchemaRoot::FindFeature(const char16_t* ns, const char16_t* name) {
+  IXMLDOMNode* node = nullptr;
+  if (helper_->FindFeature(nullptr, ns, name, &node) != S_OK || !node) return nullptr;
+  IXMLDOMElement* element = nullptr;
+  const HRESULT hr = node->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(&element));
+  node->Release();
+  if (FAILED(hr) || !element) return nullptr;
+  auto* feature = new (std::nothrow) CSchemaFeature(helper_, element);
+  if (!feature) element->Release();
+  return feature;
 }
 
 bool CSchemaRoot::RemoveFeature(const char16_t* ns, const char16_t* name) {
-  IXMLDOMNode* feature = nullptr;
-  if (helper_->FindFeature(nullptr, ns, name, &feature) != S_OK || !feature) return false;
+  std::unique_ptr<CSchemaFeature> feature(FindFeature(ns, name));
+  if (!feature) return false;
   // Only a feature at the top of the document: the root refuses any other.
-  return SUCCEEDED(helper_->RemoveChild(element_, feature));
+  IXMLDOMElement* element = feature->GetElement();
+  element->AddRef();
+  return SUCCEEDED(helper_->RemoveChild(element_, element));
 }
 
 }  // namespace Kvpf

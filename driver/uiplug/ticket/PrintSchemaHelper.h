@@ -63,26 +63,48 @@ class CPrintSchemaHelper : public CXmlDomHelper {
   HRESULT FindFeature(IXMLDOMNode* parent, const char16_t* ns, const char16_t* name, IXMLDOMNode** found);
 };
 
+// An element of a print-schema document, worked on through the document's
+// helper (not owned); holds a reference to the element.
+class CSchemaNode {
+ public:
+  // Takes over the caller's reference to `element`.
+  CSchemaNode(CPrintSchemaHelper* helper, IXMLDOMElement* element) : helper_(helper), element_(element) {}
+  virtual ~CSchemaNode();
+  CSchemaNode(const CSchemaNode&) = delete;
+  CSchemaNode& operator=(const CSchemaNode&) = delete;
+
+  IXMLDOMElement* GetElement() { return element_; }
+  CPrintSchemaHelper* GetHelper() { return helper_; }
+
+ protected:
+  CPrintSchemaHelper* helper_;
+  IXMLDOMElement* element_;
+};
+
+// A framework Feature element.
+class CSchemaFeature : public CSchemaNode {
+ public:
+  using CSchemaNode::CSchemaNode;
+};
+
 // The root element of a print-schema document; owns its helper.
-class CSchemaRoot {
+class CSchemaRoot : public CSchemaNode {
  public:
   // Null when the document cannot be worked on (no root, no namespace
   // manager).
   static CSchemaRoot* Create(IXMLDOMDocument2* document, IPrintCoreHelper* core_helper);
-  ~CSchemaRoot();
-  CSchemaRoot(const CSchemaRoot&) = delete;
-  CSchemaRoot& operator=(const CSchemaRoot&) = delete;
+  ~CSchemaRoot() override;
 
-  // Removes the framework Feature named `name` in `ns` when it is a direct
-  // child of the root; false when nothing was removed.
+  // The first framework Feature of the document named `name` in `ns`,
+  // wherever it stands; null when there is none or `ns` has no prefix in the
+  // document. The caller owns it.
+  CSchemaFeature* FindFeature(const char16_t* ns, const char16_t* name);
+  // Removes that feature when it is a direct child of the root; false when
+  // nothing was removed.
   bool RemoveFeature(const char16_t* ns, const char16_t* name);
-  CPrintSchemaHelper* GetHelper() { return helper_; }
-  IXMLDOMElement* GetElement() { return element_; }
 
  private:
-  CSchemaRoot(CPrintSchemaHelper* helper, IXMLDOMElement* element) : helper_(helper), element_(element) {}
-  CPrintSchemaHelper* helper_;
-  IXMLDOMElement* element_;
+  CSchemaRoot(CPrintSchemaHelper* helper, IXMLDOMElement* element) : CSchemaNode(helper, element) {}
 };
 
 }  // namespace Kvpf

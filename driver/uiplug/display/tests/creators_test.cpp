@@ -450,6 +450,36 @@ TEST_F(Creators, DialogsComeFromTheirNamesFirstThenTheirLayoutType) {
   }
 }
 
+// The print margins, header and footer and font set-up dialogs have no class
+// of their own: like any other name, they make a dialog only where the
+// layout holds them as one.
+TEST_F(Creators, DialogsWithoutAClassOfTheirOwnGoByTheirLayoutType) {
+  Model own(Model::Own{controls_test::OwnDescription({{"Watermark", {"None", "On"}, ""}}) +
+                       "*Dialog: DLG_D054_FontSetup\n{\n    *Resource: RESDLL.StringRes.2900\n}\n"
+                       "*Tab: DLG_D056_HeaderFooter\n{\n    *Resource: RESDLL.StringRes.2100\n}\n"});
+  CDspCreator creator;
+  const std::pair<const char*, const std::type_info*> cases[] = {
+      {"DLG_D054_FontSetup", &typeid(CDspDlg)},
+      {"DLG_D056_HeaderFooter", nullptr},  // a tab in this layout
+      {"DLG_D071_PrintMargins", nullptr},  // not in this layout
+  };
+  for (const auto& [name, type] : cases) {
+    std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(ui_, own.Data(), true, name));
+    if (!type) {
+      EXPECT_EQ(dialog, nullptr) << name;
+      continue;
+    }
+    ASSERT_NE(dialog, nullptr) << name;
+    EXPECT_EQ(typeid(*dialog), *type) << name;
+  }
+  // The sample holds all three as dialogs.
+  for (const char* name : {"DLG_D054_FontSetup", "DLG_D056_HeaderFooter", "DLG_D071_PrintMargins"}) {
+    std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(ui_, Data(), true, name));
+    ASSERT_NE(dialog, nullptr) << name;
+    EXPECT_EQ(typeid(*dialog), typeid(CDspDlg)) << name;
+  }
+}
+
 TEST_F(Creators, AnUnknownSheetGetsItsPagesFromTheLayoutAtOnce) {
   CDspCreator creator;
   std::unique_ptr<CDspDlg> dialog(creator.CreateDlg(ui_, Data(), true, "DLG_D092_PrinterSetup"));

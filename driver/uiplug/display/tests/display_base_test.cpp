@@ -117,6 +117,36 @@ TEST_F(DisplayBase, TakesItsTemplateAndHelpTopicFromTheLayout) {
   EXPECT_EQ(unknown.GetResourceId(), 0);
 }
 
+// The controls are made kind by kind as the layout lists its elements, not in
+// the order they stand in: a combo box standing between two check boxes is
+// made, refreshed and offered messages before both.
+TEST_F(DisplayBase, ControlsAreMadeKindByKindInTheLayoutsOrder) {
+  Model model(R"(
+*Dialog: DLG_D097_Order
+{
+    *Resource: RESDLL.StringRes.2400
+    *CheckBox: CHK_D097_First
+    {
+        *Feature: Staple
+    }
+    *ComboBox: CMB_D097_Second
+    {
+        *Feature: Staple
+    }
+    *CheckBox: CHK_D097_Third
+    {
+        *Feature: Staple
+    }
+}
+)",
+              u"Lumeno Order");
+  Display display(ui_, model.Data(), "DLG_D097_Order", true);
+  display.CreateControls();
+  std::vector<std::string> names;
+  for (const auto& control : display.Controls()) names.push_back(control->GetName());
+  EXPECT_EQ(names, (std::vector<std::string>{"CMB_D097_Second", "CHK_D097_First", "CHK_D097_Third"}));
+}
+
 TEST_F(DisplayBase, AControlWhoseFeatureIsNotInTheModelIsDropped) {
   auto* kept = new Probe(ui_, model_->Data(), "a", 1);
   auto* dropped = new Probe(ui_, model_->Data(), "b", 2);

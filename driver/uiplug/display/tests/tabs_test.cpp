@@ -266,4 +266,26 @@ TEST(PluginContext, TheManifestAsksForVersion6OfTheCommonControls) {
   EXPECT_TRUE(DeactivateActCtx(0, cookie));
 }
 
+// A library the plug-in loads by name is loaded with the plug-in's context
+// active, and the caller's context is back afterwards.
+TEST(PluginContext, ALibraryLoadedByNameSeesThePluginsContextWhileItLoads) {
+  using Probe = int (*)();
+  const std::u16string probe = pal::ToWindowsPath(ACTCTX_PROBE);
+  HMODULE module = Kvpf::LoadLibraryInPluginActCtx(probe.c_str());
+  ASSERT_NE(module, nullptr);
+  auto versionAtAttach = reinterpret_cast<Probe>(GetProcAddress(module, "CommonControlsAtAttach"));
+  ASSERT_NE(versionAtAttach, nullptr);
+  EXPECT_EQ(versionAtAttach(), 6);
+  EXPECT_EQ(pal::ActiveCommonControlsVersion(), 5);
+  EXPECT_TRUE(FreeLibrary(module));
+  // Loaded plainly, the same library sees no such context.
+  module = LoadLibraryW(probe.c_str());
+  ASSERT_NE(module, nullptr);
+  versionAtAttach = reinterpret_cast<Probe>(GetProcAddress(module, "CommonControlsAtAttach"));
+  EXPECT_EQ(versionAtAttach(), 5);
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_EQ(Kvpf::LoadLibraryInPluginActCtx(u"Z:\\no\\such.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
 }  // namespace

@@ -647,6 +647,25 @@ TEST_F(SheetObjects, SetResultWritesBackByCallerType) {
   }
 }
 
+// The device's capability answers are rewritten from the device sheet only by
+// a user who may change its settings; the refresh clears the marks of what
+// changed, which a sheet to look at only leaves for the next one.
+TEST_F(SheetObjects, ADeviceSheetWithoutPermissionLeavesTheDevicesAnswersAlone) {
+  Bind();
+  for (const bool permission : {false, true}) {
+    SCOPED_TRACE(permission ? "with permission" : "without permission");
+    ASSERT_EQ(data_->SetValue("CapsPapersChanged", "On"), S_OK);
+    params_.dwFlags = permission ? 0 : DPS_NOPERMISSION;
+    Kvpf::CDevicePropSheet sheet(nullptr, &params_, nullptr, data_.get());
+    Reason(sheet, PROPSHEETUI_REASON_INIT);
+    ASSERT_EQ(sheet.uiInfo().permission, permission);
+    sheet.uiInfo().callerType = 0;  // as the first tab's opening checks set it
+    EXPECT_EQ(SetResult(sheet), 0);
+    EXPECT_EQ(Value("CapsPapersChanged"), permission ? "Off" : "On");
+    Reason(sheet, PROPSHEETUI_REASON_DESTROY);
+  }
+}
+
 // The file a document names is taken only when it is one of the driver's own
 // temporary files and still there; any other path gets a new file.
 TEST_F(SheetObjects, AnApplicationsSheetReplacesADocPropFileItCannotTrust) {
