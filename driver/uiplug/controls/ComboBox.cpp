@@ -248,12 +248,9 @@ void CComboBox::GetCurrentValueText(std::u16string& out) {
 HICON CComboBox::LoadSystemIcon(LPCWSTR name, int cx, int cy) {
   if (!IsVistaOrLater())
     return static_cast<HICON>(LoadImageW(nullptr, name, IMAGE_ICON, cx, cy, LR_SHARED));
-  ULONG_PTR cookie = 0;
-  HANDLE context = GetPluginActCtx();
-  const bool active = context != INVALID_HANDLE_VALUE && ActivateActCtx(context, &cookie);
+  CPluginActCtxScope context;
   HICON icon = nullptr;
   if (FAILED(LoadIconWithScaleDown(nullptr, name, cx, cy, &icon))) icon = nullptr;
-  if (active) DeactivateActCtx(0, cookie);
   return icon;
 }
 

@@ -15,15 +15,21 @@ namespace Kvpf {
 
 class CMenuEntry;
 
+// The layout element type of a layout name, as the model's layout data
+// gives it (IDataMgr::GetLayoutTypeID): 1 tab, 2 dialog, 3 property-sheet
+// dialog, 4 page of one, 5 to 16, 18 to 25, 29 and 32 control kinds, 26
+// menu, 27 menu item, 28 menu separator, 30 tree item.
+using LayoutTypeID = INT;
+
 // Layout element types the creator knows.
-inline constexpr int kLayoutComboBox = 9;
-inline constexpr int kLayoutIconicComboBox = 10;
-inline constexpr int kLayoutEditBox = 12;
-inline constexpr int kLayoutButton = 14;
-inline constexpr int kLayoutClickBitmap = 21;
-inline constexpr int kLayoutMenu = 26;
-inline constexpr int kLayoutMenuItem = 27;
-inline constexpr int kLayoutMenuSeparator = 28;
+inline constexpr LayoutTypeID kLayoutComboBox = 9;
+inline constexpr LayoutTypeID kLayoutIconicComboBox = 10;
+inline constexpr LayoutTypeID kLayoutEditBox = 12;
+inline constexpr LayoutTypeID kLayoutButton = 14;
+inline constexpr LayoutTypeID kLayoutClickBitmap = 21;
+inline constexpr LayoutTypeID kLayoutMenu = 26;
+inline constexpr LayoutTypeID kLayoutMenuItem = 27;
+inline constexpr LayoutTypeID kLayoutMenuSeparator = 28;
 
 class CCtrCreator {
  public:
@@ -33,14 +39,13 @@ class CCtrCreator {
   // The name tables first, then the element type.
   virtual CCtrlBase* CreateControl(const std::string& name, HWND dialog, const std::string& parentName,
                                    void* companion);
-  virtual CMenuEntry* CreateMenuEntry(HWND dialog, int type, const std::string& name, WORD commandId);
-  virtual CMenuEntry* CreateMenuEntryByType(HWND dialog, int type, const std::string& name, WORD commandId);
-  virtual CMenuEntry* CreateMenuEntryByName(HWND dialog, int type, const std::string& name, WORD commandId);
+  virtual CMenuEntry* CreateMenuEntry(HWND dialog, LayoutTypeID type, const std::string& name, WORD commandId);
+  virtual CMenuEntry* CreateMenuEntryByType(HWND dialog, LayoutTypeID type, const std::string& name, WORD commandId);
+  virtual CMenuEntry* CreateMenuEntryByName(HWND dialog, LayoutTypeID type, const std::string& name, WORD commandId);
   virtual CCtrlBase* CreateControlByType(const std::string& name, HWND dialog, const std::string& parentName);
 
   // The control name tables.
-  CCtrlBase* CreateControlByName(const std::string& name, HWND dialog, const std::string& parentName,
-                                 void* companion);
+  CCtrlBase* CreateControlByName(const std::string& name, HWND dialog, const std::string& parentName, void* companion);
   // Type 12, by the feature's "*InputType:".
   CCtrlBase* CreateEditBox(const std::string& name, HWND dialog);
 

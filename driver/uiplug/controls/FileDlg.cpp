@@ -17,26 +17,6 @@ using GetFileNameProc = BOOL (*)(OPENFILENAMEW*);
 using ExtendedErrorProc = DWORD (*)();
 using CreateItemProc = HRESULT (*)(LPCWSTR, IBindCtx*, REFIID, void**);
 
-// The plug-in's activation context active for as long as it lives, so that
-// the common dialogs and the shell run in the version the plug-in asks for;
-// without a context the calls run as they are.
-class ActiveContext {
- public:
-  ActiveContext() {
-    HANDLE context = GetPluginActCtx();
-    active_ = context != INVALID_HANDLE_VALUE && ActivateActCtx(context, &cookie_);
-  }
-  ~ActiveContext() {
-    if (active_) DeactivateActCtx(0, cookie_);
-  }
-  ActiveContext(const ActiveContext&) = delete;
-  ActiveContext& operator=(const ActiveContext&) = delete;
-
- private:
-  ULONG_PTR cookie_ = 0;
-  bool active_ = false;
-};
-
 // The system's own modules, never one found on the search path.
 HMODULE LoadSystemModule(const char16_t* name) { return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); }
 
@@ -237,7 +217,7 @@ bool CCommOpenFileDlg::InitOpenFileName(OPENFILENAMEW& ofn) {
 }
 
 bool CCommOpenFileDlg::ShowClassicDialog(std::u16string& folder, std::u16string& fileName) {
-  ActiveContext context;
+  CPluginActCtxScope context;
   OPENFILENAMEW ofn;
   InitOpenFileName(ofn);
   if (!Comdlg().open || !Comdlg().open(&ofn)) return false;
@@ -266,7 +246,7 @@ bool CCommOpenFileDlg::PrepareFileOpenDialog(IFileDialog* dialog) {
 }
 
 bool CCommOpenFileDlg::ShowItemDialog(std::u16string& folder, std::u16string& fileName) {
-  ActiveContext context;
+  CPluginActCtxScope context;
   IFileDialog* dialog = nullptr;
   if (CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileDialog,
                        reinterpret_cast<void**>(&dialog)) != S_OK ||
@@ -295,7 +275,7 @@ bool CCommSaveFileDlg::PrepareFolder(std::u16string& folder) {
 }
 
 bool CCommSaveFileDlg::ShowClassicDialog(std::u16string& folder, std::u16string& fileName) {
-  ActiveContext context;
+  CPluginActCtxScope context;
   WCHAR file[MAX_PATH] = {};
   WCHAR fileTitle[MAX_PATH] = {};
   CopyCut(file, fileName_);
@@ -316,7 +296,7 @@ bool CCommSaveFileDlg::ShowClassicDialog(std::u16string& folder, std::u16string&
 }
 
 bool CCommSaveFileDlg::ShowItemDialog(std::u16string& folder, std::u16string& fileName) {
-  ActiveContext context;
+  CPluginActCtxScope context;
   IFileSaveDialog* dialog = nullptr;
   if (CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
                        reinterpret_cast<void**>(&dialog)) != S_OK ||

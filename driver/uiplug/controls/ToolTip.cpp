@@ -1,5 +1,6 @@
 #include "ToolTip.h"
 
+#include "DspTab.h"
 #include "pal/modules.h"
 #include "util/Environment.h"
 
@@ -16,11 +17,16 @@ bool CToolTip::Create(HWND owner, int maxTipWidth) {
   owner_ = owner;
   // Windows 2000's common controls refuse the records of later versions.
   recordSize_ = GetOSVersionClass() == 1 ? TTTOOLINFOW_V2_SIZE : static_cast<UINT>(sizeof(TOOLINFOW));
-  INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), 0xFF};
-  InitCommonControlsEx(&init);
-  window_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
-                            GetControlsModule(), nullptr);
+  {
+    // The tips of version 6 of the common controls, as the plug-in's own
+    // windows have them.
+    CPluginActCtxScope context;
+    INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), 0xFF};
+    InitCommonControlsEx(&init);
+    window_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                              GetControlsModule(), nullptr);
+  }
   if (!window_) return false;
   if (maxTipWidth != 0) SendMessageW(window_, TTM_SETMAXTIPWIDTH, 0, maxTipWidth);
   return true;

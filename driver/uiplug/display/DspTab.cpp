@@ -86,12 +86,14 @@ INT_PTR Dispatch(CDspBasic* display, HWND window, UINT message, WPARAM wParam, L
 }  // namespace
 
 HMODULE LoadLibraryInPluginActCtx(LPCWSTR file) {
-  HANDLE context = g_cleanedUp ? INVALID_HANDLE_VALUE : GetPluginActCtx();
-  ULONG_PTR cookie = 0;
-  const bool active = context != INVALID_HANDLE_VALUE && ActivateActCtx(context, &cookie);
-  HMODULE module = LoadLibraryW(file);
-  const DWORD error = GetLastError();
-  if (active) DeactivateActCtx(0, cookie);
+  if (g_cleanedUp) return LoadLibraryW(file);
+  HMODULE module = nullptr;
+  DWORD error = 0;
+  {
+    CPluginActCtxScope context;
+    module = LoadLibraryW(file);
+    error = GetLastError();
+  }
   SetLastError(error);
   return module;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DspBase.h"
+#include "pal/actctx.h"
 #include "pal/controls.h"
 
 namespace Kvpf {
@@ -17,6 +18,26 @@ namespace Kvpf {
 // The plug-in's activation context, made once from its manifest (resource
 // 2 of its own module); INVALID_HANDLE_VALUE when it cannot be made.
 HANDLE GetPluginActCtx();
+// The plug-in's context active for as long as the scope lives, for the calls
+// into the common controls, the common dialogs and the libraries loaded by
+// name; without a context the calls run as they are.
+class CPluginActCtxScope {
+ public:
+  CPluginActCtxScope() {
+    HANDLE context = GetPluginActCtx();
+    active_ = context != INVALID_HANDLE_VALUE && ActivateActCtx(context, &cookie_);
+  }
+  ~CPluginActCtxScope() {
+    if (active_) DeactivateActCtx(0, cookie_);
+  }
+  CPluginActCtxScope(const CPluginActCtxScope&) = delete;
+  CPluginActCtxScope& operator=(const CPluginActCtxScope&) = delete;
+
+ private:
+  ULONG_PTR cookie_ = 0;
+  bool active_ = false;
+};
+
 // Loads a library by name with the plug-in's context active, so that what
 // the library sets up when it is loaded sees the common controls the
 // plug-in's windows get; without the context when it cannot be made.

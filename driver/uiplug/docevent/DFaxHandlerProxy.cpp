@@ -1,6 +1,7 @@
 #include "DFaxHandlerProxy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "description/DeviceDescription.h"
 #include "layout/ResourceHandler.h"
 #include "model/DataMgr.h"
+#include "pal/actctx.h"
 #include "pal/errors.h"
 #include "pal/files.h"
 #include "pal/modules.h"
@@ -51,7 +53,22 @@ WCHAR* CopyWide(const std::u16string& text) {
   return copy;
 }
 
+std::atomic<PluginActCtxSource> g_act_ctx_source{nullptr};
+
+// A library loaded with the plug-in's context active.
+HMODULE LoadUnderPluginContext(const std::u16string& path) {
+  const PluginActCtxSource source = g_act_ctx_source.load();
+  HANDLE context = source ? source() : INVALID_HANDLE_VALUE;
+  ULONG_PTR cookie = 0;
+  const bool active = context != INVALID_HANDLE_VALUE && ActivateActCtx(context, &cookie);
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (active) DeactivateActCtx(0, cookie);
+  return module;
+}
+
 }  // namespace
+
+void SetPluginActCtxSource(PluginActCtxSource source) { g_act_ctx_source.store(source); }
 
 std::u16string PluginModuleFolder() {
   HMODULE self = nullptr;
@@ -77,9 +94,8 @@ HMODULE LoadLocalisedLibrary(const std::u16string& folder, const std::u16string&
   const std::u16string base = WithBackslash(folder);
   const std::u16string localised = AddLanguageSuffix(name, language);
   HMODULE module = nullptr;
-  if (!localised.empty() && localised != name)
-    module = LoadLibraryExW((base + localised).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (!module) module = LoadLibraryExW((base + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (!localised.empty() && localised != name) module = LoadUnderPluginContext(base + localised);
+  if (!module) module = LoadUnderPluginContext(base + name);
   return module;
 }
 

@@ -64,8 +64,16 @@ bool SplitMultiSz(const std::vector<BYTE>& block, std::vector<std::u16string>& o
 // The plain library name before the first comma of a "*Name:" value; empty
 // when it is no plain file name.
 std::u16string FaxLibraryName(const std::string& value);
-// Loads `name` from `folder`, first with the suffix of `language` (0: the
-// user's interface language); null when neither file loads.
+// The plug-in's activation context, under which the libraries are loaded
+// so that they meet the common controls the plug-in asks for. The context
+// belongs to the display objects, above the document events: the plug-in's
+// root hands its source over when the plug-in starts. Without a source, or
+// without a context, the libraries load as they are.
+using PluginActCtxSource = HANDLE (*)();
+void SetPluginActCtxSource(PluginActCtxSource source);
+// Loads `name` from `folder` under the plug-in's context, first with the
+// suffix of `language` (0: the user's interface language); null when
+// neither file loads.
 HMODULE LoadLocalisedLibrary(const std::u16string& folder, const std::u16string& name, LANGID language = 0);
 
 // The folder of the module this code lives in (the plug-in), with its

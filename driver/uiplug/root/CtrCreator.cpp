@@ -5,8 +5,8 @@
 #include "BitmapCtrl.h"
 #include "Button.h"
 #include "CheckBox.h"
-#include "CtrNameTables.h"
 #include "ComboBox.h"
+#include "CtrNameTables.h"
 #include "EditBox.h"
 #include "EditComboBox.h"
 #include "IconCtrl.h"
@@ -35,7 +35,8 @@ CCtrlBase* CCtrCreator::CreateControlByName(const std::string& name, HWND dialog
 }
 
 CCtrlBase* CCtrCreator::CreateControlByType(const std::string& name, HWND dialog, const std::string& parentName) {
-  switch (dataMgr_.GetLayoutTypeID(name)) {
+  const LayoutTypeID type = dataMgr_.GetLayoutTypeID(name);
+  switch (type) {
     case 5:
       return new CStaticText(uiInfo_, dataMgr_, dialog, name, parentName, 0);
     case 6:
@@ -125,8 +126,7 @@ CCtrCreator::ClickBitmapKind CCtrCreator::ChooseClickBitmap(const std::string& n
   if (dataMgr_.GetFeatureAttributeValues(feature, "*Action:", values) == S_OK && values.size() == 2)
     return ClickBitmapKind::Action;
   std::vector<std::string> options;
-  if (dataMgr_.GetOptionKeywords(feature, options, 0) == S_OK && !options.empty())
-    return ClickBitmapKind::SelectOption;
+  if (dataMgr_.GetOptionKeywords(feature, options, 0) == S_OK && !options.empty()) return ClickBitmapKind::SelectOption;
   return ClickBitmapKind::Click;
 }
 
@@ -138,7 +138,7 @@ bool CCtrCreator::IsMenuItemShown(const std::string& name) {
 
 // The entry is set up before it is handed over: a menu that is not hidden
 // builds its own item and its children, any other entry its items.
-CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int type, const std::string& name, WORD commandId) {
+CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, LayoutTypeID type, const std::string& name, WORD commandId) {
   CMenuEntry* entry = CreateMenuEntryByName(dialog, type, name, commandId);
   if (!entry) entry = CreateMenuEntryByType(dialog, type, name, commandId);
   if (entry) entry->Populate();
@@ -147,7 +147,8 @@ CMenuEntry* CCtrCreator::CreateMenuEntry(HWND dialog, int type, const std::strin
 
 // The menus and menu items bound to classes of their own by name; the
 // others come with their features and go by their type until then.
-CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND dialog, int type, const std::string& name, WORD commandId) {
+CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND dialog, LayoutTypeID type, const std::string& name,
+                                               WORD commandId) {
   if (type == kLayoutMenu) return CreateSPMenuEntry(uiInfo_, dataMgr_, dialog, type, name, commandId);
   if (type != kLayoutMenuItem || !IsMenuItemShown(name)) return nullptr;
   // The special pages' paper menus.
@@ -158,7 +159,8 @@ CMenuEntry* CCtrCreator::CreateMenuEntryByName(HWND dialog, int type, const std:
   return nullptr;
 }
 
-CMenuEntry* CCtrCreator::CreateMenuEntryByType(HWND dialog, int type, const std::string& name, WORD commandId) {
+CMenuEntry* CCtrCreator::CreateMenuEntryByType(HWND dialog, LayoutTypeID type, const std::string& name,
+                                               WORD commandId) {
   switch (type) {
     case kLayoutMenu:
       return new CMenu(uiInfo_, dataMgr_, dialog, name, commandId);

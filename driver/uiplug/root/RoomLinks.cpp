@@ -1,10 +1,15 @@
 #include "RoomLinks.h"
 
+#include "DFaxHandlerProxy.h"
 #include "DocEvent.h"
+#include "DspTab.h"
 #include "JobDialogs.h"
 
 namespace Kvpf {
 
-void LinkUiRooms() { SetUserDetailsDialogOpener(&ShowUserDetailsDialog); }
+void LinkUiRooms() {
+  SetUserDetailsDialogOpener(&ShowUserDetailsDialog);
+  SetPluginActCtxSource(&GetPluginActCtx);
+}
 
 }  // namespace Kvpf

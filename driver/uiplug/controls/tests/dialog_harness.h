@@ -101,6 +101,9 @@ class DialogHarness {
       case WM_NOTIFY:
         if (reinterpret_cast<NMHDR*>(lparam)->code == TTN_GETDISPINFOW)
           if (auto* c = Target(msg)) c->OnGetToolTipText(msg);
+        // An arrow of an up-down control: a handled step is the control's.
+        if (reinterpret_cast<NMHDR*>(lparam)->code == UDN_DELTAPOS)
+          if (auto* c = Target(msg)) SetWindowLongPtrW(dialog, DWLP_MSGRESULT, c->OnDeltaPos(msg));
         return TRUE;
       case WM_CTLCOLORDLG:
         return reinterpret_cast<INT_PTR>(background);

@@ -41,7 +41,8 @@ class Units : public pal::test::SandboxTest {
       controls.push_back(std::make_unique<CRadioButtons_Units>(ui_, data, dialog, "RBN_D024_Units", 0));
       // Whole millimetres, tenths kept: the print positions of the
       // watermarks are made so.
-      auto box = std::make_unique<CSpinEditBox_Decimal>(ui_, data, dialog, "SPN_D024_LeftRightShift", 0, 10, true);
+      auto box =
+          std::make_unique<CSpinEditBox_Decimal>(ui_, data, dialog, "SPN_D024_LeftRightShift", decimals_, 10, true);
       spin_ = box.get();
       controls.push_back(std::move(box));
     });
@@ -65,6 +66,7 @@ class Units : public pal::test::SandboxTest {
   std::unique_ptr<Model> model_;
   std::unique_ptr<DialogHarness> harness_;
   CSpinEditBox_Decimal* spin_ = nullptr;
+  int decimals_ = 0;  // of the box the dialog gets
   std::vector<LRESULT> handled;
 };
 
@@ -89,6 +91,28 @@ TEST_F(Units, WholeMillimetresStepByOneMillimetreAndShowWholePoints) {
   EXPECT_EQ(handled, (std::vector<LRESULT>{0, 1, 1, 1}));
   EXPECT_EQ(seen, (std::vector<std::u16string>{u"1", u"2", u"6", u"5"}));
   EXPECT_EQ(model_->Value("LeftRightShift"), "18") << "5 pt";
+}
+
+// A box of tenths of a millimetre with one decimal declared: one click is
+// one unit of the last place shown, which follows the unit.
+TEST_F(Units, OneClickIsOneUnitOfTheLastPlaceShown) {
+  struct Case {
+    int unit_button;
+    const char16_t* before;
+    const char16_t* after;
+  } cases[] = {
+      {IDC_POSITION_UNITS_MM, u"10.0", u"10.1"},
+      {IDC_POSITION_UNITS_INCHES, u"0.39", u"0.40"},
+      {IDC_POSITION_UNITS_POINT, u"28", u"29"},
+  };
+  decimals_ = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit_button);
+    model_->Set("LeftRightShift", "100");
+    std::vector<std::u16string> seen;
+    Run({ui::Click(c.unit_button), ui::Click(IDC_POSITION_LEFTRIGHT), Read(seen), Arrow(1), Read(seen)});
+    EXPECT_EQ(seen, (std::vector<std::u16string>{c.before, c.after}));
+  }
 }
 
 }  // namespace

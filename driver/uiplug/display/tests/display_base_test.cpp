@@ -11,6 +11,7 @@
 
 #include "DspBase.h"
 #include "controls_fixture.h"
+#include "pal/actctx.h"
 #include "pal/controls.h"
 
 namespace {
@@ -310,6 +311,25 @@ TEST_F(DisplayBase, ToolTipsAreOffOnlyWhenTheSettingSaysOff) {
   EXPECT_FALSE(display_->IsUseToolTip());
   model_->Data().unreadable = {"pfsst_UseToolTip"};
   EXPECT_TRUE(display_->IsUseToolTip()) << "an unreadable setting leaves them on";
+}
+
+// The window a display is given makes its tool tip: a tip of version 6 of
+// the common controls like the display's other windows, made with no
+// context of the caller's active and leaving none active.
+TEST_F(DisplayBase, ItsToolTipIsMadeUnderThePluginsContext) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"DisplayOwner";
+  RegisterClassExW(&wc);
+  HWND owner = CreateWindowExW(0, u"DisplayOwner", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(pal::ActiveCommonControlsVersion(), 5);
+  display_->AttachWindow(owner);
+  HWND tip = display_->GetToolTip().GetWindow();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(pal::ui::CommonControlsVersion(tip), 6);
+  EXPECT_EQ(pal::ActiveCommonControlsVersion(), 5);
+  DestroyWindow(owner);
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 
 #include "DFaxHandlerProxy.h"
 #include "DocEvent.h"
+#include "RoomLinks.h"
 #include "dfax_standin.h"
 #include "docevent_fixture.h"
 #include "model/DataMgr.h"
+#include "pal/actctx.h"
 #include "pal/errors.h"
 #include "pal/registry.h"
 #include "pal/spooler.h"
@@ -317,6 +319,23 @@ TEST_F(FaxJob, LibrariesAreLoadedByPlainNamesLocalisedFirst) {
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(loaded_name(plain), u"Layout.dll");
   EXPECT_EQ(Kvpf::LoadLocalisedLibrary(folder, u"..\\Layouts\\Layout.dll", kJapanese), nullptr);
+}
+
+// The layout library and the module are loaded with the plug-in's context
+// active, as the plug-in's root hands it over, and no context is left
+// active after the load.
+TEST_F(FaxJob, LibrariesAreLoadedUnderThePluginsContext) {
+  Kvpf::LinkUiRooms();
+  const std::u16string folder = u"C:\\Fax Modules\\";
+  core_test::PutCopy(folder + u"kvdfax.dll", DOCEVENT_DFAX_OLD);
+  ASSERT_EQ(pal::ActiveCommonControlsVersion(), 5);
+  HMODULE module = Kvpf::LoadLocalisedLibrary(folder, u"kvdfax.dll");
+  ASSERT_NE(module, nullptr);
+  auto loaded = reinterpret_cast<int (*)()>(GetProcAddress(module, "DFaxStandinLoadedControls"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded(), 6);
+  EXPECT_EQ(pal::ActiveCommonControlsVersion(), 5);
+  FreeLibrary(module);
 }
 
 TEST(FaxAddresses, ABlockWithoutDestinationsHasNoList) {

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "DFaxHandlerProxy.h"
+#include "pal/actctx.h"
 #include "pal/export.h"
+#include "pal/modules.h"
 #include "pal/strings.h"
 
 using Kvpf::FaxAddressRecord;
@@ -66,6 +68,14 @@ PAL_EXPORT void DFaxStandinSet(int result, const char* answer) {
   g_log.clear();
 }
 PAL_EXPORT const char* DFaxStandinLog() { return g_log.c_str(); }
+
+// The common controls of the context the module was loaded under.
+int g_loaded_controls = 0;
+PAL_EXPORT BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) g_loaded_controls = pal::ActiveCommonControlsVersion();
+  return TRUE;
+}
+PAL_EXPORT int DFaxStandinLoadedControls() { return g_loaded_controls; }
 
 PAL_EXPORT int SetHelpFax(WCHAR* help) {
   Log("SetHelpFax %s\n", Text(help).c_str());
