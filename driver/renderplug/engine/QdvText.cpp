@@ -239,7 +239,7 @@ int SendRun(TextCall& t, const std::vector<Glyph>& run, bool horizontal) {
 
 // The device font standing in for a TrueType font, by the substitution
 // table and, when item 292 is 0, by family.
-QdvDeviceFont* SubstituteFont(QdvContext* context, FONTOBJ* font) {
+QdvDeviceFont* QdvFindSubstituteFont(QdvContext* context, FONTOBJ* font) {
   QdvFontTable* table = context->device_fonts;
   const IFIMETRICS* ifi = FONTOBJ_pifi(font);
   if (!table || !ifi || Item16(context, 17, 3) != 3) return nullptr;
@@ -667,7 +667,7 @@ BOOL QdvDrvTextOut(SURFOBJ* surface, STROBJ* string, FONTOBJ* font, CLIPOBJ* cli
       return FALSE;
     }
   } else if (!ConversionMode(context) && Item16(context, 292, 2) != 1) {
-    t.device = SubstituteFont(context, font);
+    t.device = QdvFindSubstituteFont(context, font);
   }
   if (t.device) t.font_id = DeviceFontId(t);
   if (DrawString(t) != 0) return FALSE;
