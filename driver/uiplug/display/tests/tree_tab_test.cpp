@@ -285,6 +285,33 @@ TEST_F(TreeTabs, ConstraintLevelsDisableOrHideItemsAndMarkOptions) {
   EXPECT_EQ(params[2].Flags & OPTPF_HIDE, OPTPF_HIDE);
 }
 
+// An option shows what its level is now, whatever it showed before: a
+// hidden or dimmed option that the rules now only change (warnings not
+// shown) or warn about is selectable again, and one level replaces the
+// other.
+TEST_F(TreeTabs, AnOptionShowsOnlyItsCurrentLevel) {
+  TestTree& tree = Own();
+  LevelHandler levels;
+  tree.SetCstHandler(&levels);
+  struct Case {
+    ConstraintLevel before, after;
+    BYTE flags;  // of OPTPF_HIDE | OPTPF_DISABLED
+  };
+  const Case cases[] = {{kCstHide, kCstChange, 0},           {kCstDimout, kCstSelectionChange, 0},
+                        {kCstDimout, kCstSelection, 0},      {kCstHide, kCstDimout, OPTPF_DISABLED},
+                        {kCstDimout, kCstHide, OPTPF_HIDE},  {kCstHide, kCstNotAllow, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " then " << c.after);
+    levels.options = {{"TreeList", "C", c.before}};
+    tree.RefreshItems();
+    levels.options = {{"TreeList", "C", c.after}};
+    EXPECT_TRUE(tree.RefreshItems()) << "the option's state changed";
+    EXPECT_EQ(Item("TreeList")->pOptType->pOptParam[2].Flags & (OPTPF_HIDE | OPTPF_DISABLED), c.flags);
+    levels.options.clear();
+    tree.RefreshItems();
+  }
+}
+
 // Without permission every item is disabled except Help and the buttons
 // that open a dialog; items at level 8 or above keep the flags their level
 // gives.
