@@ -442,6 +442,53 @@ TEST_F(TreeTabs, TheSamplesAdvancedTabLooksAsItsGoldenPicture) {
   EXPECT_EQ(texts[1], u"2-Sided Printing: " + duplex);
 }
 
+// The page's push button under its subclass: any text set on it shows the
+// stored caption, and when it is shown it grows to fit that caption, where
+// it stands; a button large enough keeps its size.
+TEST(ButtonSubClass, TheButtonShowsTheStoredCaptionAndGrowsToFitItWhereItStands) {
+  ui::Reset();
+  HWND page = CreateWindowExW(0, u"#32770", u"Page", WS_POPUP, 40, 30, 400, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    int width, height;
+    bool grows;
+  };
+  const Case cases[] = {{20, 10, true}, {300, 60, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    HWND button = CreateWindowExW(0, u"Button", u"About", WS_CHILD | BS_PUSHBUTTON, 12, 16, c.width, c.height, page,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    CButtonSubClass subclass;
+    subclass.SetText(u"Settings for the whole tree...");
+    ASSERT_TRUE(subclass.Attach(button));
+    SetWindowTextW(button, u"About");
+    WCHAR text[64] = {};
+    GetWindowTextW(button, text, 64);
+    EXPECT_EQ(std::u16string(text), u"Settings for the whole tree...");
+    // Shown as Windows shows a window: the change of place it is asked
+    // about carries SWP_SHOWWINDOW.
+    SetWindowPos(button, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    RECT shown{};
+    GetWindowRect(button, &shown);
+    POINT corner{shown.left, shown.top};
+    ScreenToClient(page, &corner);
+    EXPECT_EQ(corner.x, 12) << "the button stays where it stands";
+    EXPECT_EQ(corner.y, 16);
+    const int width = shown.right - shown.left, height = shown.bottom - shown.top;
+    if (c.grows) {
+      EXPECT_GT(width, c.width);
+      EXPECT_GT(height, c.height);
+    } else {
+      EXPECT_EQ(width, c.width);
+      EXPECT_EQ(height, c.height);
+    }
+    DestroyWindow(button);
+  }
+  DestroyWindow(page);
+  ui::Reset();
+}
+
 // F1 on the tree opens the tab's topic with no item chosen; a right click
 // opens the tab's context menu.
 TEST_F(TreeTabs, F1AndARightClickOnTheTreeReachTheTabsHelpAndMenu) {
