@@ -1,6 +1,7 @@
 #include "Menu.h"
 
 #include <exception>
+#include <iterator>
 
 #include "CtrCreator.h"
 #include "pal/gdi.h"
@@ -148,10 +149,12 @@ void CMenu::DeleteEntries() { entries_.clear(); }
 void CMenu::BuildEntries() {
   CCtrCreator creator(GetUIInfo(), GetDataMgr());
   // A separator only after an entry that took ids, and never last: a
-  // drop-down shows no separator first, doubled or at the end.
+  // drop-down shows no separator first, doubled or at the end. Entries
+  // that add no item (a tray list the printer cannot report) do not count,
+  // so a separator followed only by them goes as well.
   bool itemSinceSeparator = false;
   WORD beforeLastSeparator = GetNextId();
-  bool lastIsSeparator = false;
+  auto lastSeparator = entries_.end();
   for (const std::string& element : LayoutElements(GetDataMgr(), GetName())) {
     const INT type = LayoutType(GetDataMgr(), element);
     if (type == kLayoutMenuSeparator && !itemSinceSeparator) continue;
@@ -162,15 +165,15 @@ void CMenu::BuildEntries() {
     SetNextId(entry->GetNextId());
     if (type == kLayoutMenuSeparator) {
       itemSinceSeparator = false;
-      lastIsSeparator = true;
+      lastSeparator = std::prev(entries_.end());
       beforeLastSeparator = before;
-    } else {
-      lastIsSeparator = false;
-      if (entry->GetNextId() != before) itemSinceSeparator = true;
+    } else if (entry->GetNextId() != before) {
+      itemSinceSeparator = true;
+      lastSeparator = entries_.end();
     }
   }
-  if (lastIsSeparator) {
-    entries_.pop_back();
+  if (lastSeparator != entries_.end()) {
+    entries_.erase(lastSeparator);
     SetNextId(beforeLastSeparator);
   }
 }

@@ -27,7 +27,7 @@ bool OptionName(IDataMgr& data, const char* feature, const std::string& option, 
 
 }  // namespace
 
-void StripBracketPart(IDataMgr& data, std::u16string& text, UINT bracketId, int mode) {
+void StripBracketText(IDataMgr& data, std::u16string& text, UINT bracketId, int mode) {
   std::u16string brackets;
   if (!data.LoadDefaultString(bracketId, brackets) || brackets.size() < 2) return;
   const size_t open = text.rfind(brackets[0]);
@@ -51,7 +51,7 @@ void MakePaperSizeDisplayList(std::u16string& out, IDataMgr& data) {
     if (record && record->level == kCstHide) continue;
     std::u16string name;
     if (!OptionName(data, "PaperSize", option, name)) continue;
-    StripBracketPart(data, name, kSizeNoteBrackets, 0);
+    StripBracketText(data, name, kSizeNoteBrackets, 0);
     ++counts[name];
   }
   for (const auto& [name, count] : counts)
@@ -103,7 +103,7 @@ bool GetPaperSizeDisplayName(IDataMgr& data, const std::string& value, const std
   std::u16string name;
   if (!OptionName(data, "PaperSize", value, name)) return false;
   std::u16string stripped = name;
-  StripBracketPart(data, stripped, kSizeNoteBrackets, 0);
+  StripBracketText(data, stripped, kSizeNoteBrackets, 0);
   out = ambiguous.find(u"|" + stripped + u"|") != std::u16string::npos ? name : stripped;
   return !out.empty();
 }
@@ -133,7 +133,7 @@ bool GetPaperTypeName(IDataMgr& data, const std::string& type, std::u16string& o
   if (type.empty()) return false;
   if (StartsWith(type, "Custom") && GetOptionCustomName(data, type, out)) return true;
   if (!OptionName(data, "PaperType", type, out)) return false;
-  StripBracketPart(data, out, kTypeNoteBrackets, 1);
+  StripBracketText(data, out, kTypeNoteBrackets, 1);
   return true;
 }
 

@@ -20,10 +20,10 @@ inline constexpr UINT kTypeNoteBrackets = 35092;
 // Removes the last bracketed part of the text (the two characters of
 // string `bracketId` open and close it) with one blank before it; mode 1
 // only when the part holds a paper weight ("gsm", "g/m2", "g/m²").
-void StripBracketPart(IDataMgr& data, std::u16string& text, UINT bracketId, int mode);
+void StripBracketText(IDataMgr& data, std::u16string& text, UINT bracketId, int mode);
 // The same, as the tray choice calls it.
 inline void RemoveBracketedText(std::u16string& text, UINT bracketId, IDataMgr& data, int mode) {
-  StripBracketPart(data, text, bracketId, mode);
+  StripBracketText(data, text, bracketId, mode);
 }
 
 // "|A4|": each stripped paper-size name that two or more visible sizes

@@ -644,10 +644,11 @@ bool CDspTreeTab::UpdateOptionStates(OPTITEM& item) {
     OPTPARAM& param = type.pOptParam[i];
     const OPTPARAM before = param;
     param.IconID = kTreeOptionIcon;
-    const CCstOptionsInfo::Record* record = info.Find(data->options[i]);
-    if (!record) {
-      param.Flags &= static_cast<BYTE>(~0x0F);
-    } else {
+    // The state of the last refresh goes first: an option shows only what
+    // its level gives it now, so that a rule that no longer hides or dims
+    // it leaves it selectable.
+    param.Flags &= static_cast<BYTE>(~0x0F);
+    if (const CCstOptionsInfo::Record* record = info.Find(data->options[i])) {
       ConstraintLevel level = record->level;
       if (level == kCstChange || level == kCstSelectionChange) level = warnings ? kCstSelection : kCstNormal;
       switch (level) {

@@ -12,6 +12,7 @@
 #include "Menu.h"
 #include "controls_fixture.h"
 #include "dialog_harness.h"
+#include "features/FeatureHelpers.h"
 #include "pal/gdi.h"
 #include "pal/screen_gdi.h"
 #include "pal/shell.h"
@@ -72,6 +73,56 @@ TEST_F(Menus, ADropDownDropsLeadingDoubledAndTrailingSeparatorsAndNumbersDepthFi
   ASSERT_EQ(punch.Items().size(), 1u);
   EXPECT_EQ(std::u16string(punch.Items()[0].dwTypeData), u"Punch");
   EXPECT_EQ(punch.Items()[0].fMask, MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_TYPE);
+}
+
+// A paper menu whose trays come after a separator: while the printer
+// cannot be asked for its trays the tray entry adds nothing, and the
+// separator would end the drop-down.
+const char kTrayPaperMenu[] = R"(
+*Menu: MN_T099_PaperMenu
+{
+    *MenuItem: MI_T099_Staple
+    {
+        *Feature: StapleInMenu
+    }
+    *MenuSeparator: MS_T099_BeforeTrays
+    *MenuItem: MI_PaperInDevice
+    {
+        *Feature: PaperSize
+    }
+}
+)";
+
+class TrayPaperMenus : public controls_test::OnFinishingDetails {
+ protected:
+  TrayPaperMenus() : OnFinishingDetails(kTrayPaperMenu) {}
+};
+
+// A separator after which no entry shows an item ends nothing: it goes,
+// and the id it took is handed out again. With the trays reported it
+// stands between the staples and the tray papers.
+TEST_F(TrayPaperMenus, ASeparatorFollowedOnlyByEntriesWithoutItemsGoes) {
+  std::string query;
+  ASSERT_EQ(GetBidiQueryName(&model_->Data(), query), S_OK);
+  struct Case {
+    const char* bidi;
+    std::vector<UINT> types;
+  };
+  const Case cases[] = {{"Off", {MFT_STRING, MFT_STRING, MFT_STRING}},
+                        {"On", {MFT_STRING, MFT_STRING, MFT_STRING, MFT_SEPARATOR, MFT_STRING, MFT_STRING, MFT_STRING}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bidi);
+    model_->Set(query, c.bidi);
+    CCtrCreator creator(ui_, model_->Data());
+    std::unique_ptr<CMenuEntry> entry(creator.CreateMenuEntry(dialog_, kLayoutMenu, "MN_T099_PaperMenu", 1));
+    auto* menu = dynamic_cast<CMenu*>(entry.get());
+    ASSERT_NE(menu, nullptr);
+    std::vector<UINT> types;
+    for (auto& child : menu->GetEntries())
+      for (const MENUITEMINFOW& item : child->Items()) types.push_back(item.fType);
+    EXPECT_EQ(types, c.types);
+    EXPECT_EQ(menu->GetNextId(), 1 + 1 + c.types.size()) << "the menu's own item, then one id per item";
+  }
 }
 
 // The help context menu keeps a separator first and last; only the

@@ -91,7 +91,7 @@ TEST_F(TrayTexts, BracketsGoAroundNotesAndOnlyAroundWeightsForTypes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(pal::ToUtf8(c.text));
     std::u16string text = c.text;
-    StripBracketPart(model_.Data(), text, c.mode ? kTypeNoteBrackets : kSizeNoteBrackets, c.mode);
+    StripBracketText(model_.Data(), text, c.mode ? kTypeNoteBrackets : kSizeNoteBrackets, c.mode);
     EXPECT_EQ(text, c.expected);
   }
 }

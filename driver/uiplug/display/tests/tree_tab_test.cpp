@@ -285,6 +285,33 @@ TEST_F(TreeTabs, ConstraintLevelsDisableOrHideItemsAndMarkOptions) {
   EXPECT_EQ(params[2].Flags & OPTPF_HIDE, OPTPF_HIDE);
 }
 
+// An option shows what its level is now, whatever it showed before: a
+// hidden or dimmed option that the rules now only change (warnings not
+// shown) or warn about is selectable again, and one level replaces the
+// other.
+TEST_F(TreeTabs, AnOptionShowsOnlyItsCurrentLevel) {
+  TestTree& tree = Own();
+  LevelHandler levels;
+  tree.SetCstHandler(&levels);
+  struct Case {
+    ConstraintLevel before, after;
+    BYTE flags;  // of OPTPF_HIDE | OPTPF_DISABLED
+  };
+  const Case cases[] = {{kCstHide, kCstChange, 0},           {kCstDimout, kCstSelectionChange, 0},
+                        {kCstDimout, kCstSelection, 0},      {kCstHide, kCstDimout, OPTPF_DISABLED},
+                        {kCstDimout, kCstHide, OPTPF_HIDE},  {kCstHide, kCstNotAllow, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << " then " << c.after);
+    levels.options = {{"TreeList", "C", c.before}};
+    tree.RefreshItems();
+    levels.options = {{"TreeList", "C", c.after}};
+    EXPECT_TRUE(tree.RefreshItems()) << "the option's state changed";
+    EXPECT_EQ(Item("TreeList")->pOptType->pOptParam[2].Flags & (OPTPF_HIDE | OPTPF_DISABLED), c.flags);
+    levels.options.clear();
+    tree.RefreshItems();
+  }
+}
+
 // Without permission every item is disabled except Help and the buttons
 // that open a dialog; items at level 8 or above keep the flags their level
 // gives.
@@ -413,6 +440,53 @@ TEST_F(TreeTabs, TheSamplesAdvancedTabLooksAsItsGoldenPicture) {
   std::u16string duplex;
   ASSERT_TRUE(model_->Data().GetOptionDisplayName("Duplex", model_->Value("Duplex"), duplex));
   EXPECT_EQ(texts[1], u"2-Sided Printing: " + duplex);
+}
+
+// The page's push button under its subclass: any text set on it shows the
+// stored caption, and when it is shown it grows to fit that caption, where
+// it stands; a button large enough keeps its size.
+TEST(ButtonSubClass, TheButtonShowsTheStoredCaptionAndGrowsToFitItWhereItStands) {
+  ui::Reset();
+  HWND page = CreateWindowExW(0, u"#32770", u"Page", WS_POPUP, 40, 30, 400, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    int width, height;
+    bool grows;
+  };
+  const Case cases[] = {{20, 10, true}, {300, 60, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    HWND button = CreateWindowExW(0, u"Button", u"About", WS_CHILD | BS_PUSHBUTTON, 12, 16, c.width, c.height, page,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    CButtonSubClass subclass;
+    subclass.SetText(u"Settings for the whole tree...");
+    ASSERT_TRUE(subclass.Attach(button));
+    SetWindowTextW(button, u"About");
+    WCHAR text[64] = {};
+    GetWindowTextW(button, text, 64);
+    EXPECT_EQ(std::u16string(text), u"Settings for the whole tree...");
+    // Shown as Windows shows a window: the change of place it is asked
+    // about carries SWP_SHOWWINDOW.
+    SetWindowPos(button, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    RECT shown{};
+    GetWindowRect(button, &shown);
+    POINT corner{shown.left, shown.top};
+    ScreenToClient(page, &corner);
+    EXPECT_EQ(corner.x, 12) << "the button stays where it stands";
+    EXPECT_EQ(corner.y, 16);
+    const int width = shown.right - shown.left, height = shown.bottom - shown.top;
+    if (c.grows) {
+      EXPECT_GT(width, c.width);
+      EXPECT_GT(height, c.height);
+    } else {
+      EXPECT_EQ(width, c.width);
+      EXPECT_EQ(height, c.height);
+    }
+    DestroyWindow(button);
+  }
+  DestroyWindow(page);
+  ui::Reset();
 }
 
 // F1 on the tree opens the tab's topic with no item chosen; a right click
