@@ -349,7 +349,7 @@ TEST_F(MainMenuTest, ButtonsAndLinksLeaveTheirPagesWithTheirChoices) {
 
 // The USB set-up link shows only when the set-up data turns USB
 // installation off; the support tools link only with a driver creation tool
-// (the plain one, else the OSTREL one) of the user's language on the media.
+// (the plain one, else the OSTREL one) of the page's language on the media.
 TEST_F(MainMenuTest, LinksShowByTheSetUpData) {
   WriteFile(SetupFolder() / "Utility" / "DriverTool" / "drvtool_jp.exe", "MZ");
   WriteFile(SetupFolder() / "Utility" / "DriverTool" / "ostrel.exe", "MZ");
@@ -359,6 +359,7 @@ TEST_F(MainMenuTest, LinksShowByTheSetUpData) {
     LANGID lang;
     LanguageValueList tool, ostrel;
     bool usbLink, toolsLink;
+    const char* userLanguage = nullptr;  // Windows' own, when not the page's
   } const cases[] = {
       {"USB installation on, no tool", 1, 1033, {}, {}, false, false},
       {"USB installation off", 0, 1033, {}, {}, true, false},
@@ -368,12 +369,14 @@ TEST_F(MainMenuTest, LinksShowByTheSetUpData) {
        false},
       {"the OSTREL tool when the plain one is missing", 1, 1033, {{0, u"missing.exe"}},
        {{0, u"Utility\\DriverTool\\ostrel.exe"}}, false, true},
+      {"the page's language, not Windows'", 1, 1033,
+       {{0, u"Utility\\DriverTool\\drvtool_jp.exe"}, {1041, u"missing.exe"}}, {}, false, true, "1041"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pal::ui::Reset();
     app_.m_wUILangID = c.lang;
-    pal::SetSetting("language", c.lang == 1041 ? "1041" : "1033");
+    pal::SetSetting("language", c.userLanguage ? c.userLanguage : c.lang == 1041 ? "1041" : "1033");
     gINIFile->m_bUsbInstallation = c.usbInstallation;
     Model().m_vecDriverCreateToolPath = c.tool;
     Model().m_vecDriverCreateToolPathOstrel = c.ostrel;

@@ -59,9 +59,9 @@ std::u16string QuickSetupContents(const ModelSettings& model, LANGID lang) {
   return contents;
 }
 
-bool HasDriverCreationTool(const ModelSettings& model, const std::u16string& programDir) {
-  return ExistsBelow(programDir, UserLanguageEntry(model.m_vecDriverCreateToolPath)) ||
-         ExistsBelow(programDir, UserLanguageEntry(model.m_vecDriverCreateToolPathOstrel));
+bool HasDriverCreationTool(const ModelSettings& model, const std::u16string& programDir, LANGID lang) {
+  return ExistsBelow(programDir, LanguageEntry(model.m_vecDriverCreateToolPath, lang)) ||
+         ExistsBelow(programDir, LanguageEntry(model.m_vecDriverCreateToolPathOstrel, lang));
 }
 
 BEGIN_MESSAGE_MAP(CMainMenuDlg, CWizardPage)
@@ -140,7 +140,7 @@ void CMainMenuDlg::LayoutControls() {
   }
   const ModelSettings* model = CurrentSetupModel();
   const std::u16string programDir = app && !app->m_strProgramDir.empty() ? app->m_strProgramDir : GetModuleDirectory();
-  if (!model || !HasDriverCreationTool(*model, programDir)) ShowAndEnable(m_supportTools, false);
+  if (!model || !HasDriverCreationTool(*model, programDir, m_wLangID)) ShowAndEnable(m_supportTools, false);
 }
 
 void CMainMenuDlg::InitControlTexts() {

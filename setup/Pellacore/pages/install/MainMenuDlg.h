@@ -73,5 +73,5 @@ class CMainMenuDlg : public CWizardPage {
 // model's software, each looked up by its key.
 std::u16string QuickSetupContents(const ModelSettings& model, LANGID lang);
 // Whether the support tools link stays: a driver creation tool (plain, else
-// the OSTREL one) of the user's language lies under the program folder.
-bool HasDriverCreationTool(const ModelSettings& model, const std::u16string& programDir);
+// the OSTREL one) of the page's language lies under the program folder.
+bool HasDriverCreationTool(const ModelSettings& model, const std::u16string& programDir, LANGID lang);
