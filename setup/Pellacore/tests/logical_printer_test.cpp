@@ -267,6 +267,56 @@ TEST_F(LogicalPrinterTest, InstallChecksNamesInOrderAndFocusesTheBoxAtFault) {
   }
 }
 
+// The parts of the checks over the rows; an unshared row's share name,
+// which Install empties, meets nothing.
+TEST_F(LogicalPrinterTest, NameChecksLookAtTheRowsTheyName) {
+  struct Case {
+    const char* what;
+    std::vector<std::u16string> names, shares;
+    std::vector<int> flags;
+    bool namesValid, sharesValid, anyShared, repeatedNames;
+    std::vector<bool> repeatedShares;  // per row
+  } const cases[] = {
+      {"two free rows", {u"Lumeno A", u"Lumeno B"}, {u"A", u"B"}, {0, 1}, true, true, true, false, {false, false}},
+      {"names differ in case only", {u"Lumeno A", u"LUMENO a"}, {u"A", u"B"}, {0, 0}, true, true, false, true,
+       {false, false}},
+      {"a bad name in the second row", {u"Lumeno A", u"Lumeno;B"}, {u"A", u"B"}, {0, 0}, false, true, false, false,
+       {false, false}},
+      {"a bad share name, unshared", {u"Lumeno A"}, {u"Bad/Share"}, {0}, true, true, false, false, {false}},
+      {"a bad share name, shared", {u"Lumeno A"}, {u"Bad/Share"}, {1}, true, false, true, false, {false}},
+      {"share meets a later shared share", {u"Lumeno A", u"Lumeno B"}, {u"Same", u"SAME"}, {1, 1}, true, true, true,
+       false, {true, false}},
+      {"share meets a later unshared share", {u"Lumeno A", u"Lumeno B"}, {u"Same", u"same"}, {1, 0}, true, true, true,
+       false, {false, false}},
+      {"share meets a later printer name", {u"Lumeno A", u"Lumeno B"}, {u"lumeno b", u"B"}, {1, 0}, true, true, true,
+       false, {true, false}},
+      {"share meets an earlier printer name", {u"Lumeno A", u"Lumeno B"}, {u"A", u"Lumeno A"}, {0, 1}, true, true,
+       true, false, {false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pal::ui::Reset();
+    app_.m_vecInstallPrinters.clear();
+    app_.m_vecTargetDevices.clear();
+    for (size_t i = 0; i < c.names.size(); ++i) AddQueue(u"Orbel Lumeno 4200", u"IP_192.168.0.5");
+    Run({pal::ui::Call([&](HWND window) {
+           Dlg* page = PageOf(window);
+           ASSERT_NE(page, nullptr);
+           for (size_t i = 0; i < c.names.size(); ++i)
+             install_pages::CopyField(app_.m_vecInstallPrinters[i].m_szModelName, c.names[i]);
+           page->m_arrShareNames = c.shares;
+           page->m_arrShareFlags = c.flags;
+           EXPECT_EQ(page->ArePrinterNamesValid(), c.namesValid);
+           EXPECT_EQ(page->AreShareNamesValid(), c.sharesValid);
+           EXPECT_EQ(page->IsAnyPrinterShared(), c.anyShared);
+           EXPECT_EQ(page->HasDuplicatePrinterNames(), c.repeatedNames);
+           for (size_t i = 0; i < c.names.size(); ++i)
+             EXPECT_EQ(page->HasDuplicateShareNames(i), c.repeatedShares[i]) << i;
+         }),
+         End()});
+  }
+}
+
 // A renamed, shared queue: Install hands the name, the share switch and the
 // per-row share names to the install worker and opens the progress page.
 TEST_F(LogicalPrinterTest, InstallHandsNamesAndSharesToTheWorker) {
