@@ -243,7 +243,7 @@ bool CPellacoreApp::StartUp() {
   }
   SkinUiLangId = m_wUILangID;
 
-  if (m_nFirstPage == 3 && !IsUserAdmin()) {
+  if (m_nFirstPage == 3 && !IsUserAdministrator()) {
     ShowLocalizedMessageBox(m_wUILangID, nullptr, u"MSG_ERR_NOT_ADMIN", MSG_ERR_NOT_ADMIN, u"IDS_ERR_TITLE",
                             IDS_ERR_TITLE, 0, 0, 40);
     m_flow = 0;
