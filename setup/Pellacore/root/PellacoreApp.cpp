@@ -13,6 +13,7 @@
 #include "lang/resource.h"
 #include "log/InstallerLog.h"
 #include "pages/TemplateDlg.h"
+#include "pages/install/MainMenuDlg.h"
 #include "pal/com.h"
 #include "pal/controls.h"
 #include "pal/files.h"
@@ -248,6 +249,12 @@ bool CPellacoreApp::StartUp() {
                             IDS_ERR_TITLE, 0, 0, 40);
     m_flow = 0;
     m_nFirstPage = 8;
+  }
+  // The driver button's elevated copy: the drivers the button chose in the
+  // copy that started this one.
+  if (command.m_nStartPage == 3 && m_nFirstPage == 3 && m_flow == 0) {
+    if (m_vecInstallPdl.empty()) m_vecInstallPdl.push_back(0);
+    m_vecInstallPdl[0] = DriverButtonPdl(m_bWebPack);
   }
   return true;
 }

@@ -562,6 +562,32 @@ TEST_F(ElevationTest, ElevatedQuickSetupCopyGoesFromTheLicenceToTheSearch) {
   EXPECT_EQ(app.m_bInstallScannerDriver, 1);
 }
 
+// The elevated copy of the driver button installs the model's drivers, as
+// an administrator's main menu leaves them: a model with one driver kind
+// passes no driver selection on its way to the installation.
+TEST_F(ElevationTest, ElevatedDriverCopyInstallsTheModelsDrivers) {
+  pal::SetSetting("administrator", "yes");
+  pal::testing::SetCommandLine(std::u16string(u"setuphost.exe ") + CMainMenuDlg::kDriverWord);
+  std::string ini;
+  {
+    std::ifstream in(SetupIni(), std::ios::binary);
+    ini.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // The current model, Lumeno 4100, with the PostScript driver alone.
+  ini.replace(ini.find("PDL=PCL,FAX"), 11, "PDL=PS_COLOR");
+  ini.replace(ini.find("SupportScan=USB"), 15, "SupportScan=OFF");
+  WriteSetupIni(ini);
+  CPellacoreApp app;
+  std::vector<DWORD> onLauncher;
+  pal::ui::Queue(pal::ui::Click(CLicenseAgreementDlg::kAcceptId));
+  pal::ui::Queue(pal::ui::Click(CLicenseAgreementDlg::kNextId));
+  pal::ui::Queue(pal::ui::Call([&](HWND) { onLauncher = app.m_vecInstallPdl; }));
+  pal::ui::Queue(End(0));
+  app.InitInstance();
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{3, 16}));
+  EXPECT_EQ(onLauncher, std::vector<DWORD>{PDL_PS_COLOR});
+}
+
 // ---------------------------------------------------- licence agreement --
 
 class LicenceTest : public InstallChoicesTest {

@@ -64,6 +64,12 @@ bool HasDriverCreationTool(const ModelSettings& model, const std::u16string& pro
          ExistsBelow(programDir, LanguageEntry(model.m_vecDriverCreateToolPathOstrel, lang));
 }
 
+DWORD DriverButtonPdl(BOOL webPack) {
+  if (webPack) return gINIFile ? gINIFile->m_dwWebPackPdl : 0;
+  const ModelSettings* model = CurrentSetupModel();
+  return model ? model->m_dwPdl : 0;
+}
+
 BEGIN_MESSAGE_MAP(CMainMenuDlg, CWizardPage)
 ON_BN_CLICKED(CMainMenuDlg::kQuickSetupId, OnQuickSetup)
 ON_BN_CLICKED(CMainMenuDlg::kDriverId, OnDriver)
@@ -256,10 +262,8 @@ void CMainMenuDlg::OnDriver() {
   if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(1);
   app->m_flow = 14;
   Relaunch(kDriverWord);
-  const ModelSettings* model = CurrentSetupModel();
-  const DWORD kinds = app->m_bWebPack ? (gINIFile ? gINIFile->m_dwWebPackPdl : 0) : (model ? model->m_dwPdl : 0);
   if (app->m_vecInstallPdl.empty()) app->m_vecInstallPdl.push_back(0);
-  app->m_vecInstallPdl[0] = kinds;
+  app->m_vecInstallPdl[0] = DriverButtonPdl(app->m_bWebPack);
 }
 
 void CMainMenuDlg::OnSoftware() {
