@@ -484,6 +484,11 @@ class ElevationTest : public ProgramMediaTest {
     if (pid) ::kill(static_cast<pid_t>(pid), SIGTERM);
   }
   bool LogGets(const std::string& text) const { return InstallerLogGets(text); }
+  // The media's set-up INI as it stands.
+  std::string SetupIniText() const {
+    std::ifstream in(SetupIni(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 };
 
 // A standard user's installation buttons end this instance's wizard and
@@ -542,11 +547,7 @@ TEST_F(ElevationTest, ElevatedQuickSetupCopyGoesFromTheLicenceToTheSearch) {
   pal::SetSetting("administrator", "yes");
   pal::testing::SetCommandLine(std::u16string(u"setuphost.exe ") + CMainMenuDlg::kOneClickWord);
   // The current model: Lumeno 4100 quick-sets PCL; its scanner joins.
-  std::string ini;
-  {
-    std::ifstream in(SetupIni(), std::ios::binary);
-    ini.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string ini = SetupIniText();
   ini.replace(ini.find("QS_Scan=0"), 9, "QS_Scan=1");
   WriteSetupIni(ini);
   CPellacoreApp app;
@@ -568,11 +569,7 @@ TEST_F(ElevationTest, ElevatedQuickSetupCopyGoesFromTheLicenceToTheSearch) {
 TEST_F(ElevationTest, ElevatedDriverCopyInstallsTheModelsDrivers) {
   pal::SetSetting("administrator", "yes");
   pal::testing::SetCommandLine(std::u16string(u"setuphost.exe ") + CMainMenuDlg::kDriverWord);
-  std::string ini;
-  {
-    std::ifstream in(SetupIni(), std::ios::binary);
-    ini.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string ini = SetupIniText();
   // The current model, Lumeno 4100, with the PostScript driver alone.
   ini.replace(ini.find("PDL=PCL,FAX"), 11, "PDL=PS_COLOR");
   ini.replace(ini.find("SupportScan=USB"), 15, "SupportScan=OFF");

@@ -61,6 +61,18 @@ class LogicalPrinterTest : public QueuePageTest {
     std::u16string clean = port.substr(0, port.find(u"/Manual"));
     app_.m_vecTargetDevices.push_back(Record(model, clean, unc));
   }
+  // A fresh run with `count` queues of one model on one port.
+  void QueueRows(size_t count) {
+    pal::ui::Reset();
+    app_.m_vecInstallPrinters.clear();
+    app_.m_vecTargetDevices.clear();
+    for (size_t i = 0; i < count; ++i) AddQueue(u"Orbel Lumeno 4200", u"IP_192.168.0.5");
+  }
+  // The rows' printer names, as the name box leaves them.
+  void RenameRows(const std::vector<std::u16string>& names) {
+    for (size_t i = 0; i < names.size(); ++i)
+      install_pages::CopyField(app_.m_vecInstallPrinters[i].m_szModelName, names[i]);
+  }
   using QueuePageTest::Run;
   LONG Run(std::vector<pal::ui::Step> steps) { return Run(40, std::move(steps)); }
   static Dlg* PageOf(HWND window) { return dynamic_cast<Dlg*>(CWnd::FromHandlePermanent(window)); }
@@ -235,18 +247,14 @@ TEST_F(LogicalPrinterTest, InstallChecksNamesInOrderAndFocusesTheBoxAtFault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pal::ui::Reset();
-    app_.m_vecInstallPrinters.clear();
-    app_.m_vecTargetDevices.clear();
-    for (size_t i = 0; i < c.names.size(); ++i) AddQueue(u"Orbel Lumeno 4200", u"IP_192.168.0.5");
+    QueueRows(c.names.size());
     std::u16string message;
     int focus = 0;
     bool passed = false, stayed = false;
     Run({pal::ui::Call([&](HWND window) {
            Dlg* page = PageOf(window);
            ASSERT_NE(page, nullptr);
-           for (size_t i = 0; i < c.names.size(); ++i)
-             install_pages::CopyField(app_.m_vecInstallPrinters[i].m_szModelName, c.names[i]);
+           RenameRows(c.names);
            for (size_t i = 0; i < c.shares.size(); ++i) page->m_arrShareNames[i] = c.shares[i];
            page->m_arrShareFlags = c.flags;
            EnableWindow(GetDlgItem(window, Dlg::kShareNameId), TRUE);  // as a shared row's check makes it
@@ -295,15 +303,11 @@ TEST_F(LogicalPrinterTest, NameChecksLookAtTheRowsTheyName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pal::ui::Reset();
-    app_.m_vecInstallPrinters.clear();
-    app_.m_vecTargetDevices.clear();
-    for (size_t i = 0; i < c.names.size(); ++i) AddQueue(u"Orbel Lumeno 4200", u"IP_192.168.0.5");
+    QueueRows(c.names.size());
     Run({pal::ui::Call([&](HWND window) {
            Dlg* page = PageOf(window);
            ASSERT_NE(page, nullptr);
-           for (size_t i = 0; i < c.names.size(); ++i)
-             install_pages::CopyField(app_.m_vecInstallPrinters[i].m_szModelName, c.names[i]);
+           RenameRows(c.names);
            page->m_arrShareNames = c.shares;
            page->m_arrShareFlags = c.flags;
            EXPECT_EQ(page->ArePrinterNamesValid(), c.namesValid);
