@@ -124,10 +124,10 @@ class CPellacoreApp : public CWinAppEx {
   std::map<int, int> m_mapListChecks;
   BOOL m_bRestoreListChecks = 0;
   LONG m_nPrinterListMode = 0;
-  // The one-click results and the wireless guide pages: the support tool's
-  // relaunch flag, the Back of the connection-method page to the Wi-Fi
-  // status page (the printer name they choose is m_strPrinterName above).
-  BOOL m_bSupportToolRelaunch = 0;
+  // The Back of the connection-method page to the Wi-Fi status page (the
+  // printer name the one-click results choose is m_strPrinterName above).
+  // The pages that lead back to the support tools clear
+  // m_bStartedForSupportTool, so that they open no tool by themselves again.
   BOOL m_bBackToPreviousPage = 0;
   // The device set-up flows: the set-up kind (1 fax, 2 IP, 3 wireless over
   // USB; 4 fax, 5 IP, 6 wireless over the network), the IP mode the

@@ -239,7 +239,7 @@ void CTemplateDlg::OnExitConfirmResult(int result) {
   }
 }
 
-BOOL IsUserAdmin() {
+BOOL IsUserAdministrator() {
   SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
   PSID admins = nullptr;
   if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
@@ -254,7 +254,7 @@ BOOL IsUserAdmin() {
 int RelaunchElevated(CTemplateDlg* page, const std::u16string& word, LONG code) {
   CPellacoreApp* app = GetPellacoreApp();
   if (!page || !app) return 3;
-  if (IsUserAdmin()) {
+  if (IsUserAdministrator()) {
     page->m_nNextPage = code;
     page->SaveWindowPlacement();
     page->UXStyle::CUXDialog::OnOK();

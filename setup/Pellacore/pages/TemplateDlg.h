@@ -97,8 +97,9 @@ class CTemplateDlg : public UXStyle::CUXDialog {
 // unknown.
 int RelaunchElevated(CTemplateDlg* page, const std::u16string& word, LONG code);
 // TRUE when the calling thread's token is a member of the built-in
-// Administrators group; FALSE when the SID cannot be built.
-BOOL IsUserAdmin();
+// Administrators group; FALSE when the SID cannot be built or the
+// membership cannot be asked. The one administrator test of the installer.
+BOOL IsUserAdministrator();
 // One localised combo-box entry with its item data; an empty text adds none.
 void AddLocalizedComboItem(UINT stringId, HWND comboBox, const CTemplateDlg* page, DWORD_PTR itemData);
 // Repaints the page's static controls.

@@ -13,6 +13,7 @@
 #include "lang/resource.h"
 #include "log/InstallerLog.h"
 #include "pages/TemplateDlg.h"
+#include "pages/install/MainMenuDlg.h"
 #include "pal/com.h"
 #include "pal/controls.h"
 #include "pal/files.h"
@@ -243,11 +244,17 @@ bool CPellacoreApp::StartUp() {
   }
   SkinUiLangId = m_wUILangID;
 
-  if (m_nFirstPage == 3 && !IsUserAdmin()) {
+  if (m_nFirstPage == 3 && !IsUserAdministrator()) {
     ShowLocalizedMessageBox(m_wUILangID, nullptr, u"MSG_ERR_NOT_ADMIN", MSG_ERR_NOT_ADMIN, u"IDS_ERR_TITLE",
                             IDS_ERR_TITLE, 0, 0, 40);
     m_flow = 0;
     m_nFirstPage = 8;
+  }
+  // The driver button's elevated copy: the drivers the button chose in the
+  // copy that started this one.
+  if (command.m_nStartPage == 3 && m_nFirstPage == 3 && m_flow == 0) {
+    if (m_vecInstallPdl.empty()) m_vecInstallPdl.push_back(0);
+    m_vecInstallPdl[0] = DriverButtonPdl(m_bWebPack);
   }
   return true;
 }

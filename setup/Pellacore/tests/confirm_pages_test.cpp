@@ -405,7 +405,7 @@ TEST_F(ConfirmPagesTest, CompletionPageEndsOrRepeats) {
   std::u16string text;
   bool repeatShown = false;
   app_.m_flow = 10;
-  app_.m_bSupportToolRelaunch = 1;
+  app_.m_bStartedForSupportTool = 1;
   EXPECT_EQ(RunPage(34,
                     {pal::ui::Call([&](HWND w) {
                        text = ItemTextOf(w, Complete::kTextId);
@@ -418,7 +418,7 @@ TEST_F(ConfirmPagesTest, CompletionPageEndsOrRepeats) {
   EXPECT_NE(text.find(u"by itself"), std::u16string::npos);
   EXPECT_TRUE(repeatShown);
   EXPECT_EQ(app_.m_flow, 0);
-  EXPECT_EQ(app_.m_bSupportToolRelaunch, 0);
+  EXPECT_EQ(app_.m_bStartedForSupportTool, 0);
 
   pal::ui::Reset();
   app_.m_flow = 10;

@@ -349,7 +349,7 @@ TEST_F(MainMenuTest, ButtonsAndLinksLeaveTheirPagesWithTheirChoices) {
 
 // The USB set-up link shows only when the set-up data turns USB
 // installation off; the support tools link only with a driver creation tool
-// (the plain one, else the OSTREL one) of the user's language on the media.
+// (the plain one, else the OSTREL one) of the page's language on the media.
 TEST_F(MainMenuTest, LinksShowByTheSetUpData) {
   WriteFile(SetupFolder() / "Utility" / "DriverTool" / "drvtool_jp.exe", "MZ");
   WriteFile(SetupFolder() / "Utility" / "DriverTool" / "ostrel.exe", "MZ");
@@ -359,6 +359,7 @@ TEST_F(MainMenuTest, LinksShowByTheSetUpData) {
     LANGID lang;
     LanguageValueList tool, ostrel;
     bool usbLink, toolsLink;
+    const char* userLanguage = nullptr;  // Windows' own, when not the page's
   } const cases[] = {
       {"USB installation on, no tool", 1, 1033, {}, {}, false, false},
       {"USB installation off", 0, 1033, {}, {}, true, false},
@@ -368,12 +369,14 @@ TEST_F(MainMenuTest, LinksShowByTheSetUpData) {
        false},
       {"the OSTREL tool when the plain one is missing", 1, 1033, {{0, u"missing.exe"}},
        {{0, u"Utility\\DriverTool\\ostrel.exe"}}, false, true},
+      {"the page's language, not Windows'", 1, 1033,
+       {{0, u"Utility\\DriverTool\\drvtool_jp.exe"}, {1041, u"missing.exe"}}, {}, false, true, "1041"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pal::ui::Reset();
     app_.m_wUILangID = c.lang;
-    pal::SetSetting("language", c.lang == 1041 ? "1041" : "1033");
+    pal::SetSetting("language", c.userLanguage ? c.userLanguage : c.lang == 1041 ? "1041" : "1033");
     gINIFile->m_bUsbInstallation = c.usbInstallation;
     Model().m_vecDriverCreateToolPath = c.tool;
     Model().m_vecDriverCreateToolPathOstrel = c.ostrel;
@@ -481,6 +484,11 @@ class ElevationTest : public ProgramMediaTest {
     if (pid) ::kill(static_cast<pid_t>(pid), SIGTERM);
   }
   bool LogGets(const std::string& text) const { return InstallerLogGets(text); }
+  // The media's set-up INI as it stands.
+  std::string SetupIniText() const {
+    std::ifstream in(SetupIni(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 };
 
 // A standard user's installation buttons end this instance's wizard and
@@ -539,11 +547,7 @@ TEST_F(ElevationTest, ElevatedQuickSetupCopyGoesFromTheLicenceToTheSearch) {
   pal::SetSetting("administrator", "yes");
   pal::testing::SetCommandLine(std::u16string(u"setuphost.exe ") + CMainMenuDlg::kOneClickWord);
   // The current model: Lumeno 4100 quick-sets PCL; its scanner joins.
-  std::string ini;
-  {
-    std::ifstream in(SetupIni(), std::ios::binary);
-    ini.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string ini = SetupIniText();
   ini.replace(ini.find("QS_Scan=0"), 9, "QS_Scan=1");
   WriteSetupIni(ini);
   CPellacoreApp app;
@@ -557,6 +561,28 @@ TEST_F(ElevationTest, ElevatedQuickSetupCopyGoesFromTheLicenceToTheSearch) {
   EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{3, 5}));
   EXPECT_EQ(app.m_vecInstallPdl, std::vector<DWORD>{PDL_PCL});
   EXPECT_EQ(app.m_bInstallScannerDriver, 1);
+}
+
+// The elevated copy of the driver button installs the model's drivers, as
+// an administrator's main menu leaves them: a model with one driver kind
+// passes no driver selection on its way to the installation.
+TEST_F(ElevationTest, ElevatedDriverCopyInstallsTheModelsDrivers) {
+  pal::SetSetting("administrator", "yes");
+  pal::testing::SetCommandLine(std::u16string(u"setuphost.exe ") + CMainMenuDlg::kDriverWord);
+  std::string ini = SetupIniText();
+  // The current model, Lumeno 4100, with the PostScript driver alone.
+  ini.replace(ini.find("PDL=PCL,FAX"), 11, "PDL=PS_COLOR");
+  ini.replace(ini.find("SupportScan=USB"), 15, "SupportScan=OFF");
+  WriteSetupIni(ini);
+  CPellacoreApp app;
+  std::vector<DWORD> onLauncher;
+  pal::ui::Queue(pal::ui::Click(CLicenseAgreementDlg::kAcceptId));
+  pal::ui::Queue(pal::ui::Click(CLicenseAgreementDlg::kNextId));
+  pal::ui::Queue(pal::ui::Call([&](HWND) { onLauncher = app.m_vecInstallPdl; }));
+  pal::ui::Queue(End(0));
+  app.InitInstance();
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{3, 16}));
+  EXPECT_EQ(onLauncher, std::vector<DWORD>{PDL_PS_COLOR});
 }
 
 // ---------------------------------------------------- licence agreement --

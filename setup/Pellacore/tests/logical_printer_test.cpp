@@ -61,6 +61,18 @@ class LogicalPrinterTest : public QueuePageTest {
     std::u16string clean = port.substr(0, port.find(u"/Manual"));
     app_.m_vecTargetDevices.push_back(Record(model, clean, unc));
   }
+  // A fresh run with `count` queues of one model on one port.
+  void QueueRows(size_t count) {
+    pal::ui::Reset();
+    app_.m_vecInstallPrinters.clear();
+    app_.m_vecTargetDevices.clear();
+    for (size_t i = 0; i < count; ++i) AddQueue(u"Orbel Lumeno 4200", u"IP_192.168.0.5");
+  }
+  // The rows' printer names, as the name box leaves them.
+  void RenameRows(const std::vector<std::u16string>& names) {
+    for (size_t i = 0; i < names.size(); ++i)
+      install_pages::CopyField(app_.m_vecInstallPrinters[i].m_szModelName, names[i]);
+  }
   using QueuePageTest::Run;
   LONG Run(std::vector<pal::ui::Step> steps) { return Run(40, std::move(steps)); }
   static Dlg* PageOf(HWND window) { return dynamic_cast<Dlg*>(CWnd::FromHandlePermanent(window)); }
@@ -235,18 +247,14 @@ TEST_F(LogicalPrinterTest, InstallChecksNamesInOrderAndFocusesTheBoxAtFault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    pal::ui::Reset();
-    app_.m_vecInstallPrinters.clear();
-    app_.m_vecTargetDevices.clear();
-    for (size_t i = 0; i < c.names.size(); ++i) AddQueue(u"Orbel Lumeno 4200", u"IP_192.168.0.5");
+    QueueRows(c.names.size());
     std::u16string message;
     int focus = 0;
     bool passed = false, stayed = false;
     Run({pal::ui::Call([&](HWND window) {
            Dlg* page = PageOf(window);
            ASSERT_NE(page, nullptr);
-           for (size_t i = 0; i < c.names.size(); ++i)
-             install_pages::CopyField(app_.m_vecInstallPrinters[i].m_szModelName, c.names[i]);
+           RenameRows(c.names);
            for (size_t i = 0; i < c.shares.size(); ++i) page->m_arrShareNames[i] = c.shares[i];
            page->m_arrShareFlags = c.flags;
            EnableWindow(GetDlgItem(window, Dlg::kShareNameId), TRUE);  // as a shared row's check makes it
@@ -264,6 +272,52 @@ TEST_F(LogicalPrinterTest, InstallChecksNamesInOrderAndFocusesTheBoxAtFault) {
       EXPECT_EQ(focus, c.focus);
       EXPECT_TRUE(stayed);
     }
+  }
+}
+
+// The parts of the checks over the rows; an unshared row's share name,
+// which Install empties, meets nothing.
+TEST_F(LogicalPrinterTest, NameChecksLookAtTheRowsTheyName) {
+  struct Case {
+    const char* what;
+    std::vector<std::u16string> names, shares;
+    std::vector<int> flags;
+    bool namesValid, sharesValid, anyShared, repeatedNames;
+    std::vector<bool> repeatedShares;  // per row
+  } const cases[] = {
+      {"two free rows", {u"Lumeno A", u"Lumeno B"}, {u"A", u"B"}, {0, 1}, true, true, true, false, {false, false}},
+      {"names differ in case only", {u"Lumeno A", u"LUMENO a"}, {u"A", u"B"}, {0, 0}, true, true, false, true,
+       {false, false}},
+      {"a bad name in the second row", {u"Lumeno A", u"Lumeno;B"}, {u"A", u"B"}, {0, 0}, false, true, false, false,
+       {false, false}},
+      {"a bad share name, unshared", {u"Lumeno A"}, {u"Bad/Share"}, {0}, true, true, false, false, {false}},
+      {"a bad share name, shared", {u"Lumeno A"}, {u"Bad/Share"}, {1}, true, false, true, false, {false}},
+      {"share meets a later shared share", {u"Lumeno A", u"Lumeno B"}, {u"Same", u"SAME"}, {1, 1}, true, true, true,
+       false, {true, false}},
+      {"share meets a later unshared share", {u"Lumeno A", u"Lumeno B"}, {u"Same", u"same"}, {1, 0}, true, true, true,
+       false, {false, false}},
+      {"share meets a later printer name", {u"Lumeno A", u"Lumeno B"}, {u"lumeno b", u"B"}, {1, 0}, true, true, true,
+       false, {true, false}},
+      {"share meets an earlier printer name", {u"Lumeno A", u"Lumeno B"}, {u"A", u"Lumeno A"}, {0, 1}, true, true,
+       true, false, {false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QueueRows(c.names.size());
+    Run({pal::ui::Call([&](HWND window) {
+           Dlg* page = PageOf(window);
+           ASSERT_NE(page, nullptr);
+           RenameRows(c.names);
+           page->m_arrShareNames = c.shares;
+           page->m_arrShareFlags = c.flags;
+           EXPECT_EQ(page->ArePrinterNamesValid(), c.namesValid);
+           EXPECT_EQ(page->AreShareNamesValid(), c.sharesValid);
+           EXPECT_EQ(page->IsAnyPrinterShared(), c.anyShared);
+           EXPECT_EQ(page->HasDuplicatePrinterNames(), c.repeatedNames);
+           for (size_t i = 0; i < c.names.size(); ++i)
+             EXPECT_EQ(page->HasDuplicateShareNames(i), c.repeatedShares[i]) << i;
+         }),
+         End()});
   }
 }
 

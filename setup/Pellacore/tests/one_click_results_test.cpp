@@ -302,7 +302,7 @@ TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
     app_.m_flow = c.flow;
     app_.m_flowInstall = c.flowInstall;
     app_.m_bInstallScannerDriver = 1;
-    app_.m_bSupportToolRelaunch = 1;
+    app_.m_bStartedForSupportTool = 1;
     app_.m_strPrinterName.clear();
     FoundDevice(c.model);
     if (c.model.empty()) app_.m_vecDevices.clear();
@@ -311,7 +311,7 @@ TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
     EXPECT_EQ(pal::ToUtf8(app_.m_strPrinterName), pal::ToUtf8(c.printerName));
     EXPECT_EQ(app_.m_flow, c.flowAfter);
     if (c.next == 10) {
-      EXPECT_EQ(app_.m_bSupportToolRelaunch, 0);
+      EXPECT_EQ(app_.m_bStartedForSupportTool, 0);
     }
   }
 }

@@ -75,12 +75,12 @@ TEST_F(WirelessGuideTest, ButtonsChooseTheNextPageAndTheirFlags) {
     pal::ui::Reset();
     pal::ui::SetIdleTime(20000);
     app_.m_flow = c.flow;
-    app_.m_bSupportToolRelaunch = 1;
+    app_.m_bStartedForSupportTool = 1;
     app_.m_bBackToPreviousPage = 0;
     app_.m_bDeviceFound = 7;
     EXPECT_EQ(Run(c.code, {pal::ui::Click(c.button)}), c.next);
     EXPECT_EQ(app_.m_flow, c.flowAfter);
-    EXPECT_EQ(app_.m_bSupportToolRelaunch, c.relaunch);
+    EXPECT_EQ(app_.m_bStartedForSupportTool, c.relaunch);
     EXPECT_EQ(app_.m_bBackToPreviousPage, c.backToPrevious);
     EXPECT_EQ(app_.m_bDeviceFound, c.deviceFound);
   }

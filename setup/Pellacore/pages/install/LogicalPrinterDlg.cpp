@@ -325,10 +325,65 @@ void CLogicalPrinterDlg::OnBnClickedCheckDefault() {
   }
 }
 
+namespace {
+
+std::vector<std::u16string> RowNames() {
+  std::vector<std::u16string> names;
+  if (const CPellacoreApp* app = GetPellacoreApp())
+    for (const DeviceRecord& r : app->m_vecInstallPrinters) names.emplace_back(r.m_szModelName);
+  return names;
+}
+
+}  // namespace
+
+std::u16string CLogicalPrinterDlg::RowShareName(size_t row) const {
+  return row < m_arrShareNames.size() ? m_arrShareNames[row] : std::u16string();
+}
+
+bool CLogicalPrinterDlg::IsRowShared(size_t row) const {
+  return row < m_arrShareFlags.size() && m_arrShareFlags[row] == 1;
+}
+
+bool CLogicalPrinterDlg::ArePrinterNamesValid() const {
+  for (const std::u16string& name : RowNames())
+    if (!IsValidPrinterName(name)) return false;
+  return true;
+}
+
+bool CLogicalPrinterDlg::AreShareNamesValid() const {
+  const size_t rows = RowNames().size();
+  for (size_t i = 0; i < rows; ++i)
+    if (IsRowShared(i) && !IsValidShareName(RowShareName(i))) return false;
+  return true;
+}
+
+bool CLogicalPrinterDlg::IsAnyPrinterShared() const {
+  const size_t rows = RowNames().size();
+  for (size_t i = 0; i < rows; ++i)
+    if (IsRowShared(i)) return true;
+  return false;
+}
+
+bool CLogicalPrinterDlg::HasDuplicatePrinterNames() const {
+  const std::vector<std::u16string> names = RowNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    for (size_t j = i + 1; j < names.size(); ++j)
+      if (SameNonEmpty(names[i], names[j])) return true;
+  return false;
+}
+
+// An unshared row's share name is emptied by Install, so only shared rows'
+// share names can meet.
+bool CLogicalPrinterDlg::HasDuplicateShareNames(size_t row) const {
+  const std::vector<std::u16string> names = RowNames();
+  const std::u16string share = RowShareName(row);
+  for (size_t j = row + 1; j < names.size(); ++j)
+    if ((IsRowShared(j) && SameNonEmpty(share, RowShareName(j))) || SameNonEmpty(share, names[j])) return true;
+  return false;
+}
+
 bool CLogicalPrinterDlg::ValidatePrinterSettings() {
-  const CPellacoreApp* app = GetPellacoreApp();
-  if (!app) return true;
-  const auto& rows = app->m_vecInstallPrinters;
+  if (!GetPellacoreApp()) return true;
   std::vector<std::u16string> installed;
   EnumLocalPrinterNames(installed);
   const std::u16string copyWord = Text(u"MSG_COPY", MSG_COPY);
@@ -336,57 +391,38 @@ bool CLogicalPrinterDlg::ValidatePrinterSettings() {
     std::u16string unused;
     return MakeUniquePrinterName(installed, name, unused, copyWord, FALSE) != FALSE;
   };
-  std::vector<std::u16string> names;
-  for (const DeviceRecord& r : rows) names.emplace_back(r.m_szModelName);
-  auto share = [&](size_t i) { return i < m_arrShareNames.size() ? m_arrShareNames[i] : std::u16string(); };
-  auto shared = [&](size_t i) { return i < m_arrShareFlags.size() && m_arrShareFlags[i] == 1; };
-  auto repeatedName = [&] {
-    for (size_t i = 0; i < names.size(); ++i)
-      for (size_t j = i + 1; j < names.size(); ++j)
-        if (SameNonEmpty(names[i], names[j])) return true;
-    return false;
-  };
-  // A shared row's share name meets a later shared row's share name or a
-  // later row's printer name.
-  auto repeatedShare = [&](size_t i) {
-    for (size_t j = i + 1; j < names.size(); ++j)
-      if ((shared(j) && SameNonEmpty(share(i), share(j))) || SameNonEmpty(share(i), names[j])) return true;
-    return false;
-  };
+  const std::vector<std::u16string> names = RowNames();
 
-  for (const auto& name : names)
-    if (!IsValidPrinterName(name)) {
-      ShowError(u"MSG_ERR_INCORRECT_PRINTERNAME", MSG_ERR_INCORRECT_PRINTERNAME, kNameId);
-      return false;
-    }
-  bool anyShared = false;
-  for (size_t i = 0; i < names.size(); ++i) anyShared = anyShared || shared(i);
-  if (!anyShared) {
+  if (!ArePrinterNamesValid()) {
+    ShowError(u"MSG_ERR_INCORRECT_PRINTERNAME", MSG_ERR_INCORRECT_PRINTERNAME, kNameId);
+    return false;
+  }
+  if (!IsAnyPrinterShared()) {
     for (const auto& name : names)
-      if (isInstalled(name) || repeatedName()) {
+      if (isInstalled(name) || HasDuplicatePrinterNames()) {
         ShowError(u"MSG_ERR_REPEAT_PRINTERNAME", MSG_ERR_REPEAT_PRINTERNAME, kNameId);
         return false;
       }
     return true;
   }
-  for (size_t i = 0; i < names.size(); ++i)
-    if (shared(i) && !IsValidShareName(share(i))) {
-      ShowError(u"MSG_ERR_INCORRECT_SHARENAME", MSG_ERR_INCORRECT_SHARENAME, kShareNameId);
-      return false;
-    }
+  if (!AreShareNamesValid()) {
+    ShowError(u"MSG_ERR_INCORRECT_SHARENAME", MSG_ERR_INCORRECT_SHARENAME, kShareNameId);
+    return false;
+  }
   for (size_t i = 0; i < names.size(); ++i) {
-    if (shared(i) && isInstalled(names[i]) && IsNetShareNameUsed(share(i))) {
+    if (IsRowShared(i) && isInstalled(names[i]) && IsNetShareNameUsed(RowShareName(i))) {
       ShowError(u"MSG_ERR_REPEAT_PRINTERNAME_SHARENAME", MSG_ERR_REPEAT_PRINTERNAME_SHARENAME, kNameId);
       return false;
     }
-    if (isInstalled(names[i]) || repeatedName()) {
+    if (isInstalled(names[i]) || HasDuplicatePrinterNames()) {
       ShowError(u"MSG_ERR_REPEAT_PRINTERNAME", MSG_ERR_REPEAT_PRINTERNAME, kNameId);
       return false;
     }
   }
   for (size_t i = 0; i < names.size(); ++i) {
-    if (!shared(i)) continue;
-    if (IsNetShareNameUsed(share(i)) || repeatedShare(i) || IsShareNameInUse(share(i)) || isInstalled(share(i))) {
+    if (!IsRowShared(i)) continue;
+    const std::u16string share = RowShareName(i);
+    if (IsNetShareNameUsed(share) || HasDuplicateShareNames(i) || IsShareNameInUse(share) || isInstalled(share)) {
       ShowError(u"MSG_ERR_REPEAT_SHARENAME", MSG_ERR_REPEAT_SHARENAME, kShareNameId);
       return false;
     }

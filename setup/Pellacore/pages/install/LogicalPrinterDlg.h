@@ -45,6 +45,18 @@ class CLogicalPrinterDlg : public CInstallPage {
   // The checks of Install in their order; false after the first failure
   // was shown.
   bool ValidatePrinterSettings();
+  // The parts of the checks, over the rows' install records, share names
+  // and share flags; names compare without case, empty ones never repeat.
+  // Every row's printer name keeps the printer name rules.
+  bool ArePrinterNamesValid() const;
+  // Every shared row's share name keeps the share name rules.
+  bool AreShareNamesValid() const;
+  bool IsAnyPrinterShared() const;
+  // Two rows have the same printer name.
+  bool HasDuplicatePrinterNames() const;
+  // The share name of the shared row `row` equals the share name of a later
+  // shared row or the printer name of any later row.
+  bool HasDuplicateShareNames(size_t row) const;
 
   std::vector<std::u16string> m_arrPrinterNames;
   std::vector<std::u16string> m_arrShareNames;
@@ -60,6 +72,8 @@ class CLogicalPrinterDlg : public CInstallPage {
   // Where Back leads; `warned` after the warning was confirmed.
   LONG BackTarget(bool warned) const;
   std::u16string BoxText(int id) const;
+  std::u16string RowShareName(size_t row) const;
+  bool IsRowShared(size_t row) const;
 
   afx_msg void OnShowWindow(BOOL show, UINT status);
   afx_msg void OnLvnItemchangedListPrinter(NMHDR* header, LRESULT* result);

@@ -59,9 +59,15 @@ std::u16string QuickSetupContents(const ModelSettings& model, LANGID lang) {
   return contents;
 }
 
-bool HasDriverCreationTool(const ModelSettings& model, const std::u16string& programDir) {
-  return ExistsBelow(programDir, UserLanguageEntry(model.m_vecDriverCreateToolPath)) ||
-         ExistsBelow(programDir, UserLanguageEntry(model.m_vecDriverCreateToolPathOstrel));
+bool HasDriverCreationTool(const ModelSettings& model, const std::u16string& programDir, LANGID lang) {
+  return ExistsBelow(programDir, LanguageEntry(model.m_vecDriverCreateToolPath, lang)) ||
+         ExistsBelow(programDir, LanguageEntry(model.m_vecDriverCreateToolPathOstrel, lang));
+}
+
+DWORD DriverButtonPdl(BOOL webPack) {
+  if (webPack) return gINIFile ? gINIFile->m_dwWebPackPdl : 0;
+  const ModelSettings* model = CurrentSetupModel();
+  return model ? model->m_dwPdl : 0;
 }
 
 BEGIN_MESSAGE_MAP(CMainMenuDlg, CWizardPage)
@@ -140,7 +146,7 @@ void CMainMenuDlg::LayoutControls() {
   }
   const ModelSettings* model = CurrentSetupModel();
   const std::u16string programDir = app && !app->m_strProgramDir.empty() ? app->m_strProgramDir : GetModuleDirectory();
-  if (!model || !HasDriverCreationTool(*model, programDir)) ShowAndEnable(m_supportTools, false);
+  if (!model || !HasDriverCreationTool(*model, programDir, m_wLangID)) ShowAndEnable(m_supportTools, false);
 }
 
 void CMainMenuDlg::InitControlTexts() {
@@ -256,10 +262,8 @@ void CMainMenuDlg::OnDriver() {
   if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(1);
   app->m_flow = 14;
   Relaunch(kDriverWord);
-  const ModelSettings* model = CurrentSetupModel();
-  const DWORD kinds = app->m_bWebPack ? (gINIFile ? gINIFile->m_dwWebPackPdl : 0) : (model ? model->m_dwPdl : 0);
   if (app->m_vecInstallPdl.empty()) app->m_vecInstallPdl.push_back(0);
-  app->m_vecInstallPdl[0] = kinds;
+  app->m_vecInstallPdl[0] = DriverButtonPdl(app->m_bWebPack);
 }
 
 void CMainMenuDlg::OnSoftware() {

@@ -73,5 +73,9 @@ class CMainMenuDlg : public CWizardPage {
 // model's software, each looked up by its key.
 std::u16string QuickSetupContents(const ModelSettings& model, LANGID lang);
 // Whether the support tools link stays: a driver creation tool (plain, else
-// the OSTREL one) of the user's language lies under the program folder.
-bool HasDriverCreationTool(const ModelSettings& model, const std::u16string& programDir);
+// the OSTREL one) of the page's language lies under the program folder.
+// The driver kinds the driver button hands to the installation: the web
+// pack's in web-pack mode, else the current model's. Its elevated copy
+// starts with the same.
+DWORD DriverButtonPdl(BOOL webPack);
+bool HasDriverCreationTool(const ModelSettings& model, const std::u16string& programDir, LANGID lang);

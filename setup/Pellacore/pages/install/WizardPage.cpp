@@ -98,6 +98,3 @@ void AttachPageButton(CWnd* page, UXStyle::CUXButton& button, int id, const std:
   button.SetButtonType(isDefault ? kDefaultButton : kPlainButton);
 }
 
-BOOL IsUserAdministrator() {
-  return IsUserAdmin();
-}

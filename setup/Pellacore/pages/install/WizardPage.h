@@ -71,5 +71,3 @@ void AttachPageText(CWnd* page, UXStyle::CUXStaticText& text, int id, const std:
                     BOOL bold);
 void AttachPageButton(CWnd* page, UXStyle::CUXButton& button, int id, const std::u16string& text, bool isDefault);
 
-// TRUE when the process token is a member of the local Administrators group.
-BOOL IsUserAdministrator();

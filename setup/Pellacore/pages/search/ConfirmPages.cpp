@@ -408,7 +408,7 @@ void CCompleteDlg::OnShowWindow(BOOL show, UINT status) {
 
 void CCompleteDlg::OnFinishClicked() {
   if (CPellacoreApp* app = GetPellacoreApp()) {
-    app->m_bSupportToolRelaunch = 0;
+    app->m_bStartedForSupportTool = 0;
     app->m_flow = 0;
   }
   Leave(10);

@@ -288,7 +288,7 @@ void CPrinterFoundDlg::OnBack() {
   WaitCursor();
   if (app && app->m_flow == 12) {
     app->m_flow = 0;
-    app->m_bSupportToolRelaunch = 0;
+    app->m_bStartedForSupportTool = 0;
     Leave(10);
     return;
   }

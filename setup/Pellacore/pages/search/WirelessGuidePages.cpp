@@ -91,7 +91,7 @@ void CConfirmWifiStatusDlg::OnManual() {
 void CConfirmWifiStatusDlg::OnBack() {
   if (CWinApp* app = AfxGetApp()) app->DoWaitCursor(1);
   if (CPellacoreApp* app = GetPellacoreApp(); app && app->m_flow == 12) {
-    app->m_bSupportToolRelaunch = 0;
+    app->m_bStartedForSupportTool = 0;
     app->m_flow = 0;
   }
   m_nNextPage = 10;
