@@ -84,6 +84,20 @@ TEST_F(FontTable, UnidrvSubstitutesAreSetReadAndRemoved) {
   }
 }
 
+// A font the table does not hold reads as the description's "print as
+// TrueType" text; a description without that text gives no answer.
+TEST_F(FontTable, UnidrvUnlistedFontFailsWithoutTheTrueTypeText) {
+  ASSERT_NE(InstallThroughCore(CoreKind::Unidrv, {{"*Feature: DontSubstiture", "*Feature: DontSubstitureGone"}}),
+            nullptr);
+  auto fonts = Open();
+  std::u16string device = u"left over";
+  EXPECT_EQ(fonts->GetSubstitute(u"Arial", device), E_FAIL);
+  EXPECT_EQ(device, u"");
+  ASSERT_EQ(fonts->SetSubstitute(u"Arial", u"Orbel Mono"), S_OK);
+  EXPECT_EQ(fonts->GetSubstitute(u"Arial", device), S_OK);
+  EXPECT_EQ(device, u"Orbel Mono");
+}
+
 TEST_F(FontTable, UnidrvSavesTheFileNamesAndLoadsWithoutReplacingEntries) {
   ASSERT_NE(InstallThroughCore(CoreKind::Unidrv), nullptr);
   auto fonts = Open();
