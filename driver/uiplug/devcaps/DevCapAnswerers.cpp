@@ -359,16 +359,27 @@ bool CDevCap_xxxExtentCaps::BuildList() {
   if (!model_) return false;
   std::vector<std::string> keywords;
   if (model_->GetOptionKeywords("PaperSize", keywords, 1) != S_OK) return false;
+  AddDimensions(keywords, sizes_);
+  return true;
+}
+
+void CDevCap_xxxExtentCaps::AddDimensions(const std::vector<std::string>& keywords,
+                                          std::vector<std::pair<LONG, LONG>>& list) {
   for (const auto& keyword : keywords) {
-    DWORD type = 0, size = 0;
-    PBYTE data = nullptr;
-    if (model_->GetOptionAttribute("PaperSize", keyword.c_str(), "PaperDimension", &type, &data, &size, 0) != S_OK ||
-        !data || size != 2 * sizeof(LONG))
-      continue;
-    LONG pair[2] = {};
-    std::memcpy(pair, data, sizeof pair);
-    sizes_.emplace_back(pair[0] / 100, pair[1] / 100);
+    std::pair<LONG, LONG> pair;
+    if (GetPaperDimension(keyword, pair)) list.push_back(pair);
   }
+}
+
+bool CDevCap_xxxExtentCaps::GetPaperDimension(const std::string& keyword, std::pair<LONG, LONG>& pair) {
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  if (model_->GetOptionAttribute("PaperSize", keyword.c_str(), "PaperDimension", &type, &data, &size, 0) != S_OK ||
+      !data || size != 2 * sizeof(LONG))
+    return false;
+  LONG values[2] = {};
+  std::memcpy(values, data, sizeof values);
+  pair = {values[0] / 100, values[1] / 100};
   return true;
 }
 
@@ -439,16 +450,22 @@ bool CDevCap_InputBinCaps::BuildBinList(const std::vector<std::string>& keywords
   std::vector<std::pair<DWORD, DWORD>> pairs;
   std::string emulation;
   if (CurrentOption("DevmodeEmulation", emulation) && emulation == "On") {
-    const std::u16string cfg = GetDependentFileByExt(printer_, u".cfg");
-    if (DmeSettings* dme = cfg.empty() ? nullptr : DmeOpen(cfg.c_str())) {
+    // The model's settings, else the configuration file's for this call.
+    DmeSettings* dme = model_->GetDmeSettings();
+    DmeSettings* opened = nullptr;
+    if (!dme) {
+      const std::u16string cfg = GetDependentFileByExt(printer_, u".cfg");
+      if (!cfg.empty()) dme = opened = DmeOpen(cfg.c_str());
+    }
+    if (dme) {
       DWORD count = 0;
       DWORD* map = nullptr;
       if (dme->has_section && DmeGetBinMap(dme, &count, &map) == 1 && map) {
         for (DWORD i = 0; i < count; ++i) pairs.emplace_back(map[2 * i], map[2 * i + 1]);
       }
       if (map) GlobalFree(map);
-      DmeClose(dme);
     }
+    if (opened) DmeClose(opened);
   }
 
   std::vector<DevCapBin> working;
@@ -517,23 +534,33 @@ bool CDevCap_InputBinCaps::BuildList(LANGID language) {
   return BuildBinList(keywords, bins_, language);
 }
 
-void CDevCap_InputBinCaps::FillOutput(WORD index, void* output, const std::vector<DevCapBin>& bins) {
+void CDevCap_InputBinCaps::FillOutput(WORD index, void* output) {
   if (!output) return;
+  if (index == kDcBins)
+    FillBinNumbers(output, bins_);
+  else
+    FillBinNames(output, bins_);
+}
+
+void CDevCap_InputBinCaps::FillBinNumbers(void* output, const std::vector<DevCapBin>& bins) {
   auto* out = static_cast<BYTE*>(output);
   for (const auto& bin : bins) {
-    if (index == kDcBins) {
-      std::memcpy(out, &bin.number, sizeof(WORD));
-      out += sizeof(WORD);
-    } else {
-      PutName(out, kBinNameChars, bin.name);
-      out += kBinNameChars * sizeof(char16_t);
-    }
+    std::memcpy(out, &bin.number, sizeof(WORD));
+    out += sizeof(WORD);
+  }
+}
+
+void CDevCap_InputBinCaps::FillBinNames(void* output, const std::vector<DevCapBin>& bins) {
+  auto* out = static_cast<BYTE*>(output);
+  for (const auto& bin : bins) {
+    PutName(out, kBinNameChars, bin.name);
+    out += kBinNameChars * sizeof(char16_t);
   }
 }
 
 bool CDevCap_InputBinCaps::Compute(WORD index, void* output, DWORD, DWORD* result) {
   if (!BuildList(0)) return false;
-  FillOutput(index, output, bins_);
+  FillOutput(index, output);
   if (result) *result = static_cast<DWORD>(bins_.size());
   return true;
 }
@@ -544,8 +571,8 @@ bool CDevCap_InputBinCaps::ComputeAndStore(WORD index, void* output, DWORD old_r
   const DWORD count = static_cast<DWORD>(bins_.size());
   std::vector<BYTE> numbers(std::max<DWORD>(GetDataSize(kDcBins, count), 1));
   std::vector<BYTE> names(std::max<DWORD>(GetDataSize(kDcBinNames, count), 1));
-  FillOutput(kDcBins, numbers.data(), bins_);
-  FillOutput(kDcBinNames, names.data(), bins_);
+  FillOutput(kDcBins, numbers.data());
+  FillOutput(kDcBinNames, names.data());
   if (WriteStoredAnswer(kDcBins, numbers.data(), count, target, 0) &&
       WriteStoredAnswer(kDcBinNames, names.data(), count, target, 0) && target == kStorePrinter) {
     for (LANGID language : kNameLanguages) {
@@ -555,7 +582,7 @@ bool CDevCap_InputBinCaps::ComputeAndStore(WORD index, void* output, DWORD old_r
         std::u16string name;
         if (BinName(bin.keyword, language, name)) bin.name = name.substr(0, kBinNameChars - 1);
       }
-      FillOutput(kDcBinNames, names.data(), other);
+      FillBinNames(names.data(), other);
       WriteStoredAnswer(kDcBinNames, names.data(), count, kStorePrinter, language);
     }
   }
