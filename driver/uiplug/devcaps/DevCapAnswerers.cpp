@@ -7,10 +7,13 @@
 
 #include "DevCaps.h"
 #include "constraints/CstHandler.h"
+#include "features/PaperSize.h"
 #include "pal/memory.h"
 #include "pal/spooler.h"
+#include "settings/CustomForms.h"
 #include "settings/DmeSettings.h"
 #include "util/CoreUtil.h"
+#include "util/Environment.h"
 #include "util/PrinterData.h"
 
 namespace Kvpf {
@@ -266,6 +269,15 @@ bool CDevCap_PaperCaps::StoreOtherLanguageNames(DWORD count) {
 }
 
 bool CDevCap_PaperCaps::ComputeAndStore(WORD index, void* output, DWORD old_result, DWORD* result, int target) {
+  // From Windows 7 on, the users' forms are read again first: another
+  // process may have changed them since this one last read them.
+  static const bool windows7 = IsWindowsVersionOrGreater(6, 1);
+  if (windows7 && model_) {
+    CModelFormContext context(model_);
+    CForm& forms = CForm::GetInstance(&context);
+    forms.Reload();
+    forms.Bind(nullptr);
+  }
   if (!Compute(index, output, old_result, result)) return false;
   if (!cache_) return true;
   const DWORD count = result ? *result : static_cast<DWORD>(papers_.size());
