@@ -173,6 +173,19 @@ TEST_P(Jis2004, FontsKeepTheirOutlinesUnderPostScript) {
   EXPECT_EQ(device, u"");
 }
 
+// Without the description's "print as TrueType" text the JIS2004 fonts are
+// still kept as TrueType: the core reads an empty name so.
+TEST_F(FontTable, WithoutTheTrueTypeTextTheJis2004FontsStillKeepTheirOutlines) {
+  core_model_.font_substitutions = {{u"MS Mincho", u"Ryumin-Light"}, {u"Arial", u"Helvetica"}};
+  ASSERT_NE(InstallThroughCore(CoreKind::PostScript, {{"*Feature: DontSubstiture", "*Feature: DontSubstitureGone"}}),
+            nullptr);
+  PCWSTR device = nullptr;
+  core_->ps->GetFontSubstitution(u"MS Mincho", &device);
+  EXPECT_EQ(device ? std::u16string(device) : std::u16string(), u"");
+  core_->ps->GetFontSubstitution(u"Arial", &device);
+  EXPECT_EQ(device ? std::u16string(device) : std::u16string(), u"Helvetica");
+}
+
 INSTANTIATE_TEST_SUITE_P(Setting, Jis2004, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? std::string("On") : std::string("Off"); });
 
