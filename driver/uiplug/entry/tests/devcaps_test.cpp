@@ -141,6 +141,28 @@ TEST_F(ServicesTest, UnderPostScriptTheCustomSizeClosesThePaperList) {
   EXPECT_EQ(sizes[17], 2794);
 }
 
+// Under PostScript a fixed paper whose "*dmPaperSize:" is not its form's
+// number is listed twice: under its form, and under that number with the
+// spooler form of that number, its name and its size.
+TEST_F(ServicesTest, UnderPostScriptAPaperOfAnotherDevmodeNumberIsListedTwice) {
+  paper_edits_ = {{"*dmPaperSize: 53", "*dmPaperSize: 13"}};
+  ASSERT_NE(InstallThroughCore(CoreKind::PostScript), nullptr);
+  DWORD needed = 0, count = 0;
+  EnumFormsW(printer_, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(EnumFormsW(printer_, 1, buffer.data(), needed, &needed, &count));
+  ASSERT_GT(count, 13u);
+  const FORM_INFO_1W& form = reinterpret_cast<const FORM_INFO_1W*>(buffer.data())[12];
+  std::vector<BYTE> out;
+  ASSERT_EQ(Capability(DC_PAPERS, &out, 2), 10);
+  EXPECT_EQ(Values<WORD>(out), (std::vector<WORD>{9, 8, 11, 1, 5, 3, 27, 53, 13, 256}));
+  ASSERT_EQ(Capability(DC_PAPERNAMES, &out, 128), 10);
+  EXPECT_EQ(Names(out, 64)[8], std::u16string(form.pName));
+  ASSERT_EQ(Capability(DC_PAPERSIZE, &out, 8), 10);
+  EXPECT_EQ(Values<LONG>(out)[16], form.Size.cx / 100);
+  EXPECT_EQ(Values<LONG>(out)[17], form.Size.cy / 100);
+}
+
 // The bin list under Unidrv as the model's settings and the configuration's
 // devmode-emulation map shape it: the form-source bin first, the map's
 // copies last, hidden bins left out.
