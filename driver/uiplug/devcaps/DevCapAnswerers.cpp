@@ -182,6 +182,7 @@ void CDevCap_PaperCaps::AddCurrentDevmodeForm(std::vector<DevCapPaper>& list) {
   ToTenthsOfMillimetre(paper.width, paper.length);
   paper.form_name = paper.display_name = form.name;
   paper.keyword = keyword;
+  paper.spooler_form = true;
   list.push_back(std::move(paper));
 }
 
@@ -259,7 +260,7 @@ bool CDevCap_PaperCaps::StoreOtherLanguageNames(DWORD count) {
     BYTE* out = buffer.data();
     for (size_t i = 0; i < papers_.size() && i < count; ++i) {
       std::u16string name = GetOutputName(papers_[i]);
-      if (!pscript_) GetDisplayName(papers_[i].keyword, name, language);
+      if (!pscript_ && !papers_[i].spooler_form) GetDisplayName(papers_[i].keyword, name, language);
       PutName(out, kPaperNameChars, name);
       out += kPaperNameChars * sizeof(char16_t);
     }

@@ -68,6 +68,9 @@ struct DevCapPaper {
   std::string keyword;
   std::u16string form_name;
   std::u16string display_name;
+  // A form of the spooler's that the DEVMODE added: named by the spooler in
+  // every language.
+  bool spooler_form = false;
 };
 
 class CDevCap_PaperCaps : public CDevCaps {

@@ -3,7 +3,11 @@
 // by the plug-in or left to the core, under both cores.
 #include <cstring>
 
+#include "DevCaps.h"
+#include "description/DxdSingleton.h"
+#include "model_fixture.h"
 #include "services_fixture.h"
+#include "util/PrinterData.h"
 
 namespace {
 
@@ -123,6 +127,36 @@ TEST_F(ServicesTest, ADevmodesSpoolerFormClosesThePaperList) {
     const std::vector<LONG> sizes = Values<LONG>(out);
     EXPECT_EQ(sizes[sizes.size() - 2], forms[c.paper - 1].Size.cx / 100);
     EXPECT_EQ(sizes.back(), forms[c.paper - 1].Size.cy / 100);
+  }
+}
+
+// A refresh of the printer's answers keeps the name of the spooler form
+// that the DEVMODE adds to the papers in the other language's names too,
+// not the name of the paper size the settings hold.
+TEST_F(ServicesTest, TheDevmodesSpoolerFormKeepsItsNameInTheOtherLanguage) {
+  ASSERT_NE(InstallThroughCore(CoreKind::Unidrv), nullptr);
+  DWORD needed = 0, count = 0;
+  EnumFormsW(printer_, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> forms(needed);
+  ASSERT_TRUE(EnumFormsW(printer_, 1, forms.data(), needed, &needed, &count));
+  const std::u16string second(reinterpret_cast<const FORM_INFO_1W*>(forms.data())[1].pName);
+  Kvpf::CDXDSingleton loader;
+  model_test::PrivatePart part;
+  std::vector<BYTE> pub = pal::printcore::CoreDevmode(core_->unknown);
+  auto* devmode = reinterpret_cast<DEVMODEW*>(pub.data());
+  devmode->dmFields |= DM_PAPERSIZE;
+  devmode->dmPaperSize = 2;  // a spooler form the model's paper sizes do not offer
+  auto manager = model_test::MakeManager(*core_, printer_, loader, devmode, &part);
+  Kvpf::CDevCaps_Handler handler(manager.get(), false, printer_, true);
+  const WORD papers[] = {DC_PAPERS};
+  handler.RefreshList(papers, 1, Kvpf::kStorePrinter, false);
+  for (const char16_t* key : {u"DriverSettings\\Capabilities_1033\\DC_PAPERNAMES_LONGTIME",
+                              u"DriverSettings\\Capabilities_1041\\DC_PAPERNAMES_LONGTIME"}) {
+    SCOPED_TRACE(pal::ToUtf8(key));
+    std::vector<BYTE> names;
+    ASSERT_TRUE(PrinterValue(key, u"Data", names));
+    ASSERT_EQ(names.size(), 9u * 128);
+    EXPECT_EQ(Names(names, 64).back(), second);
   }
 }
 
