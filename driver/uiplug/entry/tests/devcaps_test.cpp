@@ -14,6 +14,24 @@ namespace {
 using entry_test::CoreKind;
 using entry_test::ServicesTest;
 
+// The printer's forms as the spooler lists them (EnumFormsW level 1).
+struct SpoolerForm {
+  std::u16string name;
+  LONG width, length;  // thousandths of a millimetre
+};
+std::vector<SpoolerForm> SpoolerForms(HANDLE printer) {
+  DWORD needed = 0, count = 0;
+  EnumFormsW(printer, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  std::vector<SpoolerForm> forms;
+  if (!EnumFormsW(printer, 1, buffer.data(), needed, &needed, &count)) return forms;
+  for (DWORD i = 0; i < count; ++i) {
+    const FORM_INFO_1W& form = reinterpret_cast<const FORM_INFO_1W*>(buffer.data())[i];
+    forms.push_back({form.pName, form.Size.cx, form.Size.cy});
+  }
+  return forms;
+}
+
 class EveryIndex : public ServicesTest, public ::testing::WithParamInterface<CoreKind> {};
 
 TEST_P(EveryIndex, IsAnsweredByThePluginOrLeftToTheCore) {
@@ -92,13 +110,10 @@ TEST_F(ServicesTest, ADevmodesSpoolerFormClosesThePaperList) {
   std::u16string postcard = u"Postcard Wide";
   FORM_INFO_1W added{FORM_USER, postcard.data(), {150000, 100000}, {0, 0, 150000, 100000}};
   ASSERT_TRUE(AddFormW(printer_, 1, reinterpret_cast<LPBYTE>(&added)));
-  DWORD needed = 0, count = 0;
-  EnumFormsW(printer_, 1, nullptr, 0, &needed, &count);
-  std::vector<BYTE> buffer(needed);
-  ASSERT_TRUE(EnumFormsW(printer_, 1, buffer.data(), needed, &needed, &count));
+  const std::vector<SpoolerForm> forms = SpoolerForms(printer_);
+  const auto count = static_cast<DWORD>(forms.size());
   ASSERT_GT(count, 118u);
-  ASSERT_EQ(std::u16string(reinterpret_cast<const FORM_INFO_1W*>(buffer.data())[count - 1].pName), postcard);
-  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buffer.data());
+  ASSERT_EQ(forms.back().name, postcard);
   const std::vector<WORD> offered{9, 8, 11, 1, 5, 3, 27, 53};
   struct Case {
     SHORT paper;
@@ -122,11 +137,11 @@ TEST_F(ServicesTest, ADevmodesSpoolerFormClosesThePaperList) {
     EXPECT_EQ(Values<WORD>(out), papers);
     if (!c.added) continue;
     ASSERT_EQ(Capability(DC_PAPERNAMES, &out, 128, &dm), static_cast<int>(papers.size()));
-    EXPECT_EQ(Names(out, 64).back(), std::u16string(forms[c.paper - 1].pName));
+    EXPECT_EQ(Names(out, 64).back(), forms[c.paper - 1].name);
     ASSERT_EQ(Capability(DC_PAPERSIZE, &out, 8, &dm), static_cast<int>(papers.size()));
     const std::vector<LONG> sizes = Values<LONG>(out);
-    EXPECT_EQ(sizes[sizes.size() - 2], forms[c.paper - 1].Size.cx / 100);
-    EXPECT_EQ(sizes.back(), forms[c.paper - 1].Size.cy / 100);
+    EXPECT_EQ(sizes[sizes.size() - 2], forms[c.paper - 1].width / 100);
+    EXPECT_EQ(sizes.back(), forms[c.paper - 1].length / 100);
   }
 }
 
@@ -135,11 +150,9 @@ TEST_F(ServicesTest, ADevmodesSpoolerFormClosesThePaperList) {
 // not the name of the paper size the settings hold.
 TEST_F(ServicesTest, TheDevmodesSpoolerFormKeepsItsNameInTheOtherLanguage) {
   ASSERT_NE(InstallThroughCore(CoreKind::Unidrv), nullptr);
-  DWORD needed = 0, count = 0;
-  EnumFormsW(printer_, 1, nullptr, 0, &needed, &count);
-  std::vector<BYTE> forms(needed);
-  ASSERT_TRUE(EnumFormsW(printer_, 1, forms.data(), needed, &needed, &count));
-  const std::u16string second(reinterpret_cast<const FORM_INFO_1W*>(forms.data())[1].pName);
+  const std::vector<SpoolerForm> forms = SpoolerForms(printer_);
+  ASSERT_GT(forms.size(), 2u);
+  const std::u16string second = forms[1].name;
   Kvpf::CDXDSingleton loader;
   model_test::PrivatePart part;
   std::vector<BYTE> pub = pal::printcore::CoreDevmode(core_->unknown);
@@ -181,20 +194,17 @@ TEST_F(ServicesTest, UnderPostScriptTheCustomSizeClosesThePaperList) {
 TEST_F(ServicesTest, UnderPostScriptAPaperOfAnotherDevmodeNumberIsListedTwice) {
   paper_edits_ = {{"*dmPaperSize: 53", "*dmPaperSize: 13"}};
   ASSERT_NE(InstallThroughCore(CoreKind::PostScript), nullptr);
-  DWORD needed = 0, count = 0;
-  EnumFormsW(printer_, 1, nullptr, 0, &needed, &count);
-  std::vector<BYTE> buffer(needed);
-  ASSERT_TRUE(EnumFormsW(printer_, 1, buffer.data(), needed, &needed, &count));
-  ASSERT_GT(count, 13u);
-  const FORM_INFO_1W& form = reinterpret_cast<const FORM_INFO_1W*>(buffer.data())[12];
+  const std::vector<SpoolerForm> forms = SpoolerForms(printer_);
+  ASSERT_GT(forms.size(), 13u);
+  const SpoolerForm& form = forms[12];
   std::vector<BYTE> out;
   ASSERT_EQ(Capability(DC_PAPERS, &out, 2), 10);
   EXPECT_EQ(Values<WORD>(out), (std::vector<WORD>{9, 8, 11, 1, 5, 3, 27, 53, 13, 256}));
   ASSERT_EQ(Capability(DC_PAPERNAMES, &out, 128), 10);
-  EXPECT_EQ(Names(out, 64)[8], std::u16string(form.pName));
+  EXPECT_EQ(Names(out, 64)[8], form.name);
   ASSERT_EQ(Capability(DC_PAPERSIZE, &out, 8), 10);
-  EXPECT_EQ(Values<LONG>(out)[16], form.Size.cx / 100);
-  EXPECT_EQ(Values<LONG>(out)[17], form.Size.cy / 100);
+  EXPECT_EQ(Values<LONG>(out)[16], form.width / 100);
+  EXPECT_EQ(Values<LONG>(out)[17], form.length / 100);
 }
 
 // The bin list under Unidrv as the model's settings and the configuration's
