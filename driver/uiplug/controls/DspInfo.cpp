@@ -271,7 +271,7 @@ int CDspInfo_Select::GetNextSelectableOption() const {
 
 bool CDspInfo_Text::LoadValue() {
   std::u16string value;
-  if (dataMgr_.GetValueW(feature_, value) != S_OK || value == text_) return false;
+  if (!ReadLoadedText(value) || value == text_) return false;
   text_ = value;
   return true;
 }
@@ -317,7 +317,7 @@ bool CDspInfo_Value::ChangeIntValue(CCstMessageCreator* creator, int number) {
 
 bool CDspInfo_SelectText::LoadValue() {
   std::u16string value;
-  if (dataMgr_.GetValueW(feature_, value) != S_OK) return false;
+  if (!ReadLoadedText(value)) return false;
   // No option is selected unless the text is one's display name.
   selected_ = GetOptionCount();
   if (value == text_) return false;

@@ -144,25 +144,44 @@ class CDspInfoWithText : public Base {
   int GetMinLength() const override { return minLength_; }
   const std::u16string& GetText() const override { return text_; }
   void SetText(const std::u16string& text) override { text_ = text; }
-  // The text written as the feature's value when the value differs. The
-  // settings keep an empty text as the empty option, which their wide
-  // reads and writes refuse.
+  // The text written as the feature's value when the value differs.
   bool SaveValue() override {
     std::u16string value;
-    if (this->dataMgr_.GetValueW(this->feature_, value) == S_OK && value == text_) return false;
-    if (text_.empty()) {
-      std::string narrow;
-      if (this->dataMgr_.GetValue(this->feature_, narrow) == S_OK && narrow.empty()) return false;
-      return this->dataMgr_.SetValue(this->feature_, "") == S_OK;
-    }
-    return this->dataMgr_.SetValueW(this->feature_, text_) == S_OK;
+    if (ReadValueText(value) && value == text_) return false;
+    const bool written = text_.empty() ? this->dataMgr_.SetValue(this->feature_, "") == S_OK
+                                       : this->dataMgr_.SetValueW(this->feature_, text_) == S_OK;
+    if (written) seen_ = text_;
+    return written;
   }
 
  protected:
+  // The feature's value as text. The settings keep an empty text as the
+  // empty option, which their wide reads and writes refuse: it is read in
+  // the narrow form.
+  bool ReadValueText(std::u16string& value) {
+    if (this->dataMgr_.GetValueW(this->feature_, value) == S_OK) return true;
+    std::string narrow;
+    if (this->dataMgr_.GetValue(this->feature_, narrow) != S_OK || !narrow.empty()) return false;
+    value.clear();
+    return true;
+  }
+
+  // The value a refresh takes into the text. An emptied value (defaults, a
+  // favorite, a rule) is taken, so that the old text is not written back
+  // over it; a value the box has only ever seen empty leaves the text being
+  // typed, which the box stores when it loses the focus.
+  bool ReadLoadedText(std::u16string& value) {
+    if (!ReadValueText(value)) return false;
+    if (value.empty() && seen_.empty()) return false;
+    seen_ = value;
+    return true;
+  }
+
   // After a new binding: the text empties and the limits are read again.
   bool BindText(bool bound) {
     if (!bound) return false;
     text_.clear();
+    seen_.clear();
     ReadTextLimits(this->dataMgr_, this->feature_, maxLength_, minLength_);
     return true;
   }
@@ -170,6 +189,7 @@ class CDspInfoWithText : public Base {
   int maxLength_ = 0;
   int minLength_ = 0;
   std::u16string text_;
+  std::u16string seen_;  // the value last read or written
 };
 
 // Free text.

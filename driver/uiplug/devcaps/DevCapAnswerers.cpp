@@ -7,10 +7,13 @@
 
 #include "DevCaps.h"
 #include "constraints/CstHandler.h"
+#include "features/PaperSize.h"
 #include "pal/memory.h"
 #include "pal/spooler.h"
+#include "settings/CustomForms.h"
 #include "settings/DmeSettings.h"
 #include "util/CoreUtil.h"
+#include "util/Environment.h"
 #include "util/PrinterData.h"
 
 namespace Kvpf {
@@ -179,6 +182,7 @@ void CDevCap_PaperCaps::AddCurrentDevmodeForm(std::vector<DevCapPaper>& list) {
   ToTenthsOfMillimetre(paper.width, paper.length);
   paper.form_name = paper.display_name = form.name;
   paper.keyword = keyword;
+  paper.spooler_form = true;
   list.push_back(std::move(paper));
 }
 
@@ -256,7 +260,7 @@ bool CDevCap_PaperCaps::StoreOtherLanguageNames(DWORD count) {
     BYTE* out = buffer.data();
     for (size_t i = 0; i < papers_.size() && i < count; ++i) {
       std::u16string name = GetOutputName(papers_[i]);
-      if (!pscript_) GetDisplayName(papers_[i].keyword, name, language);
+      if (!pscript_ && !papers_[i].spooler_form) GetDisplayName(papers_[i].keyword, name, language);
       PutName(out, kPaperNameChars, name);
       out += kPaperNameChars * sizeof(char16_t);
     }
@@ -266,6 +270,15 @@ bool CDevCap_PaperCaps::StoreOtherLanguageNames(DWORD count) {
 }
 
 bool CDevCap_PaperCaps::ComputeAndStore(WORD index, void* output, DWORD old_result, DWORD* result, int target) {
+  // From Windows 7 on, the users' forms are read again first: another
+  // process may have changed them since this one last read them.
+  static const bool windows7 = IsWindowsVersionOrGreater(6, 1);
+  if (windows7 && model_) {
+    CModelFormContext context(model_);
+    CForm& forms = CForm::GetInstance(&context);
+    forms.Reload();
+    forms.Bind(nullptr);
+  }
   if (!Compute(index, output, old_result, result)) return false;
   if (!cache_) return true;
   const DWORD count = result ? *result : static_cast<DWORD>(papers_.size());
@@ -359,16 +372,27 @@ bool CDevCap_xxxExtentCaps::BuildList() {
   if (!model_) return false;
   std::vector<std::string> keywords;
   if (model_->GetOptionKeywords("PaperSize", keywords, 1) != S_OK) return false;
+  AddDimensions(keywords, sizes_);
+  return true;
+}
+
+void CDevCap_xxxExtentCaps::AddDimensions(const std::vector<std::string>& keywords,
+                                          std::vector<std::pair<LONG, LONG>>& list) {
   for (const auto& keyword : keywords) {
-    DWORD type = 0, size = 0;
-    PBYTE data = nullptr;
-    if (model_->GetOptionAttribute("PaperSize", keyword.c_str(), "PaperDimension", &type, &data, &size, 0) != S_OK ||
-        !data || size != 2 * sizeof(LONG))
-      continue;
-    LONG pair[2] = {};
-    std::memcpy(pair, data, sizeof pair);
-    sizes_.emplace_back(pair[0] / 100, pair[1] / 100);
+    std::pair<LONG, LONG> pair;
+    if (GetPaperDimension(keyword, pair)) list.push_back(pair);
   }
+}
+
+bool CDevCap_xxxExtentCaps::GetPaperDimension(const std::string& keyword, std::pair<LONG, LONG>& pair) {
+  DWORD type = 0, size = 0;
+  PBYTE data = nullptr;
+  if (model_->GetOptionAttribute("PaperSize", keyword.c_str(), "PaperDimension", &type, &data, &size, 0) != S_OK ||
+      !data || size != 2 * sizeof(LONG))
+    return false;
+  LONG values[2] = {};
+  std::memcpy(values, data, sizeof values);
+  pair = {values[0] / 100, values[1] / 100};
   return true;
 }
 
@@ -439,16 +463,22 @@ bool CDevCap_InputBinCaps::BuildBinList(const std::vector<std::string>& keywords
   std::vector<std::pair<DWORD, DWORD>> pairs;
   std::string emulation;
   if (CurrentOption("DevmodeEmulation", emulation) && emulation == "On") {
-    const std::u16string cfg = GetDependentFileByExt(printer_, u".cfg");
-    if (DmeSettings* dme = cfg.empty() ? nullptr : DmeOpen(cfg.c_str())) {
+    // The model's settings, else the configuration file's for this call.
+    DmeSettings* dme = model_->GetDmeSettings();
+    DmeSettings* opened = nullptr;
+    if (!dme) {
+      const std::u16string cfg = GetDependentFileByExt(printer_, u".cfg");
+      if (!cfg.empty()) dme = opened = DmeOpen(cfg.c_str());
+    }
+    if (dme) {
       DWORD count = 0;
       DWORD* map = nullptr;
       if (dme->has_section && DmeGetBinMap(dme, &count, &map) == 1 && map) {
         for (DWORD i = 0; i < count; ++i) pairs.emplace_back(map[2 * i], map[2 * i + 1]);
       }
       if (map) GlobalFree(map);
-      DmeClose(dme);
     }
+    if (opened) DmeClose(opened);
   }
 
   std::vector<DevCapBin> working;
@@ -517,23 +547,33 @@ bool CDevCap_InputBinCaps::BuildList(LANGID language) {
   return BuildBinList(keywords, bins_, language);
 }
 
-void CDevCap_InputBinCaps::FillOutput(WORD index, void* output, const std::vector<DevCapBin>& bins) {
+void CDevCap_InputBinCaps::FillOutput(WORD index, void* output) {
   if (!output) return;
+  if (index == kDcBins)
+    FillBinNumbers(output, bins_);
+  else
+    FillBinNames(output, bins_);
+}
+
+void CDevCap_InputBinCaps::FillBinNumbers(void* output, const std::vector<DevCapBin>& bins) {
   auto* out = static_cast<BYTE*>(output);
   for (const auto& bin : bins) {
-    if (index == kDcBins) {
-      std::memcpy(out, &bin.number, sizeof(WORD));
-      out += sizeof(WORD);
-    } else {
-      PutName(out, kBinNameChars, bin.name);
-      out += kBinNameChars * sizeof(char16_t);
-    }
+    std::memcpy(out, &bin.number, sizeof(WORD));
+    out += sizeof(WORD);
+  }
+}
+
+void CDevCap_InputBinCaps::FillBinNames(void* output, const std::vector<DevCapBin>& bins) {
+  auto* out = static_cast<BYTE*>(output);
+  for (const auto& bin : bins) {
+    PutName(out, kBinNameChars, bin.name);
+    out += kBinNameChars * sizeof(char16_t);
   }
 }
 
 bool CDevCap_InputBinCaps::Compute(WORD index, void* output, DWORD, DWORD* result) {
   if (!BuildList(0)) return false;
-  FillOutput(index, output, bins_);
+  FillOutput(index, output);
   if (result) *result = static_cast<DWORD>(bins_.size());
   return true;
 }
@@ -544,8 +584,8 @@ bool CDevCap_InputBinCaps::ComputeAndStore(WORD index, void* output, DWORD old_r
   const DWORD count = static_cast<DWORD>(bins_.size());
   std::vector<BYTE> numbers(std::max<DWORD>(GetDataSize(kDcBins, count), 1));
   std::vector<BYTE> names(std::max<DWORD>(GetDataSize(kDcBinNames, count), 1));
-  FillOutput(kDcBins, numbers.data(), bins_);
-  FillOutput(kDcBinNames, names.data(), bins_);
+  FillOutput(kDcBins, numbers.data());
+  FillOutput(kDcBinNames, names.data());
   if (WriteStoredAnswer(kDcBins, numbers.data(), count, target, 0) &&
       WriteStoredAnswer(kDcBinNames, names.data(), count, target, 0) && target == kStorePrinter) {
     for (LANGID language : kNameLanguages) {
@@ -555,7 +595,7 @@ bool CDevCap_InputBinCaps::ComputeAndStore(WORD index, void* output, DWORD old_r
         std::u16string name;
         if (BinName(bin.keyword, language, name)) bin.name = name.substr(0, kBinNameChars - 1);
       }
-      FillOutput(kDcBinNames, names.data(), other);
+      FillBinNames(names.data(), other);
       WriteStoredAnswer(kDcBinNames, names.data(), count, kStorePrinter, language);
     }
   }

@@ -68,6 +68,9 @@ struct DevCapPaper {
   std::string keyword;
   std::u16string form_name;
   std::u16string display_name;
+  // A form of the spooler's that the DEVMODE added: named by the spooler in
+  // every language.
+  bool spooler_form = false;
 };
 
 class CDevCap_PaperCaps : public CDevCaps {
@@ -150,9 +153,11 @@ class CDevCap_xxxExtentCaps final : public CDevCaps {
   DWORD GetDataSize(WORD, DWORD) override { return 4; }
   bool IsChanged(WORD, int) override { return FlagIsOn("CapsExtentChanged"); }
 
-  bool BuildList();
-  DWORD GetMaxExtent() const;
-  DWORD GetMinExtent() const;
+  virtual bool BuildList();
+  virtual void AddDimensions(const std::vector<std::string>& keywords, std::vector<std::pair<LONG, LONG>>& list);
+  virtual bool GetPaperDimension(const std::string& keyword, std::pair<LONG, LONG>& pair);
+  virtual DWORD GetMaxExtent() const;
+  virtual DWORD GetMinExtent() const;
 
  private:
   std::vector<std::pair<LONG, LONG>> sizes_;
@@ -175,9 +180,13 @@ class CDevCap_InputBinCaps final : public CDevCaps {
   DWORD GetDataSize(WORD index, DWORD count) override;
   bool IsChanged(WORD, int) override { return FlagIsOn("CapsInputBinsChanged"); }
 
-  bool BuildList(LANGID language);
-  bool BuildBinList(const std::vector<std::string>& keywords, std::vector<DevCapBin>& list, LANGID language);
-  void FillOutput(WORD index, void* output, const std::vector<DevCapBin>& bins);
+  virtual bool BuildList(LANGID language);
+  virtual bool BuildBinList(const std::vector<std::string>& keywords, std::vector<DevCapBin>& list, LANGID language);
+  virtual void FillOutput(WORD index, void* output);
+  // The numbers, or the names in their 24-character slots, of `bins` (the
+  // answer's list, or its names in another language).
+  virtual void FillBinNumbers(void* output, const std::vector<DevCapBin>& bins);
+  virtual void FillBinNames(void* output, const std::vector<DevCapBin>& bins);
 
   const std::vector<DevCapBin>& bins() const { return bins_; }
 

@@ -143,7 +143,11 @@ bool CDevCapsCache::IsNameListStoredName(const std::u16string& name) {
 
 std::u16string CDevCapsCache::GetPrinterAnswerKey(const std::u16string& name, LANGID language) {
   if (IsNameListStoredName(name)) {
-    const int matched = MatchUILanguage(language ? language : GetUserUILanguage());
+    // English keeps its own names too: the suffix table gives English no
+    // suffix, and its names would otherwise share the key of every other
+    // language and overwrite the current language's names in one refresh.
+    const LANGID wanted = language ? language : GetUserUILanguage();
+    const int matched = wanted == 1033 ? 1033 : MatchUILanguage(wanted);
     if (matched == 1033 || matched == 1041)
       return std::u16string(kCapabilities) + u"_" + IntToWString(matched) + u"\\" + name;
   }

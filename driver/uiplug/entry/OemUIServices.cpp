@@ -131,10 +131,10 @@ HRESULT IOemUI::InitialisePrinter(HANDLE printer) {
 
   if (std::unique_ptr<CFontSubstitute> fonts{CFontSubstitute::Create(&dataMgr_, printer)}) {
     if (pscript_) {
+      // The do-not-substitute text, or none: either keeps a font's outlines.
       std::string jis;
-      std::u16string keep;
-      if (dataMgr_.GetValue("pfsst_RQ6931_JIS2004", jis) == S_OK && jis == "On" &&
-          manager_.GetFeatureDisplayName("DontSubstiture", keep)) {
+      if (dataMgr_.GetValue("pfsst_RQ6931_JIS2004", jis) == S_OK && jis == "On") {
+        const std::u16string keep = fonts->DontSubstituteText();
         for (const char16_t* font : kJis2004Fonts) fonts->SetSubstitute(font, keep);
         fonts->SaveTable();
       }

@@ -268,8 +268,9 @@ HRESULT CFontSubstituteUni::GetSubstitute(const std::u16string& truetype, std::u
     device = found->second;
     return S_OK;
   }
-  device = DontSubstituteText();
-  return data_ ? S_OK : E_FAIL;
+  // Not in the table: printed as TrueType, as far as that text can be had.
+  device.clear();
+  return data_ && data_->GetFeatureDisplayName("DontSubstiture", device) ? S_OK : E_FAIL;
 }
 
 HRESULT CFontSubstituteUni::SetSubstitute(const std::u16string& truetype, const std::u16string& device) {

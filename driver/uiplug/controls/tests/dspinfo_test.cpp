@@ -89,6 +89,25 @@ TEST_F(DspInfoShapes, NumberAndTextLimitsComeFromTheAttributes) {
   }
 }
 
+// A text emptied in the model (defaults, a favorite, a rule) empties the
+// text the control shows, and is not written back over the empty value; a
+// text typed over a value that was always empty stays until it is stored.
+TEST_F(DspInfoShapes, AnEmptiedValueEmptiesTheShownText) {
+  auto info = Bound("Txt");
+  info->SetText(u"typed");
+  EXPECT_FALSE(info->LoadValue());
+  EXPECT_EQ(info->GetText(), u"typed");
+  model_->Set("Txt", "abc");
+  ASSERT_TRUE(info->LoadValue());
+  ASSERT_EQ(info->GetText(), u"abc");
+  model_->Set("Txt", "");
+  EXPECT_TRUE(info->LoadValue());
+  EXPECT_EQ(info->GetText(), u"");
+  EXPECT_FALSE(info->LoadValue());
+  EXPECT_FALSE(info->SaveValue());
+  EXPECT_EQ(model_->Value("Txt"), "");
+}
+
 TEST_F(DspInfoShapes, FeatureLevelsGiveDisplayStates) {
   struct Case {
     ConstraintLevel level;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Button.h"
 #include "DspCreator.h"
 #include "controls_fixture.h"
 #include "dialog_texts.h"
@@ -249,6 +250,54 @@ TEST_F(Dialogs, TheBookletAndCustomFormDialogsMakeTheirNamedControlsAndLookAsThe
     EXPECT_EQ(seen.size(), c.named.size());
     EXPECT_EQ(shown, c.shown);
     EXPECT_TRUE(dialog->Controls().empty());
+  }
+}
+
+// A button whose "*Action:" OpenDialog names a dialog sheet and a page
+// opens the sheet at that page; a button without an action does nothing
+// on a click and asks for no refresh.
+class ButtonActions : public pal::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>(
+        "\n*Dialog: DLG_D095_Buttons\n{\n    *Resource: RESDLL.StringRes.2500\n"
+        "    *PushButton: BTN_D095_Setup\n    {\n        *Feature: PrinterSetup\n"
+        "        *Resource: RESDLL.StringRes.2505\n    }\n"
+        "    *PushButton: BTN_D095_NoAction\n    {\n        *Feature: Duplex\n"
+        "        *Resource: RESDLL.StringRes.2505\n    }\n}\n");
+    owner_ = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner_, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(owner_);
+    model_.reset();
+    ui::Reset();
+  }
+
+  UIInfo ui_;
+  std::unique_ptr<Model> model_;
+  HWND owner_ = nullptr;
+};
+
+TEST_F(ButtonActions, AClickOpensTheSheetAtItsActionsPageAndWithoutAnActionDoesNothing) {
+  struct Case {
+    const char* name;
+    const char* shown;  // the display current while the sheet is open; empty: nothing opens
+    bool refresh;
+  };
+  for (const Case& c : {Case{"BTN_D095_Setup", "CTAB_C092_Units", true}, Case{"BTN_D095_NoAction", "", false}}) {
+    SCOPED_TRACE(c.name);
+    CButton button(ui_, model_->Data(), owner_, c.name, "DLG_D095_Buttons");
+    ASSERT_TRUE(button.Initialize(nullptr));
+    button.OnInitDialog(0);
+    std::string shown;
+    ui::Queue({ui::Call([&](HWND) { shown = model_->Value("CurrentDisplay"); }), ui::Click(IDCANCEL)});
+    CMsgInfo click(WM_COMMAND, MAKEWPARAM(2505, BN_CLICKED), 0, owner_);
+    EXPECT_EQ(button.OnCommand(click), 1);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(click.updatePosted, c.refresh);
+    ui::Reset();
   }
 }
 

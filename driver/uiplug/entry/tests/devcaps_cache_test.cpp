@@ -183,4 +183,39 @@ TEST_F(DevCapsCache, RewritingWithoutAStampKeepsTheCopiesCurrent) {
   EXPECT_EQ(Capability(DC_DUPLEX), 1);
 }
 
+// The paper and bin names of the printer are kept per language: English
+// and Japanese each under a key of their own, every other language under
+// the common one, so that a refresh writing the other languages' names
+// does not overwrite the current language's.
+TEST_F(DevCapsCache, PrinterNamesAreKeptApartForEnglishJapaneseAndTheRest) {
+  Kvpf::CDevCapsCache cache(printer_, true);
+  struct Case {
+    const char16_t* name;
+    LANGID language;  // 0: the user's, English here
+    const char16_t* key;
+  };
+  const Case cases[] = {
+      {u"DC_PAPERNAMES_LONGTIME", 1033, u"DriverSettings\\Capabilities_1033\\DC_PAPERNAMES_LONGTIME"},
+      {u"DC_PAPERNAMES_LONGTIME", 1041, u"DriverSettings\\Capabilities_1041\\DC_PAPERNAMES_LONGTIME"},
+      {u"DC_PAPERNAMES_LONGTIME", 1036, u"DriverSettings\\Capabilities\\DC_PAPERNAMES_LONGTIME"},
+      {u"DC_BINNAMES_LONGTIME", 0, u"DriverSettings\\Capabilities_1033\\DC_BINNAMES_LONGTIME"},
+      {u"DC_PAPERS_LONGTIME", 1041, u"DriverSettings\\Capabilities\\DC_PAPERS_LONGTIME"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(std::u16string(c.name) + u" " + pal::ToUtf16(std::to_string(c.language))));
+    EXPECT_EQ(cache.GetPrinterAnswerKey(c.name, c.language), c.key);
+  }
+  // A French refresh's names and the English ones written after them.
+  std::vector<BYTE> french(128, 'F'), english(128, 'E');
+  ASSERT_TRUE(cache.WritePrinterAnswer(u"DC_PAPERNAMES_LONGTIME", french.data(), 128, 1, 1036));
+  ASSERT_TRUE(cache.WritePrinterAnswer(u"DC_PAPERNAMES_LONGTIME", english.data(), 128, 1, 1033));
+  std::vector<BYTE> kept;
+  ASSERT_TRUE(PrinterValue(u"DriverSettings\\Capabilities\\DC_PAPERNAMES_LONGTIME", u"Data", kept));
+  EXPECT_EQ(kept, french);
+  std::vector<BYTE> read(128, 0);
+  DWORD count = 0;
+  ASSERT_TRUE(cache.ReadPrinterAnswer(u"DC_PAPERNAMES_LONGTIME", read.data(), 128, &count));
+  EXPECT_EQ(read, english) << "the English user reads the English names";
+}
+
 }  // namespace

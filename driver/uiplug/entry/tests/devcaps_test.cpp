@@ -3,12 +3,34 @@
 // by the plug-in or left to the core, under both cores.
 #include <cstring>
 
+#include "DevCaps.h"
+#include "description/DxdSingleton.h"
+#include "model_fixture.h"
 #include "services_fixture.h"
+#include "util/PrinterData.h"
 
 namespace {
 
 using entry_test::CoreKind;
 using entry_test::ServicesTest;
+
+// The printer's forms as the spooler lists them (EnumFormsW level 1).
+struct SpoolerForm {
+  std::u16string name;
+  LONG width, length;  // thousandths of a millimetre
+};
+std::vector<SpoolerForm> SpoolerForms(HANDLE printer) {
+  DWORD needed = 0, count = 0;
+  EnumFormsW(printer, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  std::vector<SpoolerForm> forms;
+  if (!EnumFormsW(printer, 1, buffer.data(), needed, &needed, &count)) return forms;
+  for (DWORD i = 0; i < count; ++i) {
+    const FORM_INFO_1W& form = reinterpret_cast<const FORM_INFO_1W*>(buffer.data())[i];
+    forms.push_back({form.pName, form.Size.cx, form.Size.cy});
+  }
+  return forms;
+}
 
 class EveryIndex : public ServicesTest, public ::testing::WithParamInterface<CoreKind> {};
 
@@ -88,13 +110,10 @@ TEST_F(ServicesTest, ADevmodesSpoolerFormClosesThePaperList) {
   std::u16string postcard = u"Postcard Wide";
   FORM_INFO_1W added{FORM_USER, postcard.data(), {150000, 100000}, {0, 0, 150000, 100000}};
   ASSERT_TRUE(AddFormW(printer_, 1, reinterpret_cast<LPBYTE>(&added)));
-  DWORD needed = 0, count = 0;
-  EnumFormsW(printer_, 1, nullptr, 0, &needed, &count);
-  std::vector<BYTE> buffer(needed);
-  ASSERT_TRUE(EnumFormsW(printer_, 1, buffer.data(), needed, &needed, &count));
+  const std::vector<SpoolerForm> forms = SpoolerForms(printer_);
+  const auto count = static_cast<DWORD>(forms.size());
   ASSERT_GT(count, 118u);
-  ASSERT_EQ(std::u16string(reinterpret_cast<const FORM_INFO_1W*>(buffer.data())[count - 1].pName), postcard);
-  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buffer.data());
+  ASSERT_EQ(forms.back().name, postcard);
   const std::vector<WORD> offered{9, 8, 11, 1, 5, 3, 27, 53};
   struct Case {
     SHORT paper;
@@ -118,11 +137,39 @@ TEST_F(ServicesTest, ADevmodesSpoolerFormClosesThePaperList) {
     EXPECT_EQ(Values<WORD>(out), papers);
     if (!c.added) continue;
     ASSERT_EQ(Capability(DC_PAPERNAMES, &out, 128, &dm), static_cast<int>(papers.size()));
-    EXPECT_EQ(Names(out, 64).back(), std::u16string(forms[c.paper - 1].pName));
+    EXPECT_EQ(Names(out, 64).back(), forms[c.paper - 1].name);
     ASSERT_EQ(Capability(DC_PAPERSIZE, &out, 8, &dm), static_cast<int>(papers.size()));
     const std::vector<LONG> sizes = Values<LONG>(out);
-    EXPECT_EQ(sizes[sizes.size() - 2], forms[c.paper - 1].Size.cx / 100);
-    EXPECT_EQ(sizes.back(), forms[c.paper - 1].Size.cy / 100);
+    EXPECT_EQ(sizes[sizes.size() - 2], forms[c.paper - 1].width / 100);
+    EXPECT_EQ(sizes.back(), forms[c.paper - 1].length / 100);
+  }
+}
+
+// A refresh of the printer's answers keeps the name of the spooler form
+// that the DEVMODE adds to the papers in the other language's names too,
+// not the name of the paper size the settings hold.
+TEST_F(ServicesTest, TheDevmodesSpoolerFormKeepsItsNameInTheOtherLanguage) {
+  ASSERT_NE(InstallThroughCore(CoreKind::Unidrv), nullptr);
+  const std::vector<SpoolerForm> forms = SpoolerForms(printer_);
+  ASSERT_GT(forms.size(), 2u);
+  const std::u16string second = forms[1].name;
+  Kvpf::CDXDSingleton loader;
+  model_test::PrivatePart part;
+  std::vector<BYTE> pub = pal::printcore::CoreDevmode(core_->unknown);
+  auto* devmode = reinterpret_cast<DEVMODEW*>(pub.data());
+  devmode->dmFields |= DM_PAPERSIZE;
+  devmode->dmPaperSize = 2;  // a spooler form the model's paper sizes do not offer
+  auto manager = model_test::MakeManager(*core_, printer_, loader, devmode, &part);
+  Kvpf::CDevCaps_Handler handler(manager.get(), false, printer_, true);
+  const WORD papers[] = {DC_PAPERS};
+  handler.RefreshList(papers, 1, Kvpf::kStorePrinter, false);
+  for (const char16_t* key : {u"DriverSettings\\Capabilities_1033\\DC_PAPERNAMES_LONGTIME",
+                              u"DriverSettings\\Capabilities_1041\\DC_PAPERNAMES_LONGTIME"}) {
+    SCOPED_TRACE(pal::ToUtf8(key));
+    std::vector<BYTE> names;
+    ASSERT_TRUE(PrinterValue(key, u"Data", names));
+    ASSERT_EQ(names.size(), 9u * 128);
+    EXPECT_EQ(Names(names, 64).back(), second);
   }
 }
 
@@ -139,6 +186,25 @@ TEST_F(ServicesTest, UnderPostScriptTheCustomSizeClosesThePaperList) {
   const std::vector<LONG> sizes = Values<LONG>(out);
   EXPECT_EQ(sizes[16], 2159) << "the default paper, Letter in the sandbox's region";
   EXPECT_EQ(sizes[17], 2794);
+}
+
+// Under PostScript a fixed paper whose "*dmPaperSize:" is not its form's
+// number is listed twice: under its form, and under that number with the
+// spooler form of that number, its name and its size.
+TEST_F(ServicesTest, UnderPostScriptAPaperOfAnotherDevmodeNumberIsListedTwice) {
+  paper_edits_ = {{"*dmPaperSize: 53", "*dmPaperSize: 13"}};
+  ASSERT_NE(InstallThroughCore(CoreKind::PostScript), nullptr);
+  const std::vector<SpoolerForm> forms = SpoolerForms(printer_);
+  ASSERT_GT(forms.size(), 13u);
+  const SpoolerForm& form = forms[12];
+  std::vector<BYTE> out;
+  ASSERT_EQ(Capability(DC_PAPERS, &out, 2), 10);
+  EXPECT_EQ(Values<WORD>(out), (std::vector<WORD>{9, 8, 11, 1, 5, 3, 27, 53, 13, 256}));
+  ASSERT_EQ(Capability(DC_PAPERNAMES, &out, 128), 10);
+  EXPECT_EQ(Names(out, 64)[8], form.name);
+  ASSERT_EQ(Capability(DC_PAPERSIZE, &out, 8), 10);
+  EXPECT_EQ(Values<LONG>(out)[16], form.width / 100);
+  EXPECT_EQ(Values<LONG>(out)[17], form.length / 100);
 }
 
 // The bin list under Unidrv as the model's settings and the configuration's

@@ -84,6 +84,20 @@ TEST_F(FontTable, UnidrvSubstitutesAreSetReadAndRemoved) {
   }
 }
 
+// A font the table does not hold reads as the description's "print as
+// TrueType" text; a description without that text gives no answer.
+TEST_F(FontTable, UnidrvUnlistedFontFailsWithoutTheTrueTypeText) {
+  ASSERT_NE(InstallThroughCore(CoreKind::Unidrv, {{"*Feature: DontSubstiture", "*Feature: DontSubstitureGone"}}),
+            nullptr);
+  auto fonts = Open();
+  std::u16string device = u"left over";
+  EXPECT_EQ(fonts->GetSubstitute(u"Arial", device), E_FAIL);
+  EXPECT_EQ(device, u"");
+  ASSERT_EQ(fonts->SetSubstitute(u"Arial", u"Orbel Mono"), S_OK);
+  EXPECT_EQ(fonts->GetSubstitute(u"Arial", device), S_OK);
+  EXPECT_EQ(device, u"Orbel Mono");
+}
+
 TEST_F(FontTable, UnidrvSavesTheFileNamesAndLoadsWithoutReplacingEntries) {
   ASSERT_NE(InstallThroughCore(CoreKind::Unidrv), nullptr);
   auto fonts = Open();
@@ -157,6 +171,19 @@ TEST_P(Jis2004, FontsKeepTheirOutlinesUnderPostScript) {
   ASSERT_EQ(fonts->SetSubstitute(u"Arial", kAsTrueType), S_OK);
   ASSERT_EQ(fonts->GetSubstitute(u"Arial", device), S_OK);
   EXPECT_EQ(device, u"");
+}
+
+// Without the description's "print as TrueType" text the JIS2004 fonts are
+// still kept as TrueType: the core reads an empty name so.
+TEST_F(FontTable, WithoutTheTrueTypeTextTheJis2004FontsStillKeepTheirOutlines) {
+  core_model_.font_substitutions = {{u"MS Mincho", u"Ryumin-Light"}, {u"Arial", u"Helvetica"}};
+  ASSERT_NE(InstallThroughCore(CoreKind::PostScript, {{"*Feature: DontSubstiture", "*Feature: DontSubstitureGone"}}),
+            nullptr);
+  PCWSTR device = nullptr;
+  core_->ps->GetFontSubstitution(u"MS Mincho", &device);
+  EXPECT_EQ(device ? std::u16string(device) : std::u16string(), u"");
+  core_->ps->GetFontSubstitution(u"Arial", &device);
+  EXPECT_EQ(device ? std::u16string(device) : std::u16string(), u"Helvetica");
 }
 
 INSTANTIATE_TEST_SUITE_P(Setting, Jis2004, ::testing::Values(true, false),

@@ -52,13 +52,13 @@ TEST_P(Initialise, AddingThePrinterWritesItsValuesAndKeepsItsAnswers) {
   const Case cases[] = {
       {u"Capabilities\\DC_PAPERS_LONGTIME", papers, false},
       {u"Capabilities\\DC_PAPERSIZE_LONGTIME", papers, false},
-      // English names have no language key of their own.
-      {u"Capabilities\\DC_PAPERNAMES_LONGTIME", papers, false},
+      // The names are kept per language, English and Japanese apart.
+      {u"Capabilities_1033\\DC_PAPERNAMES_LONGTIME", papers, false},
       {u"Capabilities_1041\\DC_PAPERNAMES_LONGTIME", papers, false},
       {u"Capabilities\\DC_DUPLEX_LONGTIME", 1, false},
       {u"Capabilities\\DC_STAPLE_LONGTIME", 0, false},
       {u"Capabilities\\DC_BINS_LONGTIME", 6, true},
-      {u"Capabilities\\DC_BINNAMES_LONGTIME", 6, true},
+      {u"Capabilities_1033\\DC_BINNAMES_LONGTIME", 6, true},
       {u"Capabilities_1041\\DC_BINNAMES_LONGTIME", 6, true},
       {u"Capabilities\\DC_MAXEXTENT_LONGTIME", 2970 | 4318 << 16, true},
       {u"Capabilities\\DC_MINEXTENT_LONGTIME", 1100 | 2100 << 16, true},
