@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <span>
@@ -15,6 +16,7 @@
 #include "pal/errors.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/setupapi.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "peers.h"
@@ -377,3 +379,85 @@ TEST_F(DriverStoreTest, AFailedInstallationLeavesNothingOfWhatItCopied) {
 }
 
 }  // namespace
+
+// ---- plug and play of USB printers ----
+
+constexpr char kUsbInf[] =
+    "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\nDriverVer=06/01/2026,1.0.0.0\r\n"
+    "[Manufacturer]\r\n%Maker%=Maker,NTamd64\r\n"
+    "[Maker.NTamd64]\r\n\"Maker One PCL\" = ONE, USBPRINT\\MakerModel_One\r\n"
+    "\"Maker One PS\" = ONE, USBPRINT\\MakerModel_One\r\n\"Maker Two\" = ONE, USBPRINT\\MakerModel_Two\r\n"
+    "[ONE]\r\nDriverFile=drv.dll\r\nConfigFile=ui.dll\r\nDataFile=one.dat\r\n"
+    "[Strings]\r\nMaker=\"Maker Inc\"\r\n";
+
+class PlugAndPlayTest : public DriverStoreTest {
+ protected:
+  // A printer on the hub: its instance, port, IEEE 1284 id, plugged or not.
+  struct Plugged {
+    const char* instance;
+    const char* port;
+    const char* device_id;
+    bool present;
+  };
+  void Plug(const std::vector<Plugged>& printers) {
+    std::ofstream hub(root() / "devices.ini", std::ios::trunc);
+    for (const Plugged& p : printers)
+      hub << "[" << p.instance << "]\nService = usbprint\nLocation = " << p.port << "\nDeviceId = " << p.device_id
+          << "\nPresent = " << (p.present ? 1 : 0) << "\n";
+  }
+  void StagePackage() {
+    fs::path p = *pal::ToLinuxPath(u"C:\\pkg\\usb");
+    fs::create_directories(p);
+    std::ofstream(p / "maker.inf", std::ios::binary) << kUsbInf;
+    for (const char* f : {"drv.dll", "ui.dll", "one.dat"}) std::ofstream(p / f) << f;
+    ASSERT_TRUE(SetupCopyOEMInfW(u"C:\\pkg\\usb\\maker.inf", nullptr, SPOST_PATH, 0, nullptr, 0, nullptr, nullptr));
+  }
+  static void Reenumerate() {
+    DEVINST root = 0;
+    ASSERT_EQ(CM_Locate_DevNodeW(&root, nullptr, CM_LOCATE_DEVNODE_NORMAL), CR_SUCCESS);
+    ASSERT_EQ(CM_Reenumerate_DevNode(root, CM_REENUMERATE_SYNCHRONOUS), CR_SUCCESS);
+  }
+  // Port and driver of each local printer, by name.
+  static std::map<std::u16string, std::pair<std::u16string, std::u16string>> Printers() {
+    DWORD needed = 0, count = 0;
+    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed);
+    std::map<std::u16string, std::pair<std::u16string, std::u16string>> out;
+    if (needed && EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count))
+      for (DWORD i = 0; i < count; ++i) {
+        const auto& p = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())[i];
+        out[p.pPrinterName] = {p.pPortName, p.pDriverName};
+      }
+    return out;
+  }
+};
+
+TEST_F(PlugAndPlayTest, APluggedPrinterGetsTheStoresDriverAndAPrinterOnItsPort) {
+  Plug({{"USB\\VID_1&PID_1\\1", "USB001", "MFG:Maker;MDL:Model One;CLS:PRINTER;", true},
+        {"USB\\VID_1&PID_2\\2", "USB002", "MANUFACTURER:Maker;MODEL:Model Two;", false},
+        {"USB\\VID_1&PID_3\\3", "USB003", "MFG:Other;MDL:Model;", true}});
+  StagePackage();
+  // The package staged, the machine finds its devices again.
+  Reenumerate();
+  using Entry = std::pair<std::u16string, std::u16string>;
+  // The first driver listed for the id; nothing for the unplugged printer
+  // or the one the store has no driver for.
+  EXPECT_EQ(Printers(), (std::map<std::u16string, Entry>{{u"Maker One PCL", {u"USB001", u"Maker One PCL"}}}));
+  // The printer deleted, a later enumeration does not make it again.
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Maker One PCL"), &printer, &all));
+  ASSERT_TRUE(DeletePrinter(printer));
+  ClosePrinter(printer);
+  Reenumerate();
+  EXPECT_TRUE(Printers().empty());
+}
+
+TEST_F(PlugAndPlayTest, ADriverOfTheIdInstalledAlreadyIsTakenFirst) {
+  Plug({{"USB\\VID_1&PID_1\\1", "USB002", "MFG:Maker;MDL:Model One;", true}});
+  StagePackage();
+  ASSERT_EQ(InstallPrinterDriverFromPackageW(nullptr, nullptr, u"Maker One PS", u"Windows x64", 0), S_OK);
+  Reenumerate();
+  using Entry = std::pair<std::u16string, std::u16string>;
+  EXPECT_EQ(Printers(), (std::map<std::u16string, Entry>{{u"Maker One PS", {u"USB002", u"Maker One PS"}}}));
+}

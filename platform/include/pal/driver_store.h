@@ -53,6 +53,16 @@ struct InfDriver {
 PAL_API std::optional<InfDriver> ReadInfDriver(std::u16string_view inf_text, std::u16string_view driver_name,
                                                std::u16string_view decoration);
 
+// One line of a printer INF's models section: the driver's name and the
+// hardware ids it serves, as listed.
+struct InfModel {
+  std::u16string driver_name;
+  std::vector<std::u16string> hardware_ids;
+};
+// The models of a printer INF for the decoration, in the order listed;
+// nothing for an INF that is no printer INF.
+PAL_API std::vector<InfModel> ReadInfModels(std::u16string_view inf_text, std::u16string_view decoration);
+
 // An INF file's bytes as text: UTF-16 with its mark, UTF-8 with its mark,
 // else single bytes as they are.
 PAL_API std::u16string InfText(std::string_view bytes);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "device_registry.h"
+#include "../spooler/plug_and_play.h"
 #include "pal/strings.h"
 
 namespace {
@@ -412,10 +413,14 @@ CONFIGRET CM_Reenumerate_DevNode(DEVINST devInst, ULONG flags) {
   if ((flags & ~CM_REENUMERATE_SYNCHRONOUS) != 0) return CR_INVALID_FLAG;
   if (devInst != kRootDevInst) {
     std::lock_guard<std::mutex> hold(g_lock);
-    for (const Device& d : ReadDevices()) {
-      if (DevInstOf(d.instanceId) == devInst) return CR_SUCCESS;
-    }
-    return CR_NO_SUCH_DEVINST;
+    bool known = false;
+    for (const Device& d : ReadDevices()) known = known || DevInstOf(d.instanceId) == devInst;
+    if (!known) return CR_NO_SUCH_DEVINST;
+  }
+  // Devices found again get their drivers, as a newly plugged printer does.
+  try {
+    pal::spooler::InstallPlugAndPlayPrinters();
+  } catch (...) {
   }
   return CR_SUCCESS;
 }

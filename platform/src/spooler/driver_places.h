@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pal/types.h"
 
@@ -24,6 +25,12 @@ struct DriverPlace {
 
 // The environment of the running system.
 const DriverPlace& RunningPlace();
+
+// The INF text of each package in the driver store.
+struct StoredInf {
+  std::u16string text;
+};
+std::vector<StoredInf> StoredInfs();
 // The place of the environment named; null or empty names the running one.
 // Null for an environment the spooler does not keep.
 const DriverPlace* FindDriverPlace(LPCWSTR environment);

@@ -15,6 +15,7 @@
 #include "pal/paths.h"
 #include "pal/registry.h"
 #include "pal/strings.h"
+#include "plug_and_play.h"
 #include "spooler_internal.h"
 
 namespace pal::spooler {
@@ -191,6 +192,16 @@ HRESULT LastErrorResult() {
 
 const DriverPlace& RunningPlace() { return kPlaces[0]; }
 
+std::vector<StoredInf> StoredInfs() {
+  std::vector<StoredInf> out;
+  for (const StoredPackage& p : StoredPackages()) {
+    std::optional<std::filesystem::path> inf = pal::ToLinuxPath(p.folder + u"\\" + p.inf_name);
+    if (!inf) continue;
+    if (std::optional<std::string> bytes = ReadBytes(*inf)) out.push_back({pal::InfText(*bytes)});
+  }
+  return out;
+}
+
 const DriverPlace* FindDriverPlace(LPCWSTR environment) {
   std::u16string_view e = pal::WideView(environment);
   if (e.empty()) return &RunningPlace();
@@ -207,9 +218,14 @@ PAL_EXPORT BOOL SetupCopyOEMInfW(LPCWSTR source_inf, LPCWSTR, DWORD media_type, 
                                  DWORD dest_size, PDWORD required_size, LPWSTR* component) {
   try {
     if (!source_inf || (media_type != SPOST_NONE && media_type != SPOST_PATH)) return Fail(ERROR_INVALID_PARAMETER);
-    std::lock_guard lock(Lock());
-    std::optional<StoredPackage> p = StorePackage(pal::WideView(source_inf));
+    std::optional<StoredPackage> p;
+    {
+      std::lock_guard lock(Lock());
+      p = StorePackage(pal::WideView(source_inf));
+    }
     if (!p) return FALSE;
+    // A printer plugged in and waiting for its driver gets it soon.
+    SchedulePlugAndPlay();
     std::u16string name = std::u16string(kInfFolder) + u"\\" + p->oem_name;
     if (required_size) *required_size = static_cast<DWORD>(name.size() + 1);
     if (!dest_name) return TRUE;

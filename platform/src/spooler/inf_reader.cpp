@@ -169,6 +169,26 @@ std::u16string InfText(std::string_view bytes) {
   return out;
 }
 
+std::vector<InfModel> ReadInfModels(std::u16string_view inf_text, std::u16string_view decoration) {
+  Inf inf(inf_text);
+  std::vector<InfModel> models;
+  std::optional<std::u16string> klass = inf.Value(u"Version", u"Class");
+  if (!klass || Upper(Unquote(*klass)) != u"PRINTER") return models;
+  for (const std::u16string& section : ModelSections(inf, decoration)) {
+    const Lines* lines = inf.Section(section);
+    if (!lines) continue;
+    for (const auto& [key, value] : *lines) {
+      std::vector<std::u16string> items = SplitList(inf.Expand(value));
+      if (key.empty() || items.size() < 2) continue;
+      InfModel m{Unquote(inf.Expand(key)), {}};
+      for (size_t i = 1; i < items.size(); ++i)
+        if (!Trim(items[i]).empty()) m.hardware_ids.emplace_back(Trim(items[i]));
+      models.push_back(std::move(m));
+    }
+  }
+  return models;
+}
+
 std::optional<InfDriver> ReadInfDriver(std::u16string_view inf_text, std::u16string_view driver_name,
                                        std::u16string_view decoration) {
   Inf inf(inf_text);

@@ -11,6 +11,7 @@
 #include "pal/strings.h"
 #include "pal/system.h"
 #include "../registry/api.h"
+#include "plug_and_play.h"
 #include "spooler_internal.h"
 
 namespace pal::spooler {
@@ -614,6 +615,7 @@ PAL_EXPORT BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buff
                               LPDWORD returned) {
   return Call<BOOL>(FALSE, [&]() -> BOOL {
     if (auto hook = enum_printers_hook.load()) hook(enum_printers_context.load());
+    RunScheduledPlugAndPlay();
     if (!needed || !returned) return Fail(ERROR_INVALID_PARAMETER);
     *needed = 0;
     *returned = 0;

@@ -39,45 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Windows' plug and play, which the simulated machine lacks: once the
-// driver package of the plugged-in printer is in the driver store, it
-// installs the printer's driver from it and makes the printer object on the
-// printer's USB port. Without it the engine waits its full 400 times 5 s for
-// that printer object. Here it comes on a listing of the spooler `after` ms
-// past `since`.
-struct PlugAndPlay {
-  ULONGLONG since = GetTickCount64();
-  ULONGLONG after = 0;
-  bool made = false;
-  static void OnEnum(void* context) {
-    auto* self = static_cast<PlugAndPlay*>(context);
-    if (self->made || GetTickCount64() - self->since < self->after) return;
-    // The package the engine's driver copy put in the store.
-    const std::u16string stored = u"C:\\Windows\\System32\\DriverStore\\FileRepository\\orbel.inf_0\\";
-    if (GetFileAttributesW((stored + u"orbel.inf").c_str()) == INVALID_FILE_ATTRIBUTES) return;
-    std::u16string name = u"Lumeno 4200 USB", port = u"USB002", driver = u"Orbel Lumeno 4200 PCL6";
-    std::u16string environment = u"Windows x64", file = stored + u"OrbelDrv.dll", data = stored + u"OrbelPcl.dxd",
-                   config = stored + u"OrbelUI.dll";
-    DRIVER_INFO_3W driverInfo{};
-    driverInfo.cVersion = 3;
-    driverInfo.pName = driver.data();
-    driverInfo.pEnvironment = environment.data();
-    driverInfo.pDriverPath = file.data();
-    driverInfo.pDataFile = data.data();
-    driverInfo.pConfigFile = config.data();
-    const BOOL added = AddPrinterDriverExW(nullptr, 3, reinterpret_cast<LPBYTE>(&driverInfo), APD_COPY_NEW_FILES);
-    if (!added) return;
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = name.data();
-    info.pPortName = port.data();
-    info.pDriverName = driver.data();
-    if (HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info))) {
-      ClosePrinter(h);
-      self->made = true;
-    }
-  }
-};
-
 // A sample printer of samples/setup/usb/devices.ini on a port of the hub.
 struct Plugged {
   const char16_t* model;
@@ -187,19 +148,26 @@ TEST_F(UsbInstallEngineTest, PclInstallationOnThePluggedInPrinterEndsOnTheReadyP
   app.m_vecInstallPdl = {PDL_PCL};
   app.m_bInstallScannerDriver = 0;
 
-  PlugAndPlay plug;
-  plug.after = 3000;
-  pal::testing::SetEnumPrintersHook(&PlugAndPlay::OnEnum, &plug);
   pal::ui::Queue(PageEnds(60));
   // Finish of a driver flow goes back to the main menu, where the road ends.
   pal::ui::Queue(pal::ui::Click(CFinishPageBase::kFinishId));
   pal::ui::Queue(EndTheRun());
   RunPageLoop(app, 43);
-  pal::testing::SetEnumPrintersHook(nullptr, nullptr);
   app.m_pEngineGate = nullptr;
   gate.Terminate();
 
-  EXPECT_TRUE(plug.made);
+  // Plug and play made the printer on USB002 with the first driver the
+  // stored package lists for its id, and the engine gave it the name asked.
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Orbel Lumeno 4200"), &printer, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterW(printer, 2, info.data(), needed, &needed));
+  ClosePrinter(printer);
+  const auto* level2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+  EXPECT_EQ(std::u16string(level2->pPortName), u"USB002");
+  EXPECT_EQ(std::u16string(level2->pDriverName), u"Orbel Lumeno 4200 PCL6");
   EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{43, 42, 8}));
   // The one driver request the installer sent asked for PCL.
   std::ifstream in(SetupFolder() / "log" / "setuphost.log");
