@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "DriverSetupStep.h"
 #include "InstallerStep.h"
 #include "Report.h"
 #include "UsbCable.h"
 #include "app/PellacoreApp.h"
+#include "pages/install/FinishPages.h"
+#include "pages/install/SelectPrinterDriversDlg.h"
 #include "pages/PageTable.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
@@ -16,6 +19,7 @@
 #include "pal/root.h"
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
+#include "pal/spooler.h"
 #include "pal/system.h"
 #include "pal/user.h"
 
@@ -63,6 +67,8 @@ std::u16string TextOf(HWND window) {
 bool RunInstallChoicesStep(const fs::path& samples) {
   std::printf("Installer wizard: a driver installation over USB\n");
   PlayInstallerOnMedia(samples);
+  // The media's drivers and the engine's driver libraries.
+  LayOutDriverDisk(samples, u"C:\\Media", u"C:\\drivers", u"C:\\Media\\Setup\\ComDLL\\SubDLL");
   const fs::path peer = fs::path(pal::Root()) / "lumeno-4200-usb.sock";
   pellacore::test::UsbCable cable(peer);
   PlugInLumeno4200(samples, peer);
@@ -98,15 +104,27 @@ bool RunInstallChoicesStep(const fs::path& samples) {
     pal::ui::Queue(picture(u"page-usb-install", u"CUSBInstallDlg, template 243", 17));
     pal::ui::Queue(pal::ui::Click(1027));  // the printer is plugged in: Next
     pal::ui::Queue(picture(u"page-driver-selection", u"CSelectPrinterDriversDlg, template 426", 53));
-    // PCL and the scanner driver as offered: Install Now. The road stops
-    // before the installation itself: the page it leaves for is noted and
-    // the wizard ends there.
+    // PCL as offered, the scanner driver taken off (the sample media carry
+    // no scanner set-up): Install Now.
+    pal::ui::Queue(pal::ui::Click(CSelectPrinterDriversDlg::kScannerId));
     pal::ui::Queue(pal::ui::Call([&](HWND page) {
       SendMessageW(page, WM_COMMAND, MAKEWPARAM(1023, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 1023)));
       chosen = app.m_vecInstallPdl.empty() ? 0 : app.m_vecInstallPdl[0];
-      if (auto* left = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(page))) {
-        nextAfterSelection = left->m_nNextPage;
-        left->m_nNextPage = 0;
+      if (auto* left = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(page))) nextAfterSelection = left->m_nNextPage;
+    }));
+    // The install progress page: the engine installs the driver, plug and
+    // play makes the printer on the USB port, the engine names it.
+    pal::ui::Queue(pal::ui::Call([&](HWND page) {
+      auto* progress = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(page));
+      if (!progress || !pal::ui::PumpUntil([progress] { return progress->m_nNextPage != 0; }, 120000)) ok = false;
+    }));
+    pal::ui::Queue(picture(u"page-usb-ready-to-print", u"CFinishPnPDlg, template 218", 42));
+    pal::ui::Queue(pal::ui::Click(CFinishPageBase::kFinishId));
+    // Back on the main menu the run ends.
+    pal::ui::Queue(pal::ui::Call([&](HWND page) {
+      if (auto* menu = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(page))) {
+        menu->m_nNextPage = 0;
+        menu->EndDialog(IDOK);
       }
     }));
     app.InitInstance();
@@ -126,15 +144,28 @@ bool RunInstallChoicesStep(const fs::path& samples) {
               static_cast<long>(app.m_flow), static_cast<long>(app.m_flowInstall));
   std::printf("  found on USB: %s on %s\n", Utf8(std::u16string(pal::WideView(app.m_curDevice.m_szModelName))).c_str(),
               Utf8(std::u16string(pal::WideView(app.m_curDevice.m_szUsbPortName))).c_str());
-  std::printf("  chosen:       drivers %lu (PCL 1 and scanner 8), scanner driver %s\n",
+  std::printf("  chosen:       drivers %lu (PCL 1), scanner driver %s\n",
               static_cast<unsigned long>(chosen), app.m_bInstallScannerDriver ? "on" : "off");
-  std::printf("  next page:    %ld (the install progress page) after Install Now; the run ends there\n"
-              "  not run:      the installation, which needs plug and play to make the USB printer's queue\n",
+  std::printf("  next page:    %ld (the install progress page) after Install Now\n",
               static_cast<long>(nextAfterSelection));
+  // The printer the road installed on the USB port, as the spooler lists it.
+  std::string installed = "none";
+  DWORD needed = 0, count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> listing(needed);
+  if (needed && EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, listing.data(), needed, &needed, &count))
+    for (DWORD i = 0; i < count; ++i) {
+      const auto& p = reinterpret_cast<const PRINTER_INFO_2W*>(listing.data())[i];
+      if (std::u16string_view(p.pPortName) == u"USB002")
+        installed = "\"" + Utf8(p.pPrinterName) + "\" on USB002 with " + Utf8(p.pDriverName) +
+                    " (made by plug and play, named by the engine)";
+    }
+  std::printf("  installed:    %s\n", installed.c_str());
   std::printf("  gallery:      ui/page-licence-agreement.png, ui/page-install-method.png, ui/page-usb-install.png,"
-              " ui/page-driver-selection.png\n");
-  ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 3, 16, 17, 53}) && nextAfterSelection == 43 &&
-       chosen == 9 && app.m_bInstallScannerDriver && app.m_flowInstall == INSTALL_USB && pending == 0;
+              " ui/page-driver-selection.png, ui/page-usb-ready-to-print.png\n");
+  ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 3, 16, 17, 53, 43, 42, 8}) && nextAfterSelection == 43 &&
+       installed != "none" &&
+       chosen == 1 && !app.m_bInstallScannerDriver && app.m_flowInstall == INSTALL_USB && pending == 0;
   pal::testing::SetCommandLine(u"");
   pal::testing::SetExecutablePath(u"");
   return ok;
