@@ -68,13 +68,34 @@ class FormControls : public pal::test::SandboxTest {
   std::unique_ptr<Model> model_;
 };
 
+// The chosen file's folder and name replace what the settings held, an
+// empty name (a file that is all extension) included.
 TEST_F(FormControls, AChosenFileNamesTheFormAndItsFolder) {
-  ScriptedBrowse browse(ui_, model_->Data(), nullptr, "BTN_D047_Browse", "DLG_D047_CreateBackgroundForm");
-  browse.choices = {{u"C:\\Forms\\Letters", u"Report.prn"}};
-  browse.BrowseForForm();
-  EXPECT_EQ(Wide("FormName"), "Report") << "everything from the last dot goes";
-  EXPECT_EQ(Wide("FormFolder"), "C:\\Forms\\Letters");
-  EXPECT_EQ(browse.shown, 1);
+  struct Case {
+    const char* button;
+    const char* display;
+    const char* target;
+    std::u16string file;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"BTN_D047_Browse", "DLG_D047_CreateBackgroundForm", "FormName", u"Report.prn", "Report"},
+      {"BTN_D047_Browse", "DLG_D047_CreateBackgroundForm", "FormName", u"Report.v2.prn", "Report.v2"},
+      {"BTN_T014_Browse", "TAB_T014_WatermarkForm", "FormOverlayName", u"Report.prn", "Report"},
+      {"BTN_D053_Browse", "DLG_D053_FormOverlay", "FormOverlayName", u"Report", "Report"},
+      {"BTN_T014_Browse", "TAB_T014_WatermarkForm", "FormOverlayName", u".prn", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + pal::ToUtf8(c.file));
+    model_->Data().SetValueW("FormFolder", u"C:\\Old");
+    model_->Data().SetValueW(c.target, u"Old");
+    ScriptedBrowse browse(ui_, model_->Data(), nullptr, c.button, c.display);
+    browse.choices = {{u"C:\\Forms\\Letters", c.file}};
+    browse.BrowseForForm();
+    EXPECT_EQ(Wide(c.target), c.stored) << "everything from the last dot goes";
+    EXPECT_EQ(Wide("FormFolder"), "C:\\Forms\\Letters");
+    EXPECT_EQ(browse.shown, 1);
+  }
 }
 
 TEST_F(FormControls, ARefusedChoiceShowsMessage48AndTheDialogAgain) {
