@@ -299,4 +299,28 @@ TEST_F(GraphicsDialogs, TheBookletFinishingUnitsAreDimmedWithoutABooklet) {
   }
 }
 
+
+// The print position's unit radios follow the shifts: hidden while the
+// position is not adjusted, shown with their own rules while it is.
+TEST_F(GraphicsDialogs, ThePrintPositionUnitsAreHiddenWhileThePositionIsNotAdjusted) {
+  constexpr int kMillimetre = 2610, kInches = 2611;
+  struct Case {
+    const char* position;
+    bool shown;
+  };
+  const Case cases[] = {{"NotAdjust", false}, {"Adjust", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    model_->Set("PrintPosition", c.position);
+    bool shown[2] = {!c.shown, !c.shown};
+    Open("DLG_D024_PrintPosition", {ui::Call([&](HWND dialog) {
+                                      shown[0] = IsWindowVisible(GetDlgItem(dialog, kMillimetre)) != FALSE;
+                                      shown[1] = IsWindowVisible(GetDlgItem(dialog, kInches)) != FALSE;
+                                    }),
+                                    ui::Click(IDCANCEL)});
+    EXPECT_EQ(shown[0], c.shown);
+    EXPECT_EQ(shown[1], c.shown);
+  }
+}
+
 }  // namespace
