@@ -190,6 +190,38 @@ TEST_F(GraphicsTab, TheZoomSliderStepsByItsFrequencyWithinItsRange) {
   EXPECT_EQ(seen, (std::vector<std::string>{"400", "400", "25", "200"}));
 }
 
+// The zoom slider's five scale texts take the slider's state: shown
+// disabled while the rules dim the zoom (here for grey output).
+class DimmedZoom : public GraphicsTab {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>(
+        "\n*ConstraintsArray: ZoomDimmedForGrey\n{\n    *Constraint: LIST(GraphicsZoomValue, DIMOUT, NONE)\n"
+        "    *Constraint: LIST(OutputColor.Gray, NORMAL)\n}\n");
+  }
+};
+
+TEST_F(DimmedZoom, TheScaleTextsFollowTheSlidersState) {
+  struct Case {
+    const char* colour;
+    bool enabled;
+  };
+  const Case cases[] = {{"Auto", true}, {"Gray", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colour);
+    model_->Set("OutputColor", c.colour);
+    std::vector<bool> enabled;
+    Show({ui::Select(IDD_PROPSHEET_TABS, 0), OnPage([&](HWND page) {
+            enabled.push_back(IsWindowEnabled(GetDlgItem(page, IDC_GRAPHICS_ZOOM_SLIDER)) != FALSE);
+            for (int id : CSliderCtrl_AppZoomValue::kScaleItems)
+              enabled.push_back(IsWindowEnabled(GetDlgItem(page, id)) != FALSE);
+          }),
+          ui::Click(IDCANCEL)});
+    EXPECT_EQ(enabled, std::vector<bool>(6, c.enabled));
+  }
+}
+
 // 0x0E1E shows 14 : 30; choosing 07:05 stores 0x0705.
 TEST_F(GraphicsTab, TheDelayedPrintTimeShowsAndStoresATimeOfDay) {
   model_->Set("DelayedPrintTime", "3614");
