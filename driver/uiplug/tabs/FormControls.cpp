@@ -7,6 +7,7 @@
 #include "PaperMenus.h"
 #include "TabCommons.h"
 #include "constraints/CstMessageUI.h"
+#include "features/FeatureHelpers.h"
 #include "pal/system.h"
 #include "util/Environment.h"
 
@@ -74,9 +75,10 @@ void CButton_BrowseForm::BrowseForForm() {
   }
   if (folder.empty() && name.empty()) return;
   // The folder is stored whole: IsValidSelection refused any it could not
-  // hold.
-  GetDataMgr().SetValueW("FormFolder", folder);
-  GetDataMgr().SetValueW(GetTargetFeature(), name);
+  // hold. Both replace what the settings held, an empty name included, so
+  // the new folder never keeps the last form's name.
+  WriteTextSetting(GetDataMgr(), "FormFolder", folder);
+  WriteTextSetting(GetDataMgr(), GetTargetFeature(), name);
 }
 
 bool CButton_BrowseForm::IsValidSelection(const std::u16string& folder, const std::u16string& name) {

@@ -68,13 +68,34 @@ class FormControls : public pal::test::SandboxTest {
   std::unique_ptr<Model> model_;
 };
 
+// The chosen file's folder and name replace what the settings held, an
+// empty name (a file that is all extension) included.
 TEST_F(FormControls, AChosenFileNamesTheFormAndItsFolder) {
-  ScriptedBrowse browse(ui_, model_->Data(), nullptr, "BTN_D047_Browse", "DLG_D047_CreateBackgroundForm");
-  browse.choices = {{u"C:\\Forms\\Letters", u"Report.prn"}};
-  browse.BrowseForForm();
-  EXPECT_EQ(Wide("FormName"), "Report") << "everything from the last dot goes";
-  EXPECT_EQ(Wide("FormFolder"), "C:\\Forms\\Letters");
-  EXPECT_EQ(browse.shown, 1);
+  struct Case {
+    const char* button;
+    const char* display;
+    const char* target;
+    std::u16string file;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"BTN_D047_Browse", "DLG_D047_CreateBackgroundForm", "FormName", u"Report.prn", "Report"},
+      {"BTN_D047_Browse", "DLG_D047_CreateBackgroundForm", "FormName", u"Report.v2.prn", "Report.v2"},
+      {"BTN_T014_Browse", "TAB_T014_WatermarkForm", "FormOverlayName", u"Report.prn", "Report"},
+      {"BTN_D053_Browse", "DLG_D053_FormOverlay", "FormOverlayName", u"Report", "Report"},
+      {"BTN_T014_Browse", "TAB_T014_WatermarkForm", "FormOverlayName", u".prn", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + pal::ToUtf8(c.file));
+    model_->Data().SetValueW("FormFolder", u"C:\\Old");
+    model_->Data().SetValueW(c.target, u"Old");
+    ScriptedBrowse browse(ui_, model_->Data(), nullptr, c.button, c.display);
+    browse.choices = {{u"C:\\Forms\\Letters", c.file}};
+    browse.BrowseForForm();
+    EXPECT_EQ(Wide(c.target), c.stored) << "everything from the last dot goes";
+    EXPECT_EQ(Wide("FormFolder"), "C:\\Forms\\Letters");
+    EXPECT_EQ(browse.shown, 1);
+  }
 }
 
 TEST_F(FormControls, ARefusedChoiceShowsMessage48AndTheDialogAgain) {
@@ -123,6 +144,52 @@ TEST_F(FormControls, AnEmptyFormNameIsRefusedOnlyOnAQdvModel) {
     CEditBox_FormName box(ui_, model_->Data(), nullptr, "EDT_D047_FormName");
     EXPECT_EQ(box.IsValidLength(u""), c.valid) << c.pdl;
   }
+}
+
+// The folder box on a window of its own, bound to "FormFolder".
+class FolderBox : public CEditBox_FormFolder {
+ public:
+  FolderBox(CSystemUIInfo& ui, IDataMgr& data, HWND parent, HWND edit)
+      : CEditBox_FormFolder(ui, data, parent, "EDT_D047_Folder"), edit_(edit) {}
+  int GetCtrlId() override { return kId; }
+  HWND GetCtrlWindow() override { return edit_; }
+  static constexpr int kId = 100;
+
+ private:
+  HWND edit_;
+};
+
+// Typing past the folder's 240 characters keeps the text that fits, with
+// the caret at its end; a text within the limit stays as typed.
+TEST_F(FormControls, TypingPastTheFolderLimitKeepsTheTextThatFits) {
+  HWND parent = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 380, 20, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(FolderBox::kId)), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  FolderBox box(ui_, model_->Data(), parent, edit);
+  box.SetDspInfo(CreateDspInfo(model_->Data(), "FormFolder", nullptr));
+  ASSERT_TRUE(box.GetDspInfo()->SetFeature("FormFolder"));
+  struct Case {
+    size_t typed;
+    size_t kept;
+  };
+  const Case cases[] = {{12, 12}, {240, 240}, {241, 240}, {300, 240}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::u16string typed = u"C:\\" + std::u16string(c.typed - 3, u'f');
+    SetWindowTextW(edit, typed.c_str());
+    CMsgInfo msg(WM_COMMAND, MAKEWPARAM(FolderBox::kId, EN_UPDATE), reinterpret_cast<LPARAM>(edit), parent);
+    box.OnUpdate(msg);
+    WCHAR text[512] = {};
+    const int length = GetWindowTextW(edit, text, 512);
+    EXPECT_EQ(static_cast<size_t>(length), c.kept);
+    EXPECT_EQ(std::u16string(text), typed.substr(0, c.kept));
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (c.kept < c.typed) EXPECT_EQ(end, c.kept) << "the caret at the end of what was kept";
+    EXPECT_EQ(pal::ToUtf8(box.GetDspInfo()->GetText()), pal::ToUtf8(typed.substr(0, c.kept)));
+  }
+  DestroyWindow(parent);
 }
 
 TEST_F(FormControls, TheBrowseButtonsTextEndsWithTheOpenDialogMark) {

@@ -190,6 +190,38 @@ TEST_F(GraphicsTab, TheZoomSliderStepsByItsFrequencyWithinItsRange) {
   EXPECT_EQ(seen, (std::vector<std::string>{"400", "400", "25", "200"}));
 }
 
+// The zoom slider's five scale texts take the slider's state: shown
+// disabled while the rules dim the zoom (here for grey output).
+class DimmedZoom : public GraphicsTab {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>(
+        "\n*ConstraintsArray: ZoomDimmedForGrey\n{\n    *Constraint: LIST(GraphicsZoomValue, DIMOUT, NONE)\n"
+        "    *Constraint: LIST(OutputColor.Gray, NORMAL)\n}\n");
+  }
+};
+
+TEST_F(DimmedZoom, TheScaleTextsFollowTheSlidersState) {
+  struct Case {
+    const char* colour;
+    bool enabled;
+  };
+  const Case cases[] = {{"Auto", true}, {"Gray", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colour);
+    model_->Set("OutputColor", c.colour);
+    std::vector<bool> enabled;
+    Show({ui::Select(IDD_PROPSHEET_TABS, 0), OnPage([&](HWND page) {
+            enabled.push_back(IsWindowEnabled(GetDlgItem(page, IDC_GRAPHICS_ZOOM_SLIDER)) != FALSE);
+            for (int id : CSliderCtrl_AppZoomValue::kScaleItems)
+              enabled.push_back(IsWindowEnabled(GetDlgItem(page, id)) != FALSE);
+          }),
+          ui::Click(IDCANCEL)});
+    EXPECT_EQ(enabled, std::vector<bool>(6, c.enabled));
+  }
+}
+
 // 0x0E1E shows 14 : 30; choosing 07:05 stores 0x0705.
 TEST_F(GraphicsTab, TheDelayedPrintTimeShowsAndStoresATimeOfDay) {
   model_->Set("DelayedPrintTime", "3614");
@@ -296,6 +328,30 @@ TEST_F(GraphicsDialogs, TheBookletFinishingUnitsAreDimmedWithoutABooklet) {
     if (!c.enabled) steps.push_back(MatchGolden("dlg_booklet_finishing.png"));
     Open("DLG_D025_BookletFinishing", steps);
     EXPECT_EQ(enabled, c.enabled);
+  }
+}
+
+
+// The print position's unit radios follow the shifts: hidden while the
+// position is not adjusted, shown with their own rules while it is.
+TEST_F(GraphicsDialogs, ThePrintPositionUnitsAreHiddenWhileThePositionIsNotAdjusted) {
+  constexpr int kMillimetre = 2610, kInches = 2611;
+  struct Case {
+    const char* position;
+    bool shown;
+  };
+  const Case cases[] = {{"NotAdjust", false}, {"Adjust", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    model_->Set("PrintPosition", c.position);
+    bool shown[2] = {!c.shown, !c.shown};
+    Open("DLG_D024_PrintPosition", {ui::Call([&](HWND dialog) {
+                                      shown[0] = IsWindowVisible(GetDlgItem(dialog, kMillimetre)) != FALSE;
+                                      shown[1] = IsWindowVisible(GetDlgItem(dialog, kInches)) != FALSE;
+                                    }),
+                                    ui::Click(IDCANCEL)});
+    EXPECT_EQ(shown[0], c.shown);
+    EXPECT_EQ(shown[1], c.shown);
   }
 }
 

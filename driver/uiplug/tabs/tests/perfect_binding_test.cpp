@@ -23,6 +23,8 @@
 #include "golden.h"
 #include "pal/compstui.h"
 #include "pal/controls.h"
+#include "pal/gdi.h"
+#include "pal/screen_gdi.h"
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "sheet_run.h"
@@ -108,6 +110,29 @@ TEST_F(PerfectBinding, ACutMethodChangeResolvesSilentlyAndResetsTheShifts) {
   MoveShifts();
   Data().ChangeOption("CutMethod", "OFF", &handler, static_cast<HWND>(nullptr));
   EXPECT_EQ(ShiftsAtDefault(), 0);
+}
+
+// On the body finishing page: choosing another cut in its list changes it
+// without a question and takes every shift back to its default.
+TEST_F(PerfectBinding, ChoosingACutOnThePageResetsTheShifts) {
+  Set("EnablePerfectBinding", "True");
+  Set("CutMethod", "CutMinForeEdge");
+  MoveShifts();
+  display_test::SheetRun<CDlgBodyFinishingSettings> run;
+  run.data = &Data();
+  run.names = {"CTAB_C008_BodyFinishingSettings"};
+  std::string cut;
+  int atDefault = -1;
+  ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 0), ui::SelectText(IDC_C008_CUT, u"No Cut"), ui::Call([&](HWND) {
+               cut = Value("CutMethod");
+               atDefault = ShiftsAtDefault();
+             }),
+             ui::Click(IDCANCEL)});
+  DWORD result = 0;
+  CommonPropertySheetUIW(nullptr, &display_test::SheetRun<CDlgBodyFinishingSettings>::Ui,
+                         reinterpret_cast<LPARAM>(&run), &result);
+  EXPECT_EQ(cut, "OFF");
+  EXPECT_EQ(atDefault, 16);
 }
 
 // The sample's rule: a body paper as large as the book (A5) needs no cut.
@@ -323,6 +348,70 @@ TEST_F(PerfectBinding, ASummaryLineIsIndentedByItsRank) {
     list.ApplyRankIndent(c.line, left);
     EXPECT_EQ(left, c.left) << pal::ToUtf8(list.GetSummaryLineText(c.line));
   }
+}
+
+// The rules of this model mark A4 covers and dim the binding position for
+// them.
+class DimmedAndMarked : public PerfectBinding {
+ protected:
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>(
+        "\n*ConstraintsArray: DimmedBinding\n{\n    *Constraint: LIST(BindingPosition, DIMOUT, NONE)\n"
+        "    *Constraint: LIST(CoverPaperSize.A4, NORMAL)\n}\n"
+        "\n*ConstraintsArray: MarkedCover\n{\n    *Constraint: LIST(CoverPaperSize.A4, MARKED, NONE)\n}\n");
+  }
+};
+
+// A dimmed setting's line is grey and a marked value's line carries the
+// icon at its left; the other lines keep the list's colour and no icon.
+TEST_F(DimmedAndMarked, TheSummaryGreysDimmedSettingsAndMarksMarkedValues) {
+  Set("CoverPaperSize", "A4");
+  // The dialog settles the rules' state before its controls update.
+  Data().GetCstHandler()->RefreshConstrainedFeatures();
+  CListBox_PB_Summary list(ui_, Data(), nullptr, "LST_C010_PerfectBindingSettingSummary");
+  ASSERT_TRUE(list.Initialize(nullptr));
+  list.UpdateState(0);
+  CDspInfo* info = list.GetDspInfo();
+  ASSERT_NE(info, nullptr);
+  auto lineOf = [&](const char* feature) {
+    for (int i = 0; i < info->GetOptionCount(); ++i)
+      if (info->GetOptionKeyword(i) == feature) return i;
+    return -1;
+  };
+  const int binding = lineOf("BindingPosition"), cover = lineOf("CoverPaperSize"), body = lineOf("BodyPaperSize");
+  ASSERT_GE(binding, 0);
+  ASSERT_GE(cover, 0);
+  ASSERT_GE(body, 0);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 20);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  auto draw = [&](int line, bool icon) {
+    RECT all{0, 0, 64, 20};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DRAWITEMSTRUCT item{};
+    item.hDC = dc;
+    item.itemID = static_cast<UINT>(line);
+    item.rcItem = all;
+    COLORREF previous = 0;
+    SetTextColor(dc, RGB(0, 0, 0));
+    list.SetItemTextColor(item, previous);
+    if (icon) list.DrawItemIcon(item);
+    int coloured = 0;
+    for (int x = 0; x < 20; ++x)
+      for (int y = 0; y < 20; ++y) coloured += GetPixel(dc, x, y) != RGB(255, 255, 255);
+    return std::make_pair(GetTextColor(dc), coloured);
+  };
+  ASSERT_EQ(Data().GetFeatureConstraintLevel("BindingPosition"), kCstDimout);
+  EXPECT_EQ(draw(binding, false).first, GetSysColor(COLOR_GRAYTEXT)) << "dimmed";
+  EXPECT_NE(draw(body, false).first, GetSysColor(COLOR_GRAYTEXT)) << "not dimmed";
+  EXPECT_GT(draw(cover, true).second, 0) << "a marked value's icon";
+  EXPECT_EQ(draw(body, true).second, 0) << "no icon for an unmarked value";
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
 }
 
 // ---------------------------------------------------------------- finishing sizes
