@@ -252,10 +252,10 @@ TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
     std::vector<pal::ui::Step> steps;
     LONG next;
     BOOL scanner;
-    std::u16string printerName;  // what the page hands on (flow 12)
+    std::u16string printerName;  // the queue name the page hands on
     LONG flowAfter;
   } const cases[] = {
-      {"WPS find: connect", 1, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1027)}, 13, 0, u"", 1},
+      {"WPS find: connect", 1, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1027)}, 13, 0, u"Lumeno 4200", 1},
       {"USB find: install at once with the USB scanner",
        1,
        INSTALL_USB,
@@ -263,9 +263,9 @@ TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
        {pal::ui::Click(1027)},
        43,
        1,
-       u"",
+       u"Lumeno 4200",
        1},
-      {"one-click Back: the licence", 1, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1011)}, 3, 1, u"", 1},
+      {"one-click Back: the licence", 1, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1011)}, 3, 1, u"Lumeno 4200", 1},
       {"tool flow: the copy name is accepted",
        12,
        INSTALL_NONE,
@@ -282,7 +282,7 @@ TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
        {pal::ui::Click(1027), End()},
        0,
        1,
-       u"",
+       u"Lumeno!4200",
        12},
       {"tool flow: no device, no name", 12, INSTALL_NONE, u"", {pal::ui::Click(1027), End()}, 0, 1, u"", 12},
       {"tool flow Back: the support tools, flow left",
@@ -292,7 +292,7 @@ TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
        {pal::ui::Click(1011)},
        10,
        1,
-       u"",
+       u"Lumeno 4200",
        0},
   };
   for (const Case& c : cases) {
@@ -812,6 +812,15 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
     engine_->Play(nullptr);
     EXPECT_EQ(app_.m_vecPagesShown, c.pages);
     EXPECT_EQ(script.Count(u"Set Wireless Network Profile"), c.profiles);
+    // The queue is named after the printer the found page showed.
+    for (const auto& request : script.Requests()) {
+      if (request.find(u"Install Printer Driver") == std::u16string::npos) continue;
+      const size_t name = request.find(u"<printer_name>");
+      ASSERT_NE(name, std::u16string::npos);
+      EXPECT_EQ(request.find(u"<string>Lumeno 4200</string>", name),
+                request.find(u"<string>", name)) << pal::ToUtf8(request);
+    }
+    EXPECT_EQ(script.Count(u"Install Printer Driver"), c.pages.back() == 42 ? 1 : 0);
     EXPECT_EQ(pal::ui::PendingSteps(), 0u);
   }
 }
