@@ -61,7 +61,6 @@ ON_BN_CLICKED(CPrinterDiscoveryDlg::kNextId, OnInstall)
 ON_BN_CLICKED(CPrinterDiscoveryDlg::kBackId, OnBack)
 ON_BN_CLICKED(CPrinterDiscoveryDlg::kMainMenuId, OnMainMenu)
 ON_BN_CLICKED(CPrinterDiscoveryDlg::kRefreshId, OnButtonRefresh)
-ON_BN_CLICKED(CPrinterDiscoveryDlg::kSupplyMonitorId, OnSupplyMonitor)
 ON_NOTIFY(NM_CLICK, CPrinterDiscoveryDlg::kListId, OnListClick)
 ON_NOTIFY(LVN_ITEMCHANGED, CPrinterDiscoveryDlg::kListId, OnListItemChanged)
 ON_MESSAGE(kRefreshSearchBegin, OnSearchBegin)
@@ -173,11 +172,11 @@ std::u16string CPrinterDiscoveryDlg::AdditionList(LANGID lang) {
   if ((model->m_dwQsPdl & kScannerBit) && (model->m_nScanConnection == 0 || model->m_nScanConnection == 1))
     append(GetLocalizedString(lang, u"IDS_SCAN_DRIVER_ADDITION", IDS_SCAN_DRIVER_ADDITION), true);
   if (!list.empty()) list += u"\n";
-  // The software in the order of its kinds, one text a line.
+  // The software the one-click installation adds, in the order of its
+  // kinds, one text a line.
   bool first = true;
-  for (const SoftwareEntry& entry : model->m_vecSoftware) {
-    const std::u16string text =
-        GetLocalizedString(lang, Upper(u"IDS_" + entry.m_strKey + u"_SOFTWARE_ADDITION"), 0);
+  for (const auto& [kind, key] : model->m_mapQsSoftware) {
+    const std::u16string text = GetLocalizedString(lang, Upper(u"IDS_" + key + u"_SOFTWARE_ADDITION"), 0);
     if (text.empty()) continue;
     if (!first) list += u"\n";
     list += text;
@@ -474,7 +473,18 @@ void CPrinterDiscoveryDlg::OnMainMenu() {
 void CPrinterDiscoveryDlg::OnSupplyMonitor() {
   if (!gINIFile || gINIFile->m_mapModels.empty()) return;
   ModelSettings& model = gINIFile->m_mapModels.begin()->second;
-  model.m_mapSoftwareSelection[GetSoftwareKey(kSupplyMonitorKind)] = m_supplyMonitor.GetCheck() == BST_CHECKED ? 1 : 0;
+  model.m_mapSoftwareSelection[GetSoftwareKey(kSupplyMonitorKind)] = m_supplyMonitor.GetChecked() ? 1 : 0;
+}
+
+LRESULT CPrinterDiscoveryDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The box takes its own click (reflected) first and keeps it; the choice
+  // follows the state it leaves.
+  if (message == WM_COMMAND && LOWORD(wParam) == kSupplyMonitorId && HIWORD(wParam) == BN_CLICKED) {
+    const LRESULT result = CWizardPage::WindowProc(message, wParam, lParam);
+    OnSupplyMonitor();
+    return result;
+  }
+  return CWizardPage::WindowProc(message, wParam, lParam);
 }
 
 void CPrinterDiscoveryDlg::OnButtonAddPrinter() {
