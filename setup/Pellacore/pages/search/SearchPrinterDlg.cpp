@@ -162,7 +162,8 @@ LRESULT CSearchPrinterDlg::OnWpsResult(WPARAM count, LPARAM kind) {
   if (static_cast<int>(count) > 0) {
     FillBar();
     Leave(6);
-  } else if (count == 0 && kind == kWpsNoneInToolFlow) {
+  } else if (kind == kWpsNoneInToolFlow) {
+    // A search the engine could not run found nobody either.
     Leave(11);
   }
   return 0;
