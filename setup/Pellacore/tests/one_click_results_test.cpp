@@ -72,11 +72,21 @@ class Script : public EngineScript {
   INT EnumTarget(const std::u16string& request) override {
     Note(request);
     std::lock_guard hold(lock_);
+    networkSearch_ = false;
     if (request.find(u"WPS Static-PIN") != std::u16string::npos) return 1;
     if (request.find(u"USB Connection") != std::u16string::npos) return 0;
+    networkSearch_ = true;
     return networkAt_ < networkCounts.size() ? networkCounts[networkAt_++] : 0;
   }
-  std::u16string NextTarget(bool first) override { return first ? Device(u"Lumeno 4200", kMac) : std::u16string(); }
+  // The network's printers in the engine's order (none: the WPS printer
+  // alone).
+  std::vector<std::u16string> networkDevices;
+  std::u16string NextTarget(bool first) override {
+    std::lock_guard hold(lock_);
+    if (!networkSearch_ || networkDevices.empty()) return first ? Device(u"Lumeno 4200", kMac) : std::u16string();
+    if (first) nextDevice_ = 0;
+    return nextDevice_ < networkDevices.size() ? networkDevices[nextDevice_++] : std::u16string();
+  }
   BOOL SetTarget(const std::u16string& target, std::u16string&) override {
     Note(u"SetTarget " + target);
     return selectAnswer;
@@ -106,7 +116,16 @@ class Script : public EngineScript {
   }
   std::mutex lock_;
   size_t networkAt_ = 0;
+  bool networkSearch_ = false;
+  size_t nextDevice_ = 0;
 };
+
+// A network printer with its port.
+std::u16string NetworkDevice(const std::u16string& mac, const std::u16string& ip) {
+  return u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><root><device><model>Lumeno 4200</model>"
+         u"<mac><string>" + mac + u"</string></mac><ip><string>" + ip + u"</string></ip></device><other><port_name>"
+         u"<string>IP_" + ip + u"</string></port_name></other></root>";
+}
 
 class OneClickTest : public ScriptedPageTest {
  public:
@@ -823,6 +842,37 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
     EXPECT_EQ(script.Count(u"Install Printer Driver"), c.pages.back() == 42 ? 1 : 0);
     EXPECT_EQ(pal::ui::PendingSteps(), 0u);
   }
+}
+
+// Another printer of the model answers the re-find first: the queue goes on
+// the port of the printer that was connected, found again by its MAC address.
+TEST_F(OneClickTest, OneClickRoadInstallsOnThePortOfTheReFoundPrinter) {
+  pal::ui::SetIdleTime(20000);
+  app_.m_flow = 1;
+  app_.m_flowInstall = INSTALL_NONE;
+  app_.m_bRefindDevice = 0;
+  app_.m_curDevice = DeviceRecord{};
+  app_.m_vecPagesShown.clear();
+  Model().m_nWaitingPrinterRestartTime = 0;
+  Model().m_dwQsPdl = PDL_PCL;
+  Script script;
+  script.networkCounts = {2};
+  script.networkDevices = {NetworkDevice(u"00:50:c2:29:42:99", u"10.0.0.9"), NetworkDevice(kMac, u"10.0.0.7")};
+  engine_->Play(&script);
+  pal::ui::Queue({AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), AwaitEnd(), pal::ui::Click(IDOK), AwaitEnd(),
+                  pal::ui::Click(CFinishPageBase::kFinishId)});
+  RunPageLoop(app_, 5);
+  engine_->Play(nullptr);
+  EXPECT_EQ(app_.m_vecPagesShown, (std::vector<LONG>{5, 6, 13, 5, 43, 42}));
+  int installs = 0;
+  for (const auto& request : script.Requests()) {
+    if (request.find(u"Install Printer Driver") == std::u16string::npos) continue;
+    ++installs;
+    EXPECT_NE(request.find(u"<string>IP_10.0.0.7</string>"), std::u16string::npos) << pal::ToUtf8(request);
+    EXPECT_EQ(request.find(u"IP_10.0.0.9"), std::u16string::npos);
+  }
+  EXPECT_EQ(installs, 1);
+  EXPECT_EQ(std::u16string(app_.m_curDevice.m_szIpAddress), u"10.0.0.7");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "pages/search/SearchPrinterDlg.h"
 
+#include <algorithm>
 #include <cwctype>
 
 #include "app/PellacoreApp.h"
@@ -333,6 +334,10 @@ void CSearchPrinterDlg::Refind(CWorkerLink& link, void*) {
         },
         [&] { return matched; });
     if (matched) {
+      // The wireless installation that follows takes the first record's
+      // port: the device found again leads, the others found before it
+      // follow in their order.
+      std::rotate(app->m_vecDevices.begin(), app->m_vecDevices.end() - 1, app->m_vecDevices.end());
       if (app->m_flow == 1 && app->m_bProfileSearched) {
         app->m_curDevice = match;
         app->m_vecTargetDevices.push_back(match);
