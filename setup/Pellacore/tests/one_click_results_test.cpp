@@ -932,7 +932,7 @@ TEST_F(RealEngineConnectTest, ProfileReachesTheSelectedWpsPrinter) {
   // the test's own.
   HostWindow host(100, 100);
   CWorkerLink link(host.hwnd());
-  CPrinterFoundConnectDlg::ConnectPrinter(link, nullptr);
+  CPrinterFoundConnectDlg::ConnectPrinterThreadProc(link, nullptr);
   MSG result{};
   ASSERT_TRUE(PeekMessageW(&result, host.hwnd(), CPrinterFoundConnectDlg::kConnectResult,
                            CPrinterFoundConnectDlg::kConnectResult, PM_REMOVE));

@@ -247,7 +247,7 @@ void CPrinterDiscoveryDlg::PlaceLinkLine(UXStyle::CUXStaticText& text, int y, co
                                          const std::u16string& link) {
   if (!text.m_hWnd) return;
   text.MoveWindow(120, y, text.MeasureTextWidth(sentence) + kLineExtra, 30, TRUE);
-  SetTextWithLink(text, sentence, link);
+  SetTextWithLinkSegment(text, sentence, link);
 }
 
 void CPrinterDiscoveryDlg::LayoutControls() {

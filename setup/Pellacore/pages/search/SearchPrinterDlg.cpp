@@ -103,9 +103,9 @@ BOOL CSearchPrinterDlg::OnInitDialog() {
   const ModelSettings* model = FirstModel();
   CPageWorker::Body body = nullptr;
   if (app && app->m_flow == 1)
-    body = app->m_bRefindDevice ? &Refind : &SearchChain;
+    body = app->m_bRefindDevice ? &RefindPrinterThreadProc : &SearchPrinterThreadProc;
   else if (app && app->m_flow == 12)
-    body = model && model->m_bSupportWireless ? &SearchChain : &Refind;
+    body = model && model->m_bSupportWireless ? &SearchPrinterThreadProc : &RefindPrinterThreadProc;
   if (body) m_worker.Start(m_hWnd, body, this);
   LayoutControls();
   return TRUE;
@@ -115,13 +115,9 @@ void CSearchPrinterDlg::InitControlTexts() {
   m_title.SubclassDlgItem(kTitleId, this);
   m_title.SetFontSize(kTitlePoints, FALSE);
   m_title.SetText(GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_TLT_SEARCHING", IDS_STATIC_DLG_TLT_SEARCHING), FALSE);
+  // The round picture of every page's Back; here its click does nothing.
   m_image.SubclassDlgItem(kImageId, this);
-  // The picture alone, on the page's white: under the pointer, at rest.
-  for (BYTE state : {0, 3, 9, 12, 15}) {
-    m_image.SetColor(state, 0xFFFFFF, FALSE);
-    m_image.SetColor(static_cast<BYTE>(state + 2), 0xFFFFFF, FALSE);
-  }
-  m_image.SetBitmaps(0, 2031, 0xFFFFFF, 2030, 0xFFFFFF);
+  m_image.SetBitmapIds(2030, 2030, 2032, 2031, 2033);
 }
 
 void CSearchPrinterDlg::LayoutControls() {
@@ -235,7 +231,7 @@ void CSearchPrinterDlg::QuitNow() {
   ::ExitProcess(0);
 }
 
-void CSearchPrinterDlg::SearchChain(CWorkerLink& link, void*) {
+void CSearchPrinterDlg::SearchPrinterThreadProc(CWorkerLink& link, void*) {
   CPellacoreApp* app = GetPellacoreApp();
   if (!app || !app->m_pEngineGate) return;
   CEngineGate& gate = *app->m_pEngineGate;
@@ -306,7 +302,7 @@ void CSearchPrinterDlg::SearchChain(CWorkerLink& link, void*) {
   link.Post(kNothingFound, app->m_vecDevices.size(), 0);
 }
 
-void CSearchPrinterDlg::Refind(CWorkerLink& link, void*) {
+void CSearchPrinterDlg::RefindPrinterThreadProc(CWorkerLink& link, void*) {
   CPellacoreApp* app = GetPellacoreApp();
   if (!app || !app->m_pEngineGate) return;
   CEngineGate& gate = *app->m_pEngineGate;
