@@ -448,9 +448,8 @@ TEST_F(DiscoveryTest, OneClickFaceListsWhatTheOneClickInstallationAdds) {
     const char* ini;  // null: the sample media's
     std::u16string additions;
   } const cases[] = {
-      {"the sample media", nullptr, u"PCL printer driver\n" + scan + u"\n" + monitor},
-      {"two of three utilities", kQuickSoftwareIni,
-       u"PCL printer driver\nScanner driver\n" + scan + u"\n" + monitor},
+      {"the sample media", nullptr, u"PCL printer driver\n" + scan + monitor},
+      {"two of three utilities", kQuickSoftwareIni, u"PCL printer driver\nScanner driver\n" + scan + monitor},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -797,6 +796,8 @@ TEST_F(DiscoveryTest, PageFacesMatchTheirGoldenPictures) {
     model.m_dwQsPdl = 0x9;
     model.m_nScanConnection = 0;
     model.m_vecSupplyMonitorQsPath = {{0, u"SM\\setup.exe"}};
+    // Three lines of additions above the supply-monitor box.
+    model.m_mapQsSoftware = {{7, u"ScanUtility"}, {9, u"SupplyMonitor"}};
     app_.m_vecDevices = {Record(u"Lumeno 4100", kMacA, u"192.168.1.20", u"fe80::21b:2cff:fe3d:4e5f"),
                          Record(u"Lumeno 4200", kMacB, u"192.168.1.21")};
     Script script;

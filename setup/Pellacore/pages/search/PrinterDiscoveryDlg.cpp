@@ -173,15 +173,9 @@ std::u16string CPrinterDiscoveryDlg::AdditionList(LANGID lang) {
     append(GetLocalizedString(lang, u"IDS_SCAN_DRIVER_ADDITION", IDS_SCAN_DRIVER_ADDITION), true);
   if (!list.empty()) list += u"\n";
   // The software the one-click installation adds, in the order of its
-  // kinds, one text a line.
-  bool first = true;
-  for (const auto& [kind, key] : model->m_mapQsSoftware) {
-    const std::u16string text = GetLocalizedString(lang, Upper(u"IDS_" + key + u"_SOFTWARE_ADDITION"), 0);
-    if (text.empty()) continue;
-    if (!first) list += u"\n";
-    list += text;
-    first = false;
-  }
+  // kinds, on one line: the language texts end in the blanks between them.
+  for (const auto& [kind, key] : model->m_mapQsSoftware)
+    list += GetLocalizedString(lang, Upper(u"IDS_" + key + u"_SOFTWARE_ADDITION"), 0);
   return list;
 }
 
@@ -212,7 +206,9 @@ void CPrinterDiscoveryDlg::InitControlTexts() {
     m_connectTo.SetText(text(u"IDS_STATIC_CONNECT_TO2", IDS_STATIC_CONNECT_TO2), FALSE);
     m_supplyMonitor.SetFontSize(kGuidePoints, TRUE);
     m_supplyMonitor.SetWindowText(text(u"IDS_CHECK_INSTALL_SUPPLYMONITOR", IDS_CHECK_INSTALL_SUPPLYMONITOR).c_str());
-    m_addition.SetFontSize(kGuidePoints, FALSE);
+    // The found page's size: the drivers' lines and the software's fit
+    // above the supply-monitor box.
+    m_addition.SetFontSize(kBodyPoints, FALSE);
     m_addition.SetText(AdditionList(m_wLangID), FALSE);
   } else {
     m_title.SetText(text(u"IDS_FLOW_SELECT_TITLE", IDS_FLOW_SELECT_TITLE), FALSE);
@@ -266,7 +262,7 @@ void CPrinterDiscoveryDlg::LayoutControls() {
     place(m_guide, 120, 190, 800, 30);
     // The whole line: 420 pixels wrap its 16-point text out of its 30.
     place(m_connectTo, 120, 360, 800, 30);
-    place(m_addition, 150, 390, 800, 50);
+    place(m_addition, 150, 390, 800, 60);
     place(m_supplyMonitor, 145, 450, 300, 30);
     const ModelSettings* model = FirstModel();
     if (!model || !model->HasLanguage(m_wLangID)) {
