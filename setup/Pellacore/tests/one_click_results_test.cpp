@@ -777,6 +777,10 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
     std::vector<pal::ui::Step> steps;
     std::vector<LONG> pages;
     int profiles;
+    // The network's printers for the re-find and the port of the queue
+    // (none: the WPS printer alone).
+    std::vector<std::u16string> networkDevices = {};
+    std::u16string port = u"";
   } const cases[] = {
       {"connected and found again",
        TRUE,
@@ -808,6 +812,18 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
         pal::ui::Click(IDOK), AwaitEnd(), pal::ui::Click(CFinishPageBase::kFinishId)},
        {5, 6, 13, 5, 46, 5, 43, 42},
        1},
+      // The queue goes on the port of the printer that was connected, found
+      // again by its MAC address after another printer of the model.
+      {"another printer of the model answers first",
+       TRUE,
+       TRUE,
+       {2},
+       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), AwaitEnd(), pal::ui::Click(IDOK), AwaitEnd(),
+        pal::ui::Click(CFinishPageBase::kFinishId)},
+       {5, 6, 13, 5, 43, 42},
+       1,
+       {NetworkDevice(u"00:50:c2:29:42:99", u"10.0.0.9"), NetworkDevice(kMac, u"10.0.0.7")},
+       u"IP_10.0.0.7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -825,6 +841,7 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
     script.selectAnswer = c.select;
     script.setAnswer = c.set;
     script.networkCounts = c.network;
+    script.networkDevices = c.networkDevices;
     engine_->Play(&script);
     pal::ui::Queue(c.steps);
     RunPageLoop(app_, 5);
@@ -838,41 +855,15 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
       ASSERT_NE(name, std::u16string::npos);
       EXPECT_EQ(request.find(u"<string>Lumeno 4200</string>", name),
                 request.find(u"<string>", name)) << pal::ToUtf8(request);
+      if (!c.port.empty()) {
+        const size_t port = request.find(u"<port_name>");
+        EXPECT_EQ(request.find(u"<string>" + c.port + u"</string>", port), request.find(u"<string>", port))
+            << pal::ToUtf8(request);
+      }
     }
     EXPECT_EQ(script.Count(u"Install Printer Driver"), c.pages.back() == 42 ? 1 : 0);
     EXPECT_EQ(pal::ui::PendingSteps(), 0u);
   }
-}
-
-// Another printer of the model answers the re-find first: the queue goes on
-// the port of the printer that was connected, found again by its MAC address.
-TEST_F(OneClickTest, OneClickRoadInstallsOnThePortOfTheReFoundPrinter) {
-  pal::ui::SetIdleTime(20000);
-  app_.m_flow = 1;
-  app_.m_flowInstall = INSTALL_NONE;
-  app_.m_bRefindDevice = 0;
-  app_.m_curDevice = DeviceRecord{};
-  app_.m_vecPagesShown.clear();
-  Model().m_nWaitingPrinterRestartTime = 0;
-  Model().m_dwQsPdl = PDL_PCL;
-  Script script;
-  script.networkCounts = {2};
-  script.networkDevices = {NetworkDevice(u"00:50:c2:29:42:99", u"10.0.0.9"), NetworkDevice(kMac, u"10.0.0.7")};
-  engine_->Play(&script);
-  pal::ui::Queue({AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), AwaitEnd(), pal::ui::Click(IDOK), AwaitEnd(),
-                  pal::ui::Click(CFinishPageBase::kFinishId)});
-  RunPageLoop(app_, 5);
-  engine_->Play(nullptr);
-  EXPECT_EQ(app_.m_vecPagesShown, (std::vector<LONG>{5, 6, 13, 5, 43, 42}));
-  int installs = 0;
-  for (const auto& request : script.Requests()) {
-    if (request.find(u"Install Printer Driver") == std::u16string::npos) continue;
-    ++installs;
-    EXPECT_NE(request.find(u"<string>IP_10.0.0.7</string>"), std::u16string::npos) << pal::ToUtf8(request);
-    EXPECT_EQ(request.find(u"IP_10.0.0.9"), std::u16string::npos);
-  }
-  EXPECT_EQ(installs, 1);
-  EXPECT_EQ(std::u16string(app_.m_curDevice.m_szIpAddress), u"10.0.0.7");
 }
 
 }  // namespace
