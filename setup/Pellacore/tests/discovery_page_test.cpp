@@ -832,6 +832,12 @@ TEST_F(DiscoveryTest, WaitBoxStaysForKeysAndClosesOnAResultPostedBeforeItsLoop) 
                                        EXPECT_TRUE(MatchesGolden(box, "wait_box.png"));
                                      }),
                                      close}});
+  // Alt+F4 does not close it either.
+  {
+    std::vector<pal::ui::Step> steps = pal::ui::Chord({VK_MENU, VK_F4});
+    steps.push_back(close);
+    cases.push_back({"Alt+F4", steps});
+  }
   // A minimised page: the box goes over its normal rectangle and the page
   // stays minimised.
   cases.push_back({"minimised page", {pal::ui::Call([&](HWND box) {
