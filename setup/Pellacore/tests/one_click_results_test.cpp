@@ -161,6 +161,17 @@ class OneClickTest : public ScriptedPageTest {
   static pal::ui::Step AwaitEnd() {
     return pal::ui::Call([](HWND window) { pal::ui::PumpUntil([window] { return !IsWindowVisible(window); }, 30000); });
   }
+  // On the page loop's road: lets page `code` report and waits for its end.
+  // A worker's result can come before the page's loop is idle: when page
+  // `code` has ended before it had a turn, the page after it goes on at
+  // once, and a box it shows meanwhile takes the next step.
+  pal::ui::Step PageEnds(LONG code) {
+    return pal::ui::Call([this, code](HWND window) {
+      if (app_.m_vecPagesShown.empty() || app_.m_vecPagesShown.back() != code) return;
+      if (!dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window))) return;
+      pal::ui::PumpUntil([window] { return !IsWindowVisible(window); }, 30000);
+    });
+  }
   static pal::ui::Step End() {
     return pal::ui::Call([](HWND window) { EndDialog(window, IDOK); });
   }
@@ -786,7 +797,7 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
        TRUE,
        TRUE,
        {1},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), AwaitEnd(), pal::ui::Click(IDOK), AwaitEnd(),
+       {PageEnds(5), pal::ui::Click(1027), PageEnds(13), PageEnds(5), PageEnds(43),
         pal::ui::Click(CFinishPageBase::kFinishId)},
        {5, 6, 13, 5, 43, 42},
        1},
@@ -794,22 +805,22 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
        TRUE,
        FALSE,
        {},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), pal::ui::Click(IDOK), End()},
+       {PageEnds(5), pal::ui::Click(1027), PageEnds(13), pal::ui::Click(IDOK), End()},
        {5, 6, 13, 8},
        1},
       {"selection refused: no profile sent",
        FALSE,
        TRUE,
        {},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), pal::ui::Click(IDOK), End()},
+       {PageEnds(5), pal::ui::Click(1027), PageEnds(13), pal::ui::Click(IDOK), End()},
        {5, 6, 13, 8},
        0},
       {"re-find fails: try again finds it",
        TRUE,
        TRUE,
        {0, 0, 0, 0, 0, 0, 1},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), AwaitEnd(), pal::ui::ClickText(u"try again."), AwaitEnd(),
-        pal::ui::Click(IDOK), AwaitEnd(), pal::ui::Click(CFinishPageBase::kFinishId)},
+       {PageEnds(5), pal::ui::Click(1027), PageEnds(13), PageEnds(5), pal::ui::ClickText(u"try again."),
+        PageEnds(5), PageEnds(43), pal::ui::Click(CFinishPageBase::kFinishId)},
        {5, 6, 13, 5, 46, 5, 43, 42},
        1},
       // The queue goes on the port of the printer that was connected, found
@@ -818,7 +829,7 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
        TRUE,
        TRUE,
        {2},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), AwaitEnd(), pal::ui::Click(IDOK), AwaitEnd(),
+       {PageEnds(5), pal::ui::Click(1027), PageEnds(13), PageEnds(5), PageEnds(43),
         pal::ui::Click(CFinishPageBase::kFinishId)},
        {5, 6, 13, 5, 43, 42},
        1,
