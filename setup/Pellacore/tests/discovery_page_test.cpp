@@ -475,8 +475,8 @@ TEST_F(DiscoveryTest, OneClickFaceListsWhatTheOneClickInstallationAdds) {
   }
 }
 
-// Each click on the one-click face's supply-monitor box sets the first
-// model's choice as the box then shows it, for the install worker.
+// The first model's choice for the install worker follows the one-click
+// face's supply-monitor box: unchecked on the way in, then each click.
 TEST_F(DiscoveryTest, SupplyMonitorBoxSetsTheChoiceItShows) {
   app_.m_flow = 1;
   ModelSettings& model = Model(u"Lumeno 4100");
@@ -492,7 +492,14 @@ TEST_F(DiscoveryTest, SupplyMonitorBoxSetsTheChoiceItShows) {
   Run(script, {choice, pal::ui::Click(CPrinterDiscoveryDlg::kSupplyMonitorId), choice,
                pal::ui::Click(CPrinterDiscoveryDlg::kSupplyMonitorId), choice,
                pal::ui::Click(CPrinterDiscoveryDlg::kBackId)});
-  EXPECT_EQ(choices, (std::vector<int>{-1, 1, 0}));
+  EXPECT_EQ(choices, (std::vector<int>{0, 1, 0}));
+  // Back, and on the way in again the box stands unchecked: the choice of
+  // the earlier visit goes with it.
+  choices.clear();
+  Run(script, {choice, pal::ui::Click(CPrinterDiscoveryDlg::kSupplyMonitorId), choice,
+               pal::ui::Click(CPrinterDiscoveryDlg::kBackId)});
+  Run(script, {choice, pal::ui::Click(CPrinterDiscoveryDlg::kBackId)});
+  EXPECT_EQ(choices, (std::vector<int>{0, 1, 0}));
 }
 
 TEST_F(DiscoveryTest, InstallLeavesForThePageTheFlowAndModelDecide) {

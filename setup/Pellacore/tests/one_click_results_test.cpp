@@ -419,6 +419,11 @@ TEST_F(OneClickTest, SupplyMonitorBoxFollowsTheLanguageList) {
     EXPECT_EQ(box->enabled, c.shown);
     if (c.shown) {
       EXPECT_EQ(Model().m_mapSoftwareSelection[u"SupplyMonitor"], 1);
+      // On the way in again the box stands unchecked, and the choice with it.
+      pal::ui::Reset();
+      pal::ui::SetIdleTime(20000);
+      Run(6, {End()});
+      EXPECT_EQ(Model().m_mapSoftwareSelection[u"SupplyMonitor"], 0);
     } else {
       EXPECT_EQ(box->check, static_cast<UINT>(BST_UNCHECKED));
     }

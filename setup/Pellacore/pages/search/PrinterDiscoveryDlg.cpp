@@ -269,6 +269,8 @@ void CPrinterDiscoveryDlg::LayoutControls() {
       m_supplyMonitor.SetCheck(BST_UNCHECKED);
       ShowEnabled(m_supplyMonitor, false);
     }
+    // The box starts unchecked: a choice left by an earlier visit goes.
+    OnSupplyMonitor();
     for (CWnd* control : {static_cast<CWnd*>(&m_spare1), static_cast<CWnd*>(&m_spare2), static_cast<CWnd*>(&m_refresh),
                           static_cast<CWnd*>(&m_addSentence), static_cast<CWnd*>(&m_communityLink),
                           static_cast<CWnd*>(&m_or), static_cast<CWnd*>(&m_addLink)})

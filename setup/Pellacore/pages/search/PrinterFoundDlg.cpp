@@ -202,6 +202,8 @@ void CPrinterFoundDlg::LayoutControls() {
       m_supplyMonitor.SetCheck(BST_UNCHECKED);
       ShowAndEnable(m_supplyMonitor, false);
     }
+    // The box starts unchecked: a choice left by an earlier visit goes.
+    OnSupplyMonitor();
     ShowAndEnable(m_spareOne, false);
     ShowAndEnable(m_spareTwo, false);
     // As wide as the other lines: the sentence does not fit 420 pixels at
