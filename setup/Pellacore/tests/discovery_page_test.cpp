@@ -428,26 +428,78 @@ TEST_F(DiscoveryTest, NetworkFlowInstallsTheCheckedPrinters) {
   EXPECT_FALSE(BoxShown(u"IDS_MSG_INFO_FIREWALL", IDS_MSG_INFO_FIREWALL));
 }
 
-// The one-click face lists what the sample media's first model installs:
-// its quick set-up drivers, then its software.
-TEST_F(DiscoveryTest, OneClickFaceListsTheSampleModelsAdditions) {
-  gINIFile = std::make_unique<CSetupIni>();
-  ASSERT_TRUE(LoadGeneralSettings());
-  for (const std::u16string& model : gINIFile->m_vecSupportModels) ASSERT_TRUE(LoadModelSettings(model));
-  ASSERT_EQ(gINIFile->m_mapModels.begin()->first, u"Orbel Lumeno 4100");
+// A package whose quick set-up takes two of its three utilities, listed in
+// another order than their kinds.
+const char kQuickSoftwareIni[] =
+    "[General Setting]\r\nVERSION=2\r\nSUPPORT_MANUFACTURER=Orbel\r\nSUPPORT_NUM=1\r\nSUPPORT_0=Lumeno 4200\r\n"
+    "PACK_TYPE=2\r\n[Lumeno 4200]\r\nSUPPORT_CONNECTIONTYPE=USB,NET\r\nPDL=PCL\r\nQS_PDL=1\r\n"
+    "SoftwareList=SupplyMonitor,ScanUtility,IntergratedUtility\r\nQS_Software=1,2\r\n"
+    "SupplyMonitorPath=Utility\\SupplyMonitor\\monitor.exe\r\nScanUtilityPath=Utility\\ScanManager\\setup.exe\r\n"
+    "IntergratedUtilityPath=Utility\\Suite\\SuiteSetup.exe\r\n[Logging]\r\nLogEnabled=OFF\r\n";
+
+// The one-click face lists what the one-click installation of the first
+// model installs: its quick set-up drivers, then its quick set-up software
+// in the order of their kinds (not the whole software list).
+TEST_F(DiscoveryTest, OneClickFaceListsWhatTheOneClickInstallationAdds) {
+  const std::u16string scan = u"Orbel Scan Utility\u00A0\u00A0\u00A0",
+                       monitor = u"Orbel Supply Monitor\u00A0\u00A0\u00A0";
+  struct Case {
+    const char* name;
+    const char* ini;  // null: the sample media's
+    std::u16string additions;
+  } const cases[] = {
+      {"the sample media", nullptr, u"PCL printer driver\n" + scan + monitor},
+      {"two of three utilities", kQuickSoftwareIni, u"PCL printer driver\nScanner driver\n" + scan + monitor},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pal::ui::Reset();
+    if (c.ini) WriteSetupIni(c.ini);
+    gINIFile = std::make_unique<CSetupIni>();
+    ASSERT_TRUE(LoadGeneralSettings());
+    for (const std::u16string& model : gINIFile->m_vecSupportModels) ASSERT_TRUE(LoadModelSettings(model));
+    ASSERT_FALSE(gINIFile->m_mapModels.empty());
+    app_.m_flow = 1;
+    app_.m_vecDevices = {Record(gINIFile->m_mapModels.begin()->first, kMacA, u"10.0.0.1")};
+    Script script;
+    std::u16string additions;
+    Run(script, {pal::ui::Call([&](HWND window) {
+                   auto* text = dynamic_cast<UXStyle::CUXStaticText*>(
+                       CWnd::FromHandlePermanent(GetDlgItem(window, CPrinterDiscoveryDlg::kAdditionId)));
+                   ASSERT_NE(text, nullptr);
+                   additions = text->GetText();
+                 }),
+                 pal::ui::Click(CPrinterDiscoveryDlg::kBackId)});
+    // The language table ends each software name with no-break spaces.
+    EXPECT_EQ(pal::ToUtf8(additions), pal::ToUtf8(c.additions));
+  }
+}
+
+// The first model's choice for the install worker follows the one-click
+// face's supply-monitor box: unchecked on the way in, then each click.
+TEST_F(DiscoveryTest, SupplyMonitorBoxSetsTheChoiceItShows) {
   app_.m_flow = 1;
-  app_.m_vecDevices = {Record(u"Orbel Lumeno 4100", kMacA, u"10.0.0.1")};
+  ModelSettings& model = Model(u"Lumeno 4100");
+  model.m_vecSupplyMonitorQsPath = {{0, u"SM\\setup.exe"}};
+  model.m_mapSoftwareSelection.clear();
+  app_.m_vecDevices = {Record(u"Lumeno 4100", kMacA, u"10.0.0.1")};
   Script script;
-  std::u16string additions;
-  Run(script, {pal::ui::Call([&](HWND window) {
-                 auto* text = dynamic_cast<UXStyle::CUXStaticText*>(
-                     CWnd::FromHandlePermanent(GetDlgItem(window, CPrinterDiscoveryDlg::kAdditionId)));
-                 ASSERT_NE(text, nullptr);
-                 additions = text->GetText();
-               }),
+  std::vector<int> choices;
+  auto choice = pal::ui::Call([&](HWND) {
+    const auto it = model.m_mapSoftwareSelection.find(u"SupplyMonitor");
+    choices.push_back(it == model.m_mapSoftwareSelection.end() ? -1 : it->second);
+  });
+  Run(script, {choice, pal::ui::Click(CPrinterDiscoveryDlg::kSupplyMonitorId), choice,
+               pal::ui::Click(CPrinterDiscoveryDlg::kSupplyMonitorId), choice,
                pal::ui::Click(CPrinterDiscoveryDlg::kBackId)});
-  // The language table ends each software name with no-break spaces.
-  EXPECT_EQ(additions, u"PCL printer driver\nOrbel Scan Utility\u00A0\u00A0\u00A0\nOrbel Supply Monitor\u00A0\u00A0\u00A0");
+  EXPECT_EQ(choices, (std::vector<int>{0, 1, 0}));
+  // Back, and on the way in again the box stands unchecked: the choice of
+  // the earlier visit goes with it.
+  choices.clear();
+  Run(script, {choice, pal::ui::Click(CPrinterDiscoveryDlg::kSupplyMonitorId), choice,
+               pal::ui::Click(CPrinterDiscoveryDlg::kBackId)});
+  Run(script, {choice, pal::ui::Click(CPrinterDiscoveryDlg::kBackId)});
+  EXPECT_EQ(choices, (std::vector<int>{0, 1, 0}));
 }
 
 TEST_F(DiscoveryTest, InstallLeavesForThePageTheFlowAndModelDecide) {
@@ -751,6 +803,8 @@ TEST_F(DiscoveryTest, PageFacesMatchTheirGoldenPictures) {
     model.m_dwQsPdl = 0x9;
     model.m_nScanConnection = 0;
     model.m_vecSupplyMonitorQsPath = {{0, u"SM\\setup.exe"}};
+    // Three lines of additions above the supply-monitor box.
+    model.m_mapQsSoftware = {{7, u"ScanUtility"}, {9, u"SupplyMonitor"}};
     app_.m_vecDevices = {Record(u"Lumeno 4100", kMacA, u"192.168.1.20", u"fe80::21b:2cff:fe3d:4e5f"),
                          Record(u"Lumeno 4200", kMacB, u"192.168.1.21")};
     Script script;
@@ -785,6 +839,12 @@ TEST_F(DiscoveryTest, WaitBoxStaysForKeysAndClosesOnAResultPostedBeforeItsLoop) 
                                        EXPECT_TRUE(MatchesGolden(box, "wait_box.png"));
                                      }),
                                      close}});
+  // Alt+F4 does not close it either.
+  {
+    std::vector<pal::ui::Step> steps = pal::ui::Chord({VK_MENU, VK_F4});
+    steps.push_back(close);
+    cases.push_back({"Alt+F4", steps});
+  }
   // A minimised page: the box goes over its normal rectangle and the page
   // stays minimised.
   cases.push_back({"minimised page", {pal::ui::Call([&](HWND box) {

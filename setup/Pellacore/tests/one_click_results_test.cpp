@@ -72,11 +72,21 @@ class Script : public EngineScript {
   INT EnumTarget(const std::u16string& request) override {
     Note(request);
     std::lock_guard hold(lock_);
+    networkSearch_ = false;
     if (request.find(u"WPS Static-PIN") != std::u16string::npos) return 1;
     if (request.find(u"USB Connection") != std::u16string::npos) return 0;
+    networkSearch_ = true;
     return networkAt_ < networkCounts.size() ? networkCounts[networkAt_++] : 0;
   }
-  std::u16string NextTarget(bool first) override { return first ? Device(u"Lumeno 4200", kMac) : std::u16string(); }
+  // The network's printers in the engine's order (none: the WPS printer
+  // alone).
+  std::vector<std::u16string> networkDevices;
+  std::u16string NextTarget(bool first) override {
+    std::lock_guard hold(lock_);
+    if (!networkSearch_ || networkDevices.empty()) return first ? Device(u"Lumeno 4200", kMac) : std::u16string();
+    if (first) nextDevice_ = 0;
+    return nextDevice_ < networkDevices.size() ? networkDevices[nextDevice_++] : std::u16string();
+  }
   BOOL SetTarget(const std::u16string& target, std::u16string&) override {
     Note(u"SetTarget " + target);
     return selectAnswer;
@@ -106,7 +116,16 @@ class Script : public EngineScript {
   }
   std::mutex lock_;
   size_t networkAt_ = 0;
+  bool networkSearch_ = false;
+  size_t nextDevice_ = 0;
 };
+
+// A network printer with its port.
+std::u16string NetworkDevice(const std::u16string& mac, const std::u16string& ip) {
+  return u"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><root><device><model>Lumeno 4200</model>"
+         u"<mac><string>" + mac + u"</string></mac><ip><string>" + ip + u"</string></ip></device><other><port_name>"
+         u"<string>IP_" + ip + u"</string></port_name></other></root>";
+}
 
 class OneClickTest : public ScriptedPageTest {
  public:
@@ -141,6 +160,17 @@ class OneClickTest : public ScriptedPageTest {
   // ended (a box it shows takes the next step meanwhile).
   static pal::ui::Step AwaitEnd() {
     return pal::ui::Call([](HWND window) { pal::ui::PumpUntil([window] { return !IsWindowVisible(window); }, 30000); });
+  }
+  // On the page loop's road: lets page `code` report and waits for its end.
+  // A worker's result can come before the page's loop is idle: when page
+  // `code` has ended before it had a turn, the page after it goes on at
+  // once, and a box it shows meanwhile takes the next step.
+  pal::ui::Step PageEnds(LONG code) {
+    return pal::ui::Call([this, code](HWND window) {
+      if (app_.m_vecPagesShown.empty() || app_.m_vecPagesShown.back() != code) return;
+      if (!dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window))) return;
+      pal::ui::PumpUntil([window] { return !IsWindowVisible(window); }, 30000);
+    });
   }
   static pal::ui::Step End() {
     return pal::ui::Call([](HWND window) { EndDialog(window, IDOK); });
@@ -252,10 +282,10 @@ TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
     std::vector<pal::ui::Step> steps;
     LONG next;
     BOOL scanner;
-    std::u16string printerName;  // what the page hands on (flow 12)
+    std::u16string printerName;  // the queue name the page hands on
     LONG flowAfter;
   } const cases[] = {
-      {"WPS find: connect", 1, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1027)}, 13, 0, u"", 1},
+      {"WPS find: connect", 1, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1027)}, 13, 0, u"Lumeno 4200", 1},
       {"USB find: install at once with the USB scanner",
        1,
        INSTALL_USB,
@@ -263,9 +293,9 @@ TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
        {pal::ui::Click(1027)},
        43,
        1,
-       u"",
+       u"Lumeno 4200",
        1},
-      {"one-click Back: the licence", 1, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1011)}, 3, 1, u"", 1},
+      {"one-click Back: the licence", 1, INSTALL_NONE, u"Lumeno 4200", {pal::ui::Click(1011)}, 3, 1, u"Lumeno 4200", 1},
       {"tool flow: the copy name is accepted",
        12,
        INSTALL_NONE,
@@ -282,7 +312,7 @@ TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
        {pal::ui::Click(1027), End()},
        0,
        1,
-       u"",
+       u"Lumeno!4200",
        12},
       {"tool flow: no device, no name", 12, INSTALL_NONE, u"", {pal::ui::Click(1027), End()}, 0, 1, u"", 12},
       {"tool flow Back: the support tools, flow left",
@@ -292,7 +322,7 @@ TEST_F(OneClickTest, FoundPageLeavesByItsButtonsAsTheFlowSays) {
        {pal::ui::Click(1011)},
        10,
        1,
-       u"",
+       u"Lumeno 4200",
        0},
   };
   for (const Case& c : cases) {
@@ -389,6 +419,11 @@ TEST_F(OneClickTest, SupplyMonitorBoxFollowsTheLanguageList) {
     EXPECT_EQ(box->enabled, c.shown);
     if (c.shown) {
       EXPECT_EQ(Model().m_mapSoftwareSelection[u"SupplyMonitor"], 1);
+      // On the way in again the box stands unchecked, and the choice with it.
+      pal::ui::Reset();
+      pal::ui::SetIdleTime(20000);
+      Run(6, {End()});
+      EXPECT_EQ(Model().m_mapSoftwareSelection[u"SupplyMonitor"], 0);
     } else {
       EXPECT_EQ(box->check, static_cast<UINT>(BST_UNCHECKED));
     }
@@ -758,12 +793,16 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
     std::vector<pal::ui::Step> steps;
     std::vector<LONG> pages;
     int profiles;
+    // The network's printers for the re-find and the port of the queue
+    // (none: the WPS printer alone).
+    std::vector<std::u16string> networkDevices = {};
+    std::u16string port = u"";
   } const cases[] = {
       {"connected and found again",
        TRUE,
        TRUE,
        {1},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), AwaitEnd(), pal::ui::Click(IDOK), AwaitEnd(),
+       {PageEnds(5), pal::ui::Click(1027), PageEnds(13), PageEnds(5), PageEnds(43),
         pal::ui::Click(CFinishPageBase::kFinishId)},
        {5, 6, 13, 5, 43, 42},
        1},
@@ -771,24 +810,36 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
        TRUE,
        FALSE,
        {},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), pal::ui::Click(IDOK), End()},
+       {PageEnds(5), pal::ui::Click(1027), PageEnds(13), pal::ui::Click(IDOK), End()},
        {5, 6, 13, 8},
        1},
       {"selection refused: no profile sent",
        FALSE,
        TRUE,
        {},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), pal::ui::Click(IDOK), End()},
+       {PageEnds(5), pal::ui::Click(1027), PageEnds(13), pal::ui::Click(IDOK), End()},
        {5, 6, 13, 8},
        0},
       {"re-find fails: try again finds it",
        TRUE,
        TRUE,
        {0, 0, 0, 0, 0, 0, 1},
-       {AwaitEnd(), pal::ui::Click(1027), AwaitEnd(), AwaitEnd(), pal::ui::ClickText(u"try again."), AwaitEnd(),
-        pal::ui::Click(IDOK), AwaitEnd(), pal::ui::Click(CFinishPageBase::kFinishId)},
+       {PageEnds(5), pal::ui::Click(1027), PageEnds(13), PageEnds(5), pal::ui::ClickText(u"try again."),
+        PageEnds(5), PageEnds(43), pal::ui::Click(CFinishPageBase::kFinishId)},
        {5, 6, 13, 5, 46, 5, 43, 42},
        1},
+      // The queue goes on the port of the printer that was connected, found
+      // again by its MAC address after another printer of the model.
+      {"another printer of the model answers first",
+       TRUE,
+       TRUE,
+       {2},
+       {PageEnds(5), pal::ui::Click(1027), PageEnds(13), PageEnds(5), PageEnds(43),
+        pal::ui::Click(CFinishPageBase::kFinishId)},
+       {5, 6, 13, 5, 43, 42},
+       1,
+       {NetworkDevice(u"00:50:c2:29:42:99", u"10.0.0.9"), NetworkDevice(kMac, u"10.0.0.7")},
+       u"IP_10.0.0.7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -806,12 +857,27 @@ TEST_F(OneClickTest, OneClickRoadConnectsTheWpsPrinterAndFindsItAgain) {
     script.selectAnswer = c.select;
     script.setAnswer = c.set;
     script.networkCounts = c.network;
+    script.networkDevices = c.networkDevices;
     engine_->Play(&script);
     pal::ui::Queue(c.steps);
     RunPageLoop(app_, 5);
     engine_->Play(nullptr);
     EXPECT_EQ(app_.m_vecPagesShown, c.pages);
     EXPECT_EQ(script.Count(u"Set Wireless Network Profile"), c.profiles);
+    // The queue is named after the printer the found page showed.
+    for (const auto& request : script.Requests()) {
+      if (request.find(u"Install Printer Driver") == std::u16string::npos) continue;
+      const size_t name = request.find(u"<printer_name>");
+      ASSERT_NE(name, std::u16string::npos);
+      EXPECT_EQ(request.find(u"<string>Lumeno 4200</string>", name),
+                request.find(u"<string>", name)) << pal::ToUtf8(request);
+      if (!c.port.empty()) {
+        const size_t port = request.find(u"<port_name>");
+        EXPECT_EQ(request.find(u"<string>" + c.port + u"</string>", port), request.find(u"<string>", port))
+            << pal::ToUtf8(request);
+      }
+    }
+    EXPECT_EQ(script.Count(u"Install Printer Driver"), c.pages.back() == 42 ? 1 : 0);
     EXPECT_EQ(pal::ui::PendingSteps(), 0u);
   }
 }
@@ -873,7 +939,7 @@ TEST_F(RealEngineConnectTest, ProfileReachesTheSelectedWpsPrinter) {
   // the test's own.
   HostWindow host(100, 100);
   CWorkerLink link(host.hwnd());
-  CPrinterFoundConnectDlg::ConnectPrinter(link, nullptr);
+  CPrinterFoundConnectDlg::ConnectPrinterThreadProc(link, nullptr);
   MSG result{};
   ASSERT_TRUE(PeekMessageW(&result, host.hwnd(), CPrinterFoundConnectDlg::kConnectResult,
                            CPrinterFoundConnectDlg::kConnectResult, PM_REMOVE));

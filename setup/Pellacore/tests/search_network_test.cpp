@@ -120,7 +120,7 @@ TEST_F(SearchNetworkPageTest, NetworkStepFindsTheTableModelsThroughTheRealEngine
   gINIFile->m_mapModels[u"Orbel Lumeno 4100"].m_bSupportEthernet = 1;
   gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
   HostWindow page(100, 100);
-  ASSERT_TRUE(SearchFromClient(app, page, &CSearchPrinterDlg::SearchChain));
+  ASSERT_TRUE(SearchFromClient(app, page, &CSearchPrinterDlg::SearchPrinterThreadProc));
 
   std::vector<std::u16string> found;
   for (const DeviceRecord& device : app.m_vecDevices)

@@ -195,6 +195,8 @@ TEST_F(SearchPageTest, SearchChainLeavesForThePageItsResultDecides) {
        0,
        0},
       {"tool flow, no WPS device", 12, true, true, true, kProfiles, {0, 0, 0}, {1}, {}, {}, 0, {}, 11, 0, 3, 0, 0},
+      // An engine error of the WPS search ends as a search that found none.
+      {"tool flow, WPS search error", 12, true, true, true, kProfiles, {-1}, {1}, {}, {}, 0, {}, 11, 0, 1, 0, 0},
       {"no wireless profile",
        1,
        true,

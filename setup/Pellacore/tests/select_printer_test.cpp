@@ -125,7 +125,7 @@ TEST(LinkLineTest, LinkWordsBecomeTheLinkSegmentOfTheirLine) {
     ASSERT_TRUE(line.Create(u"", WS_CHILD | WS_VISIBLE, CRect(120, 405, 600, 430), CWnd::FromHandle(host.hwnd()), 1091));
     line.SetFontSize(14, FALSE);
     line.SetBold(TRUE, FALSE);
-    SetTextWithLink(line, c.sentence, c.link);
+    SetTextWithLinkSegment(line, c.sentence, c.link);
     Chain chain{{line.GetText(), false}};
     for (UXStyle::CUXStaticText* s = line.GetNextSegment(); s; s = s->GetNextSegment()) {
       chain.emplace_back(s->GetText(), dynamic_cast<UXStyle::CUXHyperLink*>(s) != nullptr);

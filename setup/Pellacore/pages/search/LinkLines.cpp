@@ -4,7 +4,7 @@
 
 #include "skin/UXHyperLink.h"
 
-void SetTextWithLink(UXStyle::CUXStaticText& line, const std::u16string& sentence, const std::u16string& link) {
+void SetTextWithLinkSegment(UXStyle::CUXStaticText& line, const std::u16string& sentence, const std::u16string& link) {
   if (!line.m_hWnd) return;
   if (sentence == link || link.empty()) {
     line.SetText(sentence, FALSE);

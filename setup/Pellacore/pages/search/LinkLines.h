@@ -15,7 +15,7 @@
 // with them; when it lacks them, the sentence and the link words after it
 // (plain, link). The segments take the line's size and weight; the chain is
 // fitted to its text.
-void SetTextWithLink(UXStyle::CUXStaticText& line, const std::u16string& sentence, const std::u16string& link);
+void SetTextWithLinkSegment(UXStyle::CUXStaticText& line, const std::u16string& sentence, const std::u16string& link);
 
 // Whether `screen` (screen coordinates) is on the link words of `line`: its
 // first hyperlink segment's window cut to the width of `linkText` in that

@@ -61,7 +61,6 @@ ON_BN_CLICKED(CPrinterDiscoveryDlg::kNextId, OnInstall)
 ON_BN_CLICKED(CPrinterDiscoveryDlg::kBackId, OnBack)
 ON_BN_CLICKED(CPrinterDiscoveryDlg::kMainMenuId, OnMainMenu)
 ON_BN_CLICKED(CPrinterDiscoveryDlg::kRefreshId, OnButtonRefresh)
-ON_BN_CLICKED(CPrinterDiscoveryDlg::kSupplyMonitorId, OnSupplyMonitor)
 ON_NOTIFY(NM_CLICK, CPrinterDiscoveryDlg::kListId, OnListClick)
 ON_NOTIFY(LVN_ITEMCHANGED, CPrinterDiscoveryDlg::kListId, OnListItemChanged)
 ON_MESSAGE(kRefreshSearchBegin, OnSearchBegin)
@@ -173,16 +172,10 @@ std::u16string CPrinterDiscoveryDlg::AdditionList(LANGID lang) {
   if ((model->m_dwQsPdl & kScannerBit) && (model->m_nScanConnection == 0 || model->m_nScanConnection == 1))
     append(GetLocalizedString(lang, u"IDS_SCAN_DRIVER_ADDITION", IDS_SCAN_DRIVER_ADDITION), true);
   if (!list.empty()) list += u"\n";
-  // The software in the order of its kinds, one text a line.
-  bool first = true;
-  for (const SoftwareEntry& entry : model->m_vecSoftware) {
-    const std::u16string text =
-        GetLocalizedString(lang, Upper(u"IDS_" + entry.m_strKey + u"_SOFTWARE_ADDITION"), 0);
-    if (text.empty()) continue;
-    if (!first) list += u"\n";
-    list += text;
-    first = false;
-  }
+  // The software the one-click installation adds, in the order of its
+  // kinds, on one line: the language texts end in the blanks between them.
+  for (const auto& [kind, key] : model->m_mapQsSoftware)
+    list += GetLocalizedString(lang, Upper(u"IDS_" + key + u"_SOFTWARE_ADDITION"), 0);
   return list;
 }
 
@@ -213,7 +206,9 @@ void CPrinterDiscoveryDlg::InitControlTexts() {
     m_connectTo.SetText(text(u"IDS_STATIC_CONNECT_TO2", IDS_STATIC_CONNECT_TO2), FALSE);
     m_supplyMonitor.SetFontSize(kGuidePoints, TRUE);
     m_supplyMonitor.SetWindowText(text(u"IDS_CHECK_INSTALL_SUPPLYMONITOR", IDS_CHECK_INSTALL_SUPPLYMONITOR).c_str());
-    m_addition.SetFontSize(kGuidePoints, FALSE);
+    // The found page's size: the drivers' lines and the software's fit
+    // above the supply-monitor box.
+    m_addition.SetFontSize(kBodyPoints, FALSE);
     m_addition.SetText(AdditionList(m_wLangID), FALSE);
   } else {
     m_title.SetText(text(u"IDS_FLOW_SELECT_TITLE", IDS_FLOW_SELECT_TITLE), FALSE);
@@ -248,7 +243,7 @@ void CPrinterDiscoveryDlg::PlaceLinkLine(UXStyle::CUXStaticText& text, int y, co
                                          const std::u16string& link) {
   if (!text.m_hWnd) return;
   text.MoveWindow(120, y, text.MeasureTextWidth(sentence) + kLineExtra, 30, TRUE);
-  SetTextWithLink(text, sentence, link);
+  SetTextWithLinkSegment(text, sentence, link);
 }
 
 void CPrinterDiscoveryDlg::LayoutControls() {
@@ -267,13 +262,15 @@ void CPrinterDiscoveryDlg::LayoutControls() {
     place(m_guide, 120, 190, 800, 30);
     // The whole line: 420 pixels wrap its 16-point text out of its 30.
     place(m_connectTo, 120, 360, 800, 30);
-    place(m_addition, 150, 390, 800, 50);
+    place(m_addition, 150, 390, 800, 60);
     place(m_supplyMonitor, 145, 450, 300, 30);
     const ModelSettings* model = FirstModel();
     if (!model || !model->HasLanguage(m_wLangID)) {
       m_supplyMonitor.SetCheck(BST_UNCHECKED);
       ShowEnabled(m_supplyMonitor, false);
     }
+    // The box starts unchecked: a choice left by an earlier visit goes.
+    OnSupplyMonitor();
     for (CWnd* control : {static_cast<CWnd*>(&m_spare1), static_cast<CWnd*>(&m_spare2), static_cast<CWnd*>(&m_refresh),
                           static_cast<CWnd*>(&m_addSentence), static_cast<CWnd*>(&m_communityLink),
                           static_cast<CWnd*>(&m_or), static_cast<CWnd*>(&m_addLink)})
@@ -474,7 +471,18 @@ void CPrinterDiscoveryDlg::OnMainMenu() {
 void CPrinterDiscoveryDlg::OnSupplyMonitor() {
   if (!gINIFile || gINIFile->m_mapModels.empty()) return;
   ModelSettings& model = gINIFile->m_mapModels.begin()->second;
-  model.m_mapSoftwareSelection[GetSoftwareKey(kSupplyMonitorKind)] = m_supplyMonitor.GetCheck() == BST_CHECKED ? 1 : 0;
+  model.m_mapSoftwareSelection[GetSoftwareKey(kSupplyMonitorKind)] = m_supplyMonitor.GetChecked() ? 1 : 0;
+}
+
+LRESULT CPrinterDiscoveryDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The box takes its own click (reflected) first and keeps it; the choice
+  // follows the state it leaves.
+  if (message == WM_COMMAND && LOWORD(wParam) == kSupplyMonitorId && HIWORD(wParam) == BN_CLICKED) {
+    const LRESULT result = CWizardPage::WindowProc(message, wParam, lParam);
+    OnSupplyMonitor();
+    return result;
+  }
+  return CWizardPage::WindowProc(message, wParam, lParam);
 }
 
 void CPrinterDiscoveryDlg::OnButtonAddPrinter() {

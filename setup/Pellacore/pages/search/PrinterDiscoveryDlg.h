@@ -36,6 +36,7 @@ class CPrinterDiscoveryDlg : public CWizardPage, public CSearchMarker {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void InitControlTexts() override;
   void LayoutControls() override;
   void OnExitConfirmResult(int result) override;
@@ -70,7 +71,7 @@ class CPrinterDiscoveryDlg : public CWizardPage, public CSearchMarker {
   afx_msg void OnBack();
   afx_msg void OnMainMenu();
   afx_msg void OnButtonRefresh();
-  afx_msg void OnSupplyMonitor();
+  void OnSupplyMonitor();
   afx_msg void OnListClick(NMHDR* header, LRESULT* result);
   afx_msg void OnListItemChanged(NMHDR* header, LRESULT* result);
   afx_msg LRESULT OnSearchBegin(WPARAM, LPARAM);

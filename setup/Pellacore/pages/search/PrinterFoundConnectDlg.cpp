@@ -63,7 +63,7 @@ BOOL CPrinterFoundConnectDlg::OnInitDialog() {
   LayoutControls();
   ResetProgress();
   SetTimer(kProgressTimer, kTimerPeriod, nullptr);
-  m_worker.Start(m_hWnd, &ConnectPrinter, this);
+  m_worker.Start(m_hWnd, &ConnectPrinterThreadProc, this);
   UpdateData(FALSE);
   m_bMoved = TRUE;
   return TRUE;
@@ -169,7 +169,7 @@ void CPrinterFoundConnectDlg::QuitNow() {
   ::ExitProcess(0);
 }
 
-void CPrinterFoundConnectDlg::ConnectPrinter(CWorkerLink& link, void*) {
+void CPrinterFoundConnectDlg::ConnectPrinterThreadProc(CWorkerLink& link, void*) {
   CPellacoreApp* app = GetPellacoreApp();
   if (!app || !app->m_pEngineGate || app->m_vecDevices.empty()) {
     link.Post(kConnectResult, 0, kNotConnected);

@@ -38,7 +38,7 @@ class CPrinterFoundConnectDlg : public CWizardPage {
   bool HasWorker() const { return m_worker.Running(); }
 
   // The worker's body, on the caller's thread; the tests run it too.
-  static void ConnectPrinter(CWorkerLink& link, void* page);
+  static void ConnectPrinterThreadProc(CWorkerLink& link, void* page);
 
  protected:
   // Stops the worker at its next safe point, then ends the engine (waiting

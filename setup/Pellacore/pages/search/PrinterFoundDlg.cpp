@@ -97,7 +97,7 @@ BOOL CPrinterFoundDlg::OnInitDialog() {
 }
 
 void CPrinterFoundDlg::InitControlTexts() {
-  const CPellacoreApp* app = GetPellacoreApp();
+  CPellacoreApp* app = GetPellacoreApp();
   const LONG flow = app ? app->m_flow : 0;
   const LONG flowInstall = app ? app->m_flowInstall : INSTALL_NONE;
   const ModelSettings* first = FirstModel();
@@ -170,6 +170,8 @@ void CPrinterFoundDlg::InitControlTexts() {
 
   if (app && !app->m_vecDevices.empty()) {
     const std::u16string model = app->m_vecDevices.front().m_szModelName;
+    // The queue the installation makes after the re-find takes this name.
+    app->m_strPrinterName = model;
     if (flow == 12) {
       std::vector<std::u16string> installed;
       EnumLocalPrinterNames(installed);
@@ -178,7 +180,7 @@ void CPrinterFoundDlg::InitControlTexts() {
       m_strPrinterName = unique;
     } else {
       m_strPrinterName = model;
-      if (flow == 1) m_printerLine.SetText(m_printerLine.GetText() + u" " + m_strPrinterName, FALSE);
+      if (flow == 1) m_printerLine.SetText(m_printerLine.GetText() + u" " + model, FALSE);
     }
   }
   UpdateData(TRUE);
@@ -200,6 +202,8 @@ void CPrinterFoundDlg::LayoutControls() {
       m_supplyMonitor.SetCheck(BST_UNCHECKED);
       ShowAndEnable(m_supplyMonitor, false);
     }
+    // The box starts unchecked: a choice left by an earlier visit goes.
+    OnSupplyMonitor();
     ShowAndEnable(m_spareOne, false);
     ShowAndEnable(m_spareTwo, false);
     // As wide as the other lines: the sentence does not fit 420 pixels at

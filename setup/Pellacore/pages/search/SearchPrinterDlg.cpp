@@ -1,5 +1,6 @@
 #include "pages/search/SearchPrinterDlg.h"
 
+#include <algorithm>
 #include <cwctype>
 
 #include "app/PellacoreApp.h"
@@ -102,9 +103,9 @@ BOOL CSearchPrinterDlg::OnInitDialog() {
   const ModelSettings* model = FirstModel();
   CPageWorker::Body body = nullptr;
   if (app && app->m_flow == 1)
-    body = app->m_bRefindDevice ? &Refind : &SearchChain;
+    body = app->m_bRefindDevice ? &RefindPrinterThreadProc : &SearchPrinterThreadProc;
   else if (app && app->m_flow == 12)
-    body = model && model->m_bSupportWireless ? &SearchChain : &Refind;
+    body = model && model->m_bSupportWireless ? &SearchPrinterThreadProc : &RefindPrinterThreadProc;
   if (body) m_worker.Start(m_hWnd, body, this);
   LayoutControls();
   return TRUE;
@@ -114,13 +115,9 @@ void CSearchPrinterDlg::InitControlTexts() {
   m_title.SubclassDlgItem(kTitleId, this);
   m_title.SetFontSize(kTitlePoints, FALSE);
   m_title.SetText(GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_TLT_SEARCHING", IDS_STATIC_DLG_TLT_SEARCHING), FALSE);
+  // The round picture of every page's Back; here its click does nothing.
   m_image.SubclassDlgItem(kImageId, this);
-  // The picture alone, on the page's white: under the pointer, at rest.
-  for (BYTE state : {0, 3, 9, 12, 15}) {
-    m_image.SetColor(state, 0xFFFFFF, FALSE);
-    m_image.SetColor(static_cast<BYTE>(state + 2), 0xFFFFFF, FALSE);
-  }
-  m_image.SetBitmaps(0, 2031, 0xFFFFFF, 2030, 0xFFFFFF);
+  m_image.SetBitmapIds(2030, 2030, 2032, 2031, 2033);
 }
 
 void CSearchPrinterDlg::LayoutControls() {
@@ -162,7 +159,8 @@ LRESULT CSearchPrinterDlg::OnWpsResult(WPARAM count, LPARAM kind) {
   if (static_cast<int>(count) > 0) {
     FillBar();
     Leave(6);
-  } else if (count == 0 && kind == kWpsNoneInToolFlow) {
+  } else if (kind == kWpsNoneInToolFlow) {
+    // A search the engine could not run found nobody either.
     Leave(11);
   }
   return 0;
@@ -233,7 +231,7 @@ void CSearchPrinterDlg::QuitNow() {
   ::ExitProcess(0);
 }
 
-void CSearchPrinterDlg::SearchChain(CWorkerLink& link, void*) {
+void CSearchPrinterDlg::SearchPrinterThreadProc(CWorkerLink& link, void*) {
   CPellacoreApp* app = GetPellacoreApp();
   if (!app || !app->m_pEngineGate) return;
   CEngineGate& gate = *app->m_pEngineGate;
@@ -304,7 +302,7 @@ void CSearchPrinterDlg::SearchChain(CWorkerLink& link, void*) {
   link.Post(kNothingFound, app->m_vecDevices.size(), 0);
 }
 
-void CSearchPrinterDlg::Refind(CWorkerLink& link, void*) {
+void CSearchPrinterDlg::RefindPrinterThreadProc(CWorkerLink& link, void*) {
   CPellacoreApp* app = GetPellacoreApp();
   if (!app || !app->m_pEngineGate) return;
   CEngineGate& gate = *app->m_pEngineGate;
@@ -332,6 +330,10 @@ void CSearchPrinterDlg::Refind(CWorkerLink& link, void*) {
         },
         [&] { return matched; });
     if (matched) {
+      // The wireless installation that follows takes the first record's
+      // port: the device found again leads, the others found before it
+      // follow in their order.
+      std::rotate(app->m_vecDevices.begin(), app->m_vecDevices.end() - 1, app->m_vecDevices.end());
       if (app->m_flow == 1 && app->m_bProfileSearched) {
         app->m_curDevice = match;
         app->m_vecTargetDevices.push_back(match);

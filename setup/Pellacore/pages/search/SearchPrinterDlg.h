@@ -11,7 +11,7 @@
 #include "client/EngineRequest.h"
 #include "pages/WorkerLink.h"
 #include "pages/install/WizardPage.h"
-#include "skin/UXButton.h"
+#include "skin/UXButtonImage.h"
 #include "skin/UXProgressBar.h"
 #include "skin/UXStaticText.h"
 
@@ -48,8 +48,8 @@ class CSearchPrinterDlg : public CWizardPage {
   bool HasWorker() const { return m_worker.Running(); }
 
   // What the workers do, on the caller's thread; the tests run them too.
-  static void SearchChain(CWorkerLink& link, void* page);
-  static void Refind(CWorkerLink& link, void* page);
+  static void SearchPrinterThreadProc(CWorkerLink& link, void* page);
+  static void RefindPrinterThreadProc(CWorkerLink& link, void* page);
 
  protected:
   // Stops the worker at its next safe point, lets the current engine call
@@ -75,7 +75,7 @@ class CSearchPrinterDlg : public CWizardPage {
 
   UXStyle::CUXStaticText m_title;
   UXStyle::CUXProgressBar m_progress;
-  UXStyle::CUXButton m_image;
+  UXStyle::CUXButtonImage m_image;
   CPageWorker m_worker;
   int m_nSearchSeconds = 120;
   BOOL m_bSuspended = FALSE;

@@ -183,7 +183,7 @@ void CSelectPrinterDlg::PlaceLinkLine(UXStyle::CUXStaticText& line, int y, int h
   const std::u16string shown =
       link.empty() || sentence.find(link) != std::u16string::npos ? sentence : sentence + u" " + link;
   line.MoveWindow(120, y, line.MeasureTextWidth(shown) + extra, height, FALSE);
-  SetTextWithLink(line, sentence, link);
+  SetTextWithLinkSegment(line, sentence, link);
 }
 
 // The link lines are placed with their texts.

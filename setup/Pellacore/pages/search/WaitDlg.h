@@ -24,6 +24,9 @@ class CWaitDlg : public UXStyle::CUXDialog {
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnOK() override;
+  // Nothing closes the box but the page's OnOK: not Alt+F4, whose close
+  // command the layer sends rather than posts, nor WM_CLOSE.
+  void OnCancel() override {}
 
   // Where the box goes over a parent of the window rectangle `parent`
   // (empty: centred over its owner by the caller).
