@@ -42,8 +42,11 @@ bool CheckWirelessAdapter(CTemplateDlg& page, CPellacoreApp& app);
 // A skin message box over the dimmed page: an empty heading, the text of
 // `key` and an OK button.
 void ShowOkBox(CTemplateDlg& page, const char16_t* key, UINT id);
-// The box of a printer without its wireless adapter, over the dimmed page.
-void ShowNoWirelessAdapterBox(CTemplateDlg& page);
+// The box of a printer without its wireless adapter, over the dimmed page:
+// headed "No Wireless Adapter was detected." where a set-up starts, and by
+// the error title where the settings were to be sent.
+enum class AdapterBoxHeading { NoAdapter, Error };
+void ShowNoWirelessAdapterBox(CTemplateDlg& page, AdapterBoxHeading heading);
 // The box of a model that names neither USB nor NET as its connection.
 void ShowNoConnectionBox(CTemplateDlg& page);
 

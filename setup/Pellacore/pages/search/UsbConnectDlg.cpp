@@ -155,7 +155,7 @@ LRESULT CConnectTemplateDlg::OnConnectResult(WPARAM, LPARAM result) {
 
 LRESULT CConnectTemplateDlg::OnNoWlanOption(WPARAM, LPARAM) {
   m_worker.Join();
-  ShowNoWirelessAdapterBox(*this);
+  ShowNoWirelessAdapterBox(*this, AdapterBoxHeading::NoAdapter);
   return 0;
 }
 
