@@ -320,6 +320,35 @@ TEST_F(DeviceSetupTest, MethodNextSetsUpOverTheChosenConnection) {
   }
 }
 
+// Fax over USB for a second printer whose settings answer cannot be read:
+// the "not acquired" box, and the fax page gets an empty record rather
+// than the settings of the printer set up before.
+TEST_F(DeviceSetupTest, UnreadableFaxSettingsLeaveAnEmptyRecord) {
+  const std::u16string answers[] = {SampleReply("current-fax-settings.xml"), u"<root><fax_settings>"};
+  for (size_t i = 0; i < std::size(answers); ++i) {
+    SCOPED_TRACE(i);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(20000);
+    UseModel({true, true, true, true, true});
+    app_.m_flow = 11;
+    ReplyScript script;
+    script.Answer(u"EnumTarget", u"USB Connection", {1})
+        .Targets(u"USB Connection", {DeviceReply(u"Orbel Lumeno 4200", u"00:80:92:00:00:01", u"10.0.0.5")})
+        .Reply(u"Get", u"Current Fax Settings", answers[i]);
+    CSelectMethodDlg page;
+    std::vector<pal::ui::Step> steps{pal::ui::Call([&](HWND) {
+                                       page.SendMessage(WM_COMMAND, MAKEWPARAM(CSelectMethodDlg::kUsbId, BN_CLICKED),
+                                                        0);
+                                     }),
+                                     pal::ui::Click(CSetupPage::kNextId)};
+    if (i == 1) steps.push_back(pal::ui::Click(IDOK));
+    Run(page, script, steps);
+    EXPECT_EQ(page.m_nNextPage, 32);
+    EXPECT_EQ(BoxShown(), i == 1);
+    EXPECT_EQ(app_.m_faxSettings.m_szCountryName[0] != 0, i == 0);
+  }
+}
+
 // Back from the connection method, and from the USB pages, by flow and
 // model.
 TEST_F(DeviceSetupTest, BackRulesOfTheMethodAndUsbPages) {

@@ -87,12 +87,16 @@ void ReadCurrentFaxSettings(CTemplateDlg& page, CPellacoreApp& app) {
   DWORD needed = 0;
   if (gate.Get(request.c_str(), nullptr, 0, &needed) || needed == 0) return;
   std::u16string buffer((needed + 1) / 2 + 1, u'\0');
-  FaxSettings read{};
-  if (gate.Get(request.c_str(), buffer.data(), needed, &needed) && ReadFaxSettings(buffer.c_str(), read)) {
-    app.m_faxSettings = read;
+  if (!gate.Get(request.c_str(), buffer.data(), needed, &needed)) {
+    ShowOkBox(page, u"MSG_ERR_NOT_GET", MSG_ERR_NOT_GET);
     return;
   }
-  ShowOkBox(page, u"MSG_ERR_NOT_GET", MSG_ERR_NOT_GET);
+  // An answer that cannot be read leaves the record empty, never the
+  // settings of the printer set up before.
+  if (!ReadFaxSettings(buffer.c_str(), app.m_faxSettings)) {
+    app.m_faxSettings = FaxSettings{};
+    ShowOkBox(page, u"MSG_ERR_NOT_GET", MSG_ERR_NOT_GET);
+  }
 }
 
 bool CheckWirelessAdapter(CTemplateDlg& page, CPellacoreApp& app) {

@@ -31,8 +31,9 @@ void LoadFaxLists(CPellacoreApp& app);
 void LoadWirelessProtocolList(CPellacoreApp& app);
 
 // The current fax settings into m_faxSettings. No data is no fault (the
-// record stays as it was); a data request that fails, or an answer that
-// cannot be read, shows the "not acquired" box over the page.
+// record stays as it was); a data request that fails (the record stays),
+// or an answer that cannot be read (the record is emptied), shows the "not
+// acquired" box over the page.
 void ReadCurrentFaxSettings(CTemplateDlg& page, CPellacoreApp& app);
 
 // Whether the selected printer has its wireless adapter; without it the
