@@ -40,15 +40,6 @@ std::u16string WindowText(HWND window) {
   return text;
 }
 
-// The first window of the id at any depth under `parent`.
-HWND FindDescendant(HWND parent, int id) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (GetDlgCtrlID(child) == id) return child;
-    if (HWND inner = FindDescendant(child, id)) return inner;
-  }
-  return nullptr;
-}
-
 class ConfirmPagesTest : public ScriptedPageTest {
  public:
   void SetUp() override {
@@ -241,8 +232,8 @@ TEST_F(ConfirmPagesTest, SummarySizeFollowsTheScreensResolution) {
                // The summary sits in the skin's scroll frame, which took its place and id.
                HWND frame = GetDlgItem(w, Confirm::kSummaryId);
                EXPECT_EQ(WindowText(frame), u"CUXSkinScrollWnd");
-               HWND box = FindDescendant(frame, Confirm::kSummaryId);
-               ASSERT_NE(box, nullptr);
+               HWND box = FramedControl(w, Confirm::kSummaryId);
+               ASSERT_NE(box, frame);
                WCHAR text[2048] = {};
                GetWindowTextW(box, text, 2048);
                shown = text;
@@ -504,7 +495,7 @@ TEST_F(ConfirmPagesTest, IpSetUpOverTheNetworkSendsWhatWasTyped) {
                               LVITEMW item{};
                               item.stateMask = LVIS_SELECTED;
                               item.state = LVIS_SELECTED;
-                              SendDlgItemMessageW(window, CSelectPrinterDlg::kListId, LVM_SETITEMSTATE, 0,
+                              SendMessageW(FramedControl(window, CSelectPrinterDlg::kListId), LVM_SETITEMSTATE, 0,
                                                   reinterpret_cast<LPARAM>(&item));
                             }),
                             pal::ui::Click(CSetupPage::kNextId)}),
