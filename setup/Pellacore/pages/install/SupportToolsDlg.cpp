@@ -52,11 +52,11 @@ BOOL CSupportToolsDlg::OnInitDialog() {
   const ModelSettings* model = CurrentSetupModel();
   if (app && model && app->m_bStartedForSupportTool) {
     // The elevated copy goes straight on with the setting it was started for.
-    if (model->m_bFeatureWireless && app->m_flow == 12) {
+    if (model->m_bSupportWirelessSetting && app->m_flow == 12) {
       RunSetting(true);
       if (IsUserAdministrator()) return TRUE;
     }
-    if (model->m_bFeatureIp && app->m_flow == 10) {
+    if (model->m_bSupportIpSetting && app->m_flow == 10) {
       RunSetting(false);
       if (IsUserAdministrator()) return TRUE;
     }
@@ -133,8 +133,8 @@ void CSupportToolsDlg::LayoutControls() {
   } column[] = {
       {m_ostrelTool, !PresentToolPath(true).empty()},
       {m_tool, !PresentToolPath(false).empty()},
-      {m_ip, model && model->m_bFeatureIp},
-      {m_wireless, model && model->m_bFeatureWireless},
+      {m_ip, model && model->m_bSupportIpSetting},
+      {m_wireless, model && model->m_bSupportWirelessSetting},
   };
   int y = 250;
   for (const auto& entry : column) {

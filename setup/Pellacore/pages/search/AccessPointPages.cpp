@@ -77,9 +77,9 @@ void AttachKeyBox(UXStyle::CUXEditBox& box, WCHAR mask) {
 
 LONG AccessPointBackPage(const ModelSettings* model) {
   if (!model) return 15;
-  if (model->m_bConnectionUsb && model->m_bConnectionNet) return 15;
-  if (model->m_bFeatureIp) return 14;
-  if (model->m_bFeatureWireless && !model->m_bFeatureFax) return 8;
+  if (model->m_bSupportUsbConnection && model->m_bSupportNetConnection) return 15;
+  if (model->m_bSupportIpSetting) return 14;
+  if (model->m_bSupportWirelessSetting && !model->m_bSupportFaxSetting) return 8;
   return 14;
 }
 
@@ -172,7 +172,7 @@ void CSelectAPDlg::InitControlTexts() {
   if (HBITMAP parts = ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kScrollPartsBitmap)))
     UXStyle::AttachSkinScrollFrame(&m_list, parts);
   if (!m_toolTip.m_hWnd) m_toolTip.Create(this, FALSE);
-  AddCenteredToolTip(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 200,
+  FormatCenteredTitleHtml(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 200,
                      m_toolTip);
   m_strWaitText = GetLocalizedString(m_wLangID, u"IDS_AP_WAIT_MSG", IDS_AP_WAIT_MSG);
 }

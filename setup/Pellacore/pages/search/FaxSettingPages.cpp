@@ -152,7 +152,7 @@ void CFAXSettingTemplateDlg::InitControlTexts() {
   m_numberTip.SetNotify(TRUE);
   for (int i = 0; i < 7; ++i) {
     AttachHelp(this, m_helps[i], kFaxRows[i].helpId, m_wLangID);
-    AddHeadingToolTip(&m_helps[i], u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, kFaxRows[i].guideKey,
+    FormatHeadingHtml(&m_helps[i], u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, kFaxRows[i].guideKey,
                       kFaxRows[i].guideId, m_wLangID, i < 6 ? 323 : 341, i < 6 ? m_fieldTip : m_numberTip);
   }
   AttachButton(m_next, kNextId, u"IDS_BTN_NEXT", IDS_BTN_NEXT, kPlainButton);
@@ -195,7 +195,7 @@ void CFAXSettingTemplateDlg::OnBackClicked() {
   const CPellacoreApp* app = GetPellacoreApp();
   const ModelSettings* model = CurrentSetupModel();
   LONG next = 15;
-  if (model && model->m_bConnectionUsb && !model->m_bConnectionNet)
+  if (model && model->m_bSupportUsbConnection && !model->m_bSupportNetConnection)
     next = 35;
   else if (app && app->m_nConfigType == 4)
     next = 19;
@@ -313,7 +313,7 @@ void CConnectTelephoneDlg::OnNextClicked() {
   app->m_bBack = 0;
   app->m_vecDevices.clear();
   const ModelSettings* model = CurrentSetupModel();
-  const bool usb = model && model->m_bConnectionUsb, net = model && model->m_bConnectionNet;
+  const bool usb = model && model->m_bSupportUsbConnection, net = model && model->m_bSupportNetConnection;
   if (!usb) {
     if (net) app->m_nConfigType = 4;
     Leave(net ? 19 : 15);
@@ -358,7 +358,7 @@ void CConnectTelephoneDlg::OnBackClicked() {
   CPellacoreApp* app = GetPellacoreApp();
   if (app) app->m_bBack = 1;
   const ModelSettings* model = CurrentSetupModel();
-  const bool faxOnly = model && !model->m_bFeatureIp && !model->m_bFeatureWireless && model->m_bFeatureFax;
+  const bool faxOnly = model && !model->m_bSupportIpSetting && !model->m_bSupportWirelessSetting && model->m_bSupportFaxSetting;
   Leave(faxOnly ? 8 : 14);
 }
 

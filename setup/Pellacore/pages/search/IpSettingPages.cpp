@@ -234,8 +234,8 @@ LONG CDefaultIPSetDlg::BackPage(const CPellacoreApp& app) {
   if (app.m_flow != 10) return 10;
   if (app.m_nConfigType == 5) return 19;
   const ModelSettings* model = install_pages::FindModel(app.m_curDevice.m_szModelName);
-  if (!model || (model->m_bConnectionUsb && model->m_bConnectionNet)) return 15;
-  if (model->m_bFeatureIp && !model->m_bFeatureWireless && !model->m_bFeatureFax) return 8;
+  if (!model || (model->m_bSupportUsbConnection && model->m_bSupportNetConnection)) return 15;
+  if (model->m_bSupportIpSetting && !model->m_bSupportWirelessSetting && !model->m_bSupportFaxSetting) return 8;
   return 10;
 }
 
@@ -260,7 +260,7 @@ CIPSettingDlg::CIPSettingDlg() : CSetupPage(kTemplateId, RememberedControl::OwnO
 
 bool CIPSettingDlg::IsAdHocTarget(const CPellacoreApp& app) {
   const ModelSettings* model = install_pages::FindModel(app.m_curDevice.m_szModelName);
-  return model && model->m_bFeatureWireless && app.m_wirelessNetworkSettings.m_dwNetworkType == 1;
+  return model && model->m_bSupportWirelessSetting && app.m_wirelessNetworkSettings.m_dwNetworkType == 1;
 }
 
 BOOL CIPSettingDlg::OnInitDialog() {
@@ -336,7 +336,7 @@ void CIPSettingDlg::InitControlTexts() {
     h.button.SetWindowText(GetLocalizedString(m_wLangID, u"IDS_BTN_WHAT", IDS_BTN_WHAT).c_str());
     if (!h.tip.m_hWnd) h.tip.Create(this, FALSE);
     h.tip.SetNotify(TRUE);
-    AddHeadingToolTip(&h.button, u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, h.key, h.stringId, m_wLangID,
+    FormatHeadingHtml(&h.button, u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, h.key, h.stringId, m_wLangID,
                       h.width, h.tip);
   }
   Refill();

@@ -40,7 +40,7 @@ const ModelSettings* FirstModel() {
 }
 
 LONG WsdMode() {
-  return gINIFile ? gINIFile->m_nWsdSearchMode : 1;
+  return gINIFile ? gINIFile->m_nWsdInstallMode : 1;
 }
 
 std::u16string Upper(std::u16string text) {
@@ -237,7 +237,7 @@ void CPrinterDiscoveryDlg::InitControlTexts() {
   m_refresh.SetBitmapIds(kRefreshBitmaps[0], kRefreshBitmaps[1], kRefreshBitmaps[2], kRefreshBitmaps[3],
                          kRefreshBitmaps[4]);
   m_back.SetBitmapIds(2030, 2030, 2032, 2031, 2033);
-  AddCenteredToolTip(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 200,
+  FormatCenteredTitleHtml(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 200,
                      m_toolTip);
 }
 

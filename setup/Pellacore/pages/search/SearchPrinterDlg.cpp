@@ -51,7 +51,7 @@ void ReadTargets(CEngineGate& gate, int count, bool firstOnly, std::vector<Devic
 
 int NetworkSearch(CEngineGate& gate) {
   std::u16string request;
-  if (!BuildEnumTargetRequest(NetworkSearchKind(gINIFile ? gINIFile->m_nWsdSearchMode : 1), request)) return 0;
+  if (!BuildEnumTargetRequest(NetworkSearchKind(gINIFile ? gINIFile->m_nWsdInstallMode : 1), request)) return 0;
   return gate.EnumTarget(request.c_str());
 }
 

@@ -170,7 +170,7 @@ void CSelectPrinterDlg::InitControlTexts() {
                          kRefreshBitmaps[4]);
   m_toolTip.Create(this, FALSE);
   m_toolTip.SetNotify(TRUE);
-  AddCenteredToolTip(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 80,
+  FormatCenteredTitleHtml(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 80,
                      m_toolTip);
   m_ipv6.SubclassDlgItem(kIpv6Id, this);
   m_ipv6.SetWindowText(text(u"IDS_CHECKBOX_IPV6", IDS_CHECKBOX_IPV6).c_str());
@@ -424,9 +424,9 @@ void CSelectPrinterDlg::OnBackClicked() {
       if (!model && MacKey(name.c_str()) == MacKey(record.m_szModelName)) model = &settings;
   }
   LONG code = 15;
-  if (model && !(model->m_bConnectionUsb && model->m_bConnectionNet)) {
-    const int features = (model->m_bFeatureIp ? 1 : 0) + (model->m_bFeatureWireless ? 1 : 0) +
-                         (model->m_bFeatureFax ? 1 : 0);
+  if (model && !(model->m_bSupportUsbConnection && model->m_bSupportNetConnection)) {
+    const int features = (model->m_bSupportIpSetting ? 1 : 0) + (model->m_bSupportWirelessSetting ? 1 : 0) +
+                         (model->m_bSupportFaxSetting ? 1 : 0);
     if (app->m_flow == 11) code = 35;
     else code = features == 1 ? 8 : 14;
   }

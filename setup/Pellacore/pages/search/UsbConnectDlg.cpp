@@ -163,9 +163,9 @@ void CConnectTemplateDlg::OnBackClicked() {
   const CPellacoreApp* app = GetPellacoreApp();
   const ModelSettings* model = CurrentSetupModel();
   LONG code = 14;
-  if (model && model->m_bConnectionUsb && model->m_bConnectionNet) {
+  if (model && model->m_bSupportUsbConnection && model->m_bSupportNetConnection) {
     code = 15;
-  } else if (model && !model->m_bFeatureFax && (model->m_bFeatureIp != model->m_bFeatureWireless)) {
+  } else if (model && !model->m_bSupportFaxSetting && (model->m_bSupportIpSetting != model->m_bSupportWirelessSetting)) {
     code = 8;
   } else if (app && app->m_flow == 11) {
     code = 35;

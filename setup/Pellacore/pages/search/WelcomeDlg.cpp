@@ -35,9 +35,9 @@ void CWelcomDlg::InitControlTexts() {
   AttachButton(m_next, kNextId, u"IDS_BTN_NEXT", IDS_BTN_NEXT, kRoundedButton);
   AttachBack(m_back);
   const ModelSettings* model = CurrentSetupModel();
-  if (!model || !model->m_bFeatureFax) ShowAndEnable(m_fax, false);
-  if (!model || !model->m_bFeatureWireless) ShowAndEnable(m_wireless, false);
-  if (!model || !model->m_bFeatureIp) ShowAndEnable(m_ip, false);
+  if (!model || !model->m_bSupportFaxSetting) ShowAndEnable(m_fax, false);
+  if (!model || !model->m_bSupportWirelessSetting) ShowAndEnable(m_wireless, false);
+  if (!model || !model->m_bSupportIpSetting) ShowAndEnable(m_ip, false);
 }
 
 void CWelcomDlg::LayoutControls() {
@@ -71,13 +71,13 @@ int CWelcomDlg::CheckedChoice() const {
 
 void CWelcomDlg::SelectDefaultChoice() {
   const ModelSettings* model = CurrentSetupModel();
-  if (model && !model->m_bFeatureIp) {
+  if (model && !model->m_bSupportIpSetting) {
     // The first visible choice is checked, so Next always has one.
     m_ip.SetChecked(FALSE);
-    if (model->m_bFeatureWireless) {
+    if (model->m_bSupportWirelessSetting) {
       m_wireless.SetChecked(TRUE);
       m_wireless.ModifyStyle(0, WS_GROUP);
-    } else if (model->m_bFeatureFax) {
+    } else if (model->m_bSupportFaxSetting) {
       m_fax.SetChecked(TRUE);
     }
   }

@@ -483,7 +483,7 @@ BOOL CWirelessSettingDlg::OnInitDialog() {
   m_ssid.EnableClearButton();
   m_ssidHelp.SetBitmapIds(kHelpBitmap, kHelpBitmap, kHelpBitmap, kHelpBitmap, kHelpBitmap);
   Place(m_ssidHelp, 583, 240, 23, 23);
-  AddHeadingToolTip(&m_ssidHelp, u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, u"IDS_MSG_SSID_GUIDE",
+  FormatHeadingHtml(&m_ssidHelp, u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, u"IDS_MSG_SSID_GUIDE",
                     IDS_MSG_SSID_GUIDE, m_wLangID, 323, m_ssidTip);
   return TRUE;
 }
