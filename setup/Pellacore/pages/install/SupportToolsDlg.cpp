@@ -61,7 +61,7 @@ BOOL CSupportToolsDlg::OnInitDialog() {
       if (IsUserAdministrator()) return TRUE;
     }
   }
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   if (app) app->m_flow = 0;
   UpdateData(FALSE);
@@ -78,7 +78,7 @@ std::u16string CSupportToolsDlg::PresentToolPath(bool ostrel) const {
   return path;
 }
 
-void CSupportToolsDlg::InitControlTexts() {
+void CSupportToolsDlg::InitPageTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_SUPPORT_TOOLS", IDS_STATIC_DLG_TLT_SUPPORT_TOOLS, kTitlePoints);
   AttachText(m_toolsHeading, kToolsHeadingId, u"IDS_STATIC_SPT_TAP_SOFTWARE_TO", IDS_STATIC_SPT_TAP_SOFTWARE_TO, 16);
   AttachText(m_docsHeading, kDocsHeadingId, u"IDS_STATIC_SPT_USER_GUIDE", IDS_STATIC_SPT_USER_GUIDE, 16);

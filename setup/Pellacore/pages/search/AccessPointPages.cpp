@@ -114,7 +114,7 @@ void CSelectAPDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CSelectAPDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
   LayoutControls();
-  InitControlTexts();
+  InitPageTexts();
   return TRUE;
 }
 
@@ -132,7 +132,7 @@ void CSelectAPDlg::ColumnWidths(int width, int widths[3]) {
   widths[1] = rest > 0 ? rest : 236;
 }
 
-void CSelectAPDlg::InitControlTexts() {
+void CSelectAPDlg::InitPageTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_SELECT_AP", IDS_STATIC_DLG_TLT_SELECT_AP, kTitlePoints, true);
   AttachButton(m_next, kNextId, u"IDS_BTN_NEXT", IDS_BTN_NEXT, kRoundedButton);
   AttachBack(m_back);
@@ -380,13 +380,13 @@ void CEnterAPPwdDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CEnterAPPwdDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CEnterAPPwdDlg::InitControlTexts() {
+void CEnterAPPwdDlg::InitPageTexts() {
   const CPellacoreApp* app = GetPellacoreApp();
   m_showKey.SetWindowText(GetLocalizedString(m_wLangID, u"IDS_CHECKBOX_SHOW_PASSWORD", IDS_CHECKBOX_SHOW_PASSWORD).c_str());
   m_showKey.SetImageMode(TRUE);

@@ -110,7 +110,7 @@ CFAXSettingTemplateDlg::CFAXSettingTemplateDlg() : CSetupPage(kTemplateId, Remem
 
 BOOL CFAXSettingTemplateDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   FillCombos();
   return TRUE;
@@ -125,7 +125,7 @@ BOOL CFAXSettingTemplateDlg::PreTranslateMessage(MSG* pMsg) {
   return UXStyle::CUXDialog::PreTranslateMessage(pMsg);
 }
 
-void CFAXSettingTemplateDlg::InitControlTexts() {
+void CFAXSettingTemplateDlg::InitPageTexts() {
   if (!m_titleArea.m_hWnd) m_titleArea.SubclassDlgItem(1297, this);
   // The title area has no text of its own: out of sight, it does not paint
   // over the band.
@@ -279,12 +279,12 @@ CConnectTelephoneDlg::CConnectTelephoneDlg() : CSetupPage(kTemplateId, Remembere
 
 BOOL CConnectTelephoneDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CConnectTelephoneDlg::InitControlTexts() {
+void CConnectTelephoneDlg::InitPageTexts() {
   if (!m_titleArea.m_hWnd) m_titleArea.SubclassDlgItem(kTitleAreaId, this);
   if (m_titleArea.m_hWnd) m_titleArea.ShowWindow(SW_HIDE);
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_CONNECT_TELEPHONE_LINE", IDS_STATIC_DLG_TLT_CONNECT_TELEPHONE_LINE,
@@ -399,13 +399,13 @@ CConnectViaWPSDlg::CConnectViaWPSDlg() : CSetupPage(kTemplateId, RememberedContr
 BOOL CConnectViaWPSDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
   LayoutControls();
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CConnectViaWPSDlg::InitControlTexts() {
+void CConnectViaWPSDlg::InitPageTexts() {
   if (!m_titleArea.m_hWnd) m_titleArea.SubclassDlgItem(kTitleAreaId, this);
   if (m_titleArea.m_hWnd) m_titleArea.ShowWindow(SW_HIDE);
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_WPS", IDS_STATIC_DLG_TLT_WPS, kTitlePoints);

@@ -153,12 +153,12 @@ CDefaultIPSetDlg::CDefaultIPSetDlg() : CSetupPage(kTemplateId, RememberedControl
 
 BOOL CDefaultIPSetDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CDefaultIPSetDlg::InitControlTexts() {
+void CDefaultIPSetDlg::InitPageTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_DEFAULT_IPSET", IDS_STATIC_DLG_TLT_DEFAULT_IPSET, kTitlePoints);
   AttachText(m_settingsLabel, kSettingsLabelId, u"IDS_STATIC_LABEL_IPSET", IDS_STATIC_LABEL_IPSET, kBodyPoints);
   AttachText(m_modeLabel, kModeLabelId, u"IDS_STATIC_LABEL_IPMODE", IDS_STATIC_LABEL_IPMODE, kBodyPoints);
@@ -265,7 +265,7 @@ bool CIPSettingDlg::IsAdHocTarget(const CPellacoreApp& app) {
 
 BOOL CIPSettingDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   return TRUE;
 }
@@ -277,7 +277,7 @@ BOOL CIPSettingDlg::PreTranslateMessage(MSG* pMsg) {
   return CSetupPage::PreTranslateMessage(pMsg);
 }
 
-void CIPSettingDlg::InitControlTexts() {
+void CIPSettingDlg::InitPageTexts() {
   const CPellacoreApp* app = GetPellacoreApp();
   m_bAdHoc = app && IsAdHocTarget(*app);
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_IP_SETTING", IDS_STATIC_DLG_TLT_IP_SETTING, kTitlePoints);

@@ -101,7 +101,7 @@ void CPrinterDiscoveryDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CPrinterDiscoveryDlg::OnInitDialog() {
   CWizardPage::OnInitDialog();
   m_hrCom = ::CoInitializeEx(nullptr, COINIT_DISABLE_OLE1DDE);
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   if (HBITMAP parts = ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kScrollPartsBitmap)))
     UXStyle::AttachSkinScrollFrame(&m_list, parts);
@@ -186,7 +186,7 @@ std::u16string CPrinterDiscoveryDlg::AdditionList(LANGID lang) {
   return list;
 }
 
-void CPrinterDiscoveryDlg::InitControlTexts() {
+void CPrinterDiscoveryDlg::InitPageTexts() {
   const CPellacoreApp* app = GetPellacoreApp();
   const bool oneClick = app && app->m_flow == 1;
   m_strWaitText = GetLocalizedString(m_wLangID, u"IDS_WAIT_MSG", IDS_WAIT_MSG);

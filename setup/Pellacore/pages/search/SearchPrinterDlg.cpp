@@ -93,7 +93,7 @@ CSearchPrinterDlg::~CSearchPrinterDlg() {
 
 BOOL CSearchPrinterDlg::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  InitControlTexts();
+  InitPageTexts();
   ShowWindow(SW_SHOW);
   m_nSearchSeconds = gINIFile ? static_cast<int>(gINIFile->m_nSearchTimeOut) : 120;
   m_progress.SubclassDlgItem(kProgressId, this);
@@ -110,7 +110,7 @@ BOOL CSearchPrinterDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CSearchPrinterDlg::InitControlTexts() {
+void CSearchPrinterDlg::InitPageTexts() {
   m_title.SubclassDlgItem(kTitleId, this);
   m_title.SetFontSize(kTitlePoints, FALSE);
   m_title.SetText(GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_TLT_SEARCHING", IDS_STATIC_DLG_TLT_SEARCHING), FALSE);

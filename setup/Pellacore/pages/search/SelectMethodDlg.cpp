@@ -15,14 +15,14 @@ CSelectMethodDlg::CSelectMethodDlg() : CSetupPage(kTemplateId, RememberedControl
 
 BOOL CSelectMethodDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   m_net.SetChecked(TRUE);
   m_nFocusCtrlId = kNetId;
   return TRUE;
 }
 
-void CSelectMethodDlg::InitControlTexts() {
+void CSelectMethodDlg::InitPageTexts() {
   const CPellacoreApp* app = GetPellacoreApp();
   const LONG flow = app ? app->m_flow : 0;
   if (flow == 10)

@@ -137,7 +137,7 @@ CSelectPrinterDlg::~CSelectPrinterDlg() {
 BOOL CSelectPrinterDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
   SetDragAnywhere(1);
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   // The list scrolls with the skin's bars, in the frame of its place.
   m_scrollParts = static_cast<HBITMAP>(
@@ -146,7 +146,7 @@ BOOL CSelectPrinterDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CSelectPrinterDlg::InitControlTexts() {
+void CSelectPrinterDlg::InitPageTexts() {
   auto text = [this](const char16_t* key, UINT id) { return GetLocalizedString(m_wLangID, key, id); };
   m_strWaitText = text(u"IDS_WAIT_MSG", IDS_WAIT_MSG);
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_SELECT_PRINTER", IDS_STATIC_DLG_TLT_SELECT_PRINTER, kTitlePoints,

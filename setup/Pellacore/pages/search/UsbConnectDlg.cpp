@@ -180,12 +180,12 @@ CConnectDlg::CConnectDlg() : CConnectTemplateDlg(kTemplateId, FALSE) {}
 
 BOOL CConnectDlg::OnInitDialog() {
   CConnectTemplateDlg::OnInitDialog();
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CConnectDlg::InitControlTexts() {
+void CConnectDlg::InitPageTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_CONNECT_USB", IDS_STATIC_DLG_TLT_CONNECT_USB, kTitlePoints);
   AttachText(m_hint, kHintId, u"IDS_STATIC_USB_HINT_TITLE", IDS_STATIC_USB_HINT_TITLE, kBodyPoints);
   AttachBack(m_back);
@@ -207,12 +207,12 @@ CDisconnectDlg::CDisconnectDlg() : CConnectTemplateDlg(kTemplateId, TRUE) {}
 
 BOOL CDisconnectDlg::OnInitDialog() {
   CConnectTemplateDlg::OnInitDialog();
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CDisconnectDlg::InitControlTexts() {
+void CDisconnectDlg::InitPageTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_DISCONNECT_USB", IDS_STATIC_DLG_TLT_DISCONNECT_USB,
              kTitlePoints);
   AttachText(m_hint, kHintId, u"IDS_STATIC_DISCONNECT_USB_HINT", IDS_STATIC_DISCONNECT_USB_HINT, kBodyPoints);

@@ -62,7 +62,7 @@ class CConnectDlg : public CConnectTemplateDlg {
 
   CConnectDlg();
   BOOL OnInitDialog() override;
-  void InitControlTexts() override;
+  void InitPageTexts() override;
   void LayoutControls() override;
   // Enter does not leave the page.
   void OnOK() override {}
@@ -77,6 +77,6 @@ class CDisconnectDlg : public CConnectTemplateDlg {
 
   CDisconnectDlg();
   BOOL OnInitDialog() override;
-  void InitControlTexts() override;
+  void InitPageTexts() override;
   void LayoutControls() override;
 };

@@ -15,14 +15,14 @@ CWelcomDlg::CWelcomDlg() : CSetupPage(kTemplateId, RememberedControl::Base) {}
 
 BOOL CWelcomDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   m_nFocusCtrlId = kIpId;
   m_ip.SetChecked(TRUE);
   return TRUE;
 }
 
-void CWelcomDlg::InitControlTexts() {
+void CWelcomDlg::InitPageTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_CONFIG_PRINTER", IDS_STATIC_CONFIG_PRINTER, kTitlePoints, true);
   AttachText(m_prompt, kPromptId, u"IDS_STATIC_SELECT_CONFIG", IDS_STATIC_SELECT_CONFIG, kBodyPoints, true);
   AttachRadio(m_ip, kIpId, u"IDS_RADIO_IP", IDS_RADIO_IP);

@@ -83,12 +83,12 @@ BOOL CWLSettingTemplateDlg::OnInitDialog() {
   m_nKeyIndex = 0;
   m_nSecurityChoice = 0;
   m_nOwnFocusCtrlId = 0;
-  InitControlTexts();
+  InitPageTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CWLSettingTemplateDlg::InitControlTexts() {
+void CWLSettingTemplateDlg::InitPageTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_WL_SETTING", IDS_STATIC_DLG_TLT_WL_SETTING, kTitlePoints, true);
   AttachText(m_ssidLabel, kSsidLabelId, u"IDS_STATIC_WL_SETTING_LABEL_SSID", IDS_STATIC_WL_SETTING_LABEL_SSID,
              kBodyPoints);
