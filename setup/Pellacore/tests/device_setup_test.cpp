@@ -540,6 +540,40 @@ TEST_F(DeviceSetupTest, BackDuringAPollStopsTheWorkerAtOnce) {
   EXPECT_EQ(script.Count(u"SetTarget"), 0);
 }
 
+// An engine call that does not come back: Back gives the worker 20 s, then
+// lets it go; when the call comes back at last the worker ends without a
+// word to the page that has gone.
+TEST_F(DeviceSetupTest, BackLetsAWorkerStuckInTheEngineGoAfterTwentySeconds) {
+  Fresh();
+  UseModel({true, true, true, true, true});
+  app_.m_flow = 10;
+  ReplyScript script;
+  script.callTime = std::chrono::milliseconds(25000);
+  script.Answer(u"EnumTarget", u"USB Connection", {1}).Targets(u"USB Connection", {DeviceReply(u"M")});
+  std::chrono::milliseconds stopTime{};
+  bool workerLeft = true;
+  {
+    CConnectDlg page;
+    Run(page, script, {pal::ui::Call([&](HWND) {
+                         // The worker sleeps its first second, then goes into the engine.
+                         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                         const auto start = std::chrono::steady_clock::now();
+                         page.SendMessage(WM_COMMAND, MAKEWPARAM(CSetupPage::kBackId, BN_CLICKED), 0);
+                         stopTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start);
+                         workerLeft = page.HasWorker();
+                       })});
+    EXPECT_EQ(page.m_nNextPage, 15);
+  }
+  EXPECT_GE(stopTime.count(), 19500);
+  EXPECT_LT(stopTime.count(), 23000);
+  EXPECT_FALSE(workerLeft);
+  // The call comes back about 26 s after the start; the worker stops there.
+  std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+  EXPECT_EQ(script.Count(u"EnumTarget"), 1);
+  EXPECT_EQ(script.Count(u"SetTarget"), 0);
+}
+
 // IP set-up over USB from the support tools: page 15, "No" with two
 // printers on USB, page 18, one unplugged, page 28 with both IP lists.
 TEST_F(DeviceSetupTest, IpSetUpOverUsbRunsFromTheSupportTools) {
