@@ -162,6 +162,8 @@ void CSelectPrinterDlg::InitPageTexts() {
   PlaceLinkLine(m_community, 475, 30, 125, text(u"IDS_TEXT_COMMUNITY", IDS_TEXT_COMMUNITY),
                 text(u"IDS_BTN_CHECK_COMMUNITY", IDS_BTN_CHECK_COMMUNITY));
   m_list.SubclassDlgItem(kListId, this);
+  if (!m_images.GetSafeHandle()) m_images.Create(16, 16, ILC_COLOR | ILC_MASK, 4, 0);
+  m_list.SetImageList(&m_images, LVSIL_SMALL);
   m_list.SetFontSize(kBodyPoints, TRUE);
   m_list.SetColumnHeadings(text(u"IDS_COLUMN_MACADDRESS", IDS_COLUMN_MACADDRESS) + u",210;" +
                            text(u"IDS_COLUMN_PRINTERNAME", IDS_COLUMN_PRINTERNAME) + u",335");

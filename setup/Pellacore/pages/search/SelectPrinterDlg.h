@@ -110,5 +110,7 @@ class CSelectPrinterDlg : public CSetupPage {
   CWaitDlg* m_pWaitDlg = nullptr;
   std::u16string m_strWaitText;
   HBITMAP m_scrollParts = nullptr;
+  // The list's small-image list: 16 x 16, no images.
+  CImageList m_images;
   int m_nSearchesDone = 0;
 };
