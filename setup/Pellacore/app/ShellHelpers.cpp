@@ -293,14 +293,14 @@ int AddMarkupToolTip(CWnd* control, const std::u16string& markup, int width, UXS
   return 1;
 }
 
-int FormatCenteredTitleHtml(CWnd* control, const std::u16string& key, UINT stringId, LANGID lang, int width,
+int AddCenteredToolTip(CWnd* control, const std::u16string& key, UINT stringId, LANGID lang, int width,
                        UXStyle::CUXToolTip& tooltip) {
   return AddMarkupToolTip(
       control, u"<middle><center><span>" + GetLocalizedString(lang, key, stringId) + u"</span></center></middle>",
       width, tooltip);
 }
 
-int FormatHeadingHtml(CWnd* control, const std::u16string& titleKey, UINT titleId, const std::u16string& bodyKey,
+int AddHeadingToolTip(CWnd* control, const std::u16string& titleKey, UINT titleId, const std::u16string& bodyKey,
                       UINT bodyId, LANGID lang, int width, UXStyle::CUXToolTip& tooltip) {
   return AddMarkupToolTip(control,
                           u"<left><h2>" + GetLocalizedString(lang, titleKey, titleId) +

@@ -68,8 +68,8 @@ int GetFirstAdapterAddress(std::u16string& ip, std::u16string& mask, std::u16str
 // in a light grey border below the pointer; 1.
 int AddMarkupToolTip(CWnd* control, const std::u16string& markup, int width, UXStyle::CUXToolTip& tooltip);
 // A localised, centred help balloon over the whole control; 1.
-int FormatCenteredTitleHtml(CWnd* control, const std::u16string& key, UINT stringId, LANGID lang, int width,
+int AddCenteredToolTip(CWnd* control, const std::u16string& key, UINT stringId, LANGID lang, int width,
                        UXStyle::CUXToolTip& tooltip);
 // A help balloon with a heading, a rule and a body; 1.
-int FormatHeadingHtml(CWnd* control, const std::u16string& titleKey, UINT titleId, const std::u16string& bodyKey,
+int AddHeadingToolTip(CWnd* control, const std::u16string& titleKey, UINT titleId, const std::u16string& bodyKey,
                       UINT bodyId, LANGID lang, int width, UXStyle::CUXToolTip& tooltip);

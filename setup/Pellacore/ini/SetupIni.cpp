@@ -205,13 +205,13 @@ void ReadItemLists(const CIniSection& section, ModelSettings& r) {
     const WCHAR* name;
     BOOL ModelSettings::*member;
   };
-  static constexpr Item kFeatures[] = {{u"IP", &ModelSettings::m_bSupportIpSetting},
-                                       {u"Wireless", &ModelSettings::m_bSupportWirelessSetting},
-                                       {u"FAX", &ModelSettings::m_bSupportFaxSetting},
+  static constexpr Item kFeatures[] = {{u"IP", &ModelSettings::m_bFeatureIp},
+                                       {u"Wireless", &ModelSettings::m_bFeatureWireless},
+                                       {u"FAX", &ModelSettings::m_bFeatureFax},
                                        {u"Panel", &ModelSettings::m_bFeaturePanel},
                                        {u"Num", &ModelSettings::m_bFeatureNum}};
-  static constexpr Item kConnections[] = {{u"USB", &ModelSettings::m_bSupportUsbConnection},
-                                          {u"NET", &ModelSettings::m_bSupportNetConnection}};
+  static constexpr Item kConnections[] = {{u"USB", &ModelSettings::m_bConnectionUsb},
+                                          {u"NET", &ModelSettings::m_bConnectionNet}};
   auto apply = [&](const WCHAR* key, std::span<const Item> table) {
     for (const auto& item : SplitItems(ReadProfileString(section, key)))
       for (const Item& known : table)
@@ -332,7 +332,7 @@ bool LoadGeneralSettings() try {
   ini.m_nAio = ReadProfileInt(g, u"AIO", -1);
   ini.m_bUsbInstallation = EqualsNoCase(Trim(ReadProfileString(g, u"USBInstallation")), u"OFF") ? 0 : 1;
   ini.m_nSearchTimeOut = ReadProfileInt(g, u"SearchTimeOut", -1000);
-  if (ini.m_nVersion == 2) ini.m_nWsdInstallMode = GetWsdSearchMode();
+  if (ini.m_nVersion == 2) ini.m_nWsdSearchMode = GetWsdSearchMode();
   ini.m_bDisableUPnP = ReadProfileInt(g, u"DisableUPnP", -1000) > 0 ? 1 : 0;
   if (ini.m_nWebPack == 1) ini.m_bWebPackInfoValid = LoadWebPackInfo(ini) ? 1 : 0;
   for (const auto& model : std::vector<std::u16string>(ini.m_vecSupportModels))

@@ -55,11 +55,11 @@ struct ModelSettings {
   BOOL m_bSupportUsb = 0;
   BOOL m_bSupportEthernet = 0;
   BOOL m_bShowWirelessIcon = 0;
-  BOOL m_bSupportUsbConnection = 0;
-  BOOL m_bSupportNetConnection = 0;
-  BOOL m_bSupportIpSetting = 0;
-  BOOL m_bSupportWirelessSetting = 0;
-  BOOL m_bSupportFaxSetting = 0;
+  BOOL m_bConnectionUsb = 0;
+  BOOL m_bConnectionNet = 0;
+  BOOL m_bFeatureIp = 0;
+  BOOL m_bFeatureWireless = 0;
+  BOOL m_bFeatureFax = 0;
   BOOL m_bFeaturePanel = 0;
   BOOL m_bFeatureNum = 0;
   DWORD m_dwPdl = 0;
@@ -109,7 +109,7 @@ class CSetupIni {
   DWORD m_dwWebPackPdl = 0;
   LONG m_nTimeCountDown = 0;
   LONG m_nEnableManyModes = 0;
-  LONG m_nWsdInstallMode = 1;
+  LONG m_nWsdSearchMode = 1;
   BOOL m_bLogEnabled = 0;
   std::u16string m_strLogFile;
   BOOL m_bDisableUPnP = 0;

@@ -44,7 +44,7 @@ BOOL CStandInPage::OnInitDialog() {
   m_body.SubclassDlgItem(kBodyId, this);
   m_next.SubclassDlgItem(IDOK, this);
   m_cancel.SubclassDlgItem(IDCANCEL, this);
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   m_next.SetFocus();
   return FALSE;
@@ -55,7 +55,7 @@ std::u16string CStandInPage::BodyText() const {
          u"): Next goes to page code " + Number(m_entry.standInNext) + u".";
 }
 
-void CStandInPage::InitPageTexts() {
+void CStandInPage::InitControlTexts() {
   m_heading.SetText(m_entry.className, FALSE);
   m_heading.SetFontSize(18, FALSE);
   m_heading.SetBold(TRUE, FALSE);

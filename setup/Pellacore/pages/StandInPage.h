@@ -26,7 +26,7 @@ class CStandInPage : public CTemplateDlg {
   explicit CStandInPage(const PageEntry& entry);
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   void OnOK() override;
 

@@ -44,7 +44,7 @@ class CTemplateDlg : public UXStyle::CUXDialog {
   virtual void SaveWindowPlacement();
   // Every page gives its controls their texts here, then places them in
   // LayoutControls; both are called from the page's OnInitDialog.
-  virtual void InitPageTexts() {}
+  virtual void InitControlTexts() {}
   virtual void LayoutControls() {}
   // Esc and the close command run this (a page may replace it).
   virtual void ConfirmExit();

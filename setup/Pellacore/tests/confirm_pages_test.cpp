@@ -549,7 +549,7 @@ TEST_F(ConfirmPagesTest, IpSetUpOverTheNetworkSendsWhatWasTyped) {
 // settings with a header holding "&" and "<", and the confirmation; the
 // request reads back as XML with the header as typed.
 TEST_F(ConfirmPagesTest, FaxSetUpOverUsbSendsAnEscapedHeader) {
-  gINIFile->m_mapModels.begin()->second.m_bSupportNetConnection = FALSE;
+  gINIFile->m_mapModels.begin()->second.m_bConnectionNet = FALSE;
   app_.m_flow = 11;
   ReplyScript script;
   Accept(script);

@@ -167,7 +167,7 @@ class DiscoveryTest : public ScriptedPageTest {
     app_.m_mapTextKeys = BuildTextKeyTable();
     Model(u"Lumeno 4100");
     gINIFile->m_mapModels[u"Lumeno 4200"];
-    gINIFile->m_nWsdInstallMode = 1;
+    gINIFile->m_nWsdSearchMode = 1;
   }
   void TearDown() override {
     while (CEnterIPDlg::RunningChecks() > 0) Sleep(10);
@@ -709,7 +709,7 @@ TEST_F(DiscoveryTest, TabFollowsThePagesCycleAndPassesOverAnEmptyList) {
     pal::ui::Reset();
     pal::ui::SetIdleTime(20000);
     app_.m_flow = 8;
-    gINIFile->m_nWsdInstallMode = 2;
+    gINIFile->m_nWsdSearchMode = 2;
     app_.m_vecAddedPrinters.clear();
     Script script;
     script.devices = c.devices;
@@ -746,7 +746,7 @@ TEST_F(DiscoveryTest, PageFacesMatchTheirGoldenPictures) {
     pal::ui::Reset();
     pal::ui::SetIdleTime(20000);
     app_.m_flow = c.flow;
-    gINIFile->m_nWsdInstallMode = c.wsdMode;
+    gINIFile->m_nWsdSearchMode = c.wsdMode;
     ModelSettings& model = Model(u"Lumeno 4100");
     model.m_dwQsPdl = 0x9;
     model.m_nScanConnection = 0;
@@ -877,7 +877,7 @@ TEST_F(DiscoveryTest, CommunityDialogStoresTheQuotedName) {
 
 TEST_F(DiscoveryTest, CommunityLinkSearchesWithTheNewName) {
   app_.m_flow = 8;
-  gINIFile->m_nWsdInstallMode = 2;
+  gINIFile->m_nWsdSearchMode = 2;
   Script script;
   script.devices = {Device(u"Lumeno 4100", kMacA, u"10.0.0.1")};
   script.byCommunity[u"private"] = {Device(u"Lumeno 4100", kMacA, u"10.0.0.1"),

@@ -263,11 +263,11 @@ void UseSetupModel(SetupModelFlags flags) {
   gINIFile->m_mapModels.clear();
   ModelSettings& model = gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
   model.m_strName = u"Orbel Lumeno 4200";
-  model.m_bSupportUsbConnection = flags.usb;
-  model.m_bSupportNetConnection = flags.net;
-  model.m_bSupportIpSetting = flags.ip;
-  model.m_bSupportWirelessSetting = flags.wireless;
-  model.m_bSupportFaxSetting = flags.fax;
+  model.m_bConnectionUsb = flags.usb;
+  model.m_bConnectionNet = flags.net;
+  model.m_bFeatureIp = flags.ip;
+  model.m_bFeatureWireless = flags.wireless;
+  model.m_bFeatureFax = flags.fax;
 }
 
 void ScriptedPageTest::SetUp() {

@@ -124,7 +124,7 @@ class InstallTest : public ScriptedPageTest {
     app_.m_bSetDefaultPrinter = 1;
     app_.m_nDefaultPrinterIndex = 0;
     app_.m_bServerSetup = 0;
-    gINIFile->m_nWsdInstallMode = 1;
+    gINIFile->m_nWsdSearchMode = 1;
     Model() = ModelSettings{};
   }
   // One installation on the test's thread; its result code.
@@ -257,7 +257,7 @@ TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
          a.m_strPrinterName = u"Office <Lumeno>";
          a.m_bSharePrinter = 1;
          a.m_strShareName = u"LUMENO";
-         gINIFile->m_nWsdInstallMode = 2;
+         gINIFile->m_nWsdSearchMode = 2;
        },
        nullptr,
        kInstallDone,
@@ -289,7 +289,7 @@ TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
          a.m_vecInstallPdl = {1 | 2};
          a.m_bInstallScannerDriver = 0;
          a.m_bSharePrinter = 1;
-         gINIFile->m_nWsdInstallMode = 0;
+         gINIFile->m_nWsdSearchMode = 0;
        },
        [](ReplyScript& s) { s.Answer(u"Action", u"Store Drivers", {0}).Answer(u"Action", u"Activate PnP", {0}); },
        kInstallDone,
@@ -370,7 +370,7 @@ TEST_F(InstallTest, EachFlowSendsItsRequestsAndRecordFields) {
          a.m_vecShareNames = {u"", u"BACK"};
          a.m_nDefaultPrinterIndex = 1;
          a.m_bServerSetup = 1;
-         gINIFile->m_nWsdInstallMode = 2;
+         gINIFile->m_nWsdSearchMode = 2;
        },
        [](ReplyScript& s) { s.Answer(u"Is", u"Reboot the OS", {1}); },
        kInstallRestart,

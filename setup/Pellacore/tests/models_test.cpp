@@ -77,13 +77,13 @@ TEST_F(ModelSettingsTest, SwitchesListsAndPaths) {
        }},
       {"item lists", "", "SUPPORT_FEATURE=ip,,Wireless, FAX,Num\nSUPPORT_CONNECTIONTYPE=,net,\n",
        [](const ModelSettings& m) {
-         EXPECT_EQ(m.m_bSupportIpSetting, 1);
-         EXPECT_EQ(m.m_bSupportWirelessSetting, 1);
-         EXPECT_EQ(m.m_bSupportFaxSetting, 0);  // " FAX" keeps its blank
+         EXPECT_EQ(m.m_bFeatureIp, 1);
+         EXPECT_EQ(m.m_bFeatureWireless, 1);
+         EXPECT_EQ(m.m_bFeatureFax, 0);  // " FAX" keeps its blank
          EXPECT_EQ(m.m_bFeatureNum, 1);
          EXPECT_EQ(m.m_bFeaturePanel, 0);
-         EXPECT_EQ(m.m_bSupportNetConnection, 1);
-         EXPECT_EQ(m.m_bSupportUsbConnection, 0);
+         EXPECT_EQ(m.m_bConnectionNet, 1);
+         EXPECT_EQ(m.m_bConnectionUsb, 0);
        }},
       {"a missing supply monitor is no language", "", "SupplyMonitorQSPath=Utility\\none.exe\n",
        [](const ModelSettings& m) {

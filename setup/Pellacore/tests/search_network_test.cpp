@@ -115,7 +115,7 @@ TEST_F(SearchNetworkPageTest, NetworkStepFindsTheTableModelsThroughTheRealEngine
   CPellacoreApp app;
   app.m_flow = 1;
   gINIFile = std::make_unique<CSetupIni>();
-  gINIFile->m_nWsdInstallMode = 1;
+  gINIFile->m_nWsdSearchMode = 1;
   // The first model of the table is the current one.
   gINIFile->m_mapModels[u"Orbel Lumeno 4100"].m_bSupportEthernet = 1;
   gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
@@ -204,7 +204,7 @@ TEST_F(SearchNetworkPageTest, CommunitySearchFindsThePrinterOfAnotherCommunity) 
   pal::ui::SetIdleTime(20000);
   CPellacoreApp app;
   ASSERT_NO_FATAL_FAILURE(LoadSetUpData(app, nullptr, *this));
-  gINIFile->m_nWsdInstallMode = 1;
+  gINIFile->m_nWsdSearchMode = 1;
   app.m_flow = 8;
   CPrinterDiscoveryDlg page;
   std::vector<std::u16string> before, after;

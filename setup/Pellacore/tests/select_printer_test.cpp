@@ -145,11 +145,11 @@ class SelectPrinterTest : public ScriptedPageTest {
   void UseModel(const std::u16string& name, bool usb, bool net, int features) {
     gINIFile->m_mapModels.clear();
     ModelSettings& model = gINIFile->m_mapModels[name];
-    model.m_bSupportUsbConnection = usb;
-    model.m_bSupportNetConnection = net;
-    model.m_bSupportIpSetting = 1;
-    model.m_bSupportWirelessSetting = features > 1;
-    model.m_bSupportFaxSetting = features > 2;
+    model.m_bConnectionUsb = usb;
+    model.m_bConnectionNet = net;
+    model.m_bFeatureIp = 1;
+    model.m_bFeatureWireless = features > 1;
+    model.m_bFeatureFax = features > 2;
   }
   void Fresh(LONG flow) {
     pal::ui::Reset();

@@ -95,7 +95,7 @@ TEST_F(SetupIniTest, GeneralSettingsEdgeCases) {
          EXPECT_EQ(i.m_nPackType, -1);
          EXPECT_EQ(i.m_nAio, -1);
          EXPECT_EQ(i.m_nEnableManyModes, 0);
-         EXPECT_EQ(i.m_nWsdInstallMode, 1);
+         EXPECT_EQ(i.m_nWsdSearchMode, 1);
          EXPECT_EQ(i.m_bDisableUPnP, 0);
          EXPECT_EQ(i.m_vecIntergratedUtilitySource, (Pairs{{0, u""}}));
          EXPECT_EQ(i.m_strLogFile, u"log\\kvsetuphost.log");
@@ -125,7 +125,7 @@ TEST_F(SetupIniTest, SampleMediaLoadsThreeModels) {
   std::vector<std::u16string> keys;
   for (const auto& [key, record] : ini.m_mapModels) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::u16string>{u"Orbel Lumeno 4100", u"Orbel Lumeno 4200", u"Orbel Lumeno 4300"}));
-  EXPECT_EQ(ini.m_nWsdInstallMode, 2);  // Windows 10 client, ClientOS OFF
+  EXPECT_EQ(ini.m_nWsdSearchMode, 2);  // Windows 10 client, ClientOS OFF
   EXPECT_EQ(ini.m_bLogEnabled, 1);
   EXPECT_EQ(ini.m_strLogFile, u"log\\setuphost.log");
   const ModelSettings& m4200 = ini.m_mapModels.at(u"Orbel Lumeno 4200");

@@ -121,11 +121,11 @@ TEST_F(SoftwareTest, WsdSearchModeBySystem) {
     sandbox_.Set("windows.version", c.version);
     sandbox_.Set("windows.producttype", c.product);
     ASSERT_TRUE(Load(std::string("[General Setting]\nVERSION=2\n[Using WSD]\n") + c.section));
-    EXPECT_EQ(gINIFile->m_nWsdInstallMode, c.mode);
+    EXPECT_EQ(gINIFile->m_nWsdSearchMode, c.mode);
   }
   // Without VERSION 2 the section is not read.
   ASSERT_TRUE(Load("[General Setting]\nVERSION=1\n[Using WSD]\nClientOS=ON\n"));
-  EXPECT_EQ(gINIFile->m_nWsdInstallMode, 1);
+  EXPECT_EQ(gINIFile->m_nWsdSearchMode, 1);
 }
 
 TEST_F(SoftwareTest, LptAndLogging) {

@@ -43,8 +43,8 @@ class SupportToolsTest : public ScriptedPageTest {
   }
   ModelSettings& Model() {
     ModelSettings& model = gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
-    model.m_bSupportUsbConnection = model.m_bSupportNetConnection = 1;
-    model.m_bSupportIpSetting = model.m_bSupportWirelessSetting = 1;
+    model.m_bConnectionUsb = model.m_bConnectionNet = 1;
+    model.m_bFeatureIp = model.m_bFeatureWireless = 1;
     return model;
   }
   void Program(const std::u16string& windowsPath) const {
@@ -113,8 +113,8 @@ TEST_F(SupportToolsTest, ColumnsShowWhatTheMediaAndModelHave) {
     model.m_vecDriverCreateToolPath = {{0, c.tool ? u"Utility\\DriverTool\\drvtool.exe" : u"Utility\\None.exe"}};
     model.m_vecDriverCreateToolPathOstrel = {};
     if (c.ostrel) model.m_vecDriverCreateToolPathOstrel = {{0, u"Utility\\DriverTool\\drvtool.exe"}};
-    model.m_bSupportIpSetting = c.ip;
-    model.m_bSupportWirelessSetting = c.wireless;
+    model.m_bFeatureIp = c.ip;
+    model.m_bFeatureWireless = c.wireless;
     app_.m_bWebPack = c.webPack;
     CSupportToolsDlg page;
     std::vector<int> tops;
@@ -207,7 +207,7 @@ TEST_F(SupportToolsTest, SettingsNeedAdministratorRights) {
   {
     // A model without the IP feature shows the normal page.
     pal::ui::Reset();
-    Model().m_bSupportIpSetting = 0;
+    Model().m_bFeatureIp = 0;
     app_.m_flow = 10;
     CSupportToolsDlg page;
     Run(page, {});

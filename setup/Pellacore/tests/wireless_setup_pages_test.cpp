@@ -129,11 +129,11 @@ class WirelessSetupTest : public ScriptedPageTest {
     gINIFile->m_mapModels.clear();
     ModelSettings& model = gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
     model.m_strName = u"Orbel Lumeno 4200";
-    model.m_bSupportUsbConnection = usb;
-    model.m_bSupportNetConnection = net;
-    model.m_bSupportIpSetting = ip;
-    model.m_bSupportWirelessSetting = wireless;
-    model.m_bSupportFaxSetting = fax;
+    model.m_bConnectionUsb = usb;
+    model.m_bConnectionNet = net;
+    model.m_bFeatureIp = ip;
+    model.m_bFeatureWireless = wireless;
+    model.m_bFeatureFax = fax;
     CopyToField(app_.m_curDevice.m_szModelName, u"Orbel Lumeno 4200");
   }
 };

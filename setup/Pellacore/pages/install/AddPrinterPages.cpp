@@ -73,8 +73,8 @@ END_MESSAGE_MAP()
 
 CAddPrinterMMDlg::CAddPrinterMMDlg() : CAddPrinterTemplateDlg(kTemplateId) {}
 
-void CAddPrinterMMDlg::InitPageTexts() {
-  CAddPrinterTemplateDlg::InitPageTexts();
+void CAddPrinterMMDlg::InitControlTexts() {
+  CAddPrinterTemplateDlg::InitControlTexts();
   AttachCombo(m_seriesModel, kSeriesModelId);
 }
 
@@ -159,14 +159,14 @@ CAddPrinterExpDlg::CAddPrinterExpDlg(UINT templateId) : CInstallPage(templateId,
 BOOL CAddPrinterExpDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
   m_vecPorts = install_pages::EnumComputerPorts();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   // Without a port there is nothing to install on: only Back leads on.
   if (m_vecPorts.empty()) m_next.EnableWindow(FALSE);
   return TRUE;
 }
 
-void CAddPrinterExpDlg::InitPageTexts() {
+void CAddPrinterExpDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_FLOW_SELECT_TITLE", IDS_FLOW_SELECT_TITLE, kTitlePoints);
   AttachText(m_modelLabel, kModelLabelId, u"IDS_TEXT_MODEL_NAME", IDS_TEXT_MODEL_NAME, kBodyPoints);
   AttachText(m_portLabel, kPortLabelId, u"IDS_TEXT_EXIST_PORT", IDS_TEXT_EXIST_PORT, kBodyPoints);

@@ -31,7 +31,7 @@ class CAddPrinterMMDlg : public CAddPrinterTemplateDlg {
 
   CAddPrinterMMDlg();
 
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
  protected:
@@ -62,7 +62,7 @@ class CAddPrinterExpDlg : public CInstallPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   const std::vector<std::u16string>& Ports() const { return m_vecPorts; }

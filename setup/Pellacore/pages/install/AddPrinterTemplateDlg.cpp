@@ -81,7 +81,7 @@ CAddPrinterTemplateDlg::CAddPrinterTemplateDlg(UINT templateId) : CInstallPage(t
 
 BOOL CAddPrinterTemplateDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   m_address.LimitText(kAddressLimit);
   m_port.LimitText(kPortLimit);
@@ -90,7 +90,7 @@ BOOL CAddPrinterTemplateDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CAddPrinterTemplateDlg::InitPageTexts() {
+void CAddPrinterTemplateDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_FLOW_SELECT_TITLE", IDS_FLOW_SELECT_TITLE, kTitlePoints);
   AttachText(m_modelLabel, kModelLabelId, u"IDS_TEXT_MODEL_NAME", IDS_TEXT_MODEL_NAME, kBodyPoints);
   AttachText(m_portTypeLabel, kPortTypeLabelId, u"IDS_TEXT_PORTTYPE", IDS_TEXT_PORTTYPE, kBodyPoints);

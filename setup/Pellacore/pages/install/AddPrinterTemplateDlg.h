@@ -39,7 +39,7 @@ class CAddPrinterTemplateDlg : public CInstallPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // The checks of Next for the selected port type; false after the first

@@ -29,7 +29,7 @@ void InitFolderDialog(CTemplateDlg& dialog, int width, int height, UXStyle::CFol
   dialog.SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (CWnd* button : {dialog.GetMinimizeButton(), dialog.GetCloseButton()})
     if (button && button->m_hWnd) button->ShowWindow(SW_HIDE);
-  dialog.InitPageTexts();
+  dialog.InitControlTexts();
   dialog.LayoutControls();
   tree.SetNotifyWindow(&dialog);
 }
@@ -107,7 +107,7 @@ void CDestinationFolderEx::OnDestroy() {
   CTemplateDlg::OnDestroy();
 }
 
-void CDestinationFolderEx::InitPageTexts() {
+void CDestinationFolderEx::InitControlTexts() {
   auto text = [this](const char16_t* key, UINT id) { return GetLocalizedString(m_wLangID, key, id); };
   AttachPageText(this, m_title, kTitleId, text(u"IDS_STATIC_SELECT_TITLE", IDS_STATIC_SELECT_TITLE), kTitlePoints,
                  FALSE);
@@ -302,7 +302,7 @@ BOOL CDestinationFolderUns::OnInitDialog() {
   return TRUE;
 }
 
-void CDestinationFolderUns::InitPageTexts() {
+void CDestinationFolderUns::InitControlTexts() {
   auto text = [this](const char16_t* key, UINT id) { return GetLocalizedString(m_wLangID, key, id); };
   AttachPageText(this, m_title, kTitleId, text(u"IDC_TEXT_SELECT_UNC", IDS_TEXT_SELECT_UNC), kUncTitlePoints, FALSE);
   if (!m_tree.m_hWnd) m_tree.SubclassDlgItem(kTreeId, this);

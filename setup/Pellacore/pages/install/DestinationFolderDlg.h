@@ -38,7 +38,7 @@ class CDestinationFolderEx : public CTemplateDlg {
   ~CDestinationFolderEx() override;
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -87,7 +87,7 @@ class CDestinationFolderUns : public CTemplateDlg {
   CDestinationFolderUns();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Enter does nothing.

@@ -61,7 +61,7 @@ BOOL CFinishPageBase::OnInitDialog() {
   m_button.SubclassDlgItem(m_nButtonId, this);
   m_button.SetFont(kBodyPoints, FALSE);
   m_button.SetButtonType(kRoundedButton);
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   Place(m_title, kTitleRect.left, kTitleRect.top, kTitleRect.right - kTitleRect.left,
         kTitleRect.bottom - kTitleRect.top);
@@ -123,7 +123,7 @@ CFinishPnPDlg::CFinishPnPDlg()
     : CFinishPageBase(kTemplateId, RememberedControl::OwnOnClick, 1290, kFinishId, Leaving::SavePlacement,
                       Leaving::SavePlacement) {}
 
-void CFinishPnPDlg::InitPageTexts() {
+void CFinishPnPDlg::InitControlTexts() {
   SetAppIcon();
   AttachText(m_title, 1290, u"IDS_TEXT_READYTOPRINT", IDS_TEXT_READYTOPRINT, kTitlePoints);
   AttachText(m_message, kMessageId, u"IDS_TEXT_MSG", IDS_TEXT_MSG, kBodyPoints);
@@ -211,7 +211,7 @@ BOOL CSdFinishRebootDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CSdFinishRebootDlg::InitPageTexts() {
+void CSdFinishRebootDlg::InitControlTexts() {
   SetAppIcon();
   AttachText(m_title, 1290, u"IDS_TEXT_READYTOPRINT", IDS_TEXT_READYTOPRINT, kTitlePoints);
   AttachText(m_message, kMessageId, u"IDS_TEXT_MSG", IDS_TEXT_MSG, kBodyPoints);
@@ -309,7 +309,7 @@ CInstallFailDlg::CInstallFailDlg()
     : CFinishPageBase(kTemplateId, RememberedControl::Base, 1305, kFinishId, Leaving::CloseAtOnce,
                       Leaving::CloseAtOnce) {}
 
-void CInstallFailDlg::InitPageTexts() {
+void CInstallFailDlg::InitControlTexts() {
   AttachText(m_title, 1305, u"IDS_TEXT_INSTALLFAIL", IDS_TEXT_INSTALLFAIL, kTitlePoints);
   AttachText(m_message, kMessageId, u"IDS_TEXT_MSG_FAILED", IDS_TEXT_MSG_FAILED, kBodyPoints);
   m_button.SetWindowText(GetLocalizedString(m_wLangID, u"IDS_BTN_FINISH", IDS_BTN_FINISH).c_str());
@@ -333,7 +333,7 @@ CSdFinishDlg::CSdFinishDlg()
     : CFinishPageBase(kTemplateId, RememberedControl::OwnSetByNothing, 1271, kFinishId, Leaving::CloseAtOnce,
                       Leaving::SavePlacement) {}
 
-void CSdFinishDlg::InitPageTexts() {
+void CSdFinishDlg::InitControlTexts() {
   SetAppIcon();
   AttachText(m_title, 1271, u"IDS_TEXT_INSTALLINTERUP", IDS_TEXT_INSTALLINTERUP, kTitlePoints);
   AttachText(m_dialogText, kDialogTextId, u"IDS_TEXT_DIALOG", IDS_TEXT_DIALOG, kBodyPoints);
@@ -380,7 +380,7 @@ END_MESSAGE_MAP()
 CPulloutUSBCableDlg::CPulloutUSBCableDlg()
     : CFinishPageBase(kTemplateId, RememberedControl::OwnOnClick, 1208, kNextId) {}
 
-void CPulloutUSBCableDlg::InitPageTexts() {
+void CPulloutUSBCableDlg::InitControlTexts() {
   AttachText(m_title, 1208, u"IDS_STATIC_DLG_TLT_PULLOUT_USBCABLE", IDS_STATIC_DLG_TLT_PULLOUT_USBCABLE, kTitlePoints);
   // The spare text box stays out of sight while it has no text: it would
   // paint its white face over the title band.

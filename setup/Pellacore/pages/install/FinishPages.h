@@ -68,7 +68,7 @@ class CFinishPnPDlg : public CFinishPageBase {
   CFinishPnPDlg();
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:
@@ -96,7 +96,7 @@ class CSdFinishRebootDlg : public CFinishPageBase {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:
@@ -117,7 +117,7 @@ class CInstallFailDlg : public CFinishPageBase {
 
   CInstallFailDlg();
 
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:
@@ -138,7 +138,7 @@ class CSdFinishDlg : public CFinishPageBase {
   CSdFinishDlg();
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:
@@ -159,7 +159,7 @@ class CPulloutUSBCableDlg : public CFinishPageBase {
 
   CPulloutUSBCableDlg();
 
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:

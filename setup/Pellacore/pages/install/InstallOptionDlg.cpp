@@ -6,7 +6,7 @@ CInstallOptionDlg::CInstallOptionDlg() : CInstallPage(kTemplateId, RememberedCon
 
 BOOL CInstallOptionDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   m_typical.SetChecked(TRUE);
   m_custom.SetChecked(FALSE);
@@ -14,7 +14,7 @@ BOOL CInstallOptionDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CInstallOptionDlg::InitPageTexts() {
+void CInstallOptionDlg::InitControlTexts() {
   // The spare text box has no text of the page's own: out of sight, it does
   // not paint its white face over the title band.
   if (!m_spare.m_hWnd) m_spare.SubclassDlgItem(kSpareTextId, this);

@@ -27,7 +27,7 @@ class CInstallOptionDlg : public CInstallPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // Enter would end the page with no page to go on to, quitting the

@@ -216,7 +216,7 @@ LPARAM CInstallWorker::Wireless() {
   settings.m_bServerSetup = m_app.m_bServerSetup;
   settings.m_bShare = m_app.m_bSharePrinter;
   settings.m_strShareName = m_app.m_strShareName;
-  settings.m_bWsd = WsdSwitch(gINIFile ? gINIFile->m_nWsdInstallMode : 1, device.m_bUsingWsd);
+  settings.m_bWsd = WsdSwitch(gINIFile ? gINIFile->m_nWsdSearchMode : 1, device.m_bUsingWsd);
   if (!InstallDrivers(settings)) return kInstallFailed;
   return SoftwareTail();
 }
@@ -262,7 +262,7 @@ LPARAM CInstallWorker::Ethernet() {
       settings.m_strShareName = shares[i];
     }
     settings.m_bServerSetup = m_app.m_bServerSetup;
-    settings.m_bWsd = WsdSwitch(gINIFile ? gINIFile->m_nWsdInstallMode : 1, printers[i].m_bUsingWsd);
+    settings.m_bWsd = WsdSwitch(gINIFile ? gINIFile->m_nWsdSearchMode : 1, printers[i].m_bUsingWsd);
     if (Stopped()) return kInstallFailed;
     if (!InstallDrivers(settings)) return kInstallFailed;
     result = TRUE;

@@ -94,7 +94,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   m_portText.SubclassDlgItem(kPortTextId, this);
   m_next.SubclassDlgItem(kNextId, this);
   m_back.SubclassDlgItem(kBackId, this);
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   UpdateData(FALSE);
   m_next.SetFocus();
@@ -105,7 +105,7 @@ BOOL CLauncherDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CLauncherDlg::InitPageTexts() {
+void CLauncherDlg::InitControlTexts() {
   auto text = [this](const char16_t* key, UINT id) { return GetLocalizedString(m_wLangID, key, id); };
   m_title.SetText(text(u"IDS_TEXT_FLOW", IDS_TEXT_FLOW), FALSE);
   m_personal.SetWindowText(text(u"IDS_RADIO_PERSONAL", IDS_RADIO_PERSONAL).c_str());

@@ -32,7 +32,7 @@ class CLauncherDlg : public CWizardPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // Sets the flows of the USB (1) or network (2) choice, asks for older

@@ -61,7 +61,7 @@ BOOL CLicenseAgreementDlg::OnInitDialog() {
   m_accept.SubclassDlgItem(kAcceptId, this);
   m_next.SubclassDlgItem(kNextId, this);
   m_back.SubclassDlgItem(kBackId, this);
-  InitPageTexts();
+  InitControlTexts();
   if (!LoadLicence()) return TRUE;
   LayoutControls();
   m_scrollParts =
@@ -71,7 +71,7 @@ BOOL CLicenseAgreementDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CLicenseAgreementDlg::InitPageTexts() {
+void CLicenseAgreementDlg::InitControlTexts() {
   m_title.SetFontSize(kTitlePoints, FALSE);
   m_title.SetText(GetLocalizedString(m_wLangID, u"IDS_STATIC_LICENSE_AGREEMENT", IDS_STATIC_LICENSE_AGREEMENT), FALSE);
   m_accept.SetWindowText(GetLocalizedString(m_wLangID, u"IDS_CHECKBOX_ACEPT_LICENSE", IDS_CHECKBOX_ACEPT_LICENSE).c_str());

@@ -27,7 +27,7 @@ class CLicenseAgreementDlg : public CWizardPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // The rich-text box, inside its scroll-bar frame (which takes its id).

@@ -103,7 +103,7 @@ CLogicalPrinterDlg::CLogicalPrinterDlg() : CInstallPage(kTemplateId, RememberedC
 
 BOOL CLogicalPrinterDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   ShowAndEnable(m_shareLabel, true);
   m_shareLabel.EnableWindow(FALSE);
@@ -136,7 +136,7 @@ BOOL CLogicalPrinterDlg::OnInitDialog() {
   return FALSE;
 }
 
-void CLogicalPrinterDlg::InitPageTexts() {
+void CLogicalPrinterDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_TITLE_PRINTERSETTING", IDS_TITLE_PRINTERSETTING, kTitlePoints);
   AttachText(m_hint, kHintId, u"IDS_STATIC_PRINTER_HINT", IDS_STATIC_PRINTER_HINT, kBodyPoints);
   AttachText(m_nameLabel, kNameLabelId, u"IDS_TEXT_PRINTERNAME", IDS_TEXT_PRINTERNAME, kBodyPoints);

@@ -37,7 +37,7 @@ class CLogicalPrinterDlg : public CInstallPage {
   CLogicalPrinterDlg();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // Refills the rows from the install records (NameQueues).

@@ -88,7 +88,7 @@ BOOL CMainMenuDlg::OnInitDialog() {
   m_supportTools.SubclassDlgItem(kSupportToolsId, this);
   m_usbSetup.SubclassDlgItem(kUsbSetupId, this);
   LayoutControls();
-  InitPageTexts();
+  InitControlTexts();
   if (CPellacoreApp* app = GetPellacoreApp()) {
     app->m_bUseCommunity = 0;
     app->m_strCommunityName.clear();
@@ -143,7 +143,7 @@ void CMainMenuDlg::LayoutControls() {
   if (!model || !HasDriverCreationTool(*model, programDir)) ShowAndEnable(m_supportTools, false);
 }
 
-void CMainMenuDlg::InitPageTexts() {
+void CMainMenuDlg::InitControlTexts() {
   const CPellacoreApp* app = GetPellacoreApp();
   const bool webPack = app && app->m_bWebPack;
   const bool quickSetup = gINIFile && gINIFile->m_bQsEnable;

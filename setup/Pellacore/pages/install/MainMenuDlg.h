@@ -35,7 +35,7 @@ class CMainMenuDlg : public CWizardPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   BOOL IsBusy() const { return m_bBusy; }

@@ -44,7 +44,7 @@ BOOL CProgressDlg::OnInitDialog() {
   m_nTimeOut = gINIFile ? static_cast<int>(gINIFile->m_nSearchTimeOut) : 120;
   m_progress.SubclassDlgItem(kProgressId, this);
   StartWaitBar(*this, m_progress, m_nTimeOut, kProgressTimer);
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   SetForegroundWindow();
   m_worker.Start(m_hWnd, &InstallSoftwareThreadProc, this);
@@ -57,7 +57,7 @@ BOOL CProgressDlg::PreTranslateMessage(MSG* pMsg) {
   return CWizardPage::PreTranslateMessage(pMsg);
 }
 
-void CProgressDlg::InitPageTexts() {
+void CProgressDlg::InitControlTexts() {
   m_title.SubclassDlgItem(kTitleId, this);
   m_title.SetFontSize(kTitlePoints, FALSE);
   m_title.SetText(GetLocalizedString(m_wLangID, u"IDS_TEXT_INSTALL", IDS_TEXT_INSTALL), FALSE);

@@ -25,7 +25,7 @@ class CProgressDlg : public CWizardPage {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnCancel() override {}
   void ConfirmExit() override {}
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   int TimeOutSeconds() const { return m_nTimeOut; }

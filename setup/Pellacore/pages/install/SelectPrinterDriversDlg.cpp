@@ -105,7 +105,7 @@ BOOL CSelectPrinterDriversDlg::OnInitDialog() {
   m_supplyMonitor.SubclassDlgItem(kSupplyMonitorId, this);
   m_install.SubclassDlgItem(kInstallId, this);
   m_back.SubclassDlgItem(kBackId, this);
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
@@ -127,7 +127,7 @@ void CSelectPrinterDriversDlg::Check(int id, bool on) {
   box->Invalidate();
 }
 
-void CSelectPrinterDriversDlg::InitPageTexts() {
+void CSelectPrinterDriversDlg::InitControlTexts() {
   const CPellacoreApp* app = GetPellacoreApp();
   const ModelSettings* found = FirstModel();
   const ModelSettings model = found ? *found : ModelSettings{};

@@ -45,7 +45,7 @@ class CSelectPrinterDriversDlg : public CWizardPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   DWORD Selection() const { return m_dwSelection; }

@@ -6,13 +6,13 @@ CSoftwareExDlg::CSoftwareExDlg() : CInstallPage(kTemplateId, RememberedControl::
 
 BOOL CSoftwareExDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CSoftwareExDlg::InitPageTexts() {
+void CSoftwareExDlg::InitControlTexts() {
   // The spare text box has no text: out of sight, it does not paint its
   // white face over the title band.
   if (!m_spare.m_hWnd) m_spare.SubclassDlgItem(kSpareTextId, this);

@@ -23,7 +23,7 @@ class CSoftwareExDlg : public CInstallPage {
   CSoftwareExDlg();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   // Enter would end the page with no page to go on to, quitting the wizard
   // without its confirmation: like OK, it does nothing here.

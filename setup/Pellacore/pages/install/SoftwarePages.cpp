@@ -70,13 +70,13 @@ CSoftwareInstallDlg::CSoftwareInstallDlg() : CInstallPage(kTemplateId, Remembere
 
 BOOL CSoftwareInstallDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CSoftwareInstallDlg::InitPageTexts() {
+void CSoftwareInstallDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_INSTALL_SOFTWARE", IDS_STATIC_DLG_TLT_INSTALL_SOFTWARE,
              kTitlePoints);
   AttachText(m_instruction, kInstructionId, u"IDS_STATIC_SELECT_TAP_SOFTWARE_TOBE_INSTALL",
@@ -150,13 +150,13 @@ CSoftwareDlg::CSoftwareDlg() : CInstallPage(kTemplateId, RememberedControl::Base
 
 BOOL CSoftwareDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CSoftwareDlg::InitPageTexts() {
+void CSoftwareDlg::InitControlTexts() {
   // The spare box, the destination title and the path have no text of the
   // page's own at first: the path is filled after the folder dialog.
   if (!m_spare.m_hWnd) m_spare.SubclassDlgItem(kSpareTextId, this);

@@ -32,7 +32,7 @@ class CSoftwareInstallDlg : public CInstallPage {
   CSoftwareInstallDlg();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // The path entry `index` of the model starts: its default, or the path
@@ -69,7 +69,7 @@ class CSoftwareDlg : public CInstallPage {
   CSoftwareDlg();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Enter presses no default button here.

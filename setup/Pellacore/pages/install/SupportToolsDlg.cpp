@@ -52,16 +52,16 @@ BOOL CSupportToolsDlg::OnInitDialog() {
   const ModelSettings* model = CurrentSetupModel();
   if (app && model && app->m_bStartedForSupportTool) {
     // The elevated copy goes straight on with the setting it was started for.
-    if (model->m_bSupportWirelessSetting && app->m_flow == 12) {
+    if (model->m_bFeatureWireless && app->m_flow == 12) {
       RunSetting(true);
       if (IsUserAdministrator()) return TRUE;
     }
-    if (model->m_bSupportIpSetting && app->m_flow == 10) {
+    if (model->m_bFeatureIp && app->m_flow == 10) {
       RunSetting(false);
       if (IsUserAdministrator()) return TRUE;
     }
   }
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   if (app) app->m_flow = 0;
   UpdateData(FALSE);
@@ -78,7 +78,7 @@ std::u16string CSupportToolsDlg::PresentToolPath(bool ostrel) const {
   return path;
 }
 
-void CSupportToolsDlg::InitPageTexts() {
+void CSupportToolsDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_SUPPORT_TOOLS", IDS_STATIC_DLG_TLT_SUPPORT_TOOLS, kTitlePoints);
   AttachText(m_toolsHeading, kToolsHeadingId, u"IDS_STATIC_SPT_TAP_SOFTWARE_TO", IDS_STATIC_SPT_TAP_SOFTWARE_TO, 16);
   AttachText(m_docsHeading, kDocsHeadingId, u"IDS_STATIC_SPT_USER_GUIDE", IDS_STATIC_SPT_USER_GUIDE, 16);
@@ -133,8 +133,8 @@ void CSupportToolsDlg::LayoutControls() {
   } column[] = {
       {m_ostrelTool, !PresentToolPath(true).empty()},
       {m_tool, !PresentToolPath(false).empty()},
-      {m_ip, model && model->m_bSupportIpSetting},
-      {m_wireless, model && model->m_bSupportWirelessSetting},
+      {m_ip, model && model->m_bFeatureIp},
+      {m_wireless, model && model->m_bFeatureWireless},
   };
   int y = 250;
   for (const auto& entry : column) {

@@ -20,7 +20,7 @@ CLocalUpdateDlg::CLocalUpdateDlg() : CInstallPage(kTemplateId, RememberedControl
 
 BOOL CLocalUpdateDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   m_update.SetChecked(TRUE);
   m_install.SetChecked(FALSE);
@@ -28,7 +28,7 @@ BOOL CLocalUpdateDlg::OnInitDialog() {
   return FALSE;
 }
 
-void CLocalUpdateDlg::InitPageTexts() {
+void CLocalUpdateDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_TEXT_ALREADYINSTALL", IDS_TEXT_ALREADYINSTALL, kTitlePoints);
   AttachText(m_message, kMessageId, u"IDS_TEXT_SIDEBAR_MSG", IDS_TEXT_SIDEBAR_MSG, kBodyPoints);
   m_update.SubclassDlgItem(kUpdateChoiceId, this);
@@ -148,13 +148,13 @@ CPersonalUpdateDlg::CPersonalUpdateDlg() : CInstallPage(kTemplateId, RememberedC
 
 BOOL CPersonalUpdateDlg::OnInitDialog() {
   CInstallPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   SetForegroundWindow();
   return TRUE;
 }
 
-void CPersonalUpdateDlg::InitPageTexts() {
+void CPersonalUpdateDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_TEXT_ALREADYINSTALL", IDS_TEXT_ALREADYINSTALL, kTitlePoints);
   AttachText(m_existing, kExistingId, u"IDS_TEXT_EXISTVER", IDS_TEXT_EXISTVER, kBodyPoints);
   AttachText(m_content, kContentId, u"IDS_TEXT_CONTENT", IDS_TEXT_CONTENT, kBodyPoints);

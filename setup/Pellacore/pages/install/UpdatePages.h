@@ -23,7 +23,7 @@ class CLocalUpdateDlg : public CInstallPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:
@@ -55,7 +55,7 @@ class CPersonalUpdateDlg : public CInstallPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:

@@ -59,12 +59,12 @@ BOOL CUSBInstallDlg::OnInitDialog() {
   m_instructions.SubclassDlgItem(kInstructionsId, this);
   m_main.SubclassDlgItem(kMainButtonId, this);
   m_back.SubclassDlgItem(kBackId, this);
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CUSBInstallDlg::InitPageTexts() {
+void CUSBInstallDlg::InitControlTexts() {
   auto text = [this](const char16_t* key, UINT id) { return GetLocalizedString(m_wLangID, key, id); };
   m_title.SetFontSize(kTitlePoints, FALSE);
   m_title.SetText(text(u"IDS_PNP_DLG_TITLE", IDS_PNP_DLG_TITLE), FALSE);

@@ -23,7 +23,7 @@ class CUSBInstallDlg : public CWizardPage {
   ~CUSBInstallDlg() override;
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   HRESULT ComResult() const { return m_hrCom; }

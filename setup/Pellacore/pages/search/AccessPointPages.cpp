@@ -77,9 +77,9 @@ void AttachKeyBox(UXStyle::CUXEditBox& box, WCHAR mask) {
 
 LONG AccessPointBackPage(const ModelSettings* model) {
   if (!model) return 15;
-  if (model->m_bSupportUsbConnection && model->m_bSupportNetConnection) return 15;
-  if (model->m_bSupportIpSetting) return 14;
-  if (model->m_bSupportWirelessSetting && !model->m_bSupportFaxSetting) return 8;
+  if (model->m_bConnectionUsb && model->m_bConnectionNet) return 15;
+  if (model->m_bFeatureIp) return 14;
+  if (model->m_bFeatureWireless && !model->m_bFeatureFax) return 8;
   return 14;
 }
 
@@ -114,7 +114,7 @@ void CSelectAPDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CSelectAPDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
   LayoutControls();
-  InitPageTexts();
+  InitControlTexts();
   return TRUE;
 }
 
@@ -132,7 +132,7 @@ void CSelectAPDlg::ColumnWidths(int width, int widths[3]) {
   widths[1] = rest > 0 ? rest : 236;
 }
 
-void CSelectAPDlg::InitPageTexts() {
+void CSelectAPDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_SELECT_AP", IDS_STATIC_DLG_TLT_SELECT_AP, kTitlePoints, true);
   AttachButton(m_next, kNextId, u"IDS_BTN_NEXT", IDS_BTN_NEXT, kRoundedButton);
   AttachBack(m_back);
@@ -172,7 +172,7 @@ void CSelectAPDlg::InitPageTexts() {
   if (HBITMAP parts = ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kScrollPartsBitmap)))
     UXStyle::AttachSkinScrollFrame(&m_list, parts);
   if (!m_toolTip.m_hWnd) m_toolTip.Create(this, FALSE);
-  FormatCenteredTitleHtml(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 200,
+  AddCenteredToolTip(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 200,
                      m_toolTip);
   m_strWaitText = GetLocalizedString(m_wLangID, u"IDS_AP_WAIT_MSG", IDS_AP_WAIT_MSG);
 }
@@ -380,13 +380,13 @@ void CEnterAPPwdDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CEnterAPPwdDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CEnterAPPwdDlg::InitPageTexts() {
+void CEnterAPPwdDlg::InitControlTexts() {
   const CPellacoreApp* app = GetPellacoreApp();
   m_showKey.SetWindowText(GetLocalizedString(m_wLangID, u"IDS_CHECKBOX_SHOW_PASSWORD", IDS_CHECKBOX_SHOW_PASSWORD).c_str());
   m_showKey.SetImageMode(TRUE);

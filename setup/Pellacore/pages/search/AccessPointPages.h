@@ -72,7 +72,7 @@ class CSelectAPDlg : public CSetupPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // The site survey: the accepted answers into m_vecAccessPoints, the
@@ -133,7 +133,7 @@ class CEnterAPPwdDlg : public CSetupPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   std::u16string KeyText() const { return m_strKey.GetString(); }

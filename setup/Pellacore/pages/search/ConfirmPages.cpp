@@ -204,7 +204,7 @@ CConfirmConfigDlg::~CConfirmConfigDlg() {
 
 BOOL CConfirmConfigDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   // The summary scrolls with the skin's bars, in the frame of its place.
   m_scrollParts = static_cast<HBITMAP>(
@@ -214,7 +214,7 @@ BOOL CConfirmConfigDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CConfirmConfigDlg::InitPageTexts() {
+void CConfirmConfigDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_CONFIRM_CONFIG", IDS_STATIC_DLG_TLT_CONFIRM_CONFIG, kTitlePoints,
              true);
   if (!m_summary.m_hWnd) m_summary.SubclassDlgItem(kSummaryId, this);
@@ -381,12 +381,12 @@ CCompleteDlg::CCompleteDlg() : CSetupPage(kTemplateId, RememberedControl::Base) 
 
 BOOL CCompleteDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CCompleteDlg::InitPageTexts() {
+void CCompleteDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_COMPLETE", IDS_STATIC_DLG_TLT_COMPLETE, kTitlePoints, true);
   if (!m_text.m_hWnd) m_text.SubclassDlgItem(kTextId, this);
   m_text.SetFontSize(kBodyPoints, FALSE);

@@ -34,7 +34,7 @@ class CConfirmConfigDlg : public CSetupPage {
   CConfirmConfigDlg();
   ~CConfirmConfigDlg() override;
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   const std::u16string& Summary() const { return m_strSummary; }
@@ -75,7 +75,7 @@ class CCompleteDlg : public CSetupPage {
 
   CCompleteDlg();
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:

@@ -117,7 +117,7 @@ LONG StartIpSetup(CTemplateDlg& page, CPellacoreApp& app) {
   app.m_vecDevices.clear();
   app.m_flow = 10;
   const ModelSettings* model = CurrentSetupModel();
-  const bool usb = model && model->m_bSupportUsbConnection, net = model && model->m_bSupportNetConnection;
+  const bool usb = model && model->m_bConnectionUsb, net = model && model->m_bConnectionNet;
   if (usb && net) return 15;
   if (usb) {
     app.m_nConfigType = 2;
@@ -147,7 +147,7 @@ LONG StartWirelessSetup(CTemplateDlg& page, CPellacoreApp& app) {
     return 5;
   }
   const ModelSettings* model = CurrentSetupModel();
-  const bool usb = model && model->m_bSupportUsbConnection, net = model && model->m_bSupportNetConnection;
+  const bool usb = model && model->m_bConnectionUsb, net = model && model->m_bConnectionNet;
   if (usb && net) return 15;
   if (usb) {
     app.m_nConfigType = 3;

@@ -62,7 +62,7 @@ void RunDiscoverySearch(CWorkerLink& link, DiscoveryWorker worker) {
 
   int count = 0;
   std::u16string request;
-  if (app->m_pEngineGate && BuildDiscoveryRequest(worker, gINIFile ? gINIFile->m_nWsdInstallMode : 1,
+  if (app->m_pEngineGate && BuildDiscoveryRequest(worker, gINIFile ? gINIFile->m_nWsdSearchMode : 1,
                                                   app->m_bUseCommunity, app->m_strCommunityName, request))
     count = app->m_pEngineGate->EnumTarget(request.c_str());
   CEngineGate* gate = app->m_pEngineGate;

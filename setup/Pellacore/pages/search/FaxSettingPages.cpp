@@ -110,7 +110,7 @@ CFAXSettingTemplateDlg::CFAXSettingTemplateDlg() : CSetupPage(kTemplateId, Remem
 
 BOOL CFAXSettingTemplateDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   FillCombos();
   return TRUE;
@@ -125,7 +125,7 @@ BOOL CFAXSettingTemplateDlg::PreTranslateMessage(MSG* pMsg) {
   return UXStyle::CUXDialog::PreTranslateMessage(pMsg);
 }
 
-void CFAXSettingTemplateDlg::InitPageTexts() {
+void CFAXSettingTemplateDlg::InitControlTexts() {
   if (!m_titleArea.m_hWnd) m_titleArea.SubclassDlgItem(1297, this);
   // The title area has no text of its own: out of sight, it does not paint
   // over the band.
@@ -152,7 +152,7 @@ void CFAXSettingTemplateDlg::InitPageTexts() {
   m_numberTip.SetNotify(TRUE);
   for (int i = 0; i < 7; ++i) {
     AttachHelp(this, m_helps[i], kFaxRows[i].helpId, m_wLangID);
-    FormatHeadingHtml(&m_helps[i], u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, kFaxRows[i].guideKey,
+    AddHeadingToolTip(&m_helps[i], u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, kFaxRows[i].guideKey,
                       kFaxRows[i].guideId, m_wLangID, i < 6 ? 323 : 341, i < 6 ? m_fieldTip : m_numberTip);
   }
   AttachButton(m_next, kNextId, u"IDS_BTN_NEXT", IDS_BTN_NEXT, kPlainButton);
@@ -195,7 +195,7 @@ void CFAXSettingTemplateDlg::OnBackClicked() {
   const CPellacoreApp* app = GetPellacoreApp();
   const ModelSettings* model = CurrentSetupModel();
   LONG next = 15;
-  if (model && model->m_bSupportUsbConnection && !model->m_bSupportNetConnection)
+  if (model && model->m_bConnectionUsb && !model->m_bConnectionNet)
     next = 35;
   else if (app && app->m_nConfigType == 4)
     next = 19;
@@ -279,12 +279,12 @@ CConnectTelephoneDlg::CConnectTelephoneDlg() : CSetupPage(kTemplateId, Remembere
 
 BOOL CConnectTelephoneDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CConnectTelephoneDlg::InitPageTexts() {
+void CConnectTelephoneDlg::InitControlTexts() {
   if (!m_titleArea.m_hWnd) m_titleArea.SubclassDlgItem(kTitleAreaId, this);
   if (m_titleArea.m_hWnd) m_titleArea.ShowWindow(SW_HIDE);
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_CONNECT_TELEPHONE_LINE", IDS_STATIC_DLG_TLT_CONNECT_TELEPHONE_LINE,
@@ -313,7 +313,7 @@ void CConnectTelephoneDlg::OnNextClicked() {
   app->m_bBack = 0;
   app->m_vecDevices.clear();
   const ModelSettings* model = CurrentSetupModel();
-  const bool usb = model && model->m_bSupportUsbConnection, net = model && model->m_bSupportNetConnection;
+  const bool usb = model && model->m_bConnectionUsb, net = model && model->m_bConnectionNet;
   if (!usb) {
     if (net) app->m_nConfigType = 4;
     Leave(net ? 19 : 15);
@@ -358,7 +358,7 @@ void CConnectTelephoneDlg::OnBackClicked() {
   CPellacoreApp* app = GetPellacoreApp();
   if (app) app->m_bBack = 1;
   const ModelSettings* model = CurrentSetupModel();
-  const bool faxOnly = model && !model->m_bSupportIpSetting && !model->m_bSupportWirelessSetting && model->m_bSupportFaxSetting;
+  const bool faxOnly = model && !model->m_bFeatureIp && !model->m_bFeatureWireless && model->m_bFeatureFax;
   Leave(faxOnly ? 8 : 14);
 }
 
@@ -399,13 +399,13 @@ CConnectViaWPSDlg::CConnectViaWPSDlg() : CSetupPage(kTemplateId, RememberedContr
 BOOL CConnectViaWPSDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
   LayoutControls();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CConnectViaWPSDlg::InitPageTexts() {
+void CConnectViaWPSDlg::InitControlTexts() {
   if (!m_titleArea.m_hWnd) m_titleArea.SubclassDlgItem(kTitleAreaId, this);
   if (m_titleArea.m_hWnd) m_titleArea.ShowWindow(SW_HIDE);
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_WPS", IDS_STATIC_DLG_TLT_WPS, kTitlePoints);

@@ -31,7 +31,7 @@ class CFAXSettingTemplateDlg : public CSetupPage {
   CFAXSettingTemplateDlg();
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:
@@ -70,7 +70,7 @@ class CConnectTelephoneDlg : public CSetupPage {
 
   CConnectTelephoneDlg();
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:
@@ -109,7 +109,7 @@ class CConnectViaWPSDlg : public CSetupPage {
 
   CConnectViaWPSDlg();
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -153,12 +153,12 @@ CDefaultIPSetDlg::CDefaultIPSetDlg() : CSetupPage(kTemplateId, RememberedControl
 
 BOOL CDefaultIPSetDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CDefaultIPSetDlg::InitPageTexts() {
+void CDefaultIPSetDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_DEFAULT_IPSET", IDS_STATIC_DLG_TLT_DEFAULT_IPSET, kTitlePoints);
   AttachText(m_settingsLabel, kSettingsLabelId, u"IDS_STATIC_LABEL_IPSET", IDS_STATIC_LABEL_IPSET, kBodyPoints);
   AttachText(m_modeLabel, kModeLabelId, u"IDS_STATIC_LABEL_IPMODE", IDS_STATIC_LABEL_IPMODE, kBodyPoints);
@@ -234,8 +234,8 @@ LONG CDefaultIPSetDlg::BackPage(const CPellacoreApp& app) {
   if (app.m_flow != 10) return 10;
   if (app.m_nConfigType == 5) return 19;
   const ModelSettings* model = install_pages::FindModel(app.m_curDevice.m_szModelName);
-  if (!model || (model->m_bSupportUsbConnection && model->m_bSupportNetConnection)) return 15;
-  if (model->m_bSupportIpSetting && !model->m_bSupportWirelessSetting && !model->m_bSupportFaxSetting) return 8;
+  if (!model || (model->m_bConnectionUsb && model->m_bConnectionNet)) return 15;
+  if (model->m_bFeatureIp && !model->m_bFeatureWireless && !model->m_bFeatureFax) return 8;
   return 10;
 }
 
@@ -260,12 +260,12 @@ CIPSettingDlg::CIPSettingDlg() : CSetupPage(kTemplateId, RememberedControl::OwnO
 
 bool CIPSettingDlg::IsAdHocTarget(const CPellacoreApp& app) {
   const ModelSettings* model = install_pages::FindModel(app.m_curDevice.m_szModelName);
-  return model && model->m_bSupportWirelessSetting && app.m_wirelessNetworkSettings.m_dwNetworkType == 1;
+  return model && model->m_bFeatureWireless && app.m_wirelessNetworkSettings.m_dwNetworkType == 1;
 }
 
 BOOL CIPSettingDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
@@ -277,7 +277,7 @@ BOOL CIPSettingDlg::PreTranslateMessage(MSG* pMsg) {
   return CSetupPage::PreTranslateMessage(pMsg);
 }
 
-void CIPSettingDlg::InitPageTexts() {
+void CIPSettingDlg::InitControlTexts() {
   const CPellacoreApp* app = GetPellacoreApp();
   m_bAdHoc = app && IsAdHocTarget(*app);
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_IP_SETTING", IDS_STATIC_DLG_TLT_IP_SETTING, kTitlePoints);
@@ -336,7 +336,7 @@ void CIPSettingDlg::InitPageTexts() {
     h.button.SetWindowText(GetLocalizedString(m_wLangID, u"IDS_BTN_WHAT", IDS_BTN_WHAT).c_str());
     if (!h.tip.m_hWnd) h.tip.Create(this, FALSE);
     h.tip.SetNotify(TRUE);
-    FormatHeadingHtml(&h.button, u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, h.key, h.stringId, m_wLangID,
+    AddHeadingToolTip(&h.button, u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, h.key, h.stringId, m_wLangID,
                       h.width, h.tip);
   }
   Refill();

@@ -53,7 +53,7 @@ class CDefaultIPSetDlg : public CSetupPage {
 
   CDefaultIPSetDlg();
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // Where Back leads in the flow of the application.
@@ -104,7 +104,7 @@ class CIPSettingDlg : public CSetupPage {
   CIPSettingDlg();
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // The model of the current device supports wireless set-up and the

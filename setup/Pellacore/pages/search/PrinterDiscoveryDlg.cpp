@@ -40,7 +40,7 @@ const ModelSettings* FirstModel() {
 }
 
 LONG WsdMode() {
-  return gINIFile ? gINIFile->m_nWsdInstallMode : 1;
+  return gINIFile ? gINIFile->m_nWsdSearchMode : 1;
 }
 
 std::u16string Upper(std::u16string text) {
@@ -101,7 +101,7 @@ void CPrinterDiscoveryDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CPrinterDiscoveryDlg::OnInitDialog() {
   CWizardPage::OnInitDialog();
   m_hrCom = ::CoInitializeEx(nullptr, COINIT_DISABLE_OLE1DDE);
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   if (HBITMAP parts = ::LoadBitmapW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kScrollPartsBitmap)))
     UXStyle::AttachSkinScrollFrame(&m_list, parts);
@@ -186,7 +186,7 @@ std::u16string CPrinterDiscoveryDlg::AdditionList(LANGID lang) {
   return list;
 }
 
-void CPrinterDiscoveryDlg::InitPageTexts() {
+void CPrinterDiscoveryDlg::InitControlTexts() {
   const CPellacoreApp* app = GetPellacoreApp();
   const bool oneClick = app && app->m_flow == 1;
   m_strWaitText = GetLocalizedString(m_wLangID, u"IDS_WAIT_MSG", IDS_WAIT_MSG);
@@ -237,7 +237,7 @@ void CPrinterDiscoveryDlg::InitPageTexts() {
   m_refresh.SetBitmapIds(kRefreshBitmaps[0], kRefreshBitmaps[1], kRefreshBitmaps[2], kRefreshBitmaps[3],
                          kRefreshBitmaps[4]);
   m_back.SetBitmapIds(2030, 2030, 2032, 2031, 2033);
-  FormatCenteredTitleHtml(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 200,
+  AddCenteredToolTip(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 200,
                      m_toolTip);
 }
 

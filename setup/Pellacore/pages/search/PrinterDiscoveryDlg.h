@@ -36,7 +36,7 @@ class CPrinterDiscoveryDlg : public CWizardPage, public CSearchMarker {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   void OnExitConfirmResult(int result) override;
 

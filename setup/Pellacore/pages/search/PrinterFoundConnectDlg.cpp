@@ -59,7 +59,7 @@ BOOL CPrinterFoundConnectDlg::OnInitDialog() {
   // While the page is up the user leaves only through the quit confirmation.
   if (CWnd* minimize = GetMinimizeButton()) minimize->ShowWindow(SW_HIDE);
   if (CWnd* close = GetCloseButton()) close->ShowWindow(SW_HIDE);
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   ResetProgress();
   SetTimer(kProgressTimer, kTimerPeriod, nullptr);
@@ -78,7 +78,7 @@ void CPrinterFoundConnectDlg::ResetProgress() {
   m_progress.SetPos(0);
 }
 
-void CPrinterFoundConnectDlg::InitPageTexts() {
+void CPrinterFoundConnectDlg::InitControlTexts() {
   m_progress.SubclassDlgItem(kProgressId, this);
   ResetProgress();
   m_cancel.SubclassDlgItem(kCancelId, this);

@@ -29,7 +29,7 @@ class CPrinterFoundConnectDlg : public CWizardPage {
   ~CPrinterFoundConnectDlg() override;
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   void OnBeforeExitConfirm() override;
   void OnExitConfirmResult(int result) override;

@@ -90,13 +90,13 @@ CPrinterFoundDlg::CPrinterFoundDlg() : CWizardPage(kTemplateId, RememberedContro
 
 BOOL CPrinterFoundDlg::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CPrinterFoundDlg::InitPageTexts() {
+void CPrinterFoundDlg::InitControlTexts() {
   const CPellacoreApp* app = GetPellacoreApp();
   const LONG flow = app ? app->m_flow : 0;
   const LONG flowInstall = app ? app->m_flowInstall : INSTALL_NONE;

@@ -37,13 +37,13 @@ void CCheckPrinterSettingDlg::DetectDevice(CWorkerLink& link, void* parameter) {
 
 BOOL CCheckPrinterSettingDlg::OnInitDialog() {
   CWaitBarPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   ReadTimeOut();
   return TRUE;
 }
 
-void CCheckPrinterSettingDlg::InitPageTexts() {
+void CCheckPrinterSettingDlg::InitControlTexts() {
   // The spare text box has no text: out of sight, it does not paint its
   // white face over the title band.
   if (!m_spare.m_hWnd) m_spare.SubclassDlgItem(kSpareTextId, this);
@@ -111,12 +111,12 @@ CIncorrectIPDlg::CIncorrectIPDlg() : CSetupPage(kTemplateId, RememberedControl::
 
 BOOL CIncorrectIPDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CIncorrectIPDlg::InitPageTexts() {
+void CIncorrectIPDlg::InitControlTexts() {
   if (!m_spare.m_hWnd) m_spare.SubclassDlgItem(kSpareTextId, this);
   if (m_spare.m_hWnd) m_spare.ShowWindow(SW_HIDE);
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_INCORRECT_IP", IDS_STATIC_DLG_TLT_INCORRECT_IP, kTitlePoints);

@@ -26,7 +26,7 @@ class CCheckPrinterSettingDlg : public CWaitBarPage {
   CCheckPrinterSettingDlg();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // The worker: the printer's restart time, then the network detection.
@@ -56,7 +56,7 @@ class CIncorrectIPDlg : public CSetupPage {
   CIncorrectIPDlg();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:

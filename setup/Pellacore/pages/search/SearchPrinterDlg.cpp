@@ -51,7 +51,7 @@ void ReadTargets(CEngineGate& gate, int count, bool firstOnly, std::vector<Devic
 
 int NetworkSearch(CEngineGate& gate) {
   std::u16string request;
-  if (!BuildEnumTargetRequest(NetworkSearchKind(gINIFile ? gINIFile->m_nWsdInstallMode : 1), request)) return 0;
+  if (!BuildEnumTargetRequest(NetworkSearchKind(gINIFile ? gINIFile->m_nWsdSearchMode : 1), request)) return 0;
   return gate.EnumTarget(request.c_str());
 }
 
@@ -93,7 +93,7 @@ CSearchPrinterDlg::~CSearchPrinterDlg() {
 
 BOOL CSearchPrinterDlg::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   ShowWindow(SW_SHOW);
   m_nSearchSeconds = gINIFile ? static_cast<int>(gINIFile->m_nSearchTimeOut) : 120;
   m_progress.SubclassDlgItem(kProgressId, this);
@@ -110,7 +110,7 @@ BOOL CSearchPrinterDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CSearchPrinterDlg::InitPageTexts() {
+void CSearchPrinterDlg::InitControlTexts() {
   m_title.SubclassDlgItem(kTitleId, this);
   m_title.SetFontSize(kTitlePoints, FALSE);
   m_title.SetText(GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_TLT_SEARCHING", IDS_STATIC_DLG_TLT_SEARCHING), FALSE);

@@ -38,7 +38,7 @@ class CSearchPrinterDlg : public CWizardPage {
   ~CSearchPrinterDlg() override;
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   void OnBeforeExitConfirm() override;
   void OnExitConfirmResult(int result) override;

@@ -130,7 +130,7 @@ void CSearchRetryDlg::DoDataExchange(CDataExchange* exchange) {
 
 BOOL CSearchRetryDlg::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   LayOutOption(kConnectIds, 245, u"IDS_TEXT_OPTION_TWO_CONNECT", IDS_TEXT_OPTION_TWO_CONNECT,
                u"IDS_TEXT_OPTION_THREE_CONNECT", IDS_TEXT_OPTION_THREE_CONNECT);
@@ -142,7 +142,7 @@ BOOL CSearchRetryDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CSearchRetryDlg::InitPageTexts() {
+void CSearchRetryDlg::InitControlTexts() {
   UpdateData(FALSE);
   m_title.SetText(GetLocalizedString(m_wLangID, u"IDS_TEXT_SELECTOPTION", IDS_TEXT_SELECTOPTION), FALSE);
   m_title.SetFontSize(kTitlePoints, FALSE);

@@ -15,14 +15,14 @@ CSelectMethodDlg::CSelectMethodDlg() : CSetupPage(kTemplateId, RememberedControl
 
 BOOL CSelectMethodDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   m_net.SetChecked(TRUE);
   m_nFocusCtrlId = kNetId;
   return TRUE;
 }
 
-void CSelectMethodDlg::InitPageTexts() {
+void CSelectMethodDlg::InitControlTexts() {
   const CPellacoreApp* app = GetPellacoreApp();
   const LONG flow = app ? app->m_flow : 0;
   if (flow == 10)

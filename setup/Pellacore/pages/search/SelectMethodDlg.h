@@ -17,7 +17,7 @@ class CSelectMethodDlg : public CSetupPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:

@@ -137,7 +137,7 @@ CSelectPrinterDlg::~CSelectPrinterDlg() {
 BOOL CSelectPrinterDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
   SetDragAnywhere(1);
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   // The list scrolls with the skin's bars, in the frame of its place.
   m_scrollParts = static_cast<HBITMAP>(
@@ -146,7 +146,7 @@ BOOL CSelectPrinterDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CSelectPrinterDlg::InitPageTexts() {
+void CSelectPrinterDlg::InitControlTexts() {
   auto text = [this](const char16_t* key, UINT id) { return GetLocalizedString(m_wLangID, key, id); };
   m_strWaitText = text(u"IDS_WAIT_MSG", IDS_WAIT_MSG);
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_SELECT_PRINTER", IDS_STATIC_DLG_TLT_SELECT_PRINTER, kTitlePoints,
@@ -172,7 +172,7 @@ void CSelectPrinterDlg::InitPageTexts() {
                          kRefreshBitmaps[4]);
   m_toolTip.Create(this, FALSE);
   m_toolTip.SetNotify(TRUE);
-  FormatCenteredTitleHtml(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 80,
+  AddCenteredToolTip(&m_refresh, u"IDS_TITLE_TOOLTIP_REFRESH_BUTTON", IDS_TITLE_TOOLTIP_REFRESH_BUTTON, m_wLangID, 80,
                      m_toolTip);
   m_ipv6.SubclassDlgItem(kIpv6Id, this);
   m_ipv6.SetWindowText(text(u"IDS_CHECKBOX_IPV6", IDS_CHECKBOX_IPV6).c_str());
@@ -426,9 +426,9 @@ void CSelectPrinterDlg::OnBackClicked() {
       if (!model && MacKey(name.c_str()) == MacKey(record.m_szModelName)) model = &settings;
   }
   LONG code = 15;
-  if (model && !(model->m_bSupportUsbConnection && model->m_bSupportNetConnection)) {
-    const int features = (model->m_bSupportIpSetting ? 1 : 0) + (model->m_bSupportWirelessSetting ? 1 : 0) +
-                         (model->m_bSupportFaxSetting ? 1 : 0);
+  if (model && !(model->m_bConnectionUsb && model->m_bConnectionNet)) {
+    const int features = (model->m_bFeatureIp ? 1 : 0) + (model->m_bFeatureWireless ? 1 : 0) +
+                         (model->m_bFeatureFax ? 1 : 0);
     if (app->m_flow == 11) code = 35;
     else code = features == 1 ? 8 : 14;
   }

@@ -58,7 +58,7 @@ class CSelectPrinterDlg : public CSetupPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   const std::vector<PrinterRow>& Rows() const { return m_rows; }

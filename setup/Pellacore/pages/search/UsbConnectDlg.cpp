@@ -184,9 +184,9 @@ void CConnectTemplateDlg::OnBackClicked() {
   const CPellacoreApp* app = GetPellacoreApp();
   const ModelSettings* model = CurrentSetupModel();
   LONG code = 14;
-  if (model && model->m_bSupportUsbConnection && model->m_bSupportNetConnection) {
+  if (model && model->m_bConnectionUsb && model->m_bConnectionNet) {
     code = 15;
-  } else if (model && !model->m_bSupportFaxSetting && (model->m_bSupportIpSetting != model->m_bSupportWirelessSetting)) {
+  } else if (model && !model->m_bFeatureFax && (model->m_bFeatureIp != model->m_bFeatureWireless)) {
     code = 8;
   } else if (app && app->m_flow == 11) {
     code = 35;
@@ -201,12 +201,12 @@ CConnectDlg::CConnectDlg() : CConnectTemplateDlg(kTemplateId, FALSE) {}
 
 BOOL CConnectDlg::OnInitDialog() {
   CConnectTemplateDlg::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CConnectDlg::InitPageTexts() {
+void CConnectDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_CONNECT_USB", IDS_STATIC_DLG_TLT_CONNECT_USB, kTitlePoints);
   AttachText(m_hint, kHintId, u"IDS_STATIC_USB_HINT_TITLE", IDS_STATIC_USB_HINT_TITLE, kBodyPoints);
   AttachBack(m_back);
@@ -228,12 +228,12 @@ CDisconnectDlg::CDisconnectDlg() : CConnectTemplateDlg(kTemplateId, TRUE) {}
 
 BOOL CDisconnectDlg::OnInitDialog() {
   CConnectTemplateDlg::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CDisconnectDlg::InitPageTexts() {
+void CDisconnectDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_DISCONNECT_USB", IDS_STATIC_DLG_TLT_DISCONNECT_USB,
              kTitlePoints);
   AttachText(m_hint, kHintId, u"IDS_STATIC_DISCONNECT_USB_HINT", IDS_STATIC_DISCONNECT_USB_HINT, kBodyPoints);

@@ -74,7 +74,7 @@ class CConnectDlg : public CConnectTemplateDlg {
 
   CConnectDlg();
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   // Enter does not leave the page.
   void OnOK() override {}
@@ -89,6 +89,6 @@ class CDisconnectDlg : public CConnectTemplateDlg {
 
   CDisconnectDlg();
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 };

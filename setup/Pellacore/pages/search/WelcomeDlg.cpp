@@ -15,14 +15,14 @@ CWelcomDlg::CWelcomDlg() : CSetupPage(kTemplateId, RememberedControl::Base) {}
 
 BOOL CWelcomDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   m_nFocusCtrlId = kIpId;
   m_ip.SetChecked(TRUE);
   return TRUE;
 }
 
-void CWelcomDlg::InitPageTexts() {
+void CWelcomDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_CONFIG_PRINTER", IDS_STATIC_CONFIG_PRINTER, kTitlePoints, true);
   AttachText(m_prompt, kPromptId, u"IDS_STATIC_SELECT_CONFIG", IDS_STATIC_SELECT_CONFIG, kBodyPoints, true);
   AttachRadio(m_ip, kIpId, u"IDS_RADIO_IP", IDS_RADIO_IP);
@@ -35,9 +35,9 @@ void CWelcomDlg::InitPageTexts() {
   AttachButton(m_next, kNextId, u"IDS_BTN_NEXT", IDS_BTN_NEXT, kRoundedButton);
   AttachBack(m_back);
   const ModelSettings* model = CurrentSetupModel();
-  if (!model || !model->m_bSupportFaxSetting) ShowAndEnable(m_fax, false);
-  if (!model || !model->m_bSupportWirelessSetting) ShowAndEnable(m_wireless, false);
-  if (!model || !model->m_bSupportIpSetting) ShowAndEnable(m_ip, false);
+  if (!model || !model->m_bFeatureFax) ShowAndEnable(m_fax, false);
+  if (!model || !model->m_bFeatureWireless) ShowAndEnable(m_wireless, false);
+  if (!model || !model->m_bFeatureIp) ShowAndEnable(m_ip, false);
 }
 
 void CWelcomDlg::LayoutControls() {
@@ -71,13 +71,13 @@ int CWelcomDlg::CheckedChoice() const {
 
 void CWelcomDlg::SelectDefaultChoice() {
   const ModelSettings* model = CurrentSetupModel();
-  if (model && !model->m_bSupportIpSetting) {
+  if (model && !model->m_bFeatureIp) {
     // The first visible choice is checked, so Next always has one.
     m_ip.SetChecked(FALSE);
-    if (model->m_bSupportWirelessSetting) {
+    if (model->m_bFeatureWireless) {
       m_wireless.SetChecked(TRUE);
       m_wireless.ModifyStyle(0, WS_GROUP);
-    } else if (model->m_bSupportFaxSetting) {
+    } else if (model->m_bFeatureFax) {
       m_fax.SetChecked(TRUE);
     }
   }

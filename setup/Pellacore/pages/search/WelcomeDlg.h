@@ -21,7 +21,7 @@ class CWelcomDlg : public CSetupPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // The checked choice's id; 0 when none is.

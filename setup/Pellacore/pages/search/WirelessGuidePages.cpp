@@ -44,7 +44,7 @@ CConfirmWifiStatusDlg::CConfirmWifiStatusDlg() : CWizardPage(kTemplateId, Rememb
 
 BOOL CConfirmWifiStatusDlg::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   // No picture when the bitmap cannot be had; nothing is reported.
   HBITMAP picture = LoadCachedBitmap(kPictureBitmap, 220, 170);
@@ -53,7 +53,7 @@ BOOL CConfirmWifiStatusDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CConfirmWifiStatusDlg::InitPageTexts() {
+void CConfirmWifiStatusDlg::InitControlTexts() {
   AttachPageText(this, m_title, kTitleId,
              GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_WIFI_STATUS", IDS_STATIC_DLG_WIFI_STATUS), kTitlePoints,
              TRUE);
@@ -121,12 +121,12 @@ BOOL CSelectWirelessConnectionDlg::OnInitDialog() {
   AttachBack(this, m_back, kBackId);
   // The tiles lay out their text at their final size.
   LayoutControls();
-  InitPageTexts();
+  InitControlTexts();
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CSelectWirelessConnectionDlg::InitPageTexts() {
+void CSelectWirelessConnectionDlg::InitControlTexts() {
   AttachPageText(
       this, m_title, kTitleId,
       GetLocalizedString(m_wLangID, u"IDS_STATIC_SELECT_WIRELESS_CONNECTION", IDS_STATIC_SELECT_WIRELESS_CONNECTION),
@@ -193,13 +193,13 @@ CWirelessConnectionDlg::CWirelessConnectionDlg() : CWizardPage(kTemplateId, Reme
 
 BOOL CWirelessConnectionDlg::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   UpdateData(FALSE);
   return TRUE;
 }
 
-void CWirelessConnectionDlg::InitPageTexts() {
+void CWirelessConnectionDlg::InitControlTexts() {
   AttachPageText(this, m_title, kTitleId,
              GetLocalizedString(m_wLangID, u"IDS_STATIC_DLG_TLT_WIRELESS", IDS_STATIC_DLG_TLT_WIRELESS), kTitlePoints,
              TRUE);
@@ -258,12 +258,12 @@ BOOL CSettingNowDlg::OnInitDialog() {
   CWizardPage::OnInitDialog();
   if (CWnd* minimize = GetMinimizeButton()) minimize->ShowWindow(SW_HIDE);
   if (CWnd* close = GetCloseButton()) close->ShowWindow(SW_HIDE);
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CSettingNowDlg::InitPageTexts() {
+void CSettingNowDlg::InitControlTexts() {
   AttachPageText(this, m_mark, kMarkId, u"", 50, TRUE);
   // The mark has no text: out of sight, it does not paint over the band.
   m_mark.ShowWindow(SW_HIDE);

@@ -24,7 +24,7 @@ class CConfirmWifiStatusDlg : public CWizardPage {
   CConfirmWifiStatusDlg();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
  protected:
@@ -51,7 +51,7 @@ class CSelectWirelessConnectionDlg : public CWizardPage {
   CSelectWirelessConnectionDlg();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -78,7 +78,7 @@ class CWirelessConnectionDlg : public CWizardPage {
   CWirelessConnectionDlg();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -107,7 +107,7 @@ class CSettingNowDlg : public CWizardPage {
   CSettingNowDlg();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
 

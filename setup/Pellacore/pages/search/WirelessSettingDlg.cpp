@@ -83,12 +83,12 @@ BOOL CWLSettingTemplateDlg::OnInitDialog() {
   m_nKeyIndex = 0;
   m_nSecurityChoice = 0;
   m_nOwnFocusCtrlId = 0;
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CWLSettingTemplateDlg::InitPageTexts() {
+void CWLSettingTemplateDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_WL_SETTING", IDS_STATIC_DLG_TLT_WL_SETTING, kTitlePoints, true);
   AttachText(m_ssidLabel, kSsidLabelId, u"IDS_STATIC_WL_SETTING_LABEL_SSID", IDS_STATIC_WL_SETTING_LABEL_SSID,
              kBodyPoints);
@@ -483,7 +483,7 @@ BOOL CWirelessSettingDlg::OnInitDialog() {
   m_ssid.EnableClearButton();
   m_ssidHelp.SetBitmapIds(kHelpBitmap, kHelpBitmap, kHelpBitmap, kHelpBitmap, kHelpBitmap);
   Place(m_ssidHelp, 583, 240, 23, 23);
-  FormatHeadingHtml(&m_ssidHelp, u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, u"IDS_MSG_SSID_GUIDE",
+  AddHeadingToolTip(&m_ssidHelp, u"IDS_TITLE_TOOLTIP_MSG", IDS_TITLE_TOOLTIP_MSG, u"IDS_MSG_SSID_GUIDE",
                     IDS_MSG_SSID_GUIDE, m_wLangID, 323, m_ssidTip);
   return TRUE;
 }

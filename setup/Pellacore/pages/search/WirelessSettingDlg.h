@@ -42,7 +42,7 @@ class CWLSettingTemplateDlg : public CSetupPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // Fills the controls from the state each time the page shows.

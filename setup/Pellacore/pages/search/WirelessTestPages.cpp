@@ -73,13 +73,13 @@ void CCheckWirelessDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CCheckWirelessDlg::OnInitDialog() {
   CWaitBarPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   ReadTimeOut();
   return TRUE;
 }
 
-void CCheckWirelessDlg::InitPageTexts() {
+void CCheckWirelessDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_CONNECT_WL", IDS_STATIC_DLG_TLT_CONNECT_WL, kTitlePoints, true);
   if (CWnd* spare = GetDlgItem(kSpareId)) spare->ShowWindow(SW_HIDE);
 }
@@ -140,12 +140,12 @@ void CIncorrectWirelessDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CIncorrectWirelessDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
-  InitPageTexts();
+  InitControlTexts();
   LayoutControls();
   return TRUE;
 }
 
-void CIncorrectWirelessDlg::InitPageTexts() {
+void CIncorrectWirelessDlg::InitControlTexts() {
   AttachText(m_title, kTitleId, u"IDS_STATIC_DLG_TLT_INCORRECT_WL", IDS_STATIC_DLG_TLT_INCORRECT_WL, kTitlePoints, true);
   AttachText(m_guide, kGuideId, u"IDS_STATIC_INCORRECT_GUIDE", IDS_STATIC_INCORRECT_GUIDE, kBodyPoints);
   if (CWnd* unused = GetDlgItem(kUnusedId)) ShowAndEnable(*unused, false);

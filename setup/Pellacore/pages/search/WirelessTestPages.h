@@ -29,7 +29,7 @@ class CCheckWirelessDlg : public CWaitBarPage {
   CCheckWirelessDlg();
 
   BOOL OnInitDialog() override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   // The worker: start, result, end of the test, then the IP mode lists.
@@ -63,7 +63,7 @@ class CIncorrectWirelessDlg : public CSetupPage {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
-  void InitPageTexts() override;
+  void InitControlTexts() override;
   void LayoutControls() override;
 
   UXStyle::CUXStaticText& LinkLine() { return m_linkLine; }
