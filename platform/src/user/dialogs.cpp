@@ -496,6 +496,25 @@ PAL_EXPORT LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wparam, LPARAM 
   }
 }
 
+namespace {
+
+// The controls of `parent` in tab order: a shown and enabled child with
+// WS_EX_CONTROLPARENT (a frame around a control) stands for its own
+// controls, in their order, as the dialog manager walks into it.
+void CollectTabControls(HWND parent, std::vector<HWND>& controls) {
+  auto w = Find(parent);
+  if (!w) return;
+  for (HWND child : w->children) {
+    if (GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+      if (CanTakeFocus(child)) CollectTabControls(child, controls);
+      continue;
+    }
+    controls.push_back(child);
+  }
+}
+
+}  // namespace
+
 PAL_EXPORT HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
   auto w = Find(dialog);
   if (!w) return nullptr;
@@ -503,21 +522,23 @@ PAL_EXPORT HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     SetLastError(ERROR_NOT_CHILD_WINDOW);
     return nullptr;
   }
+  std::vector<HWND> all;
+  CollectTabControls(dialog, all);
   std::vector<HWND> order;
-  for (HWND child : w->children)
+  for (HWND child : all)
     if ((GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) && CanTakeFocus(child)) order.push_back(child);
   if (order.empty()) return nullptr;
   auto it = std::find(order.begin(), order.end(), control);
   if (it == order.end()) {
     if (control) {
-      // A control without a tab stop: continue from its place among all children.
-      auto pos = std::find(w->children.begin(), w->children.end(), control);
+      // A control without a tab stop: continue from its place among all controls.
+      auto pos = std::find(all.begin(), all.end(), control);
       if (previous) {
-        for (auto r = std::make_reverse_iterator(pos); r != w->children.rend(); ++r)
+        for (auto r = std::make_reverse_iterator(pos); r != all.rend(); ++r)
           if (std::find(order.begin(), order.end(), *r) != order.end()) return *r;
         return order.back();
       }
-      for (auto f = pos; f != w->children.end(); ++f)
+      for (auto f = pos; f != all.end(); ++f)
         if (std::find(order.begin(), order.end(), *f) != order.end()) return *f;
       return order.front();
     }

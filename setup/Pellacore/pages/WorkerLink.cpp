@@ -111,6 +111,12 @@ bool CPageWorker::Finish(bool stop, DWORD milliseconds) {
   return true;
 }
 
+void CPageWorker::Abandon() {
+  if (m_link) m_link->Detach();
+  if (m_thread) ::CloseHandle(m_thread);
+  m_thread = nullptr;
+}
+
 DWORD CPageWorker::ThreadProc(LPVOID parameter) {
   std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(parameter));
   try {

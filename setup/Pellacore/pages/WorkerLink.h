@@ -70,6 +70,9 @@ class CPageWorker {
   // asked to stop. False when the worker is still running (inside a call
   // that has not come back).
   bool Finish(bool stop, DWORD milliseconds = INFINITE);
+  // After a Finish that timed out: the page forgets the thread, which runs
+  // on with its own link and context and reports to no page.
+  void Abandon();
 
  private:
   struct StartBlock {

@@ -65,7 +65,7 @@ void CUXRichEdit::AppendFormattedText(LPCWSTR text, COLORREF color, BOOL underli
   LineScroll(1, 0);
 }
 
-void CUXRichEdit::SetSelectionFontFace(LPCWSTR face) {
+void CUXRichEdit::SetDefaultFontFace(LPCWSTR face) {
   CHARFORMAT2 cf{};
   cf.cbSize = kCharFormatSize;
   SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
@@ -77,7 +77,7 @@ void CUXRichEdit::SetSelectionFontFace(LPCWSTR face) {
   SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
 }
 
-void CUXRichEdit::SetSelectionFontSize(int points) {
+void CUXRichEdit::SetDefaultFontSize(int points) {
   CHARFORMAT2 cf{};
   cf.cbSize = kCharFormatSize;
   SendMessage(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));

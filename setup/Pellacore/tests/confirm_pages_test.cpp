@@ -34,6 +34,12 @@ using Complete = CCompleteDlg;
 
 std::u16string English(UINT id) { return TextOfId(1033, id); }
 
+std::u16string WindowText(HWND window) {
+  WCHAR text[64] = {};
+  GetWindowTextW(window, text, 64);
+  return text;
+}
+
 class ConfirmPagesTest : public ScriptedPageTest {
  public:
   void SetUp() override {
@@ -223,8 +229,13 @@ TEST_F(ConfirmPagesTest, SummarySizeFollowsTheScreensResolution) {
     std::u16string shown;
     RunPage(33,
             {pal::ui::Call([&](HWND w) {
+               // The summary sits in the skin's scroll frame, which took its place and id.
+               HWND frame = GetDlgItem(w, Confirm::kSummaryId);
+               EXPECT_EQ(WindowText(frame), u"CUXSkinScrollWnd");
+               HWND box = FramedControl(w, Confirm::kSummaryId);
+               ASSERT_NE(box, frame);
                WCHAR text[2048] = {};
-               GetDlgItemTextW(w, Confirm::kSummaryId, text, 2048);
+               GetWindowTextW(box, text, 2048);
                shown = text;
              }),
              EndPage()});
@@ -320,7 +331,8 @@ TEST_F(ConfirmPagesTest, PrinterConfiguredTwiceIsHeldOnce) {
 }
 
 // The wireless flow asks whether the printer has its wireless adapter: without
-// it the page stays, nothing is sent and nothing recorded.
+// it the box headed by the error title says so, the page stays, nothing is
+// sent and nothing recorded.
 TEST_F(ConfirmPagesTest, WirelessFlowWithoutTheAdapterKeepsThePage) {
   app_.m_flow = 12;
   app_.m_nIpMode = 2;
@@ -335,6 +347,16 @@ TEST_F(ConfirmPagesTest, WirelessFlowWithoutTheAdapterKeepsThePage) {
            pal::ui::Call([&](HWND w) { up = IsWindowVisible(w) != FALSE; }), EndPage()},
           &script);
   EXPECT_TRUE(up);
+  const auto messages = BoxMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  const std::u16string heading = GetLocalizedString(1033, u"IDS_ERR_TITLE", IDS_ERR_TITLE);
+  ASSERT_FALSE(heading.empty());
+  EXPECT_NE(messages[0].find(u"|" + heading + u"|"), std::u16string::npos) << pal::ToUtf8(messages[0]);
+  EXPECT_NE(messages[0].find(GetLocalizedString(1033, u"MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT",
+                                                MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT)),
+            std::u16string::npos);
+  EXPECT_EQ(messages[0].find(GetLocalizedString(1033, u"MSG_ERR_NOT_CONNECT_WLMODULE", MSG_ERR_NOT_CONNECT_WLMODULE)),
+            std::u16string::npos);
   EXPECT_EQ(script.Count(u"Set", u"Set Wireless Network Settings"), 1);
   EXPECT_EQ(script.Count(u"Action"), 0);
   EXPECT_TRUE(app_.m_arrConfiguredMacs.empty());
@@ -473,7 +495,7 @@ TEST_F(ConfirmPagesTest, IpSetUpOverTheNetworkSendsWhatWasTyped) {
                               LVITEMW item{};
                               item.stateMask = LVIS_SELECTED;
                               item.state = LVIS_SELECTED;
-                              SendDlgItemMessageW(window, CSelectPrinterDlg::kListId, LVM_SETITEMSTATE, 0,
+                              SendMessageW(FramedControl(window, CSelectPrinterDlg::kListId), LVM_SETITEMSTATE, 0,
                                                   reinterpret_cast<LPARAM>(&item));
                             }),
                             pal::ui::Click(CSetupPage::kNextId)}),

@@ -320,6 +320,35 @@ TEST_F(DeviceSetupTest, MethodNextSetsUpOverTheChosenConnection) {
   }
 }
 
+// Fax over USB for a second printer whose settings answer cannot be read:
+// the "not acquired" box, and the fax page gets an empty record rather
+// than the settings of the printer set up before.
+TEST_F(DeviceSetupTest, UnreadableFaxSettingsLeaveAnEmptyRecord) {
+  const std::u16string answers[] = {SampleReply("current-fax-settings.xml"), u"<root><fax_settings>"};
+  for (size_t i = 0; i < std::size(answers); ++i) {
+    SCOPED_TRACE(i);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(20000);
+    UseModel({true, true, true, true, true});
+    app_.m_flow = 11;
+    ReplyScript script;
+    script.Answer(u"EnumTarget", u"USB Connection", {1})
+        .Targets(u"USB Connection", {DeviceReply(u"Orbel Lumeno 4200", u"00:80:92:00:00:01", u"10.0.0.5")})
+        .Reply(u"Get", u"Current Fax Settings", answers[i]);
+    CSelectMethodDlg page;
+    std::vector<pal::ui::Step> steps{pal::ui::Call([&](HWND) {
+                                       page.SendMessage(WM_COMMAND, MAKEWPARAM(CSelectMethodDlg::kUsbId, BN_CLICKED),
+                                                        0);
+                                     }),
+                                     pal::ui::Click(CSetupPage::kNextId)};
+    if (i == 1) steps.push_back(pal::ui::Click(IDOK));
+    Run(page, script, steps);
+    EXPECT_EQ(page.m_nNextPage, 32);
+    EXPECT_EQ(BoxShown(), i == 1);
+    EXPECT_EQ(app_.m_faxSettings.m_szCountryName[0] != 0, i == 0);
+  }
+}
+
 // Back from the connection method, and from the USB pages, by flow and
 // model.
 TEST_F(DeviceSetupTest, BackRulesOfTheMethodAndUsbPages) {
@@ -508,6 +537,40 @@ TEST_F(DeviceSetupTest, BackDuringAPollStopsTheWorkerAtOnce) {
   EXPECT_LT(stopTime.count(), 2300);
   EXPECT_EQ(script.Count(u"EnumTarget"), polls);
   EXPECT_EQ(page.m_nNextPage, 15);
+  EXPECT_EQ(script.Count(u"SetTarget"), 0);
+}
+
+// An engine call that does not come back: Back gives the worker 20 s, then
+// lets it go; when the call comes back at last the worker ends without a
+// word to the page that has gone.
+TEST_F(DeviceSetupTest, BackLetsAWorkerStuckInTheEngineGoAfterTwentySeconds) {
+  Fresh();
+  UseModel({true, true, true, true, true});
+  app_.m_flow = 10;
+  ReplyScript script;
+  script.callTime = std::chrono::milliseconds(25000);
+  script.Answer(u"EnumTarget", u"USB Connection", {1}).Targets(u"USB Connection", {DeviceReply(u"M")});
+  std::chrono::milliseconds stopTime{};
+  bool workerLeft = true;
+  {
+    CConnectDlg page;
+    Run(page, script, {pal::ui::Call([&](HWND) {
+                         // The worker sleeps its first second, then goes into the engine.
+                         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                         const auto start = std::chrono::steady_clock::now();
+                         page.SendMessage(WM_COMMAND, MAKEWPARAM(CSetupPage::kBackId, BN_CLICKED), 0);
+                         stopTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start);
+                         workerLeft = page.HasWorker();
+                       })});
+    EXPECT_EQ(page.m_nNextPage, 15);
+  }
+  EXPECT_GE(stopTime.count(), 19500);
+  EXPECT_LT(stopTime.count(), 23000);
+  EXPECT_FALSE(workerLeft);
+  // The call comes back about 26 s after the start; the worker stops there.
+  std::this_thread::sleep_for(std::chrono::milliseconds(6500));
+  EXPECT_EQ(script.Count(u"EnumTarget"), 1);
   EXPECT_EQ(script.Count(u"SetTarget"), 0);
 }
 

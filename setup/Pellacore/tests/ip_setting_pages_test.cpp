@@ -60,7 +60,7 @@ TEST(IpChecksTest, Ipv4TextsAreReadAsLibcReadsThemAndCheckedByRole) {
       {"255.255.255.255", false, false, false},
       {"255.255.255.252", false, true, false},
       {"128.0.0.0", true, true, true},
-      {"0.0.0.0", false, false, true},        // no gateway; no address, no mask
+      {"0.0.0.0", false, true, true},         // no gateway, the mask of no subnet; no address
       {"0.1.2.3", false, false, false},       // first octet 0
       {"256.1.1.1", false, false, false},     // refused by the reader
   };
@@ -156,6 +156,26 @@ class IpPagesTest : public ScriptedPageTest {
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(Ip::kManualId, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(window, Ip::kManualId)));
   }
+  // What the user puts into page 30: the two modes, the manual IPv6 box
+  // and the six edits.
+  struct Entries {
+    int mode, type;
+    bool manual;
+    const char16_t *address, *mask, *gateway, *ipv6, *prefix, *ipv6Gateway;
+  };
+  static pal::ui::Step Enter(Entries e) {
+    return pal::ui::Call([e](HWND w) {
+      Choose(w, Ip::kModeId, e.mode);
+      Choose(w, Ip::kIpv4TypeId, e.type);
+      Tick(w, e.manual);
+      SetDlgItemTextW(w, Ip::kAddressId, e.address);
+      SetDlgItemTextW(w, Ip::kSubnetId, e.mask);
+      SetDlgItemTextW(w, Ip::kGatewayId, e.gateway);
+      SetDlgItemTextW(w, Ip::kIpv6AddressId, e.ipv6);
+      SetDlgItemTextW(w, Ip::kPrefixId, e.prefix);
+      SetDlgItemTextW(w, Ip::kIpv6GatewayId, e.ipv6Gateway);
+    });
+  }
   // The texts of the message boxes the run showed.
   static std::vector<std::u16string> BoxTexts() {
     std::vector<std::u16string> texts;
@@ -199,7 +219,7 @@ TEST_F(IpPagesTest, NextChecksEveryEntryInOrder) {
        MSG_ERR_INCORRECT_SUBNET},
       {"all-ones mask", 1, 1, false, u"10.0.0.5", u"255.255.255.255", u"", u"", u"", u"", Ip::kSubnetId,
        MSG_ERR_INCORRECT_SUBNET},
-      {"no mask", 1, 1, false, u"10.0.0.5", u"0.0.0.0", u"", u"", u"", u"", Ip::kSubnetId, MSG_ERR_INCORRECT_SUBNET},
+      {"mask of no ones", 1, 1, false, u"10.0.0.5", u"0.0.0.0", u"10.0.0.1", u"", u"", u"", 0, 0},
       {"loopback gateway", 1, 1, false, u"10.0.0.5", u"255.0.0.0", u"127.0.0.1", u"", u"", u"", Ip::kGatewayId,
        MSG_ERR_INCORRECT_GATEWAY},
       {"DHCP checks nothing", 1, 0, false, u"nonsense", u"nonsense", u"nonsense", u"", u"", u"", 0, 0},
@@ -224,18 +244,9 @@ TEST_F(IpPagesTest, NextChecksEveryEntryInOrder) {
     pal::ui::SetIdleTime(20000);
     app_.m_nSetupEntryState = 1;
     int focused = -1;
-    std::vector<pal::ui::Step> steps{pal::ui::Call([&](HWND w) {
-                                       Choose(w, Ip::kModeId, c.mode);
-                                       Choose(w, Ip::kIpv4TypeId, c.type);
-                                       Tick(w, c.manual);
-                                       SetDlgItemTextW(w, Ip::kAddressId, c.address);
-                                       SetDlgItemTextW(w, Ip::kSubnetId, c.mask);
-                                       SetDlgItemTextW(w, Ip::kGatewayId, c.gateway);
-                                       SetDlgItemTextW(w, Ip::kIpv6AddressId, c.ipv6);
-                                       SetDlgItemTextW(w, Ip::kPrefixId, c.prefix);
-                                       SetDlgItemTextW(w, Ip::kIpv6GatewayId, c.ipv6Gateway);
-                                     }),
-                                     pal::ui::Click(Ip::kNextId)};
+    std::vector<pal::ui::Step> steps{
+        Enter({c.mode, c.type, c.manual, c.address, c.mask, c.gateway, c.ipv6, c.prefix, c.ipv6Gateway}),
+        pal::ui::Click(Ip::kNextId)};
     if (c.focus) {
       steps.push_back(pal::ui::Click(IDOK));
       steps.push_back(pal::ui::Call([&](HWND) { focused = GetDlgCtrlID(GetFocus()); }));
@@ -307,6 +318,36 @@ TEST_F(IpPagesTest, NextWritesTheFlowsRecordAndTheEnteredValues) {
   EXPECT_EQ(app_.m_nSetupEntryState, 4);
 }
 
+// IPv6 only with the IPv4 type left on MANUAL: the IPv4 entries were not
+// checked and go as typed, not as the reader's value of them; the IPv6
+// part of the IP record is written in the wireless flow as in the IP flow.
+TEST_F(IpPagesTest, Ipv6OnlySendsTheUncheckedIpv4EntriesAsTypedAndWritesTheIpv6PartInEveryFlow) {
+  for (LONG flow : {10, 12}) {
+    SCOPED_TRACE(flow);
+    pal::ui::Reset();
+    app_.m_flow = flow;
+    app_.m_nSetupEntryState = 1;
+    app_.m_ipAddressSettings = IpAddressSettings{};
+    app_.m_wirelessSetupSettings = WirelessSetupSettings{};
+    const LONG next = RunPage(
+        30,
+        {Enter({2, 1, true, u"printer", u"010.0.0.0", u"", u"2400::1", u"48", u"2400::fe"}), pal::ui::Click(Ip::kNextId)},
+        &script_);
+    ASSERT_EQ(next, 33);
+    const IpAddressSettings& sent = flow == 10 ? app_.m_ipAddressSettings : app_.m_wirelessSetupSettings.m_ip;
+    EXPECT_EQ(sent.m_dwIpMode, 3u);
+    EXPECT_EQ(sent.m_strIpv4Address, u"printer");
+    EXPECT_EQ(sent.m_strSubnetMask, u"010.0.0.0");
+    EXPECT_EQ(sent.m_strDefaultGateway, u"");
+    for (const IpAddressSettings* ip : {static_cast<const IpAddressSettings*>(&app_.m_ipAddressSettings), &sent}) {
+      EXPECT_TRUE(ip->m_bManualIpv6);
+      EXPECT_EQ(ip->m_strIpv6Address, u"2400::1");
+      EXPECT_EQ(ip->m_nPrefixLength, 48);
+      EXPECT_EQ(ip->m_strIpv6Gateway, u"2400::fe");
+    }
+  }
+}
+
 // The fields by IP mode, IPv4 mode and an ad hoc target.
 TEST_F(IpPagesTest, FieldsFollowTheModesAndTheTarget) {
   struct Case {
@@ -357,20 +398,10 @@ TEST_F(IpPagesTest, FieldsFollowTheModesAndTheTarget) {
 // gateway is sent for its IPv6 part.
 TEST_F(IpPagesTest, AdHocTargetSkipsBothGatewayChecks) {
   app_.m_wirelessNetworkSettings.m_dwNetworkType = 1;
-  const LONG next = RunPage(30,
-                            {pal::ui::Call([&](HWND w) {
-                               Choose(w, Ip::kModeId, 0);
-                               Choose(w, Ip::kIpv4TypeId, 1);
-                               Tick(w, true);
-                               SetDlgItemTextW(w, Ip::kAddressId, u"169.254.3.4");
-                               SetDlgItemTextW(w, Ip::kSubnetId, u"255.255.0.0");
-                               SetDlgItemTextW(w, Ip::kGatewayId, u"bad");
-                               SetDlgItemTextW(w, Ip::kIpv6AddressId, u"2400::5");
-                               SetDlgItemTextW(w, Ip::kPrefixId, u"48");
-                               SetDlgItemTextW(w, Ip::kIpv6GatewayId, u"bad");
-                             }),
-                             pal::ui::Click(Ip::kNextId)},
-                            &script_);
+  const LONG next = RunPage(
+      30,
+      {Enter({0, 1, true, u"169.254.3.4", u"255.255.0.0", u"bad", u"2400::5", u"48", u"bad"}), pal::ui::Click(Ip::kNextId)},
+      &script_);
   EXPECT_EQ(next, 33);
   EXPECT_TRUE(BoxTexts().empty());
   EXPECT_EQ(app_.m_ipAddressSettings.m_strIpv6Gateway, u"");

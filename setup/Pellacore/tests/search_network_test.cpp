@@ -143,7 +143,7 @@ TEST_F(SearchNetworkPageTest, SelectionListShowsEachPrinterOnceThroughTheRealEng
   gINIFile->m_mapModels[u"Orbel Lumeno 4100"];
   gINIFile->m_mapModels[u"Orbel Lumeno 4200"];
   HostWindow page(100, 100);
-  ASSERT_TRUE(SearchFromClient(app, page, &CSelectPrinterDlg::SearchNetwork));
+  ASSERT_TRUE(SearchFromClient(app, page, &CSelectPrinterDlg::NetworkSearchThreadProc));
 
   std::vector<std::u16string> addresses;
   for (const PrinterRow& row : BuildPrinterRows(app.m_vecDevices, {})) {
@@ -271,7 +271,7 @@ TEST_F(SearchNetworkPageTest, WirelessSurveyOfANetworkPrinterIsTheEnginesError) 
                           LVITEMW item{};
                           item.stateMask = LVIS_SELECTED;
                           item.state = LVIS_SELECTED;
-                          SendDlgItemMessageW(window, CSelectPrinterDlg::kListId, LVM_SETITEMSTATE, i,
+                          SendMessageW(FramedControl(window, CSelectPrinterDlg::kListId), LVM_SETITEMSTATE, i,
                                               reinterpret_cast<LPARAM>(&item));
                         }
                       }),

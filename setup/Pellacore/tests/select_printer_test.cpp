@@ -184,7 +184,7 @@ class SelectPrinterTest : public ScriptedPageTest {
   }
   // A step that puts the focus on a control of the page.
   static pal::ui::Step FocusOn(int id) {
-    return pal::ui::Call([id](HWND window) { ::SetFocus(::GetDlgItem(window, id)); });
+    return pal::ui::Call([id](HWND window) { ::SetFocus(FramedControl(window, id)); });
   }
   // A step that waits until the page's n-th search has ended: its end
   // message queued (the loop takes it before the next step) or handled.
@@ -226,7 +226,7 @@ TEST_F(SelectPrinterTest, NextTakesTheRecordOfTheChosenRow) {
     std::vector<std::u16string> listed;
     Run(page, {pal::ui::Call([&](HWND window) {
                  for (const PrinterRow& row : page.Rows()) listed.push_back(row.address);
-                 HWND list = GetDlgItem(window, CSelectPrinterDlg::kListId);
+                 HWND list = FramedControl(window, CSelectPrinterDlg::kListId);
                  LVITEMW item{};
                  item.stateMask = LVIS_SELECTED;
                  item.state = LVIS_SELECTED;
@@ -355,7 +355,7 @@ TEST_F(SelectPrinterTest, EachSearchRunsUnderTheWaitBox) {
     CSelectPrinterDlg page;
     int rows = 0;
     Run(page, {pal::ui::Click(CSelectPrinterDlg::kRefreshId), Searched(page, 2), pal::ui::Call([&](HWND window) {
-                 rows = static_cast<int>(SendDlgItemMessageW(window, CSelectPrinterDlg::kListId, LVM_GETITEMCOUNT, 0, 0));
+                 rows = static_cast<int>(SendMessageW(FramedControl(window, CSelectPrinterDlg::kListId), LVM_GETITEMCOUNT, 0, 0));
                }),
                EndPage()});
     std::vector<std::u16string> waits;

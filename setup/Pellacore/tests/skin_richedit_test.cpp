@@ -109,8 +109,8 @@ TEST_F(SkinRichEditTest, AppendedRunsKeepTheirFormatsAndTheLastTakesFaceAndSize)
   box_.AppendFormattedText(u" (wired)", RGB(0, 0, 0), FALSE, FALSE, FALSE);
   const char16_t* long_face = u"Orbel Extended Corporate Sans Serif Text";  // 40 characters
   ASSERT_EQ(std::u16string_view(long_face).size(), 40u);
-  box_.SetSelectionFontFace(long_face);
-  box_.SetSelectionFontSize(11);
+  box_.SetDefaultFontFace(long_face);
+  box_.SetDefaultFontSize(11);
   long start = 0, end = 0;
   box_.GetSel(start, end);
   const CHARFORMAT2 last = FormatOf(start, end);

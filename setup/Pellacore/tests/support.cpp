@@ -194,4 +194,23 @@ void WriteUsbHubRecord(const std::filesystem::path& root, const std::filesystem:
   return pal::test::MatchesGolden(*pal::ToLinuxPath(out), std::filesystem::path(PELLACORE_TESTS_DIR) / "golden" / golden);
 }
 
+namespace {
+
+HWND DescendantWithId(HWND parent, int id) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(child) == id) return child;
+    if (HWND inner = DescendantWithId(child, id)) return inner;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HWND FramedControl(HWND page, int id) {
+  // The frame, its scroll window and the control all carry the id.
+  HWND control = GetDlgItem(page, id);
+  while (HWND inner = control ? DescendantWithId(control, id) : nullptr) control = inner;
+  return control;
+}
+
 }  // namespace pellacore::test

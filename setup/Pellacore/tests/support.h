@@ -85,6 +85,10 @@ std::string SampleUsbValue(const char16_t* model, const char16_t* key);
 // on USB port 2, its printer end listening at `peer`.
 void WriteUsbHubRecord(const std::filesystem::path& root, const std::filesystem::path& peer);
 
+// The control of the id under the page: inside the skin's scroll frame,
+// which takes the control's place and id, when it is framed.
+HWND FramedControl(HWND page, int id);
+
 // The window's picture against a golden PNG of the installer's tests.
 ::testing::AssertionResult MatchesPageGolden(HWND window, const char* golden);
 

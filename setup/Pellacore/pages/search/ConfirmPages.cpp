@@ -15,6 +15,7 @@
 #include "pal/screen_gdi.h"
 #include "settings/FaxCountries.h"
 #include "skin/SkinHelpers.h"
+#include "skin/UXFrameWnd.h"
 #include "skin/UXMessageBox.h"
 
 namespace {
@@ -24,18 +25,18 @@ constexpr const char16_t* kLineBreak = u"\r\n";
 class SummaryWriter {
  public:
   explicit SummaryWriter(const TextOfIdFn& text) : m_text(text) {}
-  void Label(UINT id) { m_out += m_text(id); }
-  void Line(UINT id) { m_out += m_text(id) + kLineBreak; }
-  void Value(const std::u16string& value) { m_out += value + kLineBreak; }
-  void Number(unsigned long value) {
+  void AppendSummaryLabel(UINT id) { m_out += m_text(id); }
+  void AppendSummaryLine(UINT id) { m_out += m_text(id) + kLineBreak; }
+  void AppendSummaryValue(const std::u16string& value) { m_out += value + kLineBreak; }
+  void AppendSummaryNumber(unsigned long value) {
     const std::string digits = std::to_string(value);
     m_out += std::u16string(digits.begin(), digits.end()) + kLineBreak;
   }
   // A label followed by the text of a string id (nothing for 0) and the
   // line break; with id 0 the line stays open, as the summary always did.
   void LabelText(UINT label, UINT value) {
-    Label(label);
-    if (value) Value(m_text(value));
+    AppendSummaryLabel(label);
+    if (value) AppendSummaryValue(m_text(value));
   }
   std::u16string Take() { return std::move(m_out); }
 
@@ -50,65 +51,65 @@ UINT Pick(LONG value, std::initializer_list<UINT> ids) {
 }
 
 void WriteIpPart(SummaryWriter& w, const CPellacoreApp& app, const IpAddressSettings& ip) {
-  w.Line(IDS_CONFIRM_SETTING_DLG_IP_TITLE);
+  w.AppendSummaryLine(IDS_CONFIRM_SETTING_DLG_IP_TITLE);
   w.LabelText(IDS_CONFIRM_SETTING_DLG_IPMODE, Pick(app.m_nIpMode, {IDS_IPMODE_DUAL, IDS_IPMODE_IPV4, IDS_IPMODE_IPV6}));
   if (app.m_nIpMode == 1 || app.m_nIpMode == 2) {
-    w.Line(IDS_CONFIRM_SETTING_DLG_IPV4_TITLE);
+    w.AppendSummaryLine(IDS_CONFIRM_SETTING_DLG_IPV4_TITLE);
     w.LabelText(IDS_CONFIRM_SETTING_DLG_IPV4_TYPE,
                 Pick(app.m_nIpv4Mode, {IDS_TYPE_DHCP, IDS_TYPE_FIXEDIP, IDS_TYPE_AUTOIP}));
     if (app.m_nIpv4Mode == 2) {
-      w.Label(IDS_CONFIRM_SETTING_DLG_IPV4_ADDRESS);
-      w.Value(ip.m_strIpv4Address);
-      w.Label(IDS_CONFIRM_SETTING_DLG_IPV4_SUBNET);
-      w.Value(ip.m_strSubnetMask);
-      w.Label(IDS_CONFIRM_SETTING_DLG_IPV4_GATEWAY);
-      w.Value(ip.m_strDefaultGateway);
+      w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_IPV4_ADDRESS);
+      w.AppendSummaryValue(ip.m_strIpv4Address);
+      w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_IPV4_SUBNET);
+      w.AppendSummaryValue(ip.m_strSubnetMask);
+      w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_IPV4_GATEWAY);
+      w.AppendSummaryValue(ip.m_strDefaultGateway);
     }
   }
   if (app.m_nIpMode == 1 || app.m_nIpMode == 3) {
-    w.Line(IDS_CONFIRM_SETTING_DLG_IPV6_TITLE);
-    w.Label(IDS_CONFIRM_SETTING_DLG_IPV6_USEMANUAL);
+    w.AppendSummaryLine(IDS_CONFIRM_SETTING_DLG_IPV6_TITLE);
+    w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_IPV6_USEMANUAL);
     if (ip.m_bManualIpv6 == 1) {
-      w.Line(IDS_CONFIRM_SETTING_DLG_IPV6_USEMANUAL_USE);
-      w.Label(IDS_CONFIRM_SETTING_DLG_IPV6_ADDRESS);
-      w.Value(ip.m_strIpv6Address);
-      w.Label(IDS_CONFIRM_SETTING_DLG_IPV6_GATEWAY);
-      w.Value(ip.m_strIpv6Gateway);
+      w.AppendSummaryLine(IDS_CONFIRM_SETTING_DLG_IPV6_USEMANUAL_USE);
+      w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_IPV6_ADDRESS);
+      w.AppendSummaryValue(ip.m_strIpv6Address);
+      w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_IPV6_GATEWAY);
+      w.AppendSummaryValue(ip.m_strIpv6Gateway);
     } else {
-      w.Line(IDS_CONFIRM_SETTING_DLG_IPV6_USEMANUAL_NOT_USE);
+      w.AppendSummaryLine(IDS_CONFIRM_SETTING_DLG_IPV6_USEMANUAL_NOT_USE);
     }
   }
 }
 
 void WriteWirelessPart(SummaryWriter& w, const WirelessNetworkSettings& wireless) {
-  w.Line(IDS_CONFIRM_SETTING_DLG_WIRELESS_TITLE);
-  w.Label(IDS_CONFIRM_SETTING_DLG_SSID);
-  w.Value(wireless.m_strSsid);
+  w.AppendSummaryLine(IDS_CONFIRM_SETTING_DLG_WIRELESS_TITLE);
+  w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_SSID);
+  w.AppendSummaryValue(wireless.m_strSsid);
   const UINT type = wireless.m_dwNetworkType == 0 ? IDS_TYPE_NET_INFRA
                     : wireless.m_dwNetworkType == 1 ? IDS_TYPE_NET_ADHOC
                                                     : 0;
   w.LabelText(IDS_CONFIRM_SETTING_DLG_TYPE_NET, type);
-  w.Line(IDS_CONFIRM_SETTING_DLG_SECURITY_TITLE);
-  w.Label(IDS_CONFIRM_SETTING_DLG_PROTOCOL);
+  w.AppendSummaryLine(IDS_CONFIRM_SETTING_DLG_SECURITY_TITLE);
+  w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_PROTOCOL);
   switch (wireless.m_dwEncryption) {
     case 1:
-      w.Line(IDS_PROTOCOL_NOSECURITY);
+      w.AppendSummaryLine(IDS_PROTOCOL_NOSECURITY);
       break;
     case 2:
-      w.Line(IDS_PROTOCOL_WEP);
-      w.Label(IDS_CONFIRM_SETTING_DLG_KEYINDEX);
+      w.AppendSummaryLine(IDS_PROTOCOL_WEP);
+      w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_KEYINDEX);
       if (wireless.m_dwKeyIndex == 0)
-        w.Line(IDS_CONFIRM_SETTING_KEYINDEX_AUTO);
+        w.AppendSummaryLine(IDS_CONFIRM_SETTING_KEYINDEX_AUTO);
       else
-        w.Number(wireless.m_dwKeyIndex);
-      w.Label(IDS_CONFIRM_SETTING_DLG_WEPKEY);
-      w.Line(IDS_CONFIRM_SETTING_DLG_PASSWORD_DATA);
+        w.AppendSummaryNumber(wireless.m_dwKeyIndex);
+      w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_WEPKEY);
+      w.AppendSummaryLine(IDS_CONFIRM_SETTING_DLG_PASSWORD_DATA);
       break;
     case 3:
     case 4:
-      w.Line(wireless.m_dwEncryption == 3 ? IDS_PROTOCOL_WPAPSKAES : IDS_PROTOCOL_WPAPSKMIX);
-      w.Label(IDS_CONFIRM_SETTING_DLG_PASSPHRASE);
-      w.Line(IDS_CONFIRM_SETTING_DLG_PASSWORD_DATA);
+      w.AppendSummaryLine(wireless.m_dwEncryption == 3 ? IDS_PROTOCOL_WPAPSKAES : IDS_PROTOCOL_WPAPSKMIX);
+      w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_PASSPHRASE);
+      w.AppendSummaryLine(IDS_CONFIRM_SETTING_DLG_PASSWORD_DATA);
       break;
     default:
       break;
@@ -124,7 +125,7 @@ std::u16string FaxChoice(std::span<const FaxTableRow> table, LONG code, const WC
 }
 
 void WriteFaxPart(SummaryWriter& w, const FaxSettings& fax, const TextOfIdFn& text) {
-  w.Line(IDS_CONFIRM_SETTING_DLG_FAX_TITLE);
+  w.AppendSummaryLine(IDS_CONFIRM_SETTING_DLG_FAX_TITLE);
   struct Choice {
     UINT label;
     std::span<const FaxTableRow> table;
@@ -137,20 +138,20 @@ void WriteFaxPart(SummaryWriter& w, const FaxSettings& fax, const TextOfIdFn& te
       {IDS_CONFIRM_SETTING_DLG_RECEIVE, FaxReceiveModeTable(), fax.m_nReceiveMode, fax.m_szReceiveModeName},
   };
   for (const Choice& c : choices) {
-    w.Label(c.label);
-    w.Value(FaxChoice(c.table, c.code, c.printerText, text));
+    w.AppendSummaryLabel(c.label);
+    w.AppendSummaryValue(FaxChoice(c.table, c.code, c.printerText, text));
   }
   if (fax.m_nReceiveMode == 5) {
-    w.Label(IDS_CONFIRM_SETTING_DLG_DRPD);
-    w.Value(FaxChoice(FaxDrpdPatternTable(), fax.m_nDrpdPattern, fax.m_szDrpdPatternName, text));
+    w.AppendSummaryLabel(IDS_CONFIRM_SETTING_DLG_DRPD);
+    w.AppendSummaryValue(FaxChoice(FaxDrpdPatternTable(), fax.m_nDrpdPattern, fax.m_szDrpdPatternName, text));
   }
   for (const auto& [label, value] : {std::pair{IDS_CONFIRM_SETTING_DLG_FAX_HEADER, fax.m_szHeaderName},
                                      std::pair{IDS_CONFIRM_SETTING_DLG_FAX_NUMBER, fax.m_szFaxNumber}}) {
-    w.Label(label);
+    w.AppendSummaryLabel(label);
     if (value[0])
-      w.Value(value);
+      w.AppendSummaryValue(value);
     else
-      w.Line(IDS_CONFIRM_SETTING_DLG_EMPTY);
+      w.AppendSummaryLine(IDS_CONFIRM_SETTING_DLG_EMPTY);
   }
 }
 
@@ -197,10 +198,18 @@ END_MESSAGE_MAP()
 
 CConfirmConfigDlg::CConfirmConfigDlg() : CSetupPage(kTemplateId, RememberedControl::Base) {}
 
+CConfirmConfigDlg::~CConfirmConfigDlg() {
+  if (m_scrollParts) ::DeleteObject(m_scrollParts);
+}
+
 BOOL CConfirmConfigDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
   InitControlTexts();
   LayoutControls();
+  // The summary scrolls with the skin's bars, in the frame of its place.
+  m_scrollParts = static_cast<HBITMAP>(
+      ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kScrollPartsBitmap), IMAGE_BITMAP, 0, 0, 0));
+  if (m_scrollParts && m_summary.m_hWnd) UXStyle::AttachSkinScrollFrame(&m_summary, m_scrollParts);
   UpdateData(FALSE);
   return TRUE;
 }
@@ -234,8 +243,8 @@ void CConfirmConfigDlg::ShowSummary() {
   m_summary.AppendFormattedText(m_strSummary.c_str(), RGB(0, 0, 0), FALSE, FALSE, FALSE);
   LOGFONTW face{};
   GetSkinLogFont(&face);
-  m_summary.SetSelectionFontFace(face.lfFaceName);
-  m_summary.SetSelectionFontSize(SummaryFontSize());
+  m_summary.SetDefaultFontFace(face.lfFaceName);
+  m_summary.SetDefaultFontSize(SummaryFontSize());
   // The summary is read from its first line.
   m_summary.SetSel(0, 0);
   m_summary.LineScroll(-m_summary.GetLineCount(), 0);
@@ -299,7 +308,7 @@ void CConfirmConfigDlg::OnApplyClicked() {
     query.m_dwQueryKind = 1;
     std::u16string is;
     if (!BuildQueryRequest(query, is) || !gate.Is(is.c_str())) {
-      ShowNoWirelessAdapterBox(*this);
+      ShowNoWirelessAdapterBox(*this, AdapterBoxHeading::Error);
       RestoreFocus();
       if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(-1);
       return;

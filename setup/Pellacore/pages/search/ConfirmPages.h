@@ -29,7 +29,10 @@ class CConfirmConfigDlg : public CSetupPage {
   static constexpr int kSummaryId = 1087;
   static constexpr int kApplyId = 1027;
 
+  static constexpr UINT kScrollPartsBitmap = 2089;
+
   CConfirmConfigDlg();
+  ~CConfirmConfigDlg() override;
   BOOL OnInitDialog() override;
   void InitControlTexts() override;
   void LayoutControls() override;
@@ -54,6 +57,7 @@ class CConfirmConfigDlg : public CSetupPage {
   UXStyle::CUXButton m_apply;
   UXStyle::CUXButtonImage m_back;
   std::u16string m_strSummary;
+  HBITMAP m_scrollParts = nullptr;
 };
 
 // The completion text of a set-up kind (m_nConfigType) and whether the

@@ -27,11 +27,13 @@ void ShowOkBox(CTemplateDlg& page, const char16_t* key, UINT id) {
   page.ShowOverlay(FALSE);
 }
 
-void ShowNoWirelessAdapterBox(CTemplateDlg& page) {
+void ShowNoWirelessAdapterBox(CTemplateDlg& page, AdapterBoxHeading heading) {
+  const bool error = heading == AdapterBoxHeading::Error;
   page.ShowOverlay(TRUE);
   ShowLocalizedMessageBox(page.m_wLangID, page.m_hWnd, u"MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT",
-                          MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT, u"MSG_ERR_NOT_CONNECT_WLMODULE",
-                          MSG_ERR_NOT_CONNECT_WLMODULE, 0, 0, 60);
+                          MSG_ERR_NOT_CONNECT_WLMODULE_CONTENT,
+                          error ? u"IDS_ERR_TITLE" : u"MSG_ERR_NOT_CONNECT_WLMODULE",
+                          error ? IDS_ERR_TITLE : MSG_ERR_NOT_CONNECT_WLMODULE, 0, 0, 40);
   page.ShowOverlay(FALSE);
 }
 
@@ -85,12 +87,16 @@ void ReadCurrentFaxSettings(CTemplateDlg& page, CPellacoreApp& app) {
   DWORD needed = 0;
   if (gate.Get(request.c_str(), nullptr, 0, &needed) || needed == 0) return;
   std::u16string buffer((needed + 1) / 2 + 1, u'\0');
-  FaxSettings read{};
-  if (gate.Get(request.c_str(), buffer.data(), needed, &needed) && ReadFaxSettings(buffer.c_str(), read)) {
-    app.m_faxSettings = read;
+  if (!gate.Get(request.c_str(), buffer.data(), needed, &needed)) {
+    ShowOkBox(page, u"MSG_ERR_NOT_GET", MSG_ERR_NOT_GET);
     return;
   }
-  ShowOkBox(page, u"MSG_ERR_NOT_GET", MSG_ERR_NOT_GET);
+  // An answer that cannot be read leaves the record empty, never the
+  // settings of the printer set up before.
+  if (!ReadFaxSettings(buffer.c_str(), app.m_faxSettings)) {
+    app.m_faxSettings = FaxSettings{};
+    ShowOkBox(page, u"MSG_ERR_NOT_GET", MSG_ERR_NOT_GET);
+  }
 }
 
 bool CheckWirelessAdapter(CTemplateDlg& page, CPellacoreApp& app) {
@@ -98,7 +104,7 @@ bool CheckWirelessAdapter(CTemplateDlg& page, CPellacoreApp& app) {
   query.m_dwQueryKind = 1;
   std::u16string request;
   if (BuildQueryRequest(query, request) && app.m_pEngineGate->Is(request.c_str())) return true;
-  ShowNoWirelessAdapterBox(page);
+  ShowNoWirelessAdapterBox(page, AdapterBoxHeading::NoAdapter);
   if (CWinApp* winApp = AfxGetApp()) winApp->DoWaitCursor(0);
   return false;
 }

@@ -31,8 +31,9 @@ void LoadFaxLists(CPellacoreApp& app);
 void LoadWirelessProtocolList(CPellacoreApp& app);
 
 // The current fax settings into m_faxSettings. No data is no fault (the
-// record stays as it was); a data request that fails, or an answer that
-// cannot be read, shows the "not acquired" box over the page.
+// record stays as it was); a data request that fails (the record stays),
+// or an answer that cannot be read (the record is emptied), shows the "not
+// acquired" box over the page.
 void ReadCurrentFaxSettings(CTemplateDlg& page, CPellacoreApp& app);
 
 // Whether the selected printer has its wireless adapter; without it the
@@ -42,8 +43,11 @@ bool CheckWirelessAdapter(CTemplateDlg& page, CPellacoreApp& app);
 // A skin message box over the dimmed page: an empty heading, the text of
 // `key` and an OK button.
 void ShowOkBox(CTemplateDlg& page, const char16_t* key, UINT id);
-// The box of a printer without its wireless adapter, over the dimmed page.
-void ShowNoWirelessAdapterBox(CTemplateDlg& page);
+// The box of a printer without its wireless adapter, over the dimmed page:
+// headed "No Wireless Adapter was detected." where a set-up starts, and by
+// the error title where the settings were to be sent.
+enum class AdapterBoxHeading { NoAdapter, Error };
+void ShowNoWirelessAdapterBox(CTemplateDlg& page, AdapterBoxHeading heading);
 // The box of a model that names neither USB nor NET as its connection.
 void ShowNoConnectionBox(CTemplateDlg& page);
 

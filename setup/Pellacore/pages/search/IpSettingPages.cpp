@@ -88,10 +88,10 @@ bool IsSubnetMask(ULONG value) {
   BYTE o[4];
   Octets(value, o);
   const DWORD mask = (DWORD{o[0]} << 24) | (DWORD{o[1]} << 16) | (DWORD{o[2]} << 8) | o[3];
-  // The ones form one run from the top: its complement plus one is a power
-  // of two.
+  // The ones form one run from the top (none at all passes): its complement
+  // plus one is a power of two.
   const DWORD rest = ~mask;
-  return mask != 0 && (rest & (rest + 1)) == 0 && o[3] != 255;
+  return (rest & (rest + 1)) == 0 && o[3] != 255;
 }
 
 bool IsGatewayAddress(ULONG value) { return value == 0 || IsHostAddress(value); }
@@ -579,10 +579,15 @@ void CIPSettingDlg::OnNextClicked() {
   AdapterMaskAndGateway(mask, gateway);
   std::u16string address = app->m_curDevice.m_szIpAddress;
   if (type == 1) {
-    // What goes out is what was checked, in its dotted form.
-    address = ip_checks::DottedText(ip_checks::ParseDottedAddress(m_strAddress));
-    mask = ip_checks::DottedText(ip_checks::ParseDottedAddress(m_strSubnet));
-    gateway = ip_checks::DottedText(ip_checks::ParseDottedAddress(m_strGateway));
+    // What goes out is what was checked, in its dotted form; the entries of
+    // IPv6 only were not checked and go as typed.
+    const bool checked = mode == 0 || mode == 1;
+    auto sent = [checked](const std::u16string& typed) {
+      return checked ? ip_checks::DottedText(ip_checks::ParseDottedAddress(typed)) : typed;
+    };
+    address = sent(m_strAddress);
+    mask = sent(m_strSubnet);
+    gateway = sent(m_strGateway);
   }
   const BOOL manual = m_manual.GetChecked() ? TRUE : FALSE;
   const LONG prefix = DecimalValue(m_strPrefix);
@@ -593,16 +598,15 @@ void CIPSettingDlg::OnNextClicked() {
     ip.m_strSubnetMask = mask;
     ip.m_strDefaultGateway = gateway;
   };
-  if (app->m_flow == 10) {
+  // The IPv6 part of the IP record follows every check of it, in every flow.
+  if (mode == 0 || mode == 2) {
     IpAddressSettings& ip = app->m_ipAddressSettings;
-    writeIpv4(ip);
-    if (mode == 0 || mode == 2) {
-      ip.m_bManualIpv6 = manual;
-      ip.m_strIpv6Address = manual ? m_strIpv6Address : u"";
-      ip.m_nPrefixLength = manual ? prefix : 64;
-      ip.m_strIpv6Gateway = manual && !m_bAdHoc ? m_strIpv6Gateway : u"";
-    }
+    ip.m_bManualIpv6 = manual;
+    ip.m_strIpv6Address = manual ? m_strIpv6Address : u"";
+    ip.m_nPrefixLength = manual ? prefix : 64;
+    ip.m_strIpv6Gateway = manual && !m_bAdHoc ? m_strIpv6Gateway : u"";
   }
+  if (app->m_flow == 10) writeIpv4(app->m_ipAddressSettings);
   if (app->m_flow == 12) {
     IpAddressSettings& ip = app->m_wirelessSetupSettings.m_ip;
     writeIpv4(ip);

@@ -26,8 +26,8 @@ ULONG ParseDottedAddress(const std::u16string& text);
 std::u16string DottedText(ULONG value);
 // A printer's own or gateway address: first octet 1 to 223, not 127.
 bool IsHostAddress(ULONG value);
-// One unbroken run of ones from the top bit, at least one, and a last octet
-// other than 255.
+// One unbroken run of ones from the top bit followed only by zeros (0.0.0.0
+// passes), and a last octet other than 255.
 bool IsSubnetMask(ULONG value);
 // A gateway: none (0.0.0.0) or a host address.
 bool IsGatewayAddress(ULONG value);

@@ -14,6 +14,7 @@
 #include "pages/search/LinkLines.h"
 #include "pages/search/SearchPrinterDlg.h"
 #include "pages/search/WaitDlg.h"
+#include "skin/UXFrameWnd.h"
 
 namespace {
 
@@ -129,13 +130,19 @@ END_MESSAGE_MAP()
 CSelectPrinterDlg::CSelectPrinterDlg() : CSetupPage(kTemplateId, RememberedControl::OwnOnClick) {}
 
 // The worker, stopped and joined by its own destructor, posts nothing more.
-CSelectPrinterDlg::~CSelectPrinterDlg() = default;
+CSelectPrinterDlg::~CSelectPrinterDlg() {
+  if (m_scrollParts) ::DeleteObject(m_scrollParts);
+}
 
 BOOL CSelectPrinterDlg::OnInitDialog() {
   CSetupPage::OnInitDialog();
   SetDragAnywhere(1);
   InitControlTexts();
   LayoutControls();
+  // The list scrolls with the skin's bars, in the frame of its place.
+  m_scrollParts = static_cast<HBITMAP>(
+      ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kScrollPartsBitmap), IMAGE_BITMAP, 0, 0, 0));
+  if (m_scrollParts && m_list.m_hWnd) UXStyle::AttachSkinScrollFrame(&m_list, m_scrollParts);
   return TRUE;
 }
 
@@ -155,6 +162,8 @@ void CSelectPrinterDlg::InitControlTexts() {
   PlaceLinkLine(m_community, 475, 30, 125, text(u"IDS_TEXT_COMMUNITY", IDS_TEXT_COMMUNITY),
                 text(u"IDS_BTN_CHECK_COMMUNITY", IDS_BTN_CHECK_COMMUNITY));
   m_list.SubclassDlgItem(kListId, this);
+  if (!m_images.GetSafeHandle()) m_images.Create(16, 16, ILC_COLOR | ILC_MASK, 4, 0);
+  m_list.SetImageList(&m_images, LVSIL_SMALL);
   m_list.SetFontSize(kBodyPoints, TRUE);
   m_list.SetColumnHeadings(text(u"IDS_COLUMN_MACADDRESS", IDS_COLUMN_MACADDRESS) + u",210;" +
                            text(u"IDS_COLUMN_PRINTERNAME", IDS_COLUMN_PRINTERNAME) + u",335");
@@ -198,12 +207,12 @@ void CSelectPrinterDlg::LayoutControls() {
   Place(m_back, 55, 147, 47, 47);
 }
 
-void CSelectPrinterDlg::SearchNetwork(CWorkerLink& link, void*) { Search(link, false); }
-void CSelectPrinterDlg::SearchForFax(CWorkerLink& link, void*) { Search(link, true); }
+void CSelectPrinterDlg::NetworkSearchThreadProc(CWorkerLink& link, void*) { Search(link, false); }
+void CSelectPrinterDlg::FaxNetworkSearchThreadProc(CWorkerLink& link, void*) { Search(link, true); }
 
 void CSelectPrinterDlg::StartSearch(bool fax) {
   m_worker.Join();
-  m_worker.Start(m_hWnd, fax ? &SearchForFax : &SearchNetwork, this);
+  m_worker.Start(m_hWnd, fax ? &FaxNetworkSearchThreadProc : &NetworkSearchThreadProc, this);
   m_ipv6.EnableWindow(FALSE);
 }
 

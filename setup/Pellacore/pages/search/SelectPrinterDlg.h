@@ -51,6 +51,7 @@ class CSelectPrinterDlg : public CSetupPage {
   static constexpr UINT kFaxSearchStarted = WM_USER + 328;
   static constexpr UINT kFaxSearchDone = WM_USER + 329;
   static constexpr UINT kRefreshBitmaps[5] = {312, 309, 310, 342, 312};
+  static constexpr UINT kScrollPartsBitmap = 2089;
 
   CSelectPrinterDlg();
   ~CSelectPrinterDlg() override;
@@ -68,8 +69,8 @@ class CSelectPrinterDlg : public CSetupPage {
   int SearchesDone() const { return m_nSearchesDone; }
   // The search of both variants: the found devices of the INI's models into
   // m_vecDevices, then the done message (wParam their number).
-  static void SearchNetwork(CWorkerLink& link, void* page);
-  static void SearchForFax(CWorkerLink& link, void* page);
+  static void NetworkSearchThreadProc(CWorkerLink& link, void* page);
+  static void FaxNetworkSearchThreadProc(CWorkerLink& link, void* page);
 
  protected:
   void StartSearch(bool fax);
@@ -108,5 +109,8 @@ class CSelectPrinterDlg : public CSetupPage {
   UXStyle::CUXToolTip m_toolTip;
   CWaitDlg* m_pWaitDlg = nullptr;
   std::u16string m_strWaitText;
+  HBITMAP m_scrollParts = nullptr;
+  // The list's small-image list: 16 x 16, no images.
+  CImageList m_images;
   int m_nSearchesDone = 0;
 };

@@ -1,5 +1,7 @@
 #include "pages/search/UsbConnectDlg.h"
 
+#include <memory>
+
 #include "client/EngineGate.h"
 #include "client/EngineReply.h"
 #include "client/EngineRequest.h"
@@ -59,8 +61,25 @@ LONG CConnectTemplateDlg::NextPageOfResult(LONG flow, LPARAM result) {
   return 18;
 }
 
-void CConnectTemplateDlg::WaitForUsbPrinter(CWorkerLink& link, void* parameter) {
-  const WaitContext& context = *static_cast<const WaitContext*>(parameter);
+void CConnectTemplateDlg::UsbIpConnectThreadProc(CWorkerLink& link, void* context) {
+  const std::unique_ptr<WaitContext> own(static_cast<WaitContext*>(context));
+  own->flow = 10;
+  WaitForUsbPrinter(link, *own);
+}
+
+void CConnectTemplateDlg::UsbFaxConnectThreadProc(CWorkerLink& link, void* context) {
+  const std::unique_ptr<WaitContext> own(static_cast<WaitContext*>(context));
+  own->flow = 11;
+  WaitForUsbPrinter(link, *own);
+}
+
+void CConnectTemplateDlg::UsbWifiConnectThreadProc(CWorkerLink& link, void* context) {
+  const std::unique_ptr<WaitContext> own(static_cast<WaitContext*>(context));
+  own->flow = 12;
+  WaitForUsbPrinter(link, *own);
+}
+
+void CConnectTemplateDlg::WaitForUsbPrinter(CWorkerLink& link, const WaitContext& context) {
   CPellacoreApp& app = *context.app;
   CEngineGate& gate = *app.m_pEngineGate;
   const bool wireless = context.flow == 12, fax = context.flow == 11;
@@ -111,15 +130,17 @@ void CConnectTemplateDlg::WaitForUsbPrinter(CWorkerLink& link, void* parameter) 
 void CConnectTemplateDlg::StartWorker() {
   CPellacoreApp* app = GetPellacoreApp();
   if (m_worker.Running() || !app || !app->m_pEngineGate) return;
-  m_context = WaitContext{app, app->m_flow, m_bWaitForUnplug};
-  m_worker.Start(m_hWnd, &WaitForUsbPrinter, &m_context);
+  const CPageWorker::Body body = app->m_flow == 10   ? &UsbIpConnectThreadProc
+                                : app->m_flow == 11 ? &UsbFaxConnectThreadProc
+                                                    : &UsbWifiConnectThreadProc;
+  m_nWorkerFlow = app->m_flow;
+  auto* context = new WaitContext{app, app->m_flow, m_bWaitForUnplug};
+  if (!m_worker.Start(m_hWnd, body, context)) delete context;
 }
 
 void CConnectTemplateDlg::StopWorker() {
   if (!m_worker.Running()) return;
-  m_worker.Link()->Detach();
-  m_worker.Link()->RequestStop();
-  m_worker.Join();
+  if (!m_worker.Finish(true, kStopWaitMilliseconds)) m_worker.Abandon();
 }
 
 void CConnectTemplateDlg::OnShowWindow(BOOL show, UINT status) {
@@ -149,13 +170,13 @@ void CConnectTemplateDlg::QuitNow() {
 
 LRESULT CConnectTemplateDlg::OnConnectResult(WPARAM, LPARAM result) {
   m_worker.Join();
-  Leave(NextPageOfResult(m_context.flow, result));
+  Leave(NextPageOfResult(m_nWorkerFlow, result));
   return 0;
 }
 
 LRESULT CConnectTemplateDlg::OnNoWlanOption(WPARAM, LPARAM) {
   m_worker.Join();
-  ShowNoWirelessAdapterBox(*this);
+  ShowNoWirelessAdapterBox(*this, AdapterBoxHeading::NoAdapter);
   return 0;
 }
 

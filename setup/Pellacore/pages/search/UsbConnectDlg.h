@@ -13,7 +13,8 @@ class CConnectTemplateDlg : public CSetupPage {
   static constexpr UINT kConnectResult = WM_USER + 1;  // lParam: -1, 0, 1 or the count
   static constexpr UINT kNoWlanOption = WM_USER + 2;
 
-  // What the worker reads; the page outlives its worker.
+  // What the worker reads: its own copy, which it frees, so that a worker
+  // the page has let go of reads nothing of the page.
   struct WaitContext {
     CPellacoreApp* app = nullptr;
     LONG flow = 0;
@@ -29,15 +30,25 @@ class CConnectTemplateDlg : public CSetupPage {
   bool HasWorker() const { return m_worker.Running(); }
   // The next page of a result in a flow.
   static LONG NextPageOfResult(LONG flow, LPARAM result);
-  // The worker of every flow: polls, selects, reads and posts one result.
-  static void WaitForUsbPrinter(CWorkerLink& link, void* context);
+  // The workers of the IP, fax and wireless flows (the context a new
+  // WaitContext they take over): poll, select, read and post one result.
+  static void UsbIpConnectThreadProc(CWorkerLink& link, void* context);
+  static void UsbFaxConnectThreadProc(CWorkerLink& link, void* context);
+  static void UsbWifiConnectThreadProc(CWorkerLink& link, void* context);
+  // How long the stop waits for a worker inside an engine call before it
+  // lets the worker go.
+  static constexpr DWORD kStopWaitMilliseconds = 20000;
 
   BOOL m_bWaitForUnplug;
 
  protected:
   void StartWorker();
-  // Asks the worker to stop and waits for the engine call it may be in.
+  // Asks the worker to stop and waits for the engine call it may be in, at
+  // most kStopWaitMilliseconds; a worker still in the call then runs on by
+  // itself and reports to no page.
   void StopWorker();
+  // The worker of every flow.
+  static void WaitForUsbPrinter(CWorkerLink& link, const WaitContext& context);
   // Ends the process after the engine's Terminate (the quit confirmation).
   virtual void QuitNow();
 
@@ -48,7 +59,8 @@ class CConnectTemplateDlg : public CSetupPage {
   DECLARE_MESSAGE_MAP()
 
   CPageWorker m_worker;
-  WaitContext m_context;
+  // The flow the worker was started for, which chooses the next page.
+  LONG m_nWorkerFlow = 0;
   UXStyle::CUXStaticText m_title, m_hint;
   UXStyle::CUXButtonImage m_back;
 };
