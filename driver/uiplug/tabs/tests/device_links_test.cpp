@@ -134,6 +134,44 @@ class OptionList : public CListBox_OptionList {
   HWND window_;
 };
 
+// The list keeps its own display rule: shown and usable while its feature
+// is, on a sheet without permission to change settings too (a double click
+// there changes nothing, but the options stay readable and scrollable).
+TEST_F(DeviceLinks, TheOptionListStaysUsableWithoutPermissionAndFollowsItsFeature) {
+  const struct {
+    const char* name;
+    bool permission;
+    bool shown, enabled;
+  } cases[] = {
+      {"with permission", true, true, true},
+      {"without permission", false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The page's list box and its label, by the layout's item ids.
+    HWND page = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND label = CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 200, 20, page, reinterpret_cast<HMENU>(7642),
+                                 nullptr, nullptr);
+    HWND box = CreateWindowExW(0, u"ListBox", u"", WS_CHILD, 0, 20, 200, 100, page, reinterpret_cast<HMENU>(7643),
+                               nullptr, nullptr);
+    {
+      controls_test::UIInfo info(kUiDevice, c.permission);
+      CListBox_OptionList list(info, model_->Data(), page, "LST_D032_InstallableOptionList");
+      ASSERT_EQ(list.GetCtrlWindow(), box);
+      ASSERT_EQ(list.GetTitleWindow(), label);
+      list.SetDspInfo(CreateDspInfo(model_->Data(), "InstallableOptionList", nullptr));
+      list.GetDspInfo()->Update("InstallableOptionList");
+      list.GetDspInfo()->LoadValue();
+      list.RefreshWindows();
+      for (HWND w : {box, label}) {
+        EXPECT_EQ((GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0, c.shown);
+        EXPECT_EQ(IsWindowEnabled(w) != FALSE, c.enabled);
+      }
+    }
+    DestroyWindow(page);
+  }
+}
+
 // A constrained choice is stepped over; the step wraps past the last one.
 TEST_F(DeviceLinks, ADoubleClickStepsTheOptionAndForgetsTheAddressOnlyWithPermission) {
   const struct {
