@@ -332,30 +332,49 @@ TEST_F(PageList, AConfirmationAnsweredNoChangesNothing) {
 }
 
 // At 250 inserts the Add Inserts button is dimmed and its picture shows no
-// hand and ignores clicks; exceptions have their own limit.
-TEST_F(PageList, TheAddInsertsButtonAndPictureStopAt250Inserts) {
+// hand; 250 exception ranges do the same to the exceptions' button and
+// picture. Each kind has its own limit, and covers have none.
+TEST_F(PageList, TheAddButtonsAndPicturesStopAt250EntriesOfTheirKind) {
   const struct {
-    int inserts;
+    const char* name;
+    bool inserts;  // else exception ranges
+    int count;
     bool usable;
-  } cases[] = {{249, true}, {250, false}};
+  } cases[] = {
+      {"249 inserts", true, 249, true},
+      {"250 inserts", true, 250, false},
+      {"249 exception ranges", false, 249, true},
+      {"250 exception ranges", false, 250, false},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.inserts);
+    SCOPED_TRACE(c.name);
     ui::Reset();
     std::vector<std::unique_ptr<CSPElement>> entries;
-    for (int page = 1; page <= c.inserts; ++page) entries.push_back(Insert(page));
+    for (int page = 1; page <= c.count; ++page) entries.push_back(c.inserts ? Insert(page) : Exception(page, page));
     Store(std::move(entries));
-    bool button = !c.usable, hand = !c.usable, exceptions = false;
-    Show({ui::Call([&](HWND sheet) {
-      button = Enabled(sheet, IDC_T010_ADD_INSERTS);
-      exceptions = Enabled(sheet, IDC_T010_ADD_EXCEPTIONS);
+    const int button = c.inserts ? IDC_T010_ADD_INSERTS : IDC_T010_ADD_EXCEPTIONS;
+    const int picture = c.inserts ? IDC_T010_PICTURE_INSERTS : IDC_T010_PICTURE_EXCEPTIONS;
+    const int otherButton = c.inserts ? IDC_T010_ADD_EXCEPTIONS : IDC_T010_ADD_INSERTS;
+    // The hand over a picture, as the pointer asks for it.
+    auto hand = [](HWND sheet, int id) {
       SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-      HWND picture = Item(sheet, IDC_T010_PICTURE_INSERTS);
-      SendMessageW(picture, WM_SETCURSOR, reinterpret_cast<WPARAM>(picture), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-      hand = GetCursor() == LoadCursorW(nullptr, IDC_HAND);
+      HWND window = Item(sheet, id);
+      SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      return GetCursor() == LoadCursorW(nullptr, IDC_HAND);
+    };
+    bool enabled = !c.usable, handShown = !c.usable, other = false, covers = false, coversHand = false;
+    Show({ui::Call([&](HWND sheet) {
+      enabled = Enabled(sheet, button);
+      handShown = hand(sheet, picture);
+      other = Enabled(sheet, otherButton);
+      covers = Enabled(sheet, IDC_T010_ADD_COVERS);
+      coversHand = hand(sheet, IDC_T010_PICTURE_COVERS);
     })});
-    EXPECT_EQ(button, c.usable);
-    EXPECT_EQ(hand, c.usable);
-    EXPECT_TRUE(exceptions);
+    EXPECT_EQ(enabled, c.usable);
+    EXPECT_EQ(handShown, c.usable);
+    EXPECT_TRUE(other) << "the other kind has its own limit";
+    EXPECT_TRUE(covers);
+    EXPECT_TRUE(coversHand) << "covers have no limit";
   }
 }
 
