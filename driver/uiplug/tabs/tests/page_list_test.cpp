@@ -275,43 +275,60 @@ TEST_F(PageList, SelectedInsertsMoveUpAndTheFocusMovesOnAtTheTop) {
   EXPECT_NE(Stored(), before);
 }
 
-// Deleting the last entry hands the focus to Undo; the undo brings it back
-// and hands the focus to Help once.
+// Deleting the last entry, or deleting all, hands the focus to Undo; the
+// undo brings the entries back and hands the focus to Help once. Each step
+// is stored with its code.
 TEST_F(PageList, DeleteThenUndoHandTheFocusOn) {
-  std::vector<std::unique_ptr<CSPElement>> entries;
-  entries.push_back(Exception(5, 5));
-  Store(std::move(entries));
-  const std::vector<BYTE> before = Stored();
-  HWND afterDelete = nullptr, undo = nullptr, afterUndo = nullptr, help = nullptr;
-  DWORD deleteCode = 0, undoCode = 0;
-  std::vector<BYTE> deleted;
-  Show([&](HWND sheet) {
-    std::vector<ui::Step> steps;
-    ClickRow(steps, sheet, 0, false);
-    steps.push_back(ui::Click(IDC_T010_DELETE));
-    steps.push_back(ui::Answer(IDYES));
-    steps.push_back(ui::Call([&](HWND sheet) {
-      EXPECT_EQ(Rows(sheet), 0);
-      afterDelete = GetFocus();
-      undo = Item(sheet, IDC_T010_UNDO);
-      deleteCode = List()->GetLastOperation();
-      deleted = Stored();
-    }));
-    steps.push_back(ui::Click(IDC_T010_UNDO));
-    steps.push_back(ui::Call([&](HWND sheet) {
-      EXPECT_EQ(Rows(sheet), 1);
-      afterUndo = GetFocus();
-      help = Item(sheet, IDC_T010_HELP);
-      undoCode = List()->GetLastOperation();
-    }));
-    return steps;
-  });
-  EXPECT_EQ(deleteCode, static_cast<DWORD>(kSPOpDelete));
-  EXPECT_EQ(undoCode, static_cast<DWORD>(kSPOpUndo));
-  EXPECT_EQ(afterDelete, undo);
-  EXPECT_EQ(afterUndo, help);
-  EXPECT_NE(deleted, before);
-  EXPECT_EQ(Stored(), before) << "the undo is stored too";
+  const struct {
+    const char* name;
+    int button;
+    int entries;
+    DWORD code;
+  } cases[] = {
+      {"delete of the last entry", IDC_T010_DELETE, 1, kSPOpDelete},
+      {"delete all", IDC_T010_DELETE_ALL, 2, kSPOpDeleteAll},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Reset();
+    std::vector<std::unique_ptr<CSPElement>> entries;
+    entries.push_back(Exception(5, 5));
+    if (c.entries > 1) entries.push_back(Insert(7));
+    Store(std::move(entries));
+    const std::vector<BYTE> before = Stored();
+    HWND afterDelete = nullptr, undo = nullptr, afterUndo = nullptr, help = nullptr;
+    DWORD deleteCode = 0, undoCode = 0;
+    int rowsAfterUndo = -1;
+    std::vector<BYTE> deleted;
+    Show([&](HWND sheet) {
+      std::vector<ui::Step> steps;
+      ClickRow(steps, sheet, 0, false);
+      steps.push_back(ui::Click(c.button));
+      steps.push_back(ui::Answer(IDYES));
+      steps.push_back(ui::Call([&](HWND sheet) {
+        EXPECT_EQ(Rows(sheet), 0);
+        afterDelete = GetFocus();
+        undo = Item(sheet, IDC_T010_UNDO);
+        deleteCode = List()->GetLastOperation();
+        deleted = Stored();
+      }));
+      steps.push_back(ui::Click(IDC_T010_UNDO));
+      steps.push_back(ui::Call([&](HWND sheet) {
+        rowsAfterUndo = Rows(sheet);
+        afterUndo = GetFocus();
+        help = Item(sheet, IDC_T010_HELP);
+        undoCode = List()->GetLastOperation();
+      }));
+      return steps;
+    });
+    EXPECT_EQ(deleteCode, c.code);
+    EXPECT_EQ(undoCode, static_cast<DWORD>(kSPOpUndo));
+    EXPECT_EQ(rowsAfterUndo, c.entries);
+    EXPECT_EQ(afterDelete, undo);
+    EXPECT_EQ(afterUndo, help);
+    EXPECT_NE(deleted, before);
+    EXPECT_EQ(Stored(), before) << "the undo is stored too";
+  }
 }
 
 // A confirmation answered No changes nothing; Delete All asks its own.
