@@ -426,6 +426,30 @@ TEST_F(PageList, MixedSelectionsOpenNothingAndCancelKeepsTheLastOperation) {
   EXPECT_EQ(inProgress, 0u);
 }
 
+// A change of the tabs in a set renews the third column of the tab-stock
+// rows on the next update; the other rows keep their texts.
+TEST_F(PageList, TabStockRowsFollowTheTabsInASet) {
+  model_->Set("NumberInSequence", "3");
+  std::vector<std::unique_ptr<CSPElement>> entries;
+  entries.push_back(std::make_unique<CSP_InsertElement>("After", "A4", "White", "Tab1", "Off", "Millimeter", 1, 2, 0,
+                                                        0, 0));
+  entries.push_back(Insert(4));
+  Store(std::move(entries));
+  std::u16string tabBefore, tabAfter, plainBefore, plainAfter;
+  Show({ui::Call([&](HWND sheet) {
+          tabBefore = Cell(sheet, 0, 2);
+          plainBefore = Cell(sheet, 1, 2);
+          model_->Set("NumberInSequence", "5");
+          SendMessageW(Page(sheet), WM_UPDATECONTROLS, 0, 0);
+          tabAfter = Cell(sheet, 0, 2);
+          plainAfter = Cell(sheet, 1, 2);
+        })});
+  EXPECT_NE(tabBefore.find(u"(3)"), std::u16string::npos) << pal::ToUtf8(tabBefore);
+  EXPECT_NE(tabAfter.find(u"(5)"), std::u16string::npos) << pal::ToUtf8(tabAfter);
+  EXPECT_EQ(tabAfter.find(u"(3)"), std::u16string::npos) << pal::ToUtf8(tabAfter);
+  EXPECT_EQ(plainAfter, plainBefore);
+}
+
 // The pointer over a row: its tool tip is string 54432 and the row's texts.
 TEST_F(PageList, ARowsToolTipNamesItsThreeTexts) {
   std::vector<std::unique_ptr<CSPElement>> entries;
