@@ -125,6 +125,10 @@ class CEdit_ADCResult : public CEditBox {
 class CListBox_OptionList : public CListBox {
  public:
   using CListBox::CListBox;
+  // Shown while its feature is, usable while it is neither dimmed nor
+  // hidden: the sheet's permission does not dim it (a double click then
+  // changes nothing, but the options stay readable).
+  void RefreshWindow(HWND window) override;
   LRESULT OnCommand(CMsgInfo& msg) override;
   void DrawItemIcon(const DRAWITEMSTRUCT&) override {}
   void DrawItemText(const DRAWITEMSTRUCT& drawItem) override;

@@ -230,6 +230,18 @@ LRESULT CEdit_ADCResult::OnInitDialog(LPARAM arg) {
   return UpdateState(arg);
 }
 
+void CListBox_OptionList::RefreshWindow(HWND window) {
+  const int state = GetDspState();
+  const bool available = IsFeatureInModel();
+  const int show = available && state != kDspHidden ? SW_SHOW : SW_HIDE;
+  const BOOL enable = available && state != kDspDimmed && state != kDspHidden ? TRUE : FALSE;
+  for (HWND w : {GetCtrlWindow(), GetTitleWindow()}) {
+    if (!w || (window && w != window)) continue;
+    ShowWindow(w, show);
+    EnableWindow(w, enable);
+  }
+}
+
 LRESULT CListBox_OptionList::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) == LBN_DBLCLK) return OnItemDoubleClick(msg);
   return CListBox::OnCommand(msg);

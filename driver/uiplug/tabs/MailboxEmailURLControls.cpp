@@ -45,7 +45,7 @@ void CEditBox_MailboxPassword::ShowInputError() {
 
 // ---------------------------------------------------------------- e-mail and URL
 
-void EnableOkForText(IDataMgr& data, HWND dialog, const std::string& okName, const std::u16string& text) {
+void EnableOk(IDataMgr& data, HWND dialog, const std::string& okName, const std::u16string& text) {
   std::u16string library;
   DWORD id = 0;
   try {
@@ -64,7 +64,7 @@ LRESULT UpdateTextAndOk(CEditBoxSBCS& box, CMsgInfo& msg, const std::string& okN
   const LRESULT result = box.CEditBox::OnUpdate(msg);
   const std::u16string text = box.GetEditText();
   if (CDspInfo* info = box.GetDspInfo(); info && box.IsValidChars(text)) info->SaveValue();
-  EnableOkForText(box.GetDataMgr(), box.GetDialog(), okName, text);
+  EnableOk(box.GetDataMgr(), box.GetDialog(), okName, text);
   return result;
 }
 

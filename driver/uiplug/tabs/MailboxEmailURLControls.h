@@ -37,7 +37,7 @@ class CEditBox_MailboxPassword : public CEditBoxSBCS {
 
 // Enables the dialog's button of that layout name while the text is not
 // empty; nothing when the button cannot be found.
-void EnableOkForText(IDataMgr& data, HWND dialog, const std::string& okName, const std::u16string& text);
+void EnableOk(IDataMgr& data, HWND dialog, const std::string& okName, const std::u16string& text);
 
 class CEditBox_EmailAddress : public CEditBoxSBCS {
  public:

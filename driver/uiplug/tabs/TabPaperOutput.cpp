@@ -53,7 +53,9 @@ LRESULT CTabConfiguration::OnApply(CMsgInfo& msg) {
           data.SetValue(feature, defaults.front());
       }
     }
-    data.ApplySettingKind(GetUIInfo().printer, 4, false, true);
+    // The defaults become what the print-time prompt starts from; the
+    // sheet stays on its own settings.
+    data.PrepareSettingKind(GetUIInfo().printer, 4);
     admin_ = admin;
     user_ = user;
   }

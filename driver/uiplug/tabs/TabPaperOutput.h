@@ -49,7 +49,7 @@ class CTabGeneral : public CTabJobTypeChecked {
 
 // The Configuration tab: when the display of the previous account settings
 // changed, Apply sets the user-details entries to their single defaults and
-// has the data manager prepare the account settings again.
+// stores them as the settings the next print-time prompt starts from.
 class CTabConfiguration : public CDspTab {
  public:
   using CDspTab::CDspTab;

@@ -134,6 +134,81 @@ class OptionList : public CListBox_OptionList {
   HWND window_;
 };
 
+// The installable options page's list box (of the given height) and its
+// label by the layout's item ids, with the option list over them, its
+// feature's level given by `handler`.
+struct OptionListPage {
+  OptionListPage(controls_test::Model& model, bool permission, Kvpf::ICstHandler* handler, int height = 100)
+      : info(kUiDevice, permission) {
+    page = CreateWindowExW(0, u"Static", u"", 0, 0, 0, 300, 400, nullptr, nullptr, nullptr, nullptr);
+    label = CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 200, 20, page, reinterpret_cast<HMENU>(7642), nullptr,
+                            nullptr);
+    box = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | LBS_OWNERDRAWFIXED, 0, 20, 200, height, page,
+                          reinterpret_cast<HMENU>(7643), nullptr, nullptr);
+    list = std::make_unique<CListBox_OptionList>(info, model.Data(), page, "LST_D032_InstallableOptionList");
+    list->SetDspInfo(CreateDspInfo(model.Data(), "InstallableOptionList", handler));
+    list->GetDspInfo()->Update("InstallableOptionList");
+    list->GetDspInfo()->LoadValue();
+  }
+  ~OptionListPage() {
+    list.reset();
+    DestroyWindow(page);
+  }
+  controls_test::UIInfo info;
+  HWND page, label, box;
+  std::unique_ptr<CListBox_OptionList> list;
+};
+
+// The list keeps its own display rule: shown and usable while its feature
+// is, on a sheet without permission to change settings too (a double click
+// there changes nothing, but the options stay readable and scrollable).
+TEST_F(DeviceLinks, TheOptionListStaysUsableWithoutPermissionAndFollowsItsFeature) {
+  const struct {
+    const char* name;
+    bool permission;
+    ConstraintLevel level;  // of the list's feature
+    bool shown, enabled;
+  } cases[] = {
+      {"with permission", true, kCstNormal, true, true},
+      {"without permission", false, kCstNormal, true, true},
+      {"its feature dimmed", true, kCstDimout, true, false},
+      {"its feature hidden", false, kCstHide, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    controls_test::LevelHandler handler;
+    handler.features["InstallableOptionList"] = c.level;
+    OptionListPage on(*model_, c.permission, &handler);
+    ASSERT_EQ(on.list->GetCtrlWindow(), on.box);
+    ASSERT_EQ(on.list->GetTitleWindow(), on.label);
+    on.list->UpdateState(0);
+    on.list->RefreshWindows();
+    for (HWND w : {on.box, on.label}) {
+      EXPECT_EQ((GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) != 0, c.shown);
+      EXPECT_EQ(IsWindowEnabled(w) != FALSE, c.enabled);
+    }
+  }
+}
+
+// The vertical scroll bar stands exactly when the rows do not all fit.
+TEST_F(DeviceLinks, TheOptionListShowsItsScrollBarOnlyWhenTheRowsDoNotFit) {
+  const struct {
+    const char* name;
+    int height;
+    bool bar;
+  } cases[] = {{"all rows fit", 380, false}, {"more rows than fit", 30, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OptionListPage on(*model_, true, nullptr, c.height);
+    // As the page's first update finds the options.
+    on.list->ApplyState(kChangeOptionStates, true);
+    ASSERT_GT(SendMessageW(on.box, LB_GETCOUNT, 0, 0), 2);
+    RECT client{};
+    GetClientRect(on.box, &client);
+    EXPECT_EQ(client.right < 200, c.bar) << "client width " << client.right;
+  }
+}
+
 // A constrained choice is stepped over; the step wraps past the last one.
 TEST_F(DeviceLinks, ADoubleClickStepsTheOptionAndForgetsTheAddressOnlyWithPermission) {
   const struct {

@@ -275,43 +275,60 @@ TEST_F(PageList, SelectedInsertsMoveUpAndTheFocusMovesOnAtTheTop) {
   EXPECT_NE(Stored(), before);
 }
 
-// Deleting the last entry hands the focus to Undo; the undo brings it back
-// and hands the focus to Help once.
+// Deleting the last entry, or deleting all, hands the focus to Undo; the
+// undo brings the entries back and hands the focus to Help once. Each step
+// is stored with its code.
 TEST_F(PageList, DeleteThenUndoHandTheFocusOn) {
-  std::vector<std::unique_ptr<CSPElement>> entries;
-  entries.push_back(Exception(5, 5));
-  Store(std::move(entries));
-  const std::vector<BYTE> before = Stored();
-  HWND afterDelete = nullptr, undo = nullptr, afterUndo = nullptr, help = nullptr;
-  DWORD deleteCode = 0, undoCode = 0;
-  std::vector<BYTE> deleted;
-  Show([&](HWND sheet) {
-    std::vector<ui::Step> steps;
-    ClickRow(steps, sheet, 0, false);
-    steps.push_back(ui::Click(IDC_T010_DELETE));
-    steps.push_back(ui::Answer(IDYES));
-    steps.push_back(ui::Call([&](HWND sheet) {
-      EXPECT_EQ(Rows(sheet), 0);
-      afterDelete = GetFocus();
-      undo = Item(sheet, IDC_T010_UNDO);
-      deleteCode = List()->GetLastOperation();
-      deleted = Stored();
-    }));
-    steps.push_back(ui::Click(IDC_T010_UNDO));
-    steps.push_back(ui::Call([&](HWND sheet) {
-      EXPECT_EQ(Rows(sheet), 1);
-      afterUndo = GetFocus();
-      help = Item(sheet, IDC_T010_HELP);
-      undoCode = List()->GetLastOperation();
-    }));
-    return steps;
-  });
-  EXPECT_EQ(deleteCode, static_cast<DWORD>(kSPOpDelete));
-  EXPECT_EQ(undoCode, static_cast<DWORD>(kSPOpUndo));
-  EXPECT_EQ(afterDelete, undo);
-  EXPECT_EQ(afterUndo, help);
-  EXPECT_NE(deleted, before);
-  EXPECT_EQ(Stored(), before) << "the undo is stored too";
+  const struct {
+    const char* name;
+    int button;
+    int entries;
+    DWORD code;
+  } cases[] = {
+      {"delete of the last entry", IDC_T010_DELETE, 1, kSPOpDelete},
+      {"delete all", IDC_T010_DELETE_ALL, 2, kSPOpDeleteAll},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Reset();
+    std::vector<std::unique_ptr<CSPElement>> entries;
+    entries.push_back(Exception(5, 5));
+    if (c.entries > 1) entries.push_back(Insert(7));
+    Store(std::move(entries));
+    const std::vector<BYTE> before = Stored();
+    HWND afterDelete = nullptr, undo = nullptr, afterUndo = nullptr, help = nullptr;
+    DWORD deleteCode = 0, undoCode = 0;
+    int rowsAfterUndo = -1;
+    std::vector<BYTE> deleted;
+    Show([&](HWND sheet) {
+      std::vector<ui::Step> steps;
+      ClickRow(steps, sheet, 0, false);
+      steps.push_back(ui::Click(c.button));
+      steps.push_back(ui::Answer(IDYES));
+      steps.push_back(ui::Call([&](HWND sheet) {
+        EXPECT_EQ(Rows(sheet), 0);
+        afterDelete = GetFocus();
+        undo = Item(sheet, IDC_T010_UNDO);
+        deleteCode = List()->GetLastOperation();
+        deleted = Stored();
+      }));
+      steps.push_back(ui::Click(IDC_T010_UNDO));
+      steps.push_back(ui::Call([&](HWND sheet) {
+        rowsAfterUndo = Rows(sheet);
+        afterUndo = GetFocus();
+        help = Item(sheet, IDC_T010_HELP);
+        undoCode = List()->GetLastOperation();
+      }));
+      return steps;
+    });
+    EXPECT_EQ(deleteCode, c.code);
+    EXPECT_EQ(undoCode, static_cast<DWORD>(kSPOpUndo));
+    EXPECT_EQ(rowsAfterUndo, c.entries);
+    EXPECT_EQ(afterDelete, undo);
+    EXPECT_EQ(afterUndo, help);
+    EXPECT_NE(deleted, before);
+    EXPECT_EQ(Stored(), before) << "the undo is stored too";
+  }
 }
 
 // A confirmation answered No changes nothing; Delete All asks its own.
@@ -332,30 +349,49 @@ TEST_F(PageList, AConfirmationAnsweredNoChangesNothing) {
 }
 
 // At 250 inserts the Add Inserts button is dimmed and its picture shows no
-// hand and ignores clicks; exceptions have their own limit.
-TEST_F(PageList, TheAddInsertsButtonAndPictureStopAt250Inserts) {
+// hand; 250 exception ranges do the same to the exceptions' button and
+// picture. Each kind has its own limit, and covers have none.
+TEST_F(PageList, TheAddButtonsAndPicturesStopAt250EntriesOfTheirKind) {
   const struct {
-    int inserts;
+    const char* name;
+    bool inserts;  // else exception ranges
+    int count;
     bool usable;
-  } cases[] = {{249, true}, {250, false}};
+  } cases[] = {
+      {"249 inserts", true, 249, true},
+      {"250 inserts", true, 250, false},
+      {"249 exception ranges", false, 249, true},
+      {"250 exception ranges", false, 250, false},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.inserts);
+    SCOPED_TRACE(c.name);
     ui::Reset();
     std::vector<std::unique_ptr<CSPElement>> entries;
-    for (int page = 1; page <= c.inserts; ++page) entries.push_back(Insert(page));
+    for (int page = 1; page <= c.count; ++page) entries.push_back(c.inserts ? Insert(page) : Exception(page, page));
     Store(std::move(entries));
-    bool button = !c.usable, hand = !c.usable, exceptions = false;
-    Show({ui::Call([&](HWND sheet) {
-      button = Enabled(sheet, IDC_T010_ADD_INSERTS);
-      exceptions = Enabled(sheet, IDC_T010_ADD_EXCEPTIONS);
+    const int button = c.inserts ? IDC_T010_ADD_INSERTS : IDC_T010_ADD_EXCEPTIONS;
+    const int picture = c.inserts ? IDC_T010_PICTURE_INSERTS : IDC_T010_PICTURE_EXCEPTIONS;
+    const int otherButton = c.inserts ? IDC_T010_ADD_EXCEPTIONS : IDC_T010_ADD_INSERTS;
+    // The hand over a picture, as the pointer asks for it.
+    auto hand = [](HWND sheet, int id) {
       SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-      HWND picture = Item(sheet, IDC_T010_PICTURE_INSERTS);
-      SendMessageW(picture, WM_SETCURSOR, reinterpret_cast<WPARAM>(picture), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-      hand = GetCursor() == LoadCursorW(nullptr, IDC_HAND);
+      HWND window = Item(sheet, id);
+      SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      return GetCursor() == LoadCursorW(nullptr, IDC_HAND);
+    };
+    bool enabled = !c.usable, handShown = !c.usable, other = false, covers = false, coversHand = false;
+    Show({ui::Call([&](HWND sheet) {
+      enabled = Enabled(sheet, button);
+      handShown = hand(sheet, picture);
+      other = Enabled(sheet, otherButton);
+      covers = Enabled(sheet, IDC_T010_ADD_COVERS);
+      coversHand = hand(sheet, IDC_T010_PICTURE_COVERS);
     })});
-    EXPECT_EQ(button, c.usable);
-    EXPECT_EQ(hand, c.usable);
-    EXPECT_TRUE(exceptions);
+    EXPECT_EQ(enabled, c.usable);
+    EXPECT_EQ(handShown, c.usable);
+    EXPECT_TRUE(other) << "the other kind has its own limit";
+    EXPECT_TRUE(covers);
+    EXPECT_TRUE(coversHand) << "covers have no limit";
   }
 }
 
@@ -388,6 +424,30 @@ TEST_F(PageList, MixedSelectionsOpenNothingAndCancelKeepsTheLastOperation) {
   EXPECT_EQ(dialogs, 1) << "only the Add Inserts dialog";
   EXPECT_EQ(afterCancel, static_cast<DWORD>(kSPOpMove));
   EXPECT_EQ(inProgress, 0u);
+}
+
+// A change of the tabs in a set renews the third column of the tab-stock
+// rows on the next update; the other rows keep their texts.
+TEST_F(PageList, TabStockRowsFollowTheTabsInASet) {
+  model_->Set("NumberInSequence", "3");
+  std::vector<std::unique_ptr<CSPElement>> entries;
+  entries.push_back(std::make_unique<CSP_InsertElement>("After", "A4", "White", "Tab1", "Off", "Millimeter", 1, 2, 0,
+                                                        0, 0));
+  entries.push_back(Insert(4));
+  Store(std::move(entries));
+  std::u16string tabBefore, tabAfter, plainBefore, plainAfter;
+  Show({ui::Call([&](HWND sheet) {
+          tabBefore = Cell(sheet, 0, 2);
+          plainBefore = Cell(sheet, 1, 2);
+          model_->Set("NumberInSequence", "5");
+          SendMessageW(Page(sheet), WM_UPDATECONTROLS, 0, 0);
+          tabAfter = Cell(sheet, 0, 2);
+          plainAfter = Cell(sheet, 1, 2);
+        })});
+  EXPECT_NE(tabBefore.find(u"(3)"), std::u16string::npos) << pal::ToUtf8(tabBefore);
+  EXPECT_NE(tabAfter.find(u"(5)"), std::u16string::npos) << pal::ToUtf8(tabAfter);
+  EXPECT_EQ(tabAfter.find(u"(3)"), std::u16string::npos) << pal::ToUtf8(tabAfter);
+  EXPECT_EQ(plainAfter, plainBefore);
 }
 
 // The pointer over a row: its tool tip is string 54432 and the row's texts.

@@ -151,8 +151,9 @@ namespace {
 
 // Apply on the Configuration tab: when the display of the previous account
 // settings changed since the tab opened, the entries of the user-details
-// dialog go back to their single defaults and the account settings are
-// prepared again; an Apply that finds no change leaves them alone.
+// dialog go back to their single defaults and are stored as the settings
+// the next print-time prompt starts from (kind 4), the sheet staying on its
+// own settings; an Apply that finds no change leaves them alone.
 struct ConfigurationApplyCase {
   const char* name;
   const char* admin;  // the display settings at the Apply, "" for as opened
@@ -168,16 +169,23 @@ const ConfigurationApplyCase kConfigurationApplyCases[] = {
 };
 
 TEST_F(PaperOutputTab, ConfigurationApplyResetsTheUserDetailsOnlyWhenTheAccountDisplayChanged) {
+  const SettingKind sheetKind = model_->Data().GetDeviceModelMgr()->GetSettingKind();
   for (const ConfigurationApplyCase& c : kConfigurationApplyCases) {
     SCOPED_TRACE(c.name);
     controls_test::DataMgr& data = model_->Data();
     data.answers.clear();
     data.writes.clear();
+    // The print-time prompt's stored settings name a billing ID.
+    HANDLE printer = data.GetPrinterHandle();
+    model_->Set("AccountSpecify", "BillingID");
+    ASSERT_EQ(data.SaveSettings(printer, 4), S_OK);
+    model_->Set("AccountSpecify", "JobOwner");
     display_test::SheetRun<CTabConfiguration> run;
     run.data = &data;
     run.uiKind = kUiDevice;
     run.names = {"TAB_T001_Configuration"};
-    int prepared = 0;
+    run.params.hPrinter = printer;
+    SettingKind kindBefore = 0, kindAfter = 0;
     std::vector<std::string> first, second;
     Run(run, {ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND sheet) {
                 // What the user typed in the user-details dialog, and a
@@ -187,21 +195,21 @@ TEST_F(PaperOutputTab, ConfigurationApplyResetsTheUserDetailsOnlyWhenTheAccountD
                 model_->Set("Finisher", "BFinisher");
                 if (*c.admin) data.answers["DisplayPreviousAccountSettings_Admin"] = c.admin;
                 if (*c.user) data.answers["DisplayPreviousAccountSettings_User"] = c.user;
-                data.after_apply = [&] { ++prepared; };
                 data.record_writes = true;
+                kindBefore = data.GetDeviceModelMgr()->GetSettingKind();
                 SendMessageW(sheet, PSM_APPLY, 0, 0);
+                kindAfter = data.GetDeviceModelMgr()->GetSettingKind();
                 first = data.writes;
                 data.writes.clear();
                 // The kept values were renewed: a second Apply finds no change.
                 SendMessageW(sheet, PSM_APPLY, 0, 0);
                 second = data.writes;
                 data.record_writes = false;
-                data.after_apply = nullptr;
               }),
               ui::Click(IDCANCEL)});
     const bool wroteOwner = std::find(first.begin(), first.end(), "AccountSpecify=JobOwner") != first.end();
     EXPECT_EQ(wroteOwner, c.reset) << testing::PrintToString(first);
-    EXPECT_EQ(prepared, c.reset ? 1 : 0);
+    EXPECT_EQ(kindAfter, kindBefore) << "the sheet keeps its own settings";
     EXPECT_EQ(run.tabs[0]->GetKeptAdmin(), *c.admin ? c.admin : "True");
     EXPECT_EQ(run.tabs[0]->GetKeptUser(), *c.user ? c.user : "True");
     EXPECT_EQ(std::find(second.begin(), second.end(), "AccountSpecify=JobOwner"), second.end());
@@ -213,6 +221,9 @@ TEST_F(PaperOutputTab, ConfigurationApplyResetsTheUserDetailsOnlyWhenTheAccountD
       EXPECT_EQ(model_->Value("JobOwnerName_Popup"), "alice");
       EXPECT_EQ(model_->Value("Finisher"), "BFinisher");
     }
+    data.LoadSettings(printer, 4, 0, 0);
+    EXPECT_EQ(model_->Value("AccountSpecify"), c.reset ? "JobOwner" : "BillingID") << "the prompt's stored settings";
+    data.LoadSettings(printer, sheetKind, 0, 0);
   }
 }
 

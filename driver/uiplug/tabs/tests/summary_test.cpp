@@ -111,7 +111,7 @@ TEST_F(Summaries, ThePaperSummaryShowsTheLinesItsSettingsCallFor) {
        {{"PaperSize", "A4Wide"}, {"InputBin", "Auto"}, {"pfsst_DeviceType", "MF"}, {"PaperColor", "White"},
         {"PaperType", "Recycled"}},
        u"Paper Size: A4 (Wide)\r\nPaper Colour: White\r\nPaper Type: Recycled (80 gsm)"},
-      {"tray 2 of a printer: no colour nor type, the tray line",
+      {"tray 2 of a printer: no colour line, the type and the tray line",
        {{"PaperSize", "A4"}, {"InputBin", "Tray2"}, {"pfsst_DeviceType", "Printer"}},
        u"Paper Size: A4\r\nPaper Type: Plain\r\nTray: Tray 2"},
       {"tray 2 of a multifunction device: no type line",
