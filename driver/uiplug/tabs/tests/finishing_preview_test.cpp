@@ -291,7 +291,7 @@ class FinishingPreview : public pal::test::SandboxTest {
   }
   FinishingPictureState Capture() {
     FinishingPictureState s;
-    CaptureFinishingState(model_->Data(), s);
+    CaptureState(model_->Data(), s);
     return s;
   }
   UIInfo ui_;
