@@ -56,11 +56,11 @@ Sample& TheSample() {
 void BM_CaptureAndCompare(benchmark::State& state) {
   Sample& s = TheSample();
   FinishingPictureState cached;
-  CaptureFinishingState(s.model.Data(), cached);
+  CaptureState(s.model.Data(), cached);
   bool changed = false;
   for (auto _ : state) {
     FinishingPictureState fresh;
-    CaptureFinishingState(s.model.Data(), fresh);
+    CaptureState(s.model.Data(), fresh);
     changed = !(fresh == cached);
     benchmark::DoNotOptimize(changed);
   }

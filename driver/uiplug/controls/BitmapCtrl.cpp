@@ -49,7 +49,7 @@ CBitmapCtrl::CBitmapCtrl(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, 
 CBitmapCtrl::~CBitmapCtrl() {
   RestoreOwnWindow(GetCtrlWindow(), previousProc_);
   DeleteDcAndBitmap(backgroundDC_, backgroundBitmap_, backgroundOld_);
-  ClearOverlays();
+  ClearLayers();
 }
 
 LRESULT CBitmapCtrl::OnInitDialog(LPARAM arg) {
@@ -62,7 +62,7 @@ LRESULT CBitmapCtrl::UpdateState(LPARAM /*arg*/) {
   const bool valueChanged = GetDspInfo() && GetDspInfo()->LoadValue();
   SubclassWindow();
   RefreshWindows();
-  if (NeedsRedraw(bits, valueChanged)) return Redraw();
+  if (IsPictureChanged(bits, valueChanged)) return Redraw();
   return 0;
 }
 
@@ -77,9 +77,9 @@ LRESULT CBitmapCtrl::WindowProc(CMsgInfo& msg) {
 }
 
 LRESULT CBitmapCtrl::OnPaint(CMsgInfo& /*msg*/) {
-  ClearOverlays();
-  if (IsImageMixed()) {
-    LoadOverlays();
+  ClearLayers();
+  if (IsLayered()) {
+    BuildLayers();
     PaintWith(overlays_);
   } else {
     AddOverlayAndPaint(GetBitmapId(), 0, 0);
@@ -94,7 +94,7 @@ LRESULT CBitmapCtrl::OnPaint(CMsgInfo& /*msg*/) {
 
 void CBitmapCtrl::GetRectInDialog(RECT& out) {
   out = WindowRectInDialog(GetCtrlWindow(), GetDialog());
-  if (!GetCtrlWindow() || IsImageMixed()) return;
+  if (!GetCtrlWindow() || IsLayered()) return;
   out.right = std::max(out.right, out.left + minWidth_);
   out.bottom = std::max(out.bottom, out.top + minHeight_);
 }
@@ -191,13 +191,13 @@ void CBitmapCtrl::PaintOverlays(HDC dc, const BitmapOverlays& overlays) {
     return;
   }
   HGDIOBJ old = SelectObject(memory, bitmap);
-  const bool mixed = IsImageMixed();
+  const bool mixed = IsLayered();
   const bool background = mixed ? CopyBackground(memory, width, height)
                                  : CopyBackground(memory, ScaleX(width), ScaleY(height));
   if (background) {
     for (const auto& overlay : overlays) {
       MaskedBitmap masked;
-      if (CreateMaskedBitmap(GetBitmapModule(overlay->id), overlay->id, masked)) {
+      if (CreateMaskedBitmap(FindBitmapModule(overlay->id), overlay->id, masked)) {
         // The background shows through the magenta areas.
         BitBlt(memory, overlay->x, overlay->y, masked.width, masked.height, masked.maskDC, 0, 0, SRCPAINT);
         BitBlt(memory, overlay->x, overlay->y, masked.width, masked.height, masked.imageDC, 0, 0, SRCAND);
@@ -209,9 +209,9 @@ void CBitmapCtrl::PaintOverlays(HDC dc, const BitmapOverlays& overlays) {
       FreeMaskedBitmap(masked);
     }
     if (mixed)
-      Blit(dc, width, height, memory, width, height);
+      PresentPicture(dc, width, height, memory, width, height);
     else
-      Blit(dc, ScaleX(width), ScaleY(height), memory, width, height);
+      PresentPicture(dc, ScaleX(width), ScaleY(height), memory, width, height);
   }
   SelectObject(memory, old);
   DeleteDC(memory);
@@ -243,7 +243,7 @@ int CBitmapCtrl::GetBitmapId() {
   return ParseId(values[1]);
 }
 
-bool CBitmapCtrl::LoadOverlays() {
+bool CBitmapCtrl::BuildLayers() {
   CDspInfo* info = GetDspInfo();
   if (!info) return true;
   for (int i = 0; i < info->GetOptionCount(); ++i) {
@@ -270,7 +270,7 @@ bool CBitmapCtrl::CopyBackground(HDC dc, int width, int height) {
   HDC windowDC = window ? GetDC(window) : nullptr;
   if (!windowDC) return false;
   int copyWidth = width, copyHeight = height;
-  if (IsImageMixed()) {
+  if (IsLayered()) {
     if (!backgroundDC_) {
       RECT client{};
       GetClientRect(window, &client);
@@ -300,7 +300,7 @@ bool CBitmapCtrl::CopyBackground(HDC dc, int width, int height) {
   return true;
 }
 
-HMODULE CBitmapCtrl::GetBitmapModule(int id) {
+HMODULE CBitmapCtrl::FindBitmapModule(int id) {
   std::vector<std::string> values;
   HMODULE module = nullptr;
   if (ReadBitmapValues(values) && !values.empty()) module = FindModule(GetDataMgr(), Utf8ToWide(values[0]), id);
@@ -310,14 +310,14 @@ HMODULE CBitmapCtrl::GetBitmapModule(int id) {
   return FindModule(GetDataMgr(), libraries, id);
 }
 
-bool CBitmapCtrl::IsImageMixed() {
+bool CBitmapCtrl::IsLayered() {
   std::vector<std::string> values;
   return GetDataMgr().GetFeatureAttributeValues(GetFeature(), "*ImageMixed:", values) == S_OK && !values.empty() &&
          values.front() == "True";
 }
 
 void CBitmapCtrl::GetPaintSize(int& width, int& height) {
-  if (IsImageMixed()) {
+  if (IsLayered()) {
     RECT client{};
     if (GetClientRect(GetCtrlWindow(), &client)) {
       width = client.right;
@@ -334,7 +334,7 @@ void CBitmapCtrl::GetPaintSize(int& width, int& height) {
 
 bool CBitmapCtrl::GetBitmapSize(RECT& out) {
   const int id = GetBitmapId();
-  HBITMAP bitmap = LoadBitmapHandle(GetBitmapModule(id), id);
+  HBITMAP bitmap = LoadBitmapHandle(FindBitmapModule(id), id);
   if (!bitmap) return false;
   BITMAP info{};
   const bool read = GetObjectW(bitmap, sizeof info, &info) != 0;
@@ -344,8 +344,8 @@ bool CBitmapCtrl::GetBitmapSize(RECT& out) {
   return true;
 }
 
-void CBitmapCtrl::Blit(HDC dc, int destWidth, int destHeight, HDC srcDC, int srcWidth, int srcHeight) {
-  if (IsImageMixed()) {
+void CBitmapCtrl::PresentPicture(HDC dc, int destWidth, int destHeight, HDC srcDC, int srcWidth, int srcHeight) {
+  if (IsLayered()) {
     BitBlt(dc, 0, 0, destWidth, destHeight, srcDC, 0, 0, SRCCOPY);
     return;
   }

@@ -53,7 +53,7 @@ class CBitmapCtrl : public CCtrlBase {
   virtual LRESULT OnPaint(CMsgInfo& msg);
   virtual void GetRectInDialog(RECT& out);
   virtual LRESULT Redraw();
-  virtual bool NeedsRedraw(int bits, bool valueChanged) { return bits != 0 || valueChanged; }
+  virtual bool IsPictureChanged(int bits, bool valueChanged) { return bits != 0 || valueChanged; }
   virtual bool CreateMaskedBitmap(HMODULE module, int id, MaskedBitmap& out);
   virtual void FreeMaskedBitmap(MaskedBitmap& record);
   virtual void SubclassWindow();
@@ -64,16 +64,16 @@ class CBitmapCtrl : public CCtrlBase {
   virtual HBITMAP LoadBitmapHandle(HMODULE module, int id);
   virtual void PrepareBitmap() {}
   virtual int GetBitmapId();
-  virtual bool LoadOverlays();
+  virtual bool BuildLayers();
   virtual bool CopyBackground(HDC dc, int width, int height);
-  virtual HMODULE GetBitmapModule(int id);
-  virtual void ClearOverlays() { overlays_.clear(); }
-  virtual bool IsImageMixed();
+  virtual HMODULE FindBitmapModule(int id);
+  virtual void ClearLayers() { overlays_.clear(); }
+  virtual bool IsLayered();
   virtual void GetPaintSize(int& width, int& height);
   virtual int ScaleX(int v) { return static_cast<int>(v * scaleX_ + 0.5); }
   virtual int ScaleY(int v) { return static_cast<int>(v * scaleY_ + 0.5); }
   virtual bool GetBitmapSize(RECT& out);
-  virtual void Blit(HDC dc, int destWidth, int destHeight, HDC srcDC, int srcWidth, int srcHeight);
+  virtual void PresentPicture(HDC dc, int destWidth, int destHeight, HDC srcDC, int srcWidth, int srcHeight);
 
   const BitmapOverlays& GetOverlays() const { return overlays_; }
   int GetMinWidth() const { return minWidth_; }
@@ -123,7 +123,7 @@ class CSelectOptionBitmap : public CClickBitmap {
  public:
   using CClickBitmap::CClickBitmap;
   LRESULT Redraw() override;
-  bool NeedsRedraw(int bits, bool valueChanged) override { return bits != 0 || valueChanged || clicked_; }
+  bool IsPictureChanged(int bits, bool valueChanged) override { return bits != 0 || valueChanged || clicked_; }
   LRESULT OnClick(CMsgInfo& msg) override;
 
  private:
@@ -137,7 +137,7 @@ class CBitmapCtrl_NupBooklet : public CBitmapCtrl {
  public:
   CBitmapCtrl_NupBooklet(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name);
 
-  bool NeedsRedraw(int /*bits*/, bool /*valueChanged*/) override { return true; }
+  bool IsPictureChanged(int /*bits*/, bool /*valueChanged*/) override { return true; }
   int GetBitmapId() override;
 
   // The keys of the settings as they stand.

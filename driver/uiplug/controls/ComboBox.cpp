@@ -183,7 +183,7 @@ void CComboBox::DrawItemText(DRAWITEMSTRUCT& drawItem) {
   DrawTextW(drawItem.hDC, text.c_str(), static_cast<int>(text.size()), &drawItem.rcItem, DT_SINGLELINE | DT_VCENTER);
 }
 
-void CComboBox::AdjustPictureRect(DRAWITEMSTRUCT& drawItem) { drawItem.rcItem.left += 1; }
+void CComboBox::AdjustIconPosition(DRAWITEMSTRUCT& drawItem) { drawItem.rcItem.left += 1; }
 
 void CComboBox::AdjustTextRect(DRAWITEMSTRUCT& drawItem) { drawItem.rcItem.left = GetIconColumnWidth(); }
 
@@ -334,7 +334,7 @@ void CIconicComboBox::DrawPicture(DRAWITEMSTRUCT& drawItem) {
   auto icon = static_cast<HICON>(
       LoadImageW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(static_cast<WORD>(id)), IMAGE_ICON, 0, 0, 0));
   if (!icon) return;
-  AdjustPictureRect(drawItem);
+  AdjustIconPosition(drawItem);
   DrawIcon(drawItem.hDC, drawItem.rcItem.left, drawItem.rcItem.top, icon);
   DestroyIcon(icon);
 }
@@ -343,7 +343,7 @@ void CIconicComboBox::AdjustStateIconRect(DRAWITEMSTRUCT& drawItem) {
   drawItem.rcItem.top += static_cast<int>(DpiScale(drawItem.hDC, LOGPIXELSY) * 6);
 }
 
-void CIconicComboBox::AdjustPictureRect(DRAWITEMSTRUCT& drawItem) {
+void CIconicComboBox::AdjustIconPosition(DRAWITEMSTRUCT& drawItem) {
   drawItem.rcItem.left += ScaleFrom96Dpi(drawItem.hDC, 16, LOGPIXELSX);
   drawItem.rcItem.top += static_cast<int>(DpiScale(drawItem.hDC, LOGPIXELSY));
 }

@@ -37,7 +37,7 @@ class CComboBox : public CCtrlBase {
   virtual void DrawItemText(DRAWITEMSTRUCT& drawItem);
   virtual void SetupOwnerDraw();
   virtual void AdjustStateIconRect(DRAWITEMSTRUCT& /*drawItem*/) {}
-  virtual void AdjustPictureRect(DRAWITEMSTRUCT& drawItem);
+  virtual void AdjustIconPosition(DRAWITEMSTRUCT& drawItem);
   virtual void AdjustTextRect(DRAWITEMSTRUCT& drawItem);
   virtual int GetItemHeight(HDC dc) { return MeasureItemHeight(dc); }
   virtual int GetIconColumnWidth();
@@ -86,7 +86,7 @@ class CIconicComboBox : public CComboBox {
   void DrawItemContent(DRAWITEMSTRUCT& drawItem) override;
   void DrawPicture(DRAWITEMSTRUCT& drawItem) override;
   void AdjustStateIconRect(DRAWITEMSTRUCT& drawItem) override;
-  void AdjustPictureRect(DRAWITEMSTRUCT& drawItem) override;
+  void AdjustIconPosition(DRAWITEMSTRUCT& drawItem) override;
   void AdjustTextRect(DRAWITEMSTRUCT& drawItem) override;
   int GetItemHeight(HDC dc) override;
 };

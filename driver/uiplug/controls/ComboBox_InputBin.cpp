@@ -132,7 +132,7 @@ std::u16string CComboBox_InputBinAndPaperInfo::TraySizeText(const std::string& n
   std::u16string size, direction;
   GetTrayPaperSizeText("PaperSize_Tray" + n, size, GetDataMgr(), paperSizeList_);
   if (size.empty()) return {};
-  GetTrayDirectionText("PaperDirection_Tray" + n, direction, GetDataMgr());
+  GetFeedDirectionName("PaperDirection_Tray" + n, direction, GetDataMgr());
   return size + u" " + direction;
 }
 

@@ -275,7 +275,7 @@ void CMenuItems::Refresh() {
     texts_.emplace_back();
     GetItemText(texts_.back(), i);
     AddItem(kItemMask, MFT_STRING, itemState, texts_.back().data());
-    if (HasSeparatorAfter(i)) AddItem(kItemMask, MFT_SEPARATOR, 0, nullptr);
+    if (IsSeparatorAfter(i)) AddItem(kItemMask, MFT_SEPARATOR, 0, nullptr);
   }
 }
 
@@ -283,7 +283,7 @@ bool CMenuItems::OnMenuCommand(WORD id) {
   if (!CMenuEntry::OnMenuCommand(id)) return false;
   CDspInfo* info = GetDspInfo();
   if (!info) return true;
-  const int listIndex = IdToIndex(id);
+  const int listIndex = CommandIdToIndex(id);
   std::unique_ptr<CCstMessageCreator> creator = MakeMessageCreator();
   info->SelectOption(creator.get(), listIndex);
   // What the rules left selected, whether they took the choice or not.
@@ -298,7 +298,7 @@ bool CMenuItems::OnMenuCommand(WORD id) {
 void CMenuAction::Refresh() {
   if (HasOpenAction()) SetTextId(4);
   GetText(text_);
-  AddItem(kItemMask, MFT_STRING, GetMenuState(), text_.data());
+  AddItem(kItemMask, MFT_STRING, UpdateEntryState(), text_.data());
 }
 
 bool CMenuAction::OnMenuCommand(WORD id) {

@@ -107,8 +107,8 @@ class CMenuItems : public CMenuEntry {
   void Refresh() override;
 
   virtual void GetItemText(std::u16string& out, int index);
-  virtual bool HasSeparatorAfter(int /*index*/) { return false; }
-  virtual int IdToIndex(WORD id) { return id - GetFirstId(); }
+  virtual bool IsSeparatorAfter(int /*index*/) { return false; }
+  virtual int CommandIdToIndex(WORD id) { return id - GetFirstId(); }
 
  protected:
   // The texts the items point into.
@@ -128,7 +128,7 @@ class CMenuAction : public CMenuEntry {
   void Refresh() override;
 
   virtual void GetText(std::u16string& out) { out = GetDisplayText(); }
-  virtual UINT GetMenuState() { return ToMenuState(GetDspState()); }
+  virtual UINT UpdateEntryState() { return ToMenuState(GetDspState()); }
 
  private:
   std::u16string text_;

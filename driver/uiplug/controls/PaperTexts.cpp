@@ -1,5 +1,6 @@
 #include "PaperTexts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -92,6 +93,18 @@ bool FormatCustomSizeText(IDataMgr& data, long width, long length, std::u16strin
   return true;
 }
 
+bool GetPaperSizeBaseName(IDataMgr& data, const std::string& option, std::u16string& out) {
+  out.clear();
+  DWORD type = 0, size = 0;
+  PBYTE bytes = nullptr;
+  if (option.empty() ||
+      data.GetOptionAttribute("PaperSize", option.c_str(), "DisplayNameBase", &type, &bytes, &size) != S_OK || !bytes)
+    return false;
+  out.assign(reinterpret_cast<const char16_t*>(bytes), size / sizeof(char16_t));
+  out.erase(std::find(out.begin(), out.end(), u'\0'), out.end());
+  return !out.empty();
+}
+
 bool GetPaperSizeDisplayName(IDataMgr& data, const std::string& value, const std::u16string& ambiguous,
                              std::u16string& out) {
   out.clear();
@@ -101,7 +114,7 @@ bool GetPaperSizeDisplayName(IDataMgr& data, const std::string& value, const std
     return ParseCustomSize(value, width, length) && FormatCustomSizeText(data, width, length, out);
   }
   std::u16string name;
-  if (!OptionName(data, "PaperSize", value, name)) return false;
+  if (!GetPaperSizeBaseName(data, value, name) || name == u"unknown") return false;
   std::u16string stripped = name;
   StripBracketText(data, stripped, kSizeNoteBrackets, 0);
   out = ambiguous.find(u"|" + stripped + u"|") != std::u16string::npos ? name : stripped;
@@ -116,7 +129,7 @@ bool GetTrayPaperSizeText(const std::string& keyword, std::u16string& out, IData
   return GetPaperSizeDisplayName(data, value, ambiguous, out);
 }
 
-bool GetTrayDirectionText(const std::string& keyword, std::u16string& out, IDataMgr& data) {
+bool GetFeedDirectionName(const std::string& keyword, std::u16string& out, IDataMgr& data) {
   out.clear();
   std::string value, feed;
   if (data.GetValue(keyword, value) != S_OK || value.empty()) return false;

@@ -41,15 +41,19 @@ bool ParseCustomSize(const std::string& value, long& width, long& length);
 // false when the unit cannot be read.
 bool FormatCustomSizeText(IDataMgr& data, long width, long length, std::u16string& out);
 
-// The paper-size name of a size value: its display name (the unstripped
-// one when the stripped name is in `ambiguous`), or a custom size's text.
+// The option attribute "DisplayNameBase" of a paper size: its name in the
+// model's own words, whichever form names the sheet shows; false when it
+// cannot be read or is empty.
+bool GetPaperSizeBaseName(IDataMgr& data, const std::string& option, std::u16string& out);
+// The paper-size name of a size value: its base name (the unstripped one
+// when the stripped name is in `ambiguous`), or a custom size's text.
 bool GetPaperSizeDisplayName(IDataMgr& data, const std::string& value, const std::u16string& ambiguous,
                              std::u16string& out);
 // The display texts of a tray feature ("PaperSize_Tray" + n and so on);
 // false when there is none.
 bool GetTrayPaperSizeText(const std::string& keyword, std::u16string& out, IDataMgr& data,
                           const std::u16string& ambiguous);
-bool GetTrayDirectionText(const std::string& keyword, std::u16string& out, IDataMgr& data);
+bool GetFeedDirectionName(const std::string& keyword, std::u16string& out, IDataMgr& data);
 bool GetPaperTypeDisplayName(const std::string& keyword, std::u16string& out, IDataMgr& data);
 bool GetPaperColorDisplayName(const std::string& keyword, std::u16string& out, IDataMgr& data);
 // The name of a type or colour option itself (a custom one's user-given

@@ -398,7 +398,7 @@ bool CBitmapCtrl_CorporationLogo::ScaleItem(HWND dialog, int id, double sx, doub
 HBITMAP CBitmapCtrl_CorporationLogo::LoadLogo() {
   if (picture_) return picture_;
   const int id = GetBitmapId();
-  HMODULE module = id ? GetBitmapModule(id) : nullptr;
+  HMODULE module = id ? FindBitmapModule(id) : nullptr;
   if (module) picture_ = LoadBitmapHandle(module, id);
   return picture_;
 }

@@ -167,11 +167,13 @@ void CAdvancedTabSubClass::CreateButtons() {
   const std::u16string web = dravo ? name("InvokeEWS", "BTN_T003_InvokeEWS") : std::u16string();
   const AdvancedButtonRow row = LayOutAdvancedButtons(client.cx, dravo, TextWidthInDialogUnits(page_, versions),
                                                       dravo ? TextWidthInDialogUnits(page_, web) : 0);
-  make("BTN_T007_Versions", versions, row.versionsX, row.versionsWidth, maxId + 1, true);
-  if (dravo) make("BTN_T003_InvokeEWS", web, row.webX, row.webWidth, maxId + 2, true);
-  make("BTN_T007_Defaults", name("Defaults", "BTN_T007_Defaults"), row.defaultsX, row.width, maxId + 3,
+  // The buttons take the ids after the page's largest, in order.
+  int id = maxId;
+  make("BTN_T007_Versions", versions, row.versionsX, row.versionsWidth, ++id, true);
+  if (dravo) make("BTN_T003_InvokeEWS", web, row.webX, row.webWidth, ++id, true);
+  make("BTN_T007_Defaults", name("Defaults", "BTN_T007_Defaults"), row.defaultsX, row.width, ++id,
        uiInfo_.permission);
-  make("BTN_T007_Help", name("Help", "BTN_T007_Help"), row.helpX, row.width, maxId + 4, true);
+  make("BTN_T007_Help", name("Help", "BTN_T007_Help"), row.helpX, row.width, ++id, true);
   for (auto& [window, button] : buttons_)
     if (button->Initialize(nullptr)) button->UpdateState(0);
 }

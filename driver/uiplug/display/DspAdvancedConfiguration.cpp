@@ -183,13 +183,13 @@ bool CDspAdvancedConfiguration::RestoreDefaults() {
   return CDspTreeTab::RestoreDefaults() || changed;
 }
 
-DWORD CDspAdvancedConfiguration::GetNoPermissionFlags(const std::string& feature, ConstraintLevel level, BYTE type) {
+DWORD CDspAdvancedConfiguration::GetPushButtonFlags(const std::string& feature, ConstraintLevel level, BYTE type) {
   std::vector<std::string> kind;
   if (level < kCstShow && !feature.empty() &&
       GetDataMgr().GetFeatureAttributeValues(feature, "*OEMDataType:", kind) == S_OK && !kind.empty() &&
       kind.front() == "EXTERNAL")
     return 0;
-  return CDspTreeTab::GetNoPermissionFlags(feature, level, type);
+  return CDspTreeTab::GetPushButtonFlags(feature, level, type);
 }
 
 LONG CDspAdvancedConfiguration::OnOptItemSetFocus(CPSUICBPARAM* param) {

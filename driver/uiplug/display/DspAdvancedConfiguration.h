@@ -44,7 +44,7 @@ class CDspAdvancedConfiguration : public CDspTreeTab {
   bool RestoreDefaults() override;
   // Without change permission an EXTERNAL feature below level 7 stays
   // usable.
-  DWORD GetNoPermissionFlags(const std::string& feature, ConstraintLevel level, BYTE type) override;
+  DWORD GetPushButtonFlags(const std::string& feature, ConstraintLevel level, BYTE type) override;
   void InstallSheetSubclass(HWND window) override { CreateSubClass(window); }
   virtual void CreateSubClass(HWND page);
 

@@ -600,7 +600,7 @@ bool CDspTreeTab::UpdateItemState(OPTITEM& item) {
   if (!GetUIInfo().permission) {
     const BYTE type = item.pOptType ? item.pOptType->Type : 0xFF;
     const DWORD before = item.Flags;
-    item.Flags |= GetNoPermissionFlags(feature, level, type);
+    item.Flags |= GetPushButtonFlags(feature, level, type);
     if (item.Flags != before) {
       item.Flags |= OPTIF_CHANGED;
       changed = true;
@@ -609,7 +609,7 @@ bool CDspTreeTab::UpdateItemState(OPTITEM& item) {
   return changed;
 }
 
-DWORD CDspTreeTab::GetNoPermissionFlags(const std::string& feature, ConstraintLevel level, BYTE type) {
+DWORD CDspTreeTab::GetPushButtonFlags(const std::string& feature, ConstraintLevel level, BYTE type) {
   if (level >= kCstChecked) return 0;
   if (feature.empty() || type != TVOT_PUSHBUTTON) return OPTIF_DISABLED;
   if (feature == "Help") return 0;

@@ -150,7 +150,7 @@ class CDspTreeTab : public CDspBase {
   virtual void SetCstHandler(ICstHandler* handler) { cstHandler_ = handler; }
   virtual CTreeViewSubClass& GetTreeViewSubclass() { return treeSubclass_; }
   virtual void BuildContextMenu(HWND treeWindow);
-  virtual DWORD GetNoPermissionFlags(const std::string& feature, ConstraintLevel level, BYTE type);
+  virtual DWORD GetPushButtonFlags(const std::string& feature, ConstraintLevel level, BYTE type);
   virtual LONG UpdateSel(OPTITEM& item);
   virtual void SetSheetSubclass(CTreeTabSubClass* object) { sheetSubclass_.reset(object); }
   virtual void InstallSheetSubclass(HWND window) = 0;

@@ -119,10 +119,10 @@ void CIconicComboBox_DualColorHue::DrawItemContent(DRAWITEMSTRUCT& drawItem) {
   // The icon moves on a copy: the text keeps the family's place.
   DRAWITEMSTRUCT copy = drawItem;
   CIconicComboBox::DrawItemContent(copy);
-  CIconicComboBox::AdjustPictureRect(drawItem);
+  CIconicComboBox::AdjustIconPosition(drawItem);
 }
 
-void CIconicComboBox_DualColorHue::AdjustPictureRect(DRAWITEMSTRUCT& drawItem) {
+void CIconicComboBox_DualColorHue::AdjustIconPosition(DRAWITEMSTRUCT& drawItem) {
   drawItem.rcItem.left += ScaleFrom96Dpi(drawItem.hDC, 13, LOGPIXELSX);
   drawItem.rcItem.top -= 3 * GetDeviceCaps(drawItem.hDC, LOGPIXELSY) / 96;
 }

@@ -72,7 +72,7 @@ class CIconicComboBox_DualColorHue : public CIconicComboBox {
  public:
   using CIconicComboBox::CIconicComboBox;
   void DrawItemContent(DRAWITEMSTRUCT& drawItem) override;
-  void AdjustPictureRect(DRAWITEMSTRUCT& drawItem) override;
+  void AdjustIconPosition(DRAWITEMSTRUCT& drawItem) override;
 };
 
 class CButton_OpenSaveSetting_Heron : public CButton {

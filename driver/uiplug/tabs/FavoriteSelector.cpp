@@ -362,9 +362,16 @@ void CComboBox_SelectFavoriteName_Heron::AdjustTextPosition(DRAWITEMSTRUCT& draw
   drawItem.rcItem.left = MulDiv(31, GetDeviceCaps(drawItem.hDC, LOGPIXELSX), 96);
 }
 
-void CComboBox_SelectFavoriteName_Heron::DrawFavoriteIcon(DRAWITEMSTRUCT& drawItem, HICON icon) {
+void CComboBox_SelectFavoriteName_Heron::AdjustIconPosition(DRAWITEMSTRUCT& drawItem) {
   const int dpi = GetDeviceCaps(drawItem.hDC, LOGPIXELSY);
-  DrawIcon(drawItem.hDC, 4 * dpi / 96, drawItem.rcItem.top + dpi / 96, icon);
+  drawItem.rcItem.left = 4 * dpi / 96;
+  drawItem.rcItem.top += dpi / 96;
+}
+
+void CComboBox_SelectFavoriteName_Heron::DrawFavoriteIcon(DRAWITEMSTRUCT& drawItem, HICON icon) {
+  DRAWITEMSTRUCT at = drawItem;
+  AdjustIconPosition(at);
+  DrawIcon(drawItem.hDC, at.rcItem.left, at.rcItem.top, icon);
   DestroyIcon(icon);
 }
 

@@ -100,6 +100,9 @@ class CComboBox_SelectFavoriteName_Heron : public CComboBox_SelectFavoriteName {
   int GetItemHeight(HDC dc) override;
   int GetIconColumnWidth() override;
   void DrawFavoriteIcon(DRAWITEMSTRUCT& drawItem, HICON icon) override;
+  // The icon's corner: 4 px from the left edge and 1 px below the item's
+  // top, scaled by the screen's resolution.
+  void AdjustIconPosition(DRAWITEMSTRUCT& drawItem) override;
 
  protected:
   void AdjustTextPosition(DRAWITEMSTRUCT& drawItem) override;

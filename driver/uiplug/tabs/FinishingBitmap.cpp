@@ -32,7 +32,7 @@ bool Is(IDataMgr& data, const char* feature, const char* option) { return IsFeat
 
 }  // namespace
 
-void CaptureFinishingState(IDataMgr& data, FinishingPictureState& s) {
+void CaptureState(IDataMgr& data, FinishingPictureState& s) {
   std::memset(&s, 0, sizeof s);
   IDeviceModelMgr* mgr = data.GetDeviceModelMgr();
 
@@ -45,7 +45,7 @@ void CaptureFinishingState(IDataMgr& data, FinishingPictureState& s) {
   s.collate = Is(data, "Collate", "On") ? 1 : 0;
   const Setting duplex(data, "Duplex");
   s.duplex = duplex.Is("None") || !duplex.Known() ? 1 : duplex.Is("DuplexLongEdge") ? 2 : 3;
-  s.monochrome = Is(data, "ColorSwitch", "Mono") || Is(data, "OutputColor", "Gray") ? 1 : 0;
+  s.monochrome = IsMonochromeOutput(data) ? 1 : 0;
   s.ohpInsert = Is(data, "OHPInsertEnabled", "On") ? 1 : 0;
 
   const Setting up(data, "MultipleUp");
@@ -160,7 +160,7 @@ void CFinishingBitmap::InitWindow() {
 
 bool CFinishingBitmap::RefreshState() {
   FinishingPictureState fresh;
-  CaptureFinishingState(GetDataMgr(), fresh);
+  CaptureState(GetDataMgr(), fresh);
   if (!state_) {
     state_ = std::make_unique<FinishingPictureState>();
     std::memcpy(state_.get(), &fresh, sizeof fresh);
@@ -210,10 +210,6 @@ bool CFinishingBitmap::CopyBackground(HDC dc, int width, int height) {
   FillRect(dc, &all, key);
   DeleteObject(key);
   return true;
-}
-
-void CFinishingBitmap::Blit(HDC dc, int destWidth, int destHeight, HDC srcDC, int srcWidth, int srcHeight) {
-  PresentPicture(dc, destWidth, destHeight, srcDC, srcWidth, srcHeight);
 }
 
 void CFinishingBitmap::PresentPicture(HDC target, int targetWidth, int targetHeight, HDC composed, int composedWidth,

@@ -83,7 +83,7 @@ bool operator==(const FinishingPictureState& a, const FinishingPictureState& b);
 // field the feature's off state where one exists (no page layout, one page,
 // simplex, portrait, no rotation, no separators, no mixed sizes, no crop
 // marks); the capture never fails. `out` is cleared first, padding too.
-void CaptureFinishingState(IDataMgr& data, FinishingPictureState& out);
+void CaptureState(IDataMgr& data, FinishingPictureState& out);
 
 // The finishing layer table: 1,308 entries in blocks whose first indexes
 // the layer rules name.
@@ -170,10 +170,8 @@ class CFinishingBitmap : public CBitmapCtrl {
   bool IsUseToolTip() override { return true; }
   void MoveToRect(const RECT& /*rect*/) override {}
   // Layered: the layer list is the picture.
-  bool IsImageMixed() override { return true; }
-  bool LoadOverlays() override { return BuildLayers(); }
+  bool IsLayered() override { return true; }
   bool CopyBackground(HDC dc, int width, int height) override;
-  void Blit(HDC dc, int destWidth, int destHeight, HDC srcDC, int srcWidth, int srcHeight) override;
 
   // The client edge; the picture draws no frame of its own.
   virtual void InitWindow();
@@ -181,10 +179,10 @@ class CFinishingBitmap : public CBitmapCtrl {
   // differs. Derived pictures replace the record.
   virtual bool RefreshState();
   // The layers of the cached record, in drawing order.
-  virtual bool BuildLayers();
+  bool BuildLayers() override;
   // The composed picture laid over the tiled background on the target.
-  virtual void PresentPicture(HDC target, int targetWidth, int targetHeight, HDC composed, int composedWidth,
-                              int composedHeight);
+  void PresentPicture(HDC target, int targetWidth, int targetHeight, HDC composed, int composedWidth,
+                              int composedHeight) override;
 
   const FinishingPictureState* GetState() const { return state_.get(); }
   CFinishingBitmapTT* GetHoverTexts() { return hoverTexts_.get(); }

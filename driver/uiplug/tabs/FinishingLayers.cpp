@@ -137,9 +137,13 @@ Table MakeTable() {
   for (int i = 0; i < 160; ++i)
     Put(t, kDuplexN + i, i < 80 ? 23511 + i : 23599 + i - 80, kDuplexPlaces[i / 4 % 8], kPlanePages);
   {
+    // Only the 9-up codes (start 3 and 8) are formed; the block also keeps
+    // its first four pictures once more at its head, under codes that no
+    // rule forms.
     int id = 26221;
     for (int s : {3, 8})
       for (int i = 0; i < 16; ++i) Put(t, kDuplex9 + s * 16 + i, id++, kDuplexPlaces[i / 4 % 8], kPlanePages);
+    for (int i = 0; i < 4; ++i) Put(t, kDuplex9 + i, 26221 + i, kDuplexPlaces[0], kPlanePages);
   }
   // Colour on the back side: the near side takes the front's colour
   // patches, the far side patches of its own.
@@ -260,17 +264,17 @@ class Rules {
   bool Build() {
     bool ok = false;
     if (s_.perfectBinding == 1)
-      ok = PerfectBinding();
+      ok = AddPerfectBindingLayer();
     else if (s_.pageLayout == 0)
-      ok = Normal();
+      ok = BuildNormalLayers();
     else if (s_.pageLayout == 1)
-      ok = Poster();
+      ok = BuildPosterLayers();
     else if (s_.pageLayout == 2)
-      ok = Booklet();
+      ok = BuildBookletLayers();
     else
       return false;
     if (!ok) return false;
-    return Icons();
+    return BuildIconLayers();
   }
 
  private:
@@ -369,24 +373,24 @@ class Rules {
   bool Onr(int& c) const { return OrientationBit(c) && NupOrientationBit(c) && RotationBit(c); }
 
   // ------------------------------------------------ normal group
-  bool Normal() {
+  bool BuildNormalLayers() {
     bool ok = true;
-    ok = SheetLayer();
-    ok = PagesLayer();
-    ok = ColourPagesLayer();
-    ok = SecondPagesLayer();
-    ok = DuplexLayer(false);
-    ok = DuplexLayer(true);
-    ok = DuplexEdgeLayer();
-    ok = StapleLayer();
-    ok = PunchLayer();
+    ok = AddSheetLayer();
+    ok = AddPagesLayer();
+    ok = AddColourPagesLayer();
+    ok = AddSecondPagesLayer();
+    ok = AddDuplexLayer();
+    ok = AddDuplexColourLayer();
+    ok = AddDuplexEdgeLayer();
+    ok = AddStapleLayer();
+    ok = AddPunchLayer();
     return ok;
   }
-  bool SheetLayer() {
+  bool AddSheetLayer() {
     int c = 0;
     return SheetOrientationBit(c) && Add(kSheet, c);
   }
-  bool PagesLayer() {
+  bool AddPagesLayer() {
     int c = 0;
     switch (s_.pagesPerSheet) {
       case 1: return OrientationBit(c) && RotationBit(c) && Add(kPages1, c);
@@ -411,7 +415,7 @@ class Rules {
       default: return -1;
     }
   }
-  bool ColourPagesLayer() {
+  bool AddColourPagesLayer() {
     if (s_.monochrome != 0) return true;
     int c = 0;
     if (s_.pagesPerSheet == 1) return OrientationBit(c) && RotationBit(c) && Add(kColour1, c);
@@ -419,12 +423,15 @@ class Rules {
     if (c < 0) return false;
     return Onr(c) && Add(kColourN, c);
   }
-  bool SecondPagesLayer() {
+  bool AddSecondPagesLayer() {
     if (s_.pagesPerSheet != 32) return true;
     int c = 0;
     return OrientationBit(c) && ImageOrderDigit(c) && NupOrientationBit(c) && RotationBit(c) && Add(kSecond32, c);
   }
-  bool DuplexLayer(bool colour) {
+  bool AddDuplexLayer() { return DuplexBackLayer(false); }
+  bool AddDuplexColourLayer() { return DuplexBackLayer(true); }
+  // Steps 5 and 6 form the same code into the page or colour blocks.
+  bool DuplexBackLayer(bool colour) {
     if (s_.duplex == 1) return true;
     if (colour && s_.monochrome != 0) return true;
     int e = 0;
@@ -447,12 +454,12 @@ class Rules {
                                             : (colour ? kDuplexColourN : kDuplexN);
     return OrientationBit(c) && DuplexEdgeBit(c) && NupOrientationBit(c) && RotationBit(c) && Add(block, c);
   }
-  bool DuplexEdgeLayer() {
+  bool AddDuplexEdgeLayer() {
     if (s_.duplex == 1) return true;
     int c = 0;
     return DuplexStart(c) && SheetOrientationBit(c) && DuplexEdgeBit(c) && Add(kDuplexEdge, c);
   }
-  bool StapleLayer() {
+  bool AddStapleLayer() {
     int digit = -1;
     const int code = s_.stapleCode;
     if (!f_.staplelessMenu) {
@@ -472,7 +479,7 @@ class Rules {
     int c = digit;
     return SheetOrientationBit(c) && Add(kStaples, c);
   }
-  bool PunchLayer() {
+  bool AddPunchLayer() {
     if (s_.punchCode == 0) return true;
     int digit = 0;
     switch (s_.punchCode) {
@@ -498,7 +505,7 @@ class Rules {
     }
   }
   bool Strip() const { return s_.posterMode == 0x0103 || s_.posterMode == 0x0104; }
-  bool Poster() {
+  bool BuildPosterLayers() {
     bool ok = PosterMain();
     ok = PosterCrop() && ok;
     ok = PosterStrip() && ok;
@@ -507,7 +514,7 @@ class Rules {
   bool PosterMain() {
     int c = s_.monochrome == 0 ? 1 : 0;
     if (!OrientationBit(c)) return false;
-    if (Strip()) return Normal();
+    if (Strip()) return BuildNormalLayers();
     const int m = ModeDigit();
     if (m < 0) return false;
     c = c * 4 + m;
@@ -546,40 +553,40 @@ class Rules {
     }
     return ok;
   }
-  bool Booklet() {
-    bool ok = SubsetLayer();
-    ok = SubsetPagesLayer() && ok;
-    ok = SubsetColourLayer() && ok;
-    ok = SubsetStapleLayer() && ok;
-    ok = BookletSheetLayer() && ok;
-    ok = BookletPagesLayer() && ok;
-    ok = BookletColourLayer() && ok;
-    ok = BookletNupLayer() && ok;
-    ok = BookletStapleLayer() && ok;
+  bool BuildBookletLayers() {
+    bool ok = AddSubsetLayer();
+    ok = AddSubsetPagesLayer() && ok;
+    ok = AddSubsetColourLayer() && ok;
+    ok = AddSubsetStapleLayer() && ok;
+    ok = AddBookletSheetLayer() && ok;
+    ok = AddBookletPagesLayer() && ok;
+    ok = AddBookletColourLayer() && ok;
+    ok = AddBookletNupLayer() && ok;
+    ok = AddBookletStapleLayer() && ok;
     return ok;
   }
-  bool SubsetLayer() {
+  bool AddSubsetLayer() {
     if (s_.divide == 0) return true;
     int code = 0;
     if (!SubsetCode(code)) return false;
     if (!f_.qdv) return true;
-    if (N248()) return Shifted(&Rules::BookletSheetLayer);
+    if (N248()) return Shifted(&Rules::AddBookletSheetLayer);
     return Add(kBookletSubset, code);
   }
-  bool SubsetPagesLayer() {
+  bool AddSubsetPagesLayer() {
     if (!f_.qdv || s_.divide == 0 || !N248()) return true;
-    return Shifted(&Rules::BookletPagesLayer);
+    return Shifted(&Rules::AddBookletPagesLayer);
   }
-  bool SubsetColourLayer() {
+  bool AddSubsetColourLayer() {
     if (!f_.qdv || s_.divide == 0 || s_.monochrome != 0 || !N248()) return true;
-    return Shifted(&Rules::BookletColourLayer);
+    return Shifted(&Rules::AddBookletColourLayer);
   }
-  bool SubsetStapleLayer() {
+  bool AddSubsetStapleLayer() {
     if (s_.divide == 0 || s_.bookletFoldAndStaple != 1) return true;
     int c = 0;
     return SheetBit(c) && BindEdgeBit(c) && Add(kSubsetStaple, c);
   }
-  bool BookletSheetLayer() {
+  bool AddBookletSheetLayer() {
     int c = f_.qdv && N248() ? 1 : 0;
     return SheetBit(c) && BindEdgeBit(c) && Add(kBookletSheet, c);
   }
@@ -588,29 +595,29 @@ class Rules {
     if (f_.qdv) c = s_.pagesPerSheet == 2 ? 1 : s_.pagesPerSheet == 4 ? 2 : s_.pagesPerSheet == 8 ? 3 : 0;
     return QdvSheetBit(c) && BindEdgeBit(c) && RotationBit(c);
   }
-  bool BookletPagesLayer() {
+  bool AddBookletPagesLayer() {
     int c = 0;
     return BookletPagesCode(c) && Add(kBookletPages, c);
   }
-  bool BookletColourLayer() {
+  bool AddBookletColourLayer() {
     if (s_.monochrome != 0) return true;
     int c = 0;
     return BookletPagesCode(c) && Add(kBookletColour, c);
   }
-  bool BookletNupLayer() {
+  bool AddBookletNupLayer() {
     if (!f_.qdv || !N248()) return true;
     const int block = s_.pagesPerSheet == 2 ? kBookletNup2 : s_.pagesPerSheet == 4 ? kBookletNup4 : kBookletNup8;
     int c = 0;
     return QdvSheetBit(c) && BindEdgeBit(c) && ImageOrderDigit(c) && RotationBit(c) && Add(block, c);
   }
-  bool BookletStapleLayer() {
+  bool AddBookletStapleLayer() {
     if (s_.bookletFoldAndStaple != 1) return true;
     int c = 0;
     return SheetBit(c) && BindEdgeBit(c) && Add(kBookletStaple, c);
   }
 
   // ------------------------------------------------ perfect binding
-  bool PerfectBinding() {
+  bool AddPerfectBindingLayer() {
     int a = 0;
     switch (s_.bindingPosition) {
       case 0: a = 0; break;
@@ -627,25 +634,25 @@ class Rules {
   }
 
   // ------------------------------------------------ icons
-  bool Icons() {
-    bool ok = OrientationIcon();
-    ok = CollateIcon();
-    ok = CoversIcon();
-    ok = OverlayIcon();
+  bool BuildIconLayers() {
+    bool ok = AddOrientationIcon();
+    ok = AddCollateIcon();
+    ok = AddCoversIcon();
+    ok = AddOverlayIcon();
     ok = MixedSizesIcon();
     ok = FoldAndCrease();
     return ok;
   }
-  bool OrientationIcon() {
+  bool AddOrientationIcon() {
     int c = 0;
     if (!OrientationBit(c) || s_.imageRotation > 3) return false;
     return Add(kOrientationIcon, c * 4 + s_.imageRotation);
   }
-  bool CollateIcon() {
+  bool AddCollateIcon() {
     if (s_.collate > 1) return false;
     return Add(kCollateIcon, static_cast<int>(s_.collate));
   }
-  bool CoversIcon() {
+  bool AddCoversIcon() {
     int a = s_.ohpInsert == 0 ? 0 : s_.ohpInsertPrinted == 1 ? 2 : 1;
     if (s_.separators > 1 || s_.backCover > 1 || s_.frontCover > 1 || s_.bannerSheet > 2) return false;
     a = 2 * a + s_.separators;
@@ -654,7 +661,7 @@ class Rules {
     a = 2 * a + (s_.bannerSheet == 1 ? 1 : 0);
     return Add(kCoversIcon, a);
   }
-  bool OverlayIcon() {
+  bool AddOverlayIcon() {
     const int c = (s_.headerFooter != 0 ? 4 : 0) + (s_.watermark != 0 ? 2 : 0) + (s_.formOverlay == 1 ? 1 : 0);
     return Add(kOverlayIcon, c);
   }
@@ -666,11 +673,11 @@ class Rules {
     return OrientationBit(c) && Add(kMixedIcon, c);
   }
   bool FoldAndCrease() {
-    const bool fold = FoldIcon();
+    const bool fold = AddFoldIcon();
     if (!fold || !f_.creaseAvailable) return fold;
-    return CreaseIcon();
+    return AddCreaseIcon();
   }
-  bool FoldIcon() {
+  bool AddFoldIcon() {
     const int code = s_.foldingCode;
     if (code == 0) return true;
     int digit = 0, bit = 0;
@@ -685,7 +692,7 @@ class Rules {
     if (bit > 1) return false;
     return Add(kFoldIcon, digit * 2 + bit);
   }
-  bool CreaseIcon() {
+  bool AddCreaseIcon() {
     const int code = s_.creaseCode;
     if (code == 0) return true;
     if (code > 9) return false;

@@ -473,9 +473,7 @@ int CBitmapCtrl_ImageSettingsPreview::ReadSetting(const char* feature) {
   return static_cast<int>(v);
 }
 
-bool CBitmapCtrl_ImageSettingsPreview::IsMonochrome() {
-  return IsFeatureValue(GetDataMgr(), "ColorSwitch", "Mono") || IsFeatureValue(GetDataMgr(), "OutputColor", "Gray");
-}
+bool CBitmapCtrl_ImageSettingsPreview::IsMonochrome() { return IsMonochromeOutput(GetDataMgr()); }
 
 void CBitmapCtrl_ImageSettingsPreview::ReadElementSettings(Element element, ElementValues& out) {
   const ElementRow& row = kElements[element];

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "PaperTexts.h"
 #include "ToolTip.h"
 #include "constraints/CstMessage.h"
 
@@ -383,12 +384,7 @@ std::u16string CListBox_MarginsEntry::GetEntryText(const std::string& option) {
       text.clear();
     return text;
   }
-  DWORD type = 0, size = 0;
-  PBYTE bytes = nullptr;
-  if (data.GetOptionAttribute("PaperSize", paper.c_str(), "DisplayNameBase", &type, &bytes, &size) != S_OK || !bytes)
-    return text;
-  text.assign(reinterpret_cast<const char16_t*>(bytes), size / sizeof(char16_t));
-  text.erase(std::find(text.begin(), text.end(), u'\0'), text.end());
+  if (!GetPaperSizeBaseName(data, paper, text)) text.clear();
   return text;
 }
 

@@ -57,7 +57,7 @@ bool CMenuItems_PaperSize::ReadFormType(const std::string& option, int& kind) {
   return true;
 }
 
-bool CMenuItems_PaperSize::HasSeparatorAfter(int index) {
+bool CMenuItems_PaperSize::IsSeparatorAfter(int index) {
   CDspInfo* info = GetDspInfo();
   if (separatorId_ != 0 || !info) return false;
   int kind = -1;
@@ -70,7 +70,7 @@ bool CMenuItems_PaperSize::HasSeparatorAfter(int index) {
   return true;
 }
 
-int CMenuItems_PaperSize::IdToIndex(WORD id) {
+int CMenuItems_PaperSize::CommandIdToIndex(WORD id) {
   int index = id - GetFirstId();
   if (separatorId_ != 0 && id >= separatorId_) --index;
   return index;
@@ -87,7 +87,7 @@ bool CMenuItems_PaperSize::OnMenuCommand(WORD id) {
   if (!CMenuEntry::OnMenuCommand(id)) return false;
   CDspInfo* info = GetDspInfo();
   if (!info) return true;
-  const int listIndex = IdToIndex(id);
+  const int listIndex = CommandIdToIndex(id);
   const int option = info->GetOptionIndex(listIndex);
   // The custom size's dialog decides the size; the choice alone selects
   // nothing.
@@ -130,7 +130,7 @@ void CMenuItems_InputBin::GetItemText(std::u16string& out, int index) {
     paper += part;
   };
   add(GetTrayPaperSizeText("PaperSize_Tray" + n, part, data, ambiguous_));
-  add(GetTrayDirectionText("PaperDirection_Tray" + n, part, data));
+  add(GetFeedDirectionName("PaperDirection_Tray" + n, part, data));
   add(GetPaperTypeDisplayName("PaperType_Tray" + n, part, data));
   add(GetPaperColorDisplayName("PaperColor_Tray" + n, part, data));
   if (!paper.empty()) out += u" - " + paper;
@@ -138,22 +138,22 @@ void CMenuItems_InputBin::GetItemText(std::u16string& out, int index) {
 
 // ---------------------------------------------------------------- actions
 
-UINT CMenuAction_TransparencySeparators::GetMenuState() {
-  UINT state = CMenuAction::GetMenuState();
+UINT CMenuAction_TransparencySeparators::UpdateEntryState() {
+  UINT state = CMenuAction::UpdateEntryState();
   if (IsFeatureValue(GetDataMgr(), "SeparatorOptions", "Blank") ||
       IsFeatureValue(GetDataMgr(), "SeparatorOptions", "Printed"))
     state |= MFS_CHECKED;
   return state;
 }
 
-UINT CMenuAction_MixedSizeSettings::GetMenuState() {
-  UINT state = CMenuAction::GetMenuState();
+UINT CMenuAction_MixedSizeSettings::UpdateEntryState() {
+  UINT state = CMenuAction::UpdateEntryState();
   if (IsFeatureValue(GetDataMgr(), "EnableMixSizePrint", "True")) state |= MFS_CHECKED;
   return state;
 }
 
-UINT CMenuAction_SeparatorsCovers::GetMenuState() {
-  UINT state = CMenuAction::GetMenuState();
+UINT CMenuAction_SeparatorsCovers::UpdateEntryState() {
+  UINT state = CMenuAction::UpdateEntryState();
   for (const char* feature : {"AddFrontCover", "AddBackCover", "InsertSeparators"})
     if (IsFeatureValue(GetDataMgr(), feature, "On")) state |= MFS_CHECKED;
   return state;

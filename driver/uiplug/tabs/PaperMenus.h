@@ -18,8 +18,8 @@ class CMenuItems_PaperSize : public CMenuItems {
   bool OnMenuCommand(WORD id) override;
   void GetItemText(std::u16string& out, int index) override;
   // One separator between the fixed sizes and the forms that follow them.
-  bool HasSeparatorAfter(int index) override;
-  int IdToIndex(WORD id) override;
+  bool IsSeparatorAfter(int index) override;
+  int CommandIdToIndex(WORD id) override;
 
   // The command id the separator took; 0 while none was placed.
   WORD GetSeparatorId() const { return separatorId_; }
@@ -44,19 +44,19 @@ class CMenuItems_InputBin : public CMenuItems {
 class CMenuAction_TransparencySeparators : public CMenuAction {
  public:
   using CMenuAction::CMenuAction;
-  UINT GetMenuState() override;
+  UINT UpdateEntryState() override;
 };
 
 class CMenuAction_MixedSizeSettings : public CMenuAction {
  public:
   using CMenuAction::CMenuAction;
-  UINT GetMenuState() override;
+  UINT UpdateEntryState() override;
 };
 
 class CMenuAction_SeparatorsCovers : public CMenuAction {
  public:
   using CMenuAction::CMenuAction;
-  UINT GetMenuState() override;
+  UINT UpdateEntryState() override;
 };
 
 // Fills the first two "%s" of the format with the texts, in order, by plain

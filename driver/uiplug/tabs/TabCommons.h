@@ -19,6 +19,12 @@ class CCtrlBase;
 // The same through the control's data manager.
 bool IsDspFeatureValue(CCtrlBase& control, const std::string& feature, const std::string& option);
 
+// True when the job prints in black and white: `ColorSwitch` is `Mono` or
+// `OutputColor` is `Gray`.
+inline bool IsMonochromeOutput(IDataMgr& data) {
+  return IsFeatureValue(data, "ColorSwitch", "Mono") || IsFeatureValue(data, "OutputColor", "Gray");
+}
+
 // The display name of a feature; empty when it has none.
 std::u16string FeatureDisplayName(IDataMgr& data, const char* feature);
 

@@ -96,7 +96,7 @@ bool CMenuAction_NewWM::OnMenuCommand(WORD id) {
   return true;
 }
 
-UINT CMenuAction_NewWM::GetMenuState() { return PermittedState(*this, CMenuAction::GetMenuState()); }
+UINT CMenuAction_NewWM::UpdateEntryState() { return PermittedState(*this, CMenuAction::UpdateEntryState()); }
 
 bool CMenuAction_EditWM::OnMenuCommand(WORD id) {
   if (!CMenuEntry::OnMenuCommand(id)) return false;
@@ -113,8 +113,8 @@ bool CMenuAction_DelWM::OnMenuCommand(WORD id) {
   return list && list->DeleteUserWatermark(&data, CurrentWatermarkName(&data)) == S_OK;
 }
 
-UINT CMenuAction_DelWM::GetMenuState() {
-  UINT state = PermittedState(*this, CMenuAction::GetMenuState());
+UINT CMenuAction_DelWM::UpdateEntryState() {
+  UINT state = PermittedState(*this, CMenuAction::UpdateEntryState());
   const bool off = (state & MFS_DISABLED) != 0 || GetDspState() == kDspHidden;
   CWaterMarkList* list = CWaterMarkList::GetInstance(&GetDataMgr());
   // A predefined watermark cannot be deleted.

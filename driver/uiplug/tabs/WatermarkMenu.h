@@ -41,7 +41,7 @@ class CMenuAction_NewWM : public CMenuAction {
  public:
   using CMenuAction::CMenuAction;
   bool OnMenuCommand(WORD id) override;
-  UINT GetMenuState() override;
+  UINT UpdateEntryState() override;
 };
 
 class CMenuAction_EditWM : public CMenuAction {
@@ -54,7 +54,7 @@ class CMenuAction_DelWM : public CMenuAction {
  public:
   using CMenuAction::CMenuAction;
   bool OnMenuCommand(WORD id) override;
-  UINT GetMenuState() override;
+  UINT UpdateEntryState() override;
 };
 
 // The entries above by layout name; null for another name.

@@ -14,14 +14,17 @@ constexpr char kZoomValueBox[] = "EDT_T013_SpecifyZoomValue";
 
 }  // namespace
 
-bool IsZoomValueReadOnly(IDataMgr& data) {
-  if (!IsFeatureValue(data, "ApplicationZoom", "Off")) return false;
-  return IsFeatureValue(data, "PageLayout", "Poster") ||
-         (IsFeatureValue(data, "MultipleUp", "None") && IsFeatureValue(data, "PageLayout", "None"));
+bool IsZoomOffWithoutLayout(IDataMgr& data) {
+  return IsFeatureValue(data, "ApplicationZoom", "Off") && IsFeatureValue(data, "MultipleUp", "None") &&
+         IsFeatureValue(data, "PageLayout", "None");
+}
+
+bool IsZoomOffWithPoster(IDataMgr& data) {
+  return IsFeatureValue(data, "ApplicationZoom", "Off") && IsFeatureValue(data, "PageLayout", "Poster");
 }
 
 void CEditBox_ApplicationZoom::ApplyState(int bits, bool valueChanged) {
-  if (GetCtrlWindow()) SendMessageW(GetCtrlWindow(), EM_SETREADONLY, IsZoomValueReadOnly(GetDataMgr()) ? 1 : 0, 0);
+  if (GetCtrlWindow()) SendMessageW(GetCtrlWindow(), EM_SETREADONLY, IsZoomOffWithoutLayout(GetDataMgr()) || IsZoomOffWithPoster(GetDataMgr()) ? 1 : 0, 0);
   CEditBox_Value::ApplyState(bits, valueChanged);
 }
 

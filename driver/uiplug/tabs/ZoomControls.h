@@ -18,9 +18,11 @@
 
 namespace Kvpf {
 
-// The zoom value cannot be typed: the zoom is off, and neither pages per
-// sheet nor a page layout is chosen, or a poster is.
-bool IsZoomValueReadOnly(IDataMgr& data);
+// The zoom value cannot be typed while either holds: the zoom is off and
+// neither pages per sheet nor a page layout is chosen; the zoom is off and a
+// poster is chosen.
+bool IsZoomOffWithoutLayout(IDataMgr& data);
+bool IsZoomOffWithPoster(IDataMgr& data);
 
 class CEditBox_ApplicationZoom : public CEditBox_Value {
  public:

@@ -191,8 +191,19 @@ class DataMgr : public Kvpf::CDataMgr {
     out = it->second;
     return S_OK;
   }
+  // Base names ("DisplayNameBase") of paper sizes, by option, as a test
+  // gives them.
+  std::map<std::string, std::u16string> size_base_names;
   HRESULT GetOptionAttribute(PCSTR feature, PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
                              DWORD* size) override {
+    if (auto it = size_base_names.find(option ? option : "");
+        it != size_base_names.end() && std::string(feature) == "PaperSize" &&
+        std::string(attribute) == "DisplayNameBase") {
+      if (type) *type = 0;
+      if (data) *data = reinterpret_cast<PBYTE>(it->second.data());
+      if (size) *size = static_cast<DWORD>((it->second.size() + 1) * sizeof(char16_t));
+      return S_OK;
+    }
     if (custom_page_params.empty() || std::string(attribute) != "ParamCustomPageSize")
       return CDataMgr::GetOptionAttribute(feature, option, attribute, type, data, size);
     if (type) *type = 0;

@@ -99,8 +99,11 @@ TEST_F(TrayTexts, BracketsGoAroundNotesAndOnlyAroundWeightsForTypes) {
 // A paper-size name keeps its note only where another visible size has the
 // same name without it.
 TEST_F(TrayTexts, ASizeNameKeepsItsNoteOnlyWhereAnotherSizeSharesTheName) {
+  // The list counts the names the sheet shows; a size is named by its base
+  // name.
   model_.Data().option_names[{"PaperSize", "A3"}] = u"A4 (Wide)";
   model_.Data().option_names[{"PaperSize", "Letter"}] = u"Letter (Note)";
+  model_.Data().size_base_names = {{"A3", u"A4 (Wide)"}, {"Letter", u"Letter (Note)"}};
   std::u16string list;
   MakePaperSizeDisplayList(list, model_.Data());
   EXPECT_EQ(list, u"|A4|");

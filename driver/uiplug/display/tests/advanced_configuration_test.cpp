@@ -272,7 +272,7 @@ TEST_F(AdvancedConfiguration, WithoutPermissionExternalItemsStayEnabled) {
                         {"UsedPSMemory", kCstNormal, OPTIF_DISABLED},
                         {"LaunchWebBrowser", kCstNormal, OPTIF_DISABLED}};
   for (const auto& c : cases)
-    EXPECT_EQ(tab.GetNoPermissionFlags(c.feature, c.level, TVOT_COMBOBOX), c.flags) << c.feature << " " << c.level;
+    EXPECT_EQ(tab.GetPushButtonFlags(c.feature, c.level, TVOT_COMBOBOX), c.flags) << c.feature << " " << c.level;
   EXPECT_NE(Item("UsedPSMemory")->Flags & OPTIF_DISABLED, 0u);
 }
 

@@ -329,6 +329,8 @@ void AdvancedTab::Row(const RowCase& c) {
     model_ = std::make_unique<Model>(c.extra);
     RECT page{}, versions{}, web{}, defaults{}, help{}, unit{0, 0, 1000, 1000};
     bool hasWeb = false, tabStops = true;
+    std::vector<int> ids;  // Versions, the web page, Defaults, Help as shown
+    int largestOther = 0;  // the largest id of the page's other windows
     Show({ui::Call([&](HWND sheet) {
             HWND p = Page(sheet);
             GetClientRect(p, &page);
@@ -348,6 +350,11 @@ void AdvancedTab::Row(const RowCase& c) {
             EXPECT_TRUE(rect(u"Defaults", defaults));
             EXPECT_TRUE(rect(u"Help", help));
             hasWeb = rect(u"Printer Web Page", web);
+            for (const char16_t* text : {u"About", u"Printer Web Page", u"Defaults", u"Help"})
+              if (HWND button = ButtonNamed(p, text)) ids.push_back(GetDlgCtrlID(button));
+            for (HWND child = GetWindow(p, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+              if (std::find(ids.begin(), ids.end(), GetDlgCtrlID(child)) == ids.end())
+                largestOther = std::max(largestOther, GetDlgCtrlID(child));
           }),
           ui::Click(IDCANCEL)});
     // Pixels of the page in dialog units, to a unit.
@@ -367,6 +374,10 @@ void AdvancedTab::Row(const RowCase& c) {
       EXPECT_GE(du(web.right - web.left, false), c.width - 1);
     }
     EXPECT_TRUE(tabStops);
+    // The row takes the ids after the page's largest, one after another.
+    std::vector<int> following;
+    for (size_t i = 0; i < ids.size(); ++i) following.push_back(largestOther + 1 + static_cast<int>(i));
+    EXPECT_EQ(ids, following);
 }
 
 

@@ -324,9 +324,9 @@ TEST_F(TreeTabs, WithoutPermissionOnlyHelpAndDialogButtonsStayEnabled) {
   const Case cases[] = {{"TreeList", true}, {"TreeNumber", true}, {"OpenVersions", false}, {"Defaults", true}};
   for (const auto& c : cases) EXPECT_EQ((Item(c.feature)->Flags & OPTIF_DISABLED) != 0, c.disabled) << c.feature;
   EXPECT_NE(tree.GetItems().front().Flags & OPTIF_DISABLED, 0u) << "the header";
-  EXPECT_EQ(tree.GetNoPermissionFlags("Help", kCstNormal, TVOT_PUSHBUTTON), 0u);
-  EXPECT_EQ(tree.GetNoPermissionFlags("TreeList", kCstChecked, TVOT_COMBOBOX), 0u);
-  EXPECT_EQ(tree.GetNoPermissionFlags("TreeList", kCstShow, TVOT_COMBOBOX), static_cast<DWORD>(OPTIF_DISABLED));
+  EXPECT_EQ(tree.GetPushButtonFlags("Help", kCstNormal, TVOT_PUSHBUTTON), 0u);
+  EXPECT_EQ(tree.GetPushButtonFlags("TreeList", kCstChecked, TVOT_COMBOBOX), 0u);
+  EXPECT_EQ(tree.GetPushButtonFlags("TreeList", kCstShow, TVOT_COMBOBOX), static_cast<DWORD>(OPTIF_DISABLED));
 }
 
 // ---------------------------------------------------------------- actions

@@ -124,13 +124,13 @@ void CMenuItems_SPPaper::Populate() {
   Refresh();
 }
 
-bool CMenuItems_SPPaper::HasSeparatorAfter(int index) {
+bool CMenuItems_SPPaper::IsSeparatorAfter(int index) {
   CDspInfo* info = GetDspInfo();
   return info && info->GetOptionKeyword(index) == "NoChange";
 }
 
 // The separator after No Change takes an id of its own.
-int CMenuItems_SPPaper::IdToIndex(WORD id) {
+int CMenuItems_SPPaper::CommandIdToIndex(WORD id) {
   int index = id - GetFirstId();
   if (index > 0 && IsMultiEdit()) --index;
   return index;
@@ -204,7 +204,7 @@ void CMenuAction_SPNoChange::Refresh() {
 
 void CMenuAction_SPNoChange::GetText(std::u16string& out) { FormatText(out, GetFeatureDisplayName()); }
 
-UINT CMenuAction_SPNoChange::GetMenuState() {
+UINT CMenuAction_SPNoChange::UpdateEntryState() {
   if (!HasPermission()) return ToMenuState(kDspDimmed);
   return IsAllNoChange() ? ToMenuState(kDspChecked) : 0;
 }
@@ -232,7 +232,7 @@ bool CMenuAction_SPNoChange::OnMenuCommand(WORD id) {
 
 void CMenuAction_SPTray8Inserter::GetText(std::u16string& out) { FormatText(out, GetFeatureDisplayName()); }
 
-UINT CMenuAction_SPTray8Inserter::GetMenuState() {
+UINT CMenuAction_SPTray8Inserter::UpdateEntryState() {
   UINT state = ToMenuState(HasPermission() ? GetDspState() : kDspDimmed);
   if (SPValueIs(GetDataMgr(), GetFeature(), "On")) state |= MFS_CHECKED;
   return state;

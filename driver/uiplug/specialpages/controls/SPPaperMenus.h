@@ -45,8 +45,8 @@ class CMenuItems_SPPaper : public CMenuItems {
 
   void Populate() override;
   bool OnMenuCommand(WORD id) override;
-  bool HasSeparatorAfter(int index) override;
-  int IdToIndex(WORD id) override;
+  bool IsSeparatorAfter(int index) override;
+  int CommandIdToIndex(WORD id) override;
 
   virtual void InitDisplayInfo();
   virtual bool IsMultiEdit();
@@ -75,7 +75,7 @@ class CMenuAction_SPNoChange : public CMenuAction {
   bool OnMenuCommand(WORD id) override;
   void Refresh() override;
   void GetText(std::u16string& out) override;
-  UINT GetMenuState() override;
+  UINT UpdateEntryState() override;
 
   virtual bool IsAllNoChange();
   virtual void SetAllNoChange();
@@ -87,7 +87,7 @@ class CMenuAction_SPTray8Inserter : public CMenuAction {
 
   bool OnMenuCommand(WORD id) override;
   void GetText(std::u16string& out) override;
-  UINT GetMenuState() override;
+  UINT UpdateEntryState() override;
 };
 
 }  // namespace Kvpf

@@ -188,7 +188,7 @@ TEST_F(BookletHueSave, TheHueIconsStandAwayFromTheRowCornerByTheResolution) {
     DRAWITEMSTRUCT icon{};
     icon.hDC = dc;
     icon.rcItem = RECT{0, 0, 200, 26};
-    hue.AdjustPictureRect(icon);
+    hue.AdjustIconPosition(icon);
     EXPECT_EQ(icon.rcItem.left, c.left);
     EXPECT_EQ(icon.rcItem.top, c.top);
 
@@ -197,7 +197,7 @@ TEST_F(BookletHueSave, TheHueIconsStandAwayFromTheRowCornerByTheResolution) {
     text.rcItem = RECT{0, 0, 200, 26};
     DRAWITEMSTRUCT familyText = text;
     hue.DrawItemContent(text);
-    family.AdjustPictureRect(familyText);
+    family.AdjustIconPosition(familyText);
     EXPECT_EQ(text.rcItem.left, familyText.rcItem.left);
     EXPECT_EQ(text.rcItem.top, familyText.rcItem.top);
     ReleaseDC(nullptr, dc);

@@ -3,6 +3,7 @@
 // over the icon column, and the composed picture pinned by golden pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -90,6 +91,13 @@ TEST(FinishingLayers, SettingsGiveTheLayersInDrawingOrder) {
          s.monochrome = 1;
        },
        none, {23302, 23305, 23597, 23803, 23809, 24161, 24165}, true, {{23809, 177, 29, 3}, {23803, 87, 19, 3}}},
+      {"9-up long-edge duplex takes the 9-up back side",
+       [](auto& s) {
+         s.pagesPerSheet = 9;
+         s.duplex = 2;
+         s.monochrome = 1;
+       },
+       none, {23301, 26181, 26221, 23796, 24157, 24165}, true, {{26221, 140, 7, 2}}},
       {"the same staple with long-edge duplex keeps the near side",
        [](auto& s) {
          s.orientation = 2;
@@ -196,6 +204,70 @@ TEST(FinishingLayers, SettingsGiveTheLayersInDrawingOrder) {
   }
 }
 
+// Each block of the layer table: its first index and size, how many of its
+// entries hold a picture, and the lowest and highest picture id among them.
+TEST(FinishingLayers, EachBlockHoldsItsPictures) {
+  struct Block {
+    const char* what;
+    int first, size, pictures, lowId, highId;
+  };
+  const Block blocks[] = {
+      {"sheet", 0, 2, 2, 23301, 23302},
+      {"pages, 1 up", 2, 4, 4, 23303, 23306},
+      {"pages, 2 up", 6, 16, 16, 23307, 23322},
+      {"pages, 4, 8 and 16 up", 22, 96, 96, 23323, 23418},
+      {"pages, 9 up", 118, 32, 32, 26181, 26212},
+      {"pages, 32", 150, 8, 8, 23419, 23426},
+      {"colour pages, 1 up", 158, 4, 4, 23427, 23430},
+      {"colour pages, N up", 162, 48, 48, 23431, 26220},
+      {"second pages, 32", 210, 32, 32, 23471, 23502},
+      {"duplex, 1 up", 242, 16, 16, 23503, 23598},
+      {"duplex, 2 to 32 up", 258, 160, 160, 23511, 23678},
+      {"duplex, 9 up", 418, 144, 36, 26221, 26252},
+      {"duplex colour, 1 up", 562, 16, 12, 23427, 23682},
+      {"duplex colour, 9 up", 738, 144, 24, 26253, 26276},
+      {"duplex edge", 882, 8, 8, 23796, 23803},
+      {"staples", 890, 42, 38, 23804, 24511},
+      {"punch", 932, 24, 24, 23822, 23833},
+      {"booklet subset", 956, 4, 4, 23834, 23837},
+      {"subset staple mark", 960, 4, 4, 23838, 23841},
+      {"booklet sheet", 964, 8, 8, 23842, 23849},
+      {"booklet pages", 972, 32, 28, 23850, 23877},
+      {"booklet N up, 2 up", 1004, 16, 16, 23878, 23893},
+      {"booklet N up, 4 up", 1020, 32, 32, 23894, 23925},
+      {"booklet N up, 8 up", 1052, 32, 32, 23926, 23957},
+      {"booklet colour", 1084, 32, 32, 23958, 23989},
+      {"booklet staple mark", 1116, 4, 4, 23838, 23841},
+      {"poster", 1120, 32, 32, 23990, 24021},
+      {"poster strip", 1152, 4, 4, 24022, 24025},
+      {"poster crop marks", 1156, 8, 8, 24026, 24033},
+      {"orientation icon", 1164, 8, 8, 24157, 24164},
+      {"collation icon", 1172, 2, 2, 24165, 24166},
+      {"covers icon", 1192, 72, 71, 24174, 24244},
+      {"overlay icon", 1264, 8, 7, 24167, 24173},
+      {"mixed-sizes icon", 1272, 2, 2, 24245, 24246},
+      {"fold icon", 1274, 10, 10, 24247, 56967},
+      {"crease icon", 1284, 18, 18, 24247, 56966},
+      {"perfect binding", 1302, 6, 6, 28415, 28702},
+  };
+  const auto& table = FinishingLayerTable();
+  ASSERT_EQ(table.size(), 1308u);
+  for (const Block& b : blocks) {
+    SCOPED_TRACE(b.what);
+    int pictures = 0, low = 0, high = 0;
+    for (int i = b.first; i < b.first + b.size; ++i) {
+      const int id = table[static_cast<std::size_t>(i)].id;
+      if (id == 0) continue;
+      ++pictures;
+      low = low == 0 ? id : std::min(low, id);
+      high = std::max(high, id);
+    }
+    EXPECT_EQ(pictures, b.pictures);
+    EXPECT_EQ(low, b.lowId);
+    EXPECT_EQ(high, b.highId);
+  }
+}
+
 // ---------------------------------------------------------------- capture
 
 class FinishingPreview : public pal::test::SandboxTest {
@@ -219,7 +291,7 @@ class FinishingPreview : public pal::test::SandboxTest {
   }
   FinishingPictureState Capture() {
     FinishingPictureState s;
-    CaptureFinishingState(model_->Data(), s);
+    CaptureState(model_->Data(), s);
     return s;
   }
   UIInfo ui_;

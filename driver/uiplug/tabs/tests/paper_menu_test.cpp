@@ -205,6 +205,9 @@ TEST_F(TrayMenu, ATrayNamesThePaperThePrinterReportsInIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& [feature, value] : c.tray1) model_->Data().answers[feature] = value;
+    // Where the sheet shows forms by their own names, the size is still
+    // named by its base name.
+    model_->Data().option_names[{"PaperSize", "A4"}] = u"A4 form";
     CMenuItems_InputBin trays(ui_, model_->Data(), nullptr, "MI_InputBin", 1);
     trays.Populate();
     const auto texts = Texts(trays);
@@ -234,9 +237,9 @@ TEST_F(TrayMenu, ActionEntriesAreCheckedWhileTheirSettingsAreOn) {
     CMenuAction_TransparencySeparators separators(ui_, model_->Data(), nullptr, "MI_TestAction", 1);
     CMenuAction_MixedSizeSettings mixed(ui_, model_->Data(), nullptr, "MI_TestAction", 1);
     CMenuAction_SeparatorsCovers covers(ui_, model_->Data(), nullptr, "MI_TestAction", 1);
-    EXPECT_EQ((separators.GetMenuState() & MFS_CHECKED) != 0, c.separators);
-    EXPECT_EQ((mixed.GetMenuState() & MFS_CHECKED) != 0, c.mixed);
-    EXPECT_EQ((covers.GetMenuState() & MFS_CHECKED) != 0, c.covers);
+    EXPECT_EQ((separators.UpdateEntryState() & MFS_CHECKED) != 0, c.separators);
+    EXPECT_EQ((mixed.UpdateEntryState() & MFS_CHECKED) != 0, c.mixed);
+    EXPECT_EQ((covers.UpdateEntryState() & MFS_CHECKED) != 0, c.covers);
   }
 }
 

@@ -81,9 +81,9 @@ TEST_F(WatermarkMenu, DeleteIsDimmedForAPredefinedWatermarkAndDeletesAnOwnOne) {
   Store(u"Mine", u"MINE");
   ASSERT_EQ(list_->LoadToSettings(&Data(), u"Circulation"), S_OK);
   CMenuAction_DelWM remove(ui_, Data(), nullptr, "MI_DeleteWatermark", 200);
-  EXPECT_NE(remove.GetMenuState() & MFS_DISABLED, 0u);
+  EXPECT_NE(remove.UpdateEntryState() & MFS_DISABLED, 0u);
   ASSERT_EQ(list_->LoadToSettings(&Data(), u"Mine"), S_OK);
-  EXPECT_EQ(remove.GetMenuState() & MFS_DISABLED, 0u);
+  EXPECT_EQ(remove.UpdateEntryState() & MFS_DISABLED, 0u);
   remove.Populate();
   ui::Queue({ui::Answer(IDCANCEL)});
   EXPECT_TRUE(remove.OnMenuCommand(200));

@@ -37,7 +37,8 @@ TEST_F(ZoomControls, TheZoomValueIsReadOnlyOnlyWhileTheZoomIsOffWithoutLayoutOrW
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zoom) + " " + c.multipleUp + " " + c.layout);
     model_->Data().answers = {{"ApplicationZoom", c.zoom}, {"MultipleUp", c.multipleUp}, {"PageLayout", c.layout}};
-    EXPECT_EQ(IsZoomValueReadOnly(model_->Data()), c.readOnly);
+    IDataMgr& data = model_->Data();
+    EXPECT_EQ(IsZoomOffWithoutLayout(data) || IsZoomOffWithPoster(data), c.readOnly);
   }
 }
 
