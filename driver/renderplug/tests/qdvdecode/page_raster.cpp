@@ -415,15 +415,16 @@ class Painter {
     return placed;
   }
 
-  // The pixels whose centres lie inside the figures (each closed for the
-  // fill), by the even-odd or the winding rule.
-  std::vector<uint8_t> Coverage(const std::vector<Figure>& figures, bool winding) const {
-    std::vector<uint8_t> area(static_cast<size_t>(width_) * height_, 0);
+  // Hands `put` each pixel of rows `from` to `to` (exclusive) whose centre
+  // lies inside the figures (each closed for the fill), by the even-odd or
+  // the winding rule.
+  template <typename Put>
+  void ForEachCovered(const std::vector<Figure>& figures, bool winding, long from, long to, Put put) const {
     struct Cross {
       double x;
       int dir;
     };
-    for (long y = 0; y < height_; ++y) {
+    for (long y = std::max(0L, from); y < std::min(height_, to); ++y) {
       const double sy = y + 0.5;
       std::vector<Cross> cross;
       for (const Figure& f : figures) {
@@ -444,9 +445,15 @@ class Painter {
         if (winding ? count == 0 : count % 2 == 0) continue;
         for (long x = std::max(0L, static_cast<long>(std::ceil(cross[k].x - 0.5)));
              x < std::min(width_, static_cast<long>(std::ceil(cross[k + 1].x - 0.5))); ++x)
-          area[y * width_ + x] = 1;
+          put(x, y);
       }
     }
+  }
+
+  // The pixels whose centres lie inside the figures.
+  std::vector<uint8_t> Coverage(const std::vector<Figure>& figures, bool winding) const {
+    std::vector<uint8_t> area(static_cast<size_t>(width_) * height_, 0);
+    ForEachCovered(figures, winding, 0, height_, [&](long x, long y) { area[y * width_ + x] = 1; });
     return area;
   }
 
@@ -655,39 +662,15 @@ class Painter {
     return true;
   }
 
-  // Fills figures by the winding rule, row by row over their own rows only
-  // (a glyph covers a few rows of the sheet).
+  // Fills figures by the winding rule over their own rows only (a glyph
+  // covers a few rows of the sheet).
   void FillWithin(const std::vector<Figure>& figures, const Brush& brush) {
     double top = 1e18, bottom = -1e18;
     for (const Figure& f : figures)
       for (const auto& [px, py] : f.points) top = std::min(top, py), bottom = std::max(bottom, py);
     if (figures.empty() || bottom < top) return;
-    struct Cross {
-      double x;
-      int dir;
-    };
-    for (long row = std::max(0L, static_cast<long>(std::floor(top))); row < std::min(height_, static_cast<long>(std::ceil(bottom)) + 1); ++row) {
-      const double sy = row + 0.5;
-      std::vector<Cross> cross;
-      for (const Figure& f : figures) {
-        const size_t n = f.points.size();
-        for (size_t i = 0; n > 1 && i < n; ++i) {
-          const auto& [xa, ya] = f.points[i];
-          const auto& [xb, yb] = f.points[(i + 1) % n];
-          if (ya == yb || sy < std::min(ya, yb) || sy >= std::max(ya, yb)) continue;
-          cross.push_back({xa + (sy - ya) / (yb - ya) * (xb - xa), yb > ya ? 1 : -1});
-        }
-      }
-      std::sort(cross.begin(), cross.end(), [](const Cross& a, const Cross& c) { return a.x < c.x; });
-      int count = 0;
-      for (size_t k = 0; k + 1 < cross.size(); ++k) {
-        count += cross[k].dir;
-        if (count == 0) continue;
-        for (long px = std::max(0L, static_cast<long>(std::ceil(cross[k].x - 0.5)));
-             px < std::min(width_, static_cast<long>(std::ceil(cross[k + 1].x - 0.5))); ++px)
-          PutBrush(px, row, brush);
-      }
-    }
+    ForEachCovered(figures, true, static_cast<long>(std::floor(top)), static_cast<long>(std::ceil(bottom)) + 1,
+                   [&](long x, long y) { PutBrush(x, y, brush); });
   }
 
   // A string in a resident font: the codes at their positions (one advance
