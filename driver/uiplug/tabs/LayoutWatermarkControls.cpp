@@ -116,7 +116,7 @@ void CButton_DefaultLayoutWatermark::RestoreDefaults() {
 
 // ---------------------------------------------------------------- summary
 
-std::u16string CEditBox_WatermarkSummary::SummaryText() {
+std::u16string CEditBox_WatermarkSummary::ShownName() {
   IDataMgr& data = GetDataMgr();
   std::u16string name = CurrentWatermarkName(&data);
   const LONG id = CurrentWatermarkId(&data);
@@ -124,13 +124,20 @@ std::u16string CEditBox_WatermarkSummary::SummaryText() {
     std::u16string predefined = list->GetPredefinedName(&data, id);
     if (!predefined.empty()) name = std::move(predefined);
   }
-  return name.empty() ? NoWatermarkText(data) : name;
+  return name;
+}
+
+std::u16string CEditBox_WatermarkSummary::SummaryText() {
+  const std::u16string name = ShownName();
+  return name.empty() ? NoWatermarkText(GetDataMgr()) : name;
 }
 
 LRESULT CEditBox_WatermarkSummary::UpdateState(LPARAM arg) {
   const LRESULT result = CEditBox_Summary::UpdateState(arg);
-  const std::u16string text = SummaryText();
-  if (!CurrentWatermarkName(&GetDataMgr()).empty()) {
+  const std::u16string name = ShownName();
+  const std::u16string text = name.empty() ? NoWatermarkText(GetDataMgr()) : name;
+  // A watermark is printed, a predefined one by its id alone included.
+  if (!name.empty()) {
     std::string emphasis;
     if (GetDataMgr().GetValue("UniversalEmphasisPrint", emphasis) == S_OK && emphasis != "None")
       GetDataMgr().SetValue("UniversalEmphasisPrint", "None");

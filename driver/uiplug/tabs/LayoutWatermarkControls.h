@@ -157,6 +157,10 @@ class CEditBox_WatermarkSummary : public CEditBox_Summary {
   void GetMenuName(std::string& out) override;
   // The text the box shows for the current settings.
   std::u16string SummaryText();
+
+ private:
+  // The watermark's name, a predefined id's own name before wmName.
+  std::u16string ShownName();
 };
 
 // The name and the text of the watermark: any character, but not blanks
