@@ -12,6 +12,7 @@
 #include "FileDlg.h"
 #include "FormControls.h"
 #include "constraints/CstHandler.h"
+#include "constraints/CstMessageUI.h"
 #include "fontsub/FontSubstitute.h"
 #include "pal/commdlg.h"
 #include "pal/files.h"
@@ -173,6 +174,10 @@ constexpr UINT kBitmapFolder = 41140;
 bool CEditBox_WmName::IsValidLength(const std::u16string& text) {
   if (!CEditBoxMBCS::IsValidLength(text)) return false;
   return text.empty() || text.find_first_not_of(u" \t\u3000") != std::u16string::npos;
+}
+
+void CEditBox_WmName::ShowInputError() {
+  CCstMessage_96(&GetDataMgr(), MessageLibraries(), GetDialog()).ShowWithParams(GetFeature());
 }
 
 LRESULT CRadioButtons_WmPosition::OnCommand(CMsgInfo& msg) {

@@ -170,6 +170,8 @@ class CEditBox_WmName : public CEditBoxMBCS {
   using CEditBoxMBCS::CEditBoxMBCS;
   bool IsValidLength(const std::u16string& text) override;
   bool IsValidChars(const std::u16string& /*text*/) override { return true; }
+  // A refused text is told with the box's length limits.
+  void ShowInputError() override;
 };
 
 class CIconicComboBox_ImageOrder : public CIconicComboBox {
