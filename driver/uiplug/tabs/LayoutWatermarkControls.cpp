@@ -310,7 +310,7 @@ std::u16string CButton_OpenSelectBitmap::GetDisplayText() { return GetOpenDialog
 LRESULT CButton_OpenSelectBitmap::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) != BN_CLICKED) return CButton::OnCommand(msg);
   ShowFileDialog();
-  CBitmapCtrl_WatermarkPreview::IgnoreNextClick() = true;
+  CBitmapCtrl_WatermarkPreview::IgnoreNextPreviewClick() = true;
   PostUpdateControls(msg);
   return 1;
 }
