@@ -176,6 +176,17 @@ bool CEditBox_WmName::IsValidLength(const std::u16string& text) {
   return text.empty() || text.find_first_not_of(u" \t\u3000") != std::u16string::npos;
 }
 
+LRESULT CEditBox_WmName::OnUpdate(CMsgInfo& msg) {
+  CDspInfo* info = GetDspInfo();
+  if (!info) return 1;
+  const std::u16string text = GetEditText();
+  if (text == info->GetText()) return 1;
+  info->SetText(text);
+  if (info->SaveValue()) PostUpdateControls(msg);
+  SendMessageW(GetCtrlWindow(), EM_EMPTYUNDOBUFFER, 0, 0);
+  return 1;
+}
+
 void CEditBox_WmName::ShowInputError() {
   CCstMessage_96(&GetDataMgr(), MessageLibraries(), GetDialog()).ShowWithParams(GetFeature());
 }

@@ -170,6 +170,8 @@ class CEditBox_WmName : public CEditBoxMBCS {
   using CEditBoxMBCS::CEditBoxMBCS;
   bool IsValidLength(const std::u16string& text) override;
   bool IsValidChars(const std::u16string& /*text*/) override { return true; }
+  // Every change is the setting at once, so the preview follows the typing.
+  LRESULT OnUpdate(CMsgInfo& msg) override;
   // A refused text is told with the box's length limits.
   void ShowInputError() override;
 };

@@ -287,6 +287,17 @@ TEST_F(EditWatermarkDialog, ANameBoxLeftWithBlanksTellsItsLimitsAndTakesItsTextB
   EXPECT_EQ(after, before);
 }
 
+// What the user types into the text box is the watermark's text at once,
+// before the box is left, so the preview can follow it.
+TEST_F(EditWatermarkDialog, TypedTextIsTheSettingBeforeTheBoxIsLeft) {
+  model_->Set("IsNewWatermark", "True");
+  constexpr int kTextItem = 7457;
+  std::string typed;
+  Open({ui::Click(kTextItem), ui::SetText(kTextItem, u"DRAFT"), ui::Call([&](HWND) { typed = Wide("wmText"); }),
+        ui::Click(IDCANCEL)});
+  EXPECT_EQ(typed, "DRAFT");
+}
+
 // Defaults in the dialog: a predefined watermark being edited comes back
 // as defined; anything else goes to the defaults with the model's text.
 // The typed name stays.
