@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "constraints/CstMessage.h"
+#include "constraints/CstMessageUI.h"
 #include "paper/PaperInfo.h"
 
 namespace Kvpf {
@@ -99,12 +100,17 @@ void CCstPosterChecker::Apply(const std::string& feature, const std::string& opt
     if (name != "PageLayout" && name != feature) list.push_back({name, value, 0});
   std::u16string libraries;
   if (!dataMgr_.GetDefaultResourceDll("String", libraries)) libraries.clear();
-  CCstMessage_16 message(&dataMgr_, libraries, owner_);
-  if (result == kTooLarge)
-    message.ShowList(opening_ ? 4135 : 4129, opening_ ? 4136 : 4132, list);
-  else
-    message.ShowList(opening_ ? 4137 : 4133, opening_ ? 4138 : 4134, list);
-  (void)option;
+  // At the sheet's opening nothing was changed: the list alone is told.
+  if (result == kTooLarge) {
+    if (opening_)
+      CCstMessage_34(&dataMgr_, libraries, owner_).ShowWithParams(list);
+    else
+      CCstMessage_25(&dataMgr_, libraries, owner_).ShowChanges(feature, option, list);
+  } else if (opening_) {
+    CCstMessage_35(&dataMgr_, libraries, owner_).ShowWithParams(list);
+  } else {
+    CCstMessage_26(&dataMgr_, libraries, owner_).ShowWithParams(feature, option, list);
+  }
 }
 
 }  // namespace Kvpf

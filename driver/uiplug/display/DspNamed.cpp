@@ -55,7 +55,6 @@ LRESULT CTabPerfectBinding::OnSetActive(CMsgInfo& msg) {
     return KillActiveEndingOpenState(msg, kOpenState); \
   }
 
-KVPF_OPEN_STATE_PAGE_BODY(CTabWatermarkForm, CDspTab)
 KVPF_OPEN_STATE_PAGE_BODY(CTabFax, CDspTab)
 KVPF_OPEN_STATE_PAGE_BODY(CPropPageEdgeErase, CDspPropPage)
 

@@ -41,7 +41,6 @@ class CTabSepcialPage : public CDspTab {
     LRESULT OnKillActive(CMsgInfo& msg) override;      \
   };
 
-KVPF_OPEN_STATE_PAGE(CTabWatermarkForm, CDspTab, "IsOpenWatermarkFormTab")
 KVPF_OPEN_STATE_PAGE(CTabFax, CDspTab, "IsOpenFaxTab")
 
 // The perfect binding tab: its first activation checks the special pages

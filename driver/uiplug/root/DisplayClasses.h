@@ -6,6 +6,7 @@
 #include "DspNamed.h"
 #include "TabPaperOutput.h"
 #include "TabLayoutWatermark.h"
+#include "TabWatermarkForm.h"
 #include "DlgEditWatermark.h"
 // The special pages' dialogs.
 #include "SPDialogs.h"

@@ -12,6 +12,7 @@
 #include "FileDlg.h"
 #include "FormControls.h"
 #include "constraints/CstHandler.h"
+#include "constraints/CstMessageUI.h"
 #include "fontsub/FontSubstitute.h"
 #include "pal/commdlg.h"
 #include "pal/files.h"
@@ -116,7 +117,7 @@ void CButton_DefaultLayoutWatermark::RestoreDefaults() {
 
 // ---------------------------------------------------------------- summary
 
-std::u16string CEditBox_WatermarkSummary::SummaryText() {
+std::u16string CEditBox_WatermarkSummary::ShownName() {
   IDataMgr& data = GetDataMgr();
   std::u16string name = CurrentWatermarkName(&data);
   const LONG id = CurrentWatermarkId(&data);
@@ -124,13 +125,20 @@ std::u16string CEditBox_WatermarkSummary::SummaryText() {
     std::u16string predefined = list->GetPredefinedName(&data, id);
     if (!predefined.empty()) name = std::move(predefined);
   }
-  return name.empty() ? NoWatermarkText(data) : name;
+  return name;
+}
+
+std::u16string CEditBox_WatermarkSummary::SummaryText() {
+  const std::u16string name = ShownName();
+  return name.empty() ? NoWatermarkText(GetDataMgr()) : name;
 }
 
 LRESULT CEditBox_WatermarkSummary::UpdateState(LPARAM arg) {
   const LRESULT result = CEditBox_Summary::UpdateState(arg);
-  const std::u16string text = SummaryText();
-  if (!CurrentWatermarkName(&GetDataMgr()).empty()) {
+  const std::u16string name = ShownName();
+  const std::u16string text = name.empty() ? NoWatermarkText(GetDataMgr()) : name;
+  // A watermark is printed, a predefined one by its id alone included.
+  if (!name.empty()) {
     std::string emphasis;
     if (GetDataMgr().GetValue("UniversalEmphasisPrint", emphasis) == S_OK && emphasis != "None")
       GetDataMgr().SetValue("UniversalEmphasisPrint", "None");
@@ -166,6 +174,21 @@ constexpr UINT kBitmapFolder = 41140;
 bool CEditBox_WmName::IsValidLength(const std::u16string& text) {
   if (!CEditBoxMBCS::IsValidLength(text)) return false;
   return text.empty() || text.find_first_not_of(u" \t\u3000") != std::u16string::npos;
+}
+
+LRESULT CEditBox_WmName::OnUpdate(CMsgInfo& msg) {
+  CDspInfo* info = GetDspInfo();
+  if (!info) return 1;
+  const std::u16string text = GetEditText();
+  if (text == info->GetText()) return 1;
+  info->SetText(text);
+  if (info->SaveValue()) PostUpdateControls(msg);
+  SendMessageW(GetCtrlWindow(), EM_EMPTYUNDOBUFFER, 0, 0);
+  return 1;
+}
+
+void CEditBox_WmName::ShowInputError() {
+  CCstMessage_96(&GetDataMgr(), MessageLibraries(), GetDialog()).ShowWithParams(GetFeature());
 }
 
 LRESULT CRadioButtons_WmPosition::OnCommand(CMsgInfo& msg) {
@@ -298,7 +321,7 @@ std::u16string CButton_OpenSelectBitmap::GetDisplayText() { return GetOpenDialog
 LRESULT CButton_OpenSelectBitmap::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) != BN_CLICKED) return CButton::OnCommand(msg);
   ShowFileDialog();
-  CBitmapCtrl_WatermarkPreview::IgnoreNextClick() = true;
+  CBitmapCtrl_WatermarkPreview::IgnoreNextPreviewClick() = true;
   PostUpdateControls(msg);
   return 1;
 }

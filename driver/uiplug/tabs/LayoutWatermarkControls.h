@@ -157,6 +157,10 @@ class CEditBox_WatermarkSummary : public CEditBox_Summary {
   void GetMenuName(std::string& out) override;
   // The text the box shows for the current settings.
   std::u16string SummaryText();
+
+ private:
+  // The watermark's name, a predefined id's own name before wmName.
+  std::u16string ShownName();
 };
 
 // The name and the text of the watermark: any character, but not blanks
@@ -166,6 +170,10 @@ class CEditBox_WmName : public CEditBoxMBCS {
   using CEditBoxMBCS::CEditBoxMBCS;
   bool IsValidLength(const std::u16string& text) override;
   bool IsValidChars(const std::u16string& /*text*/) override { return true; }
+  // Every change is the setting at once, so the preview follows the typing.
+  LRESULT OnUpdate(CMsgInfo& msg) override;
+  // A refused text is told with the box's length limits.
+  void ShowInputError() override;
 };
 
 class CIconicComboBox_ImageOrder : public CIconicComboBox {

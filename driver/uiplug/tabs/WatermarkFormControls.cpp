@@ -6,6 +6,7 @@
 #include "TabCommons.h"
 #include "ToolTip.h"
 #include "WatermarkMenu.h"
+#include "WatermarkSelection.h"
 #include "DspInfo.h"
 #include "FormControls.h"
 #include "constraints/CstMessage.h"
@@ -116,7 +117,11 @@ bool CListBox_WaterMark::Initialize(CToolTip* toolTip) {
 
 LRESULT CListBox_WaterMark::OnCommand(CMsgInfo& msg) {
   if (HIWORD(msg.wParam) == LBN_DBLCLK) return OnDoubleClick(msg);
-  return CListBox::OnCommand(msg);
+  const LRESULT result = CListBox::OnCommand(msg);
+  // A watermark chosen starts from the defaults: the preview follows the
+  // job's paper again.
+  SyncWatermarkPreviewSettings(GetDataMgr());
+  return result;
 }
 
 LRESULT CListBox_WaterMark::OnDoubleClick(CMsgInfo&) {

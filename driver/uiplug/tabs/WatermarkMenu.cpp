@@ -53,11 +53,11 @@ bool CDspInfo_WaterMarkList::LoadValue() {
       index = static_cast<int>(i);
       break;
     }
+  // No item of that name, no name at all included: the settings go back to
+  // their defaults and the preview follows the job.
   if (index < 0) {
-    if (!name.empty()) {
-      list_->LoadToSettings(&dataMgr_, std::u16string());
-      SyncWatermarkPreviewSettings(dataMgr_);
-    }
+    list_->LoadToSettings(&dataMgr_, std::u16string());
+    SyncWatermarkPreviewSettings(dataMgr_);
     index = 0;
   }
   if (index == selected_) return false;

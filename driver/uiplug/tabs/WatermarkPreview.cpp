@@ -113,7 +113,7 @@ CBitmapCtrl_WatermarkPreview::~CBitmapCtrl_WatermarkPreview() {
   if (shadowBrush_) DeleteObject(shadowBrush_);
 }
 
-bool& CBitmapCtrl_WatermarkPreview::IgnoreNextClick() {
+bool& CBitmapCtrl_WatermarkPreview::IgnoreNextPreviewClick() {
   static bool ignore = false;
   return ignore;
 }
@@ -340,6 +340,24 @@ bool CBitmapCtrl_WatermarkPreview::PrepareGeometry() {
 
 // ---------------------------------------------------------------- drawing
 
+void CBitmapCtrl_WatermarkPreview::RenderDragImage(IDeviceModelMgr* manager, const WatermarkData& record) {
+  // The watermark at a third of its size, stretched onto the drag canvas
+  // at paper-image scale: a drag only copies from it.
+  const SIZE page{pageRect_.right, pageRect_.bottom};
+  CPaintDC dc(page_.dc, manager);
+  CGraphics surface(&dc);
+  CWatermarkPainter reduced(&surface, page_.dc, page, printable_, margins_);
+  reduced.data = record;
+  reduced.inColor = Value("wmPreviewInColor") == "On" ? 1 : 0;
+  reduced.drawingScale = scale_ / 3.0f;
+  reduced.fontScale = scale_ / 3.0f;
+  if (reduced.DrawReduced()) {
+    SetStretchBltMode(drag_.dc, HALFTONE);
+    StretchBlt(drag_.dc, 0, 0, drag_.width, drag_.height, page_.dc, 0, 0, page.cx, page.cy, SRCCOPY);
+    page_.Fill(RGB(255, 255, 255));
+  }
+}
+
 void CBitmapCtrl_WatermarkPreview::RenderWatermark() {
   IDeviceModelMgr* manager = GetDataMgr().GetDeviceModelMgr();
   if (!manager) return;
@@ -349,22 +367,7 @@ void CBitmapCtrl_WatermarkPreview::RenderWatermark() {
   const SIZE page{pageRect_.right, pageRect_.bottom};
   const BYTE colour = Value("wmPreviewInColor") == "On" ? 1 : 0;
   try {
-    {
-      // The watermark at a third of its size, stretched onto the drag
-      // canvas at paper-image scale: a drag only copies from it.
-      CPaintDC dc(page_.dc, manager);
-      CGraphics surface(&dc);
-      CWatermarkPainter reduced(&surface, page_.dc, page, printable_, margins_);
-      reduced.data = record;
-      reduced.inColor = colour;
-      reduced.drawingScale = scale_ / 3.0f;
-      reduced.fontScale = scale_ / 3.0f;
-      if (reduced.DrawSample()) {
-        SetStretchBltMode(drag_.dc, HALFTONE);
-        StretchBlt(drag_.dc, 0, 0, drag_.width, drag_.height, page_.dc, 0, 0, page.cx, page.cy, SRCCOPY);
-        page_.Fill(RGB(255, 255, 255));
-      }
-    }
+    RenderDragImage(manager, record);
     CPaintDC dc(page_.dc, manager);
     CGraphics surface(&dc);
     CWatermarkPainter painter(&surface, page_.dc, page, printable_, margins_);
@@ -393,7 +396,7 @@ void CBitmapCtrl_WatermarkPreview::DrawMarginsAndGuides(CWatermarkPainter* paint
   if (m.right > 0) { RECT r{p.right - m.right, 0, p.right, H}; FillRect(dc, &r, white_); }
   if (m.bottom > 0) { RECT r{0, H - p.top - m.bottom, W, H}; FillRect(dc, &r, white_); }
   RECT placed{};
-  if (!IsDraggable() || !painter || !painter->GetPageRect(&placed)) return;
+  if (!IsDraggable() || !painter || !painter->GetPlacedRect(&placed)) return;
   const COLORREF magenta = RGB(255, 0, 255);
   HPEN dashed = CreatePen(PS_DOT, 1, magenta);
   HGDIOBJ oldPen = SelectObject(dc, dashed);
@@ -438,11 +441,13 @@ void CBitmapCtrl_WatermarkPreview::ComposeImage() {
   StretchBlt(image_.dc, paper_.left + printableInset_.x, paper_.top + printableInset_.y, pw - 2 * printableInset_.x,
              ph - 2 * printableInset_.y, page_.dc, printable_.left, printable_.top, printable_.right - printable_.left,
              printable_.bottom - printable_.top, SRCCOPY);
-  if (!IsDraggable()) {
-    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_3DDKSHADOW));
-    FrameRect(image_.dc, &paper_, frame);
-    DeleteObject(frame);
-  }
+  if (!IsDraggable()) FramePaperImage();
+}
+
+void CBitmapCtrl_WatermarkPreview::FramePaperImage() {
+  HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_3DDKSHADOW));
+  FrameRect(image_.dc, &paper_, frame);
+  DeleteObject(frame);
 }
 
 LRESULT CBitmapCtrl_WatermarkPreview::OnPaint(CMsgInfo& /*msg*/) {
@@ -469,7 +474,7 @@ LRESULT CBitmapCtrl_WatermarkPreview::OnPaint(CMsgInfo& /*msg*/) {
 
 // ---------------------------------------------------------------- dragging
 
-bool CBitmapCtrl_WatermarkPreview::HitTest(POINT client, bool press, POINT& inside) {
+bool CBitmapCtrl_WatermarkPreview::HitTestCursor(POINT client, bool press, POINT& inside) {
   const int pw = paper_.right - paper_.left, ph = paper_.bottom - paper_.top;
   LONG x = client.x - paper_.left - printableInset_.x - marginInsets_.left;
   LONG y = client.y - paper_.top - printableInset_.y - marginInsets_.top;
@@ -496,7 +501,7 @@ void CBitmapCtrl_WatermarkPreview::DragTo(POINT cursor, bool press) {
   RECT frame{};
   GetWindowRect(window, &frame);
   POINT inside{};
-  if (!HitTest(POINT{cursor.x - frame.left, cursor.y - frame.top}, press, inside)) {
+  if (!HitTestCursor(POINT{cursor.x - frame.left, cursor.y - frame.top}, press, inside)) {
     dragging_ = false;
     return;
   }
@@ -555,8 +560,8 @@ LRESULT CBitmapCtrl_WatermarkPreview::WindowProc(CMsgInfo& msg) {
   switch (msg.message) {
     case WM_LBUTTONDOWN:
       if (repeat) break;
-      if (IgnoreNextClick()) {
-        IgnoreNextClick() = false;
+      if (IgnoreNextPreviewClick()) {
+        IgnoreNextPreviewClick() = false;
         break;
       }
       SetCapture(window);
@@ -566,8 +571,8 @@ LRESULT CBitmapCtrl_WatermarkPreview::WindowProc(CMsgInfo& msg) {
       break;
     case WM_MOUSEMOVE:
       if (repeat) break;
-      if (IgnoreNextClick()) {
-        IgnoreNextClick() = false;
+      if (IgnoreNextPreviewClick()) {
+        IgnoreNextPreviewClick() = false;
         break;
       }
       if (GetKeyState(VK_LBUTTON) < 0) {

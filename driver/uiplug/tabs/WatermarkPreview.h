@@ -13,6 +13,8 @@
 namespace Kvpf {
 
 class CWatermarkPainter;
+class IDeviceModelMgr;
+struct WatermarkData;
 
 // A memory canvas: a DC with a bitmap of its own.
 struct PreviewCanvas {
@@ -79,13 +81,16 @@ class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
 
   // Set by the picture button: the mouse message left over from closing
   // the file dialog over the preview is not a drag.
-  static bool& IgnoreNextClick();
+  static bool& IgnoreNextPreviewClick();
 
  private:
-  bool HitTest(POINT client, bool press, POINT& inside);
+  bool HitTestCursor(POINT client, bool press, POINT& inside);
+  void RenderDragImage(IDeviceModelMgr* manager, const WatermarkData& record);
   void RenderWatermark();
   void DrawMarginsAndGuides(CWatermarkPainter* painter);
   void ComposeImage();
+  // The tab's dark frame around the paper image.
+  void FramePaperImage();
   void FreeCanvases();
   std::string Value(const char* feature);
 

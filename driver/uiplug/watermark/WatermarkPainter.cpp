@@ -254,7 +254,7 @@ bool CWatermarkPainter::GetSize(RECT& rect) {
   return true;
 }
 
-bool CWatermarkPainter::GetPageRect(RECT* rect) {
+bool CWatermarkPainter::GetPlacedRect(RECT* rect) {
   if ((data.horizontal == 0 && data.vertical == 0) || data.repeatOnWholePage || !rect) return false;
   RECT size{};
   if (!GetSize(size)) return false;
@@ -268,7 +268,7 @@ bool CWatermarkPainter::GetPageRect(RECT* rect) {
   return true;
 }
 
-bool CWatermarkPainter::DrawSample() {
+bool CWatermarkPainter::DrawReduced() {
   if (drawingScale == 1.0f) return false;
   if (data.type == kWatermarkBitmap) {
     if (!data.bitmapPath[0]) return true;

@@ -20,9 +20,9 @@ class CWatermarkPainter {
 
   bool DrawText();
   bool DrawBitmap();
-  bool DrawSample();
+  bool DrawReduced();
   bool GetSize(RECT& rect);
-  bool GetPageRect(RECT* rect);
+  bool GetPlacedRect(RECT* rect);
 
   WatermarkData data{};
   BYTE inColor = 1;

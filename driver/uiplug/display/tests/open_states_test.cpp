@@ -135,12 +135,12 @@ TEST_F(OpenStates, TheFaxTabStaysOpenWhileItsPageRefusesToBeLeft) {
 
 TEST_F(OpenStates, AModelWithoutThePseudoFeatureIsLeftAsItWas) {
   Model other(Model::Own{controls_test::OwnDescription({{"Watermark", {"None", "On"}, ""}})});
-  CTabWatermarkForm tab(ui_, other.Data(), "TAB_T014_WatermarkForm", true);
+  CTabFax tab(ui_, other.Data(), "TAB_T012_Fax", true);
   CMsgInfo msg(WM_NOTIFY, 0, 0, nullptr);
   tab.OnSetActive(msg);
-  EXPECT_EQ(other.Value("IsOpenWatermarkFormTab"), "-");
+  EXPECT_EQ(other.Value("IsOpenFaxTab"), "-");
   EXPECT_EQ(tab.OnKillActive(msg), 0);
-  EXPECT_EQ(other.Value("IsOpenWatermarkFormTab"), "-");
+  EXPECT_EQ(other.Value("IsOpenFaxTab"), "-");
 }
 
 TEST_F(OpenStates, LeavingTheSpecialPagesTabChecksTheListAndArrivingLeavesTheAddDialogsClosed) {

@@ -252,6 +252,52 @@ TEST_F(EditWatermarkDialog, ANameOfBlanksAloneIsRefused) {
   for (const auto& c : cases) EXPECT_EQ(box.IsValidLength(c.text), c.valid) << pal::ToUtf8(c.text);
 }
 
+// The name box left holding blanks alone tells its length limits and takes
+// its last valid text back; the name setting keeps it too.
+TEST_F(EditWatermarkDialog, ANameBoxLeftWithBlanksTellsItsLimitsAndTakesItsTextBack) {
+  model_->Set("IsNewWatermark", "True");
+  std::u16string before, after;
+  const INT_PTR result = Open({ui::Click(kWatermarkNameItem), ui::Call([&](HWND dialog) {
+                                 WCHAR text[64] = {};
+                                 GetDlgItemTextW(dialog, kWatermarkNameItem, text, 64);
+                                 before = text;
+                               }),
+                               ui::SetText(kWatermarkNameItem, u"   "), ui::Key(VK_TAB), ui::Answer(IDOK),
+                               ui::Call([&](HWND dialog) {
+                                 WCHAR text[64] = {};
+                                 GetDlgItemTextW(dialog, kWatermarkNameItem, text, 64);
+                                 after = text;
+                               }),
+                               ui::Click(IDCANCEL)});
+  EXPECT_EQ(result, IDCANCEL);
+  const std::vector<ui::WindowShown> shown = ui::Shown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].caption, Caption(4095));
+  // The text is the length limit's, each of its fixed pieces in place.
+  const std::u16string pattern = Caption(4096);
+  ASSERT_FALSE(pattern.empty());
+  for (size_t from = 0; from < pattern.size();) {
+    size_t mark = pattern.find(u'%', from);
+    if (mark == std::u16string::npos) mark = pattern.size();
+    const std::u16string piece = pattern.substr(from, mark - from);
+    EXPECT_NE(shown[0].text.find(piece), std::u16string::npos) << pal::ToUtf8(shown[0].text);
+    from = mark + 2;
+  }
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(after, before);
+}
+
+// What the user types into the text box is the watermark's text at once,
+// before the box is left, so the preview can follow it.
+TEST_F(EditWatermarkDialog, TypedTextIsTheSettingBeforeTheBoxIsLeft) {
+  model_->Set("IsNewWatermark", "True");
+  constexpr int kTextItem = 7457;
+  std::string typed;
+  Open({ui::Click(kTextItem), ui::SetText(kTextItem, u"DRAFT"), ui::Call([&](HWND) { typed = Wide("wmText"); }),
+        ui::Click(IDCANCEL)});
+  EXPECT_EQ(typed, "DRAFT");
+}
+
 // Defaults in the dialog: a predefined watermark being edited comes back
 // as defined; anything else goes to the defaults with the model's text.
 // The typed name stays.

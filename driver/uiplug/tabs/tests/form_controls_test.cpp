@@ -13,6 +13,7 @@
 
 #include "DspCreator.h"
 #include "DspNamed.h"
+#include "TabWatermarkForm.h"
 #include "EditSettingRes.h"
 #include "FormControls.h"
 #include "LayoutWatermarkRes.h"

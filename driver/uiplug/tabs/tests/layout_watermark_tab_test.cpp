@@ -152,6 +152,7 @@ TEST_F(LayoutWatermarkTab, TheSummaryNamesTheWatermarkAndTurnsTheEmphasisOff) {
   const Case cases[] = {
       {"a predefined id names its watermark", "Renamed", 2, "Circulation", "None"},
       {"a user watermark by its name", "Mine", 0, "Mine", "None"},
+      {"a predefined id without its name yet", "", 2, "Circulation", "None"},
       {"no watermark", "", 0, "None", "UnderlineRedText"},
   };
   for (const Case& c : cases) {

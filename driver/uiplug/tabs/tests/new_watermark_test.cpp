@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DspNamed.h"
+#include "TabWatermarkForm.h"
 #include "MainTabsRes.h"
 #include "pal/compstui.h"
 #include "pal/controls.h"

@@ -9,6 +9,8 @@
 
 #include "CstPosterChecker.h"
 #include "PosterControls.h"
+#include "WatermarkSelection.h"
+#include "pal/strings.h"
 #include "pal/user.h"
 #include "controls_fixture.h"
 
@@ -81,6 +83,51 @@ TEST_F(PosterCheck, CollectsTheChangedValueAndFailsOnAnUnreadableSetting) {
   model_->Data().answers["PDLKind"] = "PS";
   EXPECT_TRUE(checker.Check("PosterMode", "3x3")) << "other languages collect nothing";
   EXPECT_EQ(checker.GetCollectedValue("PosterMode"), "");
+}
+
+// A change is told with the setting that was changed and the settings it
+// was judged with; at the sheet's opening only those settings are listed.
+TEST_F(PosterCheck, TheMessageNamesTheChangeOrAtOpeningTheSettingsAlone) {
+  pal::ui::Reset();
+  std::u16string poster;
+  ASSERT_TRUE(model_->Data().GetFeatureDisplayName("PosterMode", poster));
+  struct Case {
+    const char* what;
+    const char* feature;
+    const char* option;
+    const char* zoom;
+    UINT caption;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"too large after a change", "PosterMode", "2x2", "250", 4129, true},
+      {"too small after a change", "PosterMode", "2x2", "90", 4133, true},
+      {"too large at opening", "DocProp", "OPEN", "250", 4135, false},
+      {"too small at opening", "DocProp", "OPEN", "90", 4137, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pal::ui::Reset();
+    model_->Data().answers = {{"PDLKind", "QDV"},        {"PaperSize", "A4"},     {"OutputPaperSize", "SameAsPaperSize"},
+                              {"ApplicationZoom", "On"}, {"PageLayout", "Poster"}, {"PosterMode", "2x2"},
+                              {"SpecifyZoomValue", c.zoom}};
+    CCstPosterChecker checker(model_->Data(), nullptr);
+    ASSERT_TRUE(checker.Check(c.feature, c.option));
+    pal::ui::Queue(pal::ui::Answer(IDOK));
+    checker.Apply(c.feature, c.option);
+    const auto shown = pal::ui::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, LoadWatermarkString(model_->Data(), c.caption));
+    const std::u16string& text = shown[0].text;
+    EXPECT_EQ(text.find(u"%1"), std::u16string::npos) << pal::ToUtf8(text);
+    // After a change the text names the poster mode and the list leaves
+    // it out; at opening the list holds it.
+    const size_t first = text.find(poster);
+    EXPECT_NE(first, std::u16string::npos) << pal::ToUtf8(text);
+    if (c.changed && first != std::u16string::npos)
+      EXPECT_EQ(text.find(poster, first + poster.size()), std::u16string::npos) << "not listed again";
+  }
+  pal::ui::Reset();
 }
 
 // The page layout's handler: a change the rules let through is made, then

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DspNamed.h"
+#include "TabWatermarkForm.h"
 #include "MainTabsRes.h"
 #include "WatermarkFormControls.h"
 #include "controls_fixture.h"
@@ -84,6 +85,39 @@ TEST_F(WatermarkFormTab, TheListShowsThePredefinedAndTheUsersWatermarksAndPicksO
   EXPECT_EQ(id, "2");
 }
 
+// Arriving on the tab registers a watermark the settings name but no list
+// knows, after telling the user, and the preview takes the job's paper; the
+// tab is published as open while it is in front.
+TEST_F(WatermarkFormTab, ArrivingRegistersAnUnknownWatermarkAndThePreviewTakesTheJobsPaper) {
+  model_->Set("PaperSize", "A3");
+  model_->Set("wmPreviewPaperSize", "A4");
+  Data().SetValueW("wmName", u"Carried over");
+  Data().SetIntValue("wmID", 0);
+  Data().SetValueW("wmText", u"CARRIED");
+  std::string preview, open;
+  Show({ui::Answer(IDOK), ui::Call([&](HWND) {
+          preview = model_->Value("wmPreviewPaperSize");
+          open = model_->Value("IsOpenWatermarkFormTab");
+        })});
+  EXPECT_TRUE(list_->IsUserName(u"Carried over"));
+  EXPECT_EQ(preview, "A3");
+  EXPECT_EQ(open, "True");
+  bool told = false;
+  for (const ui::WindowShown& w : ui::Shown()) told |= w.caption == u"Watermark Saved";
+  EXPECT_TRUE(told);
+}
+
+// A watermark picked from the list starts from the defaults; the preview
+// keeps showing the job's paper.
+TEST_F(WatermarkFormTab, APickedWatermarkIsPreviewedOnTheJobsPaper) {
+  model_->Set("PaperSize", "A3");
+  std::string preview;
+  Show({ui::Select(IDD_PROPSHEET_TABS, 0), ui::SelectText(IDC_T014_WATERMARK, u"Circulation"),
+        ui::Call([&](HWND) { preview = model_->Value("wmPreviewPaperSize"); })});
+  EXPECT_EQ(model_->Value("wmName"), "Circulation");
+  EXPECT_EQ(preview, "A3");
+}
+
 TEST_F(WatermarkFormTab, TheSealwiseButtonIsHiddenWithoutTheTool) {
   bool visible = true, overlay = false;
   Show({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND sheet) {
@@ -97,13 +131,14 @@ TEST_F(WatermarkFormTab, TheSealwiseButtonIsHiddenWithoutTheTool) {
 // Delete is dimmed while a predefined watermark is chosen and usable for
 // one of the user's own.
 TEST_F(WatermarkFormTab, DeleteIsDimmedForAPredefinedWatermark) {
+  Store(u"Mine", u"MINE");
   const struct {
-    const char* id;
+    const char16_t* name;
     bool enabled;
-  } cases[] = {{"1", false}, {"3", false}, {"0", true}};
+  } cases[] = {{u"Confidential", false}, {u"Reference", false}, {u"Mine", true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.id);
-    model_->Set("wmID", c.id);
+    SCOPED_TRACE(pal::ToUtf8(c.name));
+    ASSERT_EQ(list_->LoadToSettings(&Data(), c.name), S_OK);
     bool enabled = !c.enabled;
     Show({ui::Select(IDD_PROPSHEET_TABS, 0),
           ui::Call([&](HWND sheet) { enabled = IsWindowEnabled(GetDlgItem(Page(sheet), IDC_T014_DELETE)); })});

@@ -77,6 +77,27 @@ TEST_F(WatermarkMenu, ChoosingAnItemLoadsItsWatermarkAndSetsWatermarkToNone) {
   }
 }
 
+// Settings that name no listed watermark, or none at all, go back to the
+// defaults when the menu is built, and the preview follows the job's paper.
+TEST_F(WatermarkMenu, ANameNoItemCarriesResetsTheSettingsAndChecksNone) {
+  const char16_t* const names[] = {u"Never stored", u""};
+  for (const char16_t* name : names) {
+    SCOPED_TRACE(pal::ToUtf8(name));
+    Store(u"Mine", u"MINE");
+    ASSERT_EQ(list_->LoadToSettings(&Data(), u"Mine"), S_OK);
+    list_->UserDef()->Clear();
+    SetName(name);
+    model_->Set("PaperSize", "A3");
+    model_->Set("wmPreviewPaperSize", "A4");
+    CMenuItems_Watermark items(ui_, Data(), nullptr, "MI_Watermark", 100);
+    items.Populate();
+    EXPECT_EQ(Wide("wmText"), "CONFIDENTIAL") << "the default text";
+    EXPECT_EQ(model_->Value("wmPreviewPaperSize"), "A3");
+    ASSERT_FALSE(items.Items().empty());
+    EXPECT_NE(items.Items().front().fState & MFS_CHECKED, 0u) << "no watermark";
+  }
+}
+
 TEST_F(WatermarkMenu, DeleteIsDimmedForAPredefinedWatermarkAndDeletesAnOwnOne) {
   Store(u"Mine", u"MINE");
   ASSERT_EQ(list_->LoadToSettings(&Data(), u"Circulation"), S_OK);

@@ -125,17 +125,17 @@ TEST_F(PainterTest, OffsetsAndPositionsMoveTheItem) {
   Kvpf::CWatermarkPainter painter(&surface, canvas_.dc, {400, 300}, {0, 0, 400, 300}, {10, 10, 10, 10});
   painter.data = TextMark(u"A");
   RECT none{};
-  EXPECT_FALSE(painter.GetPageRect(&none));  // no offsets
+  EXPECT_FALSE(painter.GetPlacedRect(&none));  // no offsets
   painter.data.horizontal = 100;               // 10 mm to the right
   painter.data.position = 0;                   // left top
   RECT rect{};
-  ASSERT_TRUE(painter.GetPageRect(&rect));
+  ASSERT_TRUE(painter.GetPlacedRect(&rect));
   const LONG shift = static_cast<LONG>(100 * 0.03937008 * 96 / 10);
   EXPECT_NEAR(rect.left, 10 + shift, 2);
   EXPECT_NEAR(rect.top, 10, 2);
-  EXPECT_FALSE(painter.GetPageRect(nullptr));
+  EXPECT_FALSE(painter.GetPlacedRect(nullptr));
   painter.data.repeatOnWholePage = 1;
-  EXPECT_FALSE(painter.GetPageRect(&rect));
+  EXPECT_FALSE(painter.GetPlacedRect(&rect));
 }
 
 TEST_F(PainterTest, RepeatedTextOnAPageWithoutHeightDrawsNothingAndSamplesNeedAScale) {
@@ -151,7 +151,7 @@ TEST_F(PainterTest, RepeatedTextOnAPageWithoutHeightDrawsNothingAndSamplesNeedAS
   painter.data.repeatOnWholePage = 1;
   EXPECT_TRUE(painter.DrawText());
   EXPECT_EQ(spooler.buffer.size(), 0u);
-  EXPECT_FALSE(painter.DrawSample());
+  EXPECT_FALSE(painter.DrawReduced());
   painter.data = TextMark(u"");
   painter.data.repeatOnWholePage = 0;
   EXPECT_TRUE(painter.DrawText());
