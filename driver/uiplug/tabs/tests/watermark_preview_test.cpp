@@ -151,6 +151,127 @@ TEST_F(WatermarkPreviewArea, TheMarginsAreTheUsersBeyondThePrintableOrigin) {
   }
 }
 
+// Entries of their own for the preview paper: the last one for it wins,
+// an entry of another paper is not taken, and without per-paper margins the
+// common ones apply whatever the entries say.
+TEST_F(WatermarkPreviewArea, AnEntryOfThePreviewPaperGivesItsMargins) {
+  struct Case {
+    const char* what;
+    const char* entry1;
+    const char* entry2;
+    const char* per_paper;
+    RECT expected;
+  };
+  // Entry 1: 20, 15, 25 and 30 mm; entry 2: 10 mm on every side; the
+  // common margins 5 mm. Each less the 4191-micrometre origin at 96 dpi.
+  const Case cases[] = {
+      {"entry 1 alone on the preview paper", "A4", "Letter", "On", {60, 41, 79, 98}},
+      {"a later entry of the same paper replaces it", "A4", "A4", "On", {22, 22, 22, 22}},
+      {"no entry of the preview paper: the common margins", "Letter", "A3", "On", {3, 3, 3, 3}},
+      {"per-paper margins off: the common ones", "A4", "A4", "Off", {3, 3, 3, 3}},
+  };
+  for (const char* side : {"Left", "Top", "Right", "Bottom"})
+    model_->Data().SetIntValue(std::string("Margins_") + side, 50);
+  model_->Data().SetIntValue("MarginsEntry1_Left", 200);
+  model_->Data().SetIntValue("MarginsEntry1_Top", 150);
+  model_->Data().SetIntValue("MarginsEntry1_Right", 250);
+  model_->Data().SetIntValue("MarginsEntry1_Bottom", 300);
+  for (const char* side : {"Left", "Top", "Right", "Bottom"})
+    model_->Data().SetIntValue(std::string("MarginsEntry2_") + side, 100);
+  model_->Set("wmPreviewPaperSize", "A4");
+  model_->Set("SpecifyMargins", "On");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model_->Set("MarginsEntry1_PaperSize", c.entry1);
+    model_->Set("MarginsEntry2_PaperSize", c.entry2);
+    model_->Set("SpecifyMarginsPaperSize", c.per_paper);
+    const RECT m = preview_->GetMargins();
+    EXPECT_EQ(m.left, c.expected.left);
+    EXPECT_EQ(m.top, c.expected.top);
+    EXPECT_EQ(m.right, c.expected.right);
+    EXPECT_EQ(m.bottom, c.expected.bottom);
+  }
+}
+
+TEST(WatermarkPreviewPoint, TheTwoIntegersAreReadBetweenTheParenthesesAndTheComma) {
+  struct Case {
+    const char* text;
+    bool read;
+    LONG first, second;
+  };
+  const Case cases[] = {
+      {"PAIR(198, 198)", true, 198, 198},
+      {"(100,200)", true, 100, 200},
+      {"100,200", false, 7, 8},
+      {"(100 200)", false, 7, 8},
+      {"(100,200", false, 7, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LONG first = 7, second = 8;
+    EXPECT_EQ(CBitmapCtrl_WatermarkPreview::ParsePointText(c.text, first, second), c.read);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+  }
+}
+
+// A description of its own: a paper with an origin of 100 and 200 master
+// units, one without, and the custom size option's origin and printable
+// extent.
+class WatermarkPreviewPapers : public pal::test::SandboxTest {
+ protected:
+  controls_test::MetricUser metric_{sandbox_};
+  void SetUp() override {
+    ui::Reset();
+    model_ = std::make_unique<Model>(Model::Own{
+        "*DXDSpecVersion: \"2.1\"\n*Feature: PaperSize\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: Odd\n"
+        "    *Option: Odd\n    {\n        *PaperDimension: PAIR(210000, 297000)\n"
+        "        *PrintableOrigin: PAIR(100, 200)\n    }\n"
+        "    *Option: Plain\n    {\n        *PaperDimension: PAIR(100000, 150000)\n    }\n"
+        "    *Option: SpecifySize\n    {\n        *CustPrintableOriginX: 189\n        *MaxPrintableWidth: 9448\n"
+        "        *MaxPrintableHeight: 20000\n    }\n}\n"});
+    preview_ = std::make_unique<CBitmapCtrl_WatermarkPreview>(ui_, model_->Data(), nullptr, "BMP_D026_wmPreviewBitmap");
+  }
+  void TearDown() override {
+    preview_.reset();
+    model_.reset();
+    ui::Reset();
+  }
+  UIInfo ui_;
+  std::unique_ptr<Model> model_;
+  std::unique_ptr<CBitmapCtrl_WatermarkPreview> preview_;
+};
+
+// Master units become micrometres as value x 254 / 12, truncated.
+TEST_F(WatermarkPreviewPapers, OriginsAndCustomValuesAreReadInMicrometres) {
+  LONG x = 7, y = 8;
+  ASSERT_TRUE(preview_->GetPrintableOrigin("Odd", x, y));
+  EXPECT_EQ(x, 2116);
+  EXPECT_EQ(y, 4233);
+  x = 7;
+  y = 8;
+  EXPECT_FALSE(preview_->GetPrintableOrigin("Plain", x, y));
+  EXPECT_EQ(x, 7) << "a paper without an origin leaves the outputs";
+  EXPECT_EQ(y, 8);
+  struct Case {
+    const char* attribute;
+    bool found;
+    LONG value;
+  };
+  const Case cases[] = {
+      {"*CustPrintableOriginX:", true, 4000},
+      {"*MaxPrintableWidth:", true, 199982},
+      {"*MaxPrintableHeight:", true, 423333},
+      {"*CustPrintableOriginY:", false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    LONG value = -1;
+    EXPECT_EQ(preview_->GetCustomSizeValue(c.attribute, value), c.found);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
 // The dialog's preview of a watermark moved from its anchor: the dashed
 // rectangle around it and the circles joining it to its anchor.
 TEST_F(WatermarkPreviewArea, TheDialogShowsTheGuidesOfAMovedWatermark) {
