@@ -120,71 +120,46 @@ TEST_F(WatermarkPreviewArea, APclPaperIsPrintableInsideItsOriginOnBothSides) {
   EXPECT_FALSE(preview_->GetPrintableArea("NoSuchPaper", area)) << "a paper without dimensions";
 }
 
+// The common margins, or the last entry of the preview paper when margins
+// are given per paper; an entry of another paper or without one is not
+// taken.
 TEST_F(WatermarkPreviewArea, TheMarginsAreTheUsersBeyondThePrintableOrigin) {
   struct Case {
     const char* what;
     const char* specify;
     const char* per_paper;
+    const char* entry1;
+    const char* entry2;
     RECT expected;
   };
-  // Common margins of 15, 10, 20 and 5 mm less the 4191-micrometre origin:
-  // 10809, 5809, 15809 and 809 micrometres at 96 dpi.
+  // Common margins of 15, 10, 20 and 5 mm, entry 1 of 20, 15, 25 and 30 mm,
+  // entry 2 of 10 mm on every side; each less the 4191-micrometre origin, at
+  // 96 dpi: the common ones 10809, 5809, 15809 and 809 micrometres.
+  const RECT common{41, 22, 60, 3};
   const Case cases[] = {
-      {"no margins", "Off", "Off", {0, 0, 0, 0}},
-      {"the common margins", "On", "Off", {41, 22, 60, 3}},
-      {"per paper, no entry for the preview paper: the common ones", "On", "On", {41, 22, 60, 3}},
+      {"no margins", "Off", "Off", "A4", "A4", {0, 0, 0, 0}},
+      {"the common margins", "On", "Off", "A4", "A4", common},
+      {"per paper, no entry with a paper: the common ones", "On", "On", "NotDefined", "NotDefined", common},
+      {"per paper, entries of other papers: the common ones", "On", "On", "Letter", "A3", common},
+      {"entry 1 alone on the preview paper", "On", "On", "A4", "Letter", {60, 41, 79, 98}},
+      {"a later entry of the same paper replaces it", "On", "On", "A4", "A4", {22, 22, 22, 22}},
   };
-  model_->Data().SetIntValue("Margins_Left", 150);
-  model_->Data().SetIntValue("Margins_Top", 100);
-  model_->Data().SetIntValue("Margins_Right", 200);
-  model_->Data().SetIntValue("Margins_Bottom", 50);
+  auto setSides = [&](const std::string& stem, RECT tenths) {
+    model_->Data().SetIntValue(stem + "Left", tenths.left);
+    model_->Data().SetIntValue(stem + "Top", tenths.top);
+    model_->Data().SetIntValue(stem + "Right", tenths.right);
+    model_->Data().SetIntValue(stem + "Bottom", tenths.bottom);
+  };
+  setSides("Margins_", RECT{150, 100, 200, 50});
+  setSides("MarginsEntry1_", RECT{200, 150, 250, 300});
+  setSides("MarginsEntry2_", RECT{100, 100, 100, 100});
   model_->Set("wmPreviewPaperSize", "A4");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     model_->Set("SpecifyMargins", c.specify);
     model_->Set("SpecifyMarginsPaperSize", c.per_paper);
-    const RECT m = preview_->GetMargins();
-    EXPECT_EQ(m.left, c.expected.left);
-    EXPECT_EQ(m.top, c.expected.top);
-    EXPECT_EQ(m.right, c.expected.right);
-    EXPECT_EQ(m.bottom, c.expected.bottom);
-  }
-}
-
-// Entries of their own for the preview paper: the last one for it wins,
-// an entry of another paper is not taken, and without per-paper margins the
-// common ones apply whatever the entries say.
-TEST_F(WatermarkPreviewArea, AnEntryOfThePreviewPaperGivesItsMargins) {
-  struct Case {
-    const char* what;
-    const char* entry1;
-    const char* entry2;
-    const char* per_paper;
-    RECT expected;
-  };
-  // Entry 1: 20, 15, 25 and 30 mm; entry 2: 10 mm on every side; the
-  // common margins 5 mm. Each less the 4191-micrometre origin at 96 dpi.
-  const Case cases[] = {
-      {"entry 1 alone on the preview paper", "A4", "Letter", "On", {60, 41, 79, 98}},
-      {"a later entry of the same paper replaces it", "A4", "A4", "On", {22, 22, 22, 22}},
-      {"no entry of the preview paper: the common margins", "Letter", "A3", "On", {3, 3, 3, 3}},
-      {"per-paper margins off: the common ones", "A4", "A4", "Off", {3, 3, 3, 3}},
-  };
-  for (const char* side : {"Left", "Top", "Right", "Bottom"})
-    model_->Data().SetIntValue(std::string("Margins_") + side, 50);
-  model_->Data().SetIntValue("MarginsEntry1_Left", 200);
-  model_->Data().SetIntValue("MarginsEntry1_Top", 150);
-  model_->Data().SetIntValue("MarginsEntry1_Right", 250);
-  model_->Data().SetIntValue("MarginsEntry1_Bottom", 300);
-  for (const char* side : {"Left", "Top", "Right", "Bottom"})
-    model_->Data().SetIntValue(std::string("MarginsEntry2_") + side, 100);
-  model_->Set("wmPreviewPaperSize", "A4");
-  model_->Set("SpecifyMargins", "On");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
     model_->Set("MarginsEntry1_PaperSize", c.entry1);
     model_->Set("MarginsEntry2_PaperSize", c.entry2);
-    model_->Set("SpecifyMarginsPaperSize", c.per_paper);
     const RECT m = preview_->GetMargins();
     EXPECT_EQ(m.left, c.expected.left);
     EXPECT_EQ(m.top, c.expected.top);
