@@ -92,9 +92,10 @@ const char kMarginSwitches[] =
 class WatermarkPreviewArea : public pal::test::SandboxTest {
  protected:
   controls_test::MetricUser metric_{sandbox_};
+  virtual std::unique_ptr<Model> MakeModel() { return std::make_unique<Model>(kMarginSwitches); }
   void SetUp() override {
     ui::Reset();
-    model_ = std::make_unique<Model>(kMarginSwitches);
+    model_ = MakeModel();
     preview_ = std::make_unique<CBitmapCtrl_WatermarkPreview>(ui_, model_->Data(), nullptr, "BMP_D026_wmPreviewBitmap");
     preview_->SetScreen(96, 96);
   }
@@ -193,28 +194,16 @@ TEST(WatermarkPreviewPoint, TheTwoIntegersAreReadBetweenTheParenthesesAndTheComm
 // A description of its own: a paper with an origin of 100 and 200 master
 // units, one without, and the custom size option's origin and printable
 // extent.
-class WatermarkPreviewPapers : public pal::test::SandboxTest {
+class WatermarkPreviewPapers : public WatermarkPreviewArea {
  protected:
-  controls_test::MetricUser metric_{sandbox_};
-  void SetUp() override {
-    ui::Reset();
-    model_ = std::make_unique<Model>(Model::Own{
-        "*DXDSpecVersion: \"2.1\"\n*Feature: PaperSize\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: Odd\n"
-        "    *Option: Odd\n    {\n        *PaperDimension: PAIR(210000, 297000)\n"
-        "        *PrintableOrigin: PAIR(100, 200)\n    }\n"
-        "    *Option: Plain\n    {\n        *PaperDimension: PAIR(100000, 150000)\n    }\n"
+  std::unique_ptr<Model> MakeModel() override {
+    return std::make_unique<Model>(Model::Own{
+        "*DXDSpecVersion: \"2.1\"\n*Feature: PaperSize\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
+        "    *DefaultOption: Odd\n    *Option: Odd\n    {\n        *PrintableOrigin: PAIR(100, 200)\n    }\n"
+        "    *Option: Plain\n"
         "    *Option: SpecifySize\n    {\n        *CustPrintableOriginX: 189\n        *MaxPrintableWidth: 9448\n"
         "        *MaxPrintableHeight: 20000\n    }\n}\n"});
-    preview_ = std::make_unique<CBitmapCtrl_WatermarkPreview>(ui_, model_->Data(), nullptr, "BMP_D026_wmPreviewBitmap");
   }
-  void TearDown() override {
-    preview_.reset();
-    model_.reset();
-    ui::Reset();
-  }
-  UIInfo ui_;
-  std::unique_ptr<Model> model_;
-  std::unique_ptr<CBitmapCtrl_WatermarkPreview> preview_;
 };
 
 // Master units become micrometres as value x 254 / 12, truncated.
