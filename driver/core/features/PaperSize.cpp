@@ -112,7 +112,7 @@ CForm& CFeature_PaperSize::Forms() {
   return CForm::GetInstance(&form_context_);
 }
 
-std::vector<LANGID> CFeature_PaperSize::Languages() const {
+std::vector<LANGID> CFeature_PaperSize::SearchLanguages() const {
   const LANGID first = GetUserUILanguage();
   std::vector<LANGID> out{first};
   for (LANGID l : {LANGID(0x0409), LANGID(0x0411)})
@@ -134,7 +134,7 @@ DWORD CFeature_PaperSize::FindSpoolerForm(PCSTR option, const FORM_INFO_1W* form
   // (negative, 0x8000 and more as a short, or past the last form) finds none.
   const LONG n = GetOptionDmPaperSize(option);
   if (n != 0) return n > 0 && static_cast<DWORD>(n) <= count ? static_cast<DWORD>(n - 1) : count;
-  for (LANGID language : Languages()) {
+  for (LANGID language : SearchLanguages()) {
     std::u16string name;
     if (!GetOptionFormName(option, name, language)) continue;
     auto same = [&](DWORD i) { return forms[i].pName && _wcsicmp(forms[i].pName, name.c_str()) == 0; };
@@ -163,7 +163,7 @@ bool CFeature_PaperSize::BuildSpoolerFormList() {
   const LANGID ui = GetUserUILanguage();
   for (PCSTR option : options) {
     const DWORD index = FindSpoolerForm(option, forms, returned);
-    for (LANGID language : Languages()) {
+    for (LANGID language : SearchLanguages()) {
       std::u16string name;
       if (!GetOptionFormName(option, name, language)) continue;
       PaperFormInfo record;

@@ -127,7 +127,7 @@ class CFeature_PaperSize : public CFeature_PaperSize_Common {
   bool GetCustomPageSize(LONG& width, LONG& length);
   // The languages a form name is looked up in: the user's interface
   // language, then English (United States) and Japanese, each once.
-  std::vector<LANGID> Languages() const;
+  std::vector<LANGID> SearchLanguages() const;
 
  protected:
   // The description's "*rcRegisterNameID:" of an option in a language.

@@ -112,6 +112,14 @@ class IDataMgr {
   virtual bool LoadDefaultString(UINT id, std::u16string& out) = 0;
   virtual bool LoadDefaultString(CDeviceDescription_PlugIn* description, UINT id, std::u16string& out) = 0;
   virtual bool LoadResourceString(const std::u16string& libraries, UINT id, std::u16string& out) = 0;
+  // A text of the driver's string libraries (those the layout names for
+  // "String"); false, and the text empty, when none of them has it.
+  virtual bool LoadUIString(UINT id, std::u16string& out) {
+    std::u16string libraries;
+    if (GetDefaultResourceDll("String", libraries) && LoadResourceString(libraries, id, out)) return true;
+    out.clear();
+    return false;
+  }
   virtual IDeviceModelMgr* GetDeviceModelMgr() = 0;
   virtual ICstHandler* GetCstHandler() = 0;
   virtual ILayoutHandler* GetLayoutHandler() = 0;

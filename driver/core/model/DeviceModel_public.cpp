@@ -28,7 +28,7 @@ constexpr Choice kCollate[] = {{"On", 1}, {"Off", 0}};
 // The defaults of the paper rows are those of an A4 sheet in the units of
 // their fields: the paper number 9 (DMPAPER_A4) and 2100 by 2970 tenths of a
 // millimetre. ("PaperType" keeps "None", which reads as 0.)
-const Row kRows[CDeviceModel_public::kRowCount] = {
+const Row PublicDevmodeFieldTable[CDeviceModel_public::kRowCount] = {
     {"DMFields", PUBLIC_FIELD(dmFields), Kind::Long, "0", nullptr, 0},
     {"dmPaperSize", PUBLIC_FIELD(dmPaperSize), Kind::Short, "9", nullptr, 0},
     {"PaperLength", PUBLIC_FIELD(dmPaperLength), Kind::Short, "2970", nullptr, 0},
@@ -69,10 +69,11 @@ struct Lists {
   std::map<const Row*, std::vector<PCSTR>> options;
   Lists() {
     for (DWORD i = 0; i < CDeviceModel_public::kRowCount; ++i) {
-      features[i] = kRows[i].keyword;
-      if (kRows[i].kind != Kind::Choice) continue;
-      auto& list = options[&kRows[i]];
-      for (DWORD c = 0; c < kRows[i].choice_count; ++c) list.push_back(kRows[i].choices[c].keyword);
+      features[i] = PublicDevmodeFieldTable[i].keyword;
+      if (PublicDevmodeFieldTable[i].kind != Kind::Choice) continue;
+      auto& list = options[&PublicDevmodeFieldTable[i]];
+      for (DWORD c = 0; c < PublicDevmodeFieldTable[i].choice_count; ++c)
+        list.push_back(PublicDevmodeFieldTable[i].choices[c].keyword);
     }
   }
 };
@@ -118,12 +119,12 @@ void WriteField(DEVMODEW* dm, const Row& row, DWORD value) {
 }  // namespace
 
 const Row* CDeviceModel_public::Rows() {
-  return kRows;
+  return PublicDevmodeFieldTable;
 }
 
 const Row* CDeviceModel_public::FindRow(const char* keyword) {
   if (!keyword) return nullptr;
-  for (const Row& row : kRows)
+  for (const Row& row : PublicDevmodeFieldTable)
     if (std::strcmp(row.keyword, keyword) == 0) return &row;
   return nullptr;
 }
@@ -318,7 +319,7 @@ HRESULT CDeviceModel_public::GetOptionAttribute(PCSTR feature, PCSTR option, PCS
 void CDeviceModel_public::SaveFavorite(HANDLE printer, const std::u16string& setting_name) {
   if (!printer || setting_name.empty()) return;
   const std::u16string subkey = Kvpf::MakeFavoriteSubKey(setting_name);
-  for (const Row& row : kRows) {
+  for (const Row& row : PublicDevmodeFieldTable) {
     PCSTR option = nullptr;
     if (FAILED(GetOption(row.keyword, &option)) || !option) continue;
     Kvpf::WritePrinterUserString(printer, subkey, Kvpf::Utf8ToWide(row.keyword), Kvpf::Utf8ToWide(option));
@@ -328,7 +329,7 @@ void CDeviceModel_public::SaveFavorite(HANDLE printer, const std::u16string& set
 void CDeviceModel_public::LoadFavorite(HANDLE printer, const std::u16string& setting_name) {
   if (!printer || setting_name.empty()) return;
   const std::u16string subkey = Kvpf::MakeFavoriteSubKey(setting_name);
-  for (const Row& row : kRows) {
+  for (const Row& row : PublicDevmodeFieldTable) {
     std::u16string value;
     if (!Kvpf::ReadPrinterUserString(printer, subkey, Kvpf::Utf8ToWide(row.keyword), value)) continue;
     const std::string option = Kvpf::WideToUtf8(value);

@@ -54,13 +54,13 @@ LRESULT CDlgTrimmerSquareFold::OnOK(CMsgInfo& msg) {
 
 // ---------------------------------------------------------------- paper navigation
 
-const NaviSwitch kNaviPaperSizeSwitches[3] = {
+const NaviSwitch NaviPaperSizeSwitches[3] = {
     {"@CM_PaperSize_Fixed_CanSelectWhen_Navi_Media_Envelope", "IsNaviPaperSizeCanSelectInEnvelope"},
     {"@CM_PaperSize_Fixed_CanSelectWhen_Navi_Media_Postcard", "IsNaviPaperSizeCanSelectInPostcard"},
     {"@CM_PaperSize_Fixed_CanSelectWhen_Navi_Media_Long", "IsNaviPaperSizeCanSelectInLong"},
 };
 
-const NaviSwitch kNaviPaperTypeSwitches[8] = {
+const NaviSwitch NaviPaperTypeSwitches[8] = {
     {"@CM_PaperType_CanSelectWhen_Navi_Media_Envelope", "IsNaviPaperTypeCanSelectInEnvelope"},
     {"@CM_PaperType_CanSelectWhen_Navi_Media_Postcard", "IsNaviPaperTypeCanSelectInPostcard"},
     {"@CM_PaperType_CanSelectWhen_Navi_Media_Label", "IsNaviPaperTypeCanSelectInLabel"},
@@ -71,7 +71,7 @@ const NaviSwitch kNaviPaperTypeSwitches[8] = {
     {"@CM_PaperType_CanSelectWhen_Navi_Media_Other", "IsNaviPaperTypeCanSelectInOther"},
 };
 
-const NaviSwitch kNaviBypassPaperTypeSwitches[8] = {
+const NaviSwitch NaviBypassPaperTypeSwitches[8] = {
     {"@CM_BypassPaperType_CanSelectWhen_Navi_Media_Envelope", "IsNaviBypassPaperTypeCanSelectInEnvelope"},
     {"@CM_BypassPaperType_CanSelectWhen_Navi_Media_Postcard", "IsNaviBypassPaperTypeCanSelectInPostcard"},
     {"@CM_BypassPaperType_CanSelectWhen_Navi_Media_Label", "IsNaviBypassPaperTypeCanSelectInLabel"},
@@ -91,9 +91,9 @@ struct NaviPass {
 };
 
 constexpr NaviPass kNaviPasses[] = {
-    {"OutputPaperSize", kNaviPaperSizeSwitches, std::size(kNaviPaperSizeSwitches)},
-    {"PaperType", kNaviPaperTypeSwitches, std::size(kNaviPaperTypeSwitches)},
-    {"BypassPaperType", kNaviBypassPaperTypeSwitches, std::size(kNaviBypassPaperTypeSwitches)},
+    {"OutputPaperSize", NaviPaperSizeSwitches, std::size(NaviPaperSizeSwitches)},
+    {"PaperType", NaviPaperTypeSwitches, std::size(NaviPaperTypeSwitches)},
+    {"BypassPaperType", NaviBypassPaperTypeSwitches, std::size(NaviBypassPaperTypeSwitches)},
 };
 
 }  // namespace

@@ -44,9 +44,9 @@ struct NaviSwitch {
   const char* macro;
   const char* feature;
 };
-extern const NaviSwitch kNaviPaperSizeSwitches[3];
-extern const NaviSwitch kNaviPaperTypeSwitches[8];
-extern const NaviSwitch kNaviBypassPaperTypeSwitches[8];
+extern const NaviSwitch NaviPaperSizeSwitches[3];
+extern const NaviSwitch NaviPaperTypeSwitches[8];
+extern const NaviSwitch NaviBypassPaperTypeSwitches[8];
 
 bool ComputeNaviMediaSwitches(IDataMgr& data);
 bool ResetNaviMediaSwitches(IDataMgr& data);

@@ -17,7 +17,7 @@ constexpr char kNotDefined[] = "NotDefined";
 
 // One module-wide flag: the message's own focus changes must not check the
 // boxes again while it is open.
-bool g_warnMarginsMessageOpen = false;
+bool WarnMarginsMessageOpen = false;
 
 std::string ValueOf(IDataMgr& data, const std::string& feature) {
   std::string value;
@@ -78,7 +78,7 @@ const std::u16string& CDspInfo_Margins::GetDisplayName() const {
 
 // ---------------------------------------------------------------- margin boxes
 
-bool CSpinEditBox_PrintMargins::IsWarningOpen() { return g_warnMarginsMessageOpen; }
+bool CSpinEditBox_PrintMargins::IsWarningOpen() { return WarnMarginsMessageOpen; }
 
 bool CSpinEditBox_PrintMargins::Initialize(CToolTip* toolTip) {
   if (HasDspInfo()) return true;
@@ -190,7 +190,7 @@ void CSpinEditBox_PrintMargins::PutStoredValueBack() {
 }
 
 LRESULT CSpinEditBox_PrintMargins::OnKillFocus(CMsgInfo& msg) {
-  if (g_warnMarginsMessageOpen || AreMarginsOff()) return 1;
+  if (WarnMarginsMessageOpen || AreMarginsOff()) return 1;
   CDspInfo* info = GetDspInfo();
   if (!info) return 1;
   std::u16string text = GetEditText();
@@ -209,9 +209,9 @@ LRESULT CSpinEditBox_PrintMargins::OnKillFocus(CMsgInfo& msg) {
     SendMessageW(GetCtrlWindow(), EM_UNDO, 0, 0);
     text = GetEditText();
     if (IsInvalidText(text) || IsMarginTooLarge()) PutStoredValueBack();
-    g_warnMarginsMessageOpen = true;
+    WarnMarginsMessageOpen = true;
     ShowTooLarge();
-    g_warnMarginsMessageOpen = false;
+    WarnMarginsMessageOpen = false;
     SetFocus(GetCtrlWindow());
   }
   return CSpinEditBox_Decimal::OnKillFocus(msg);
@@ -226,9 +226,9 @@ LRESULT CSpinEditBox_PrintMargins::OnDeltaPos(CMsgInfo& msg) {
     // must not hand the text shown before the step back to the setting.
     ShowValue(displayValue_);
     validating_ = true;
-    g_warnMarginsMessageOpen = true;
+    WarnMarginsMessageOpen = true;
     ShowTooLarge();
-    g_warnMarginsMessageOpen = false;
+    WarnMarginsMessageOpen = false;
     validating_ = false;
   }
   return 1;

@@ -29,12 +29,6 @@ bool ChangeThroughRules(IDataMgr& data, const char* feature, const char* option,
   return data.GetCstHandler() && data.ChangeOption(feature, option, data.GetCstHandler(), owner);
 }
 
-std::u16string LoadString(IDataMgr& data, UINT id) {
-  std::u16string libraries, text;
-  if (!data.GetDefaultResourceDll("String", libraries) || !data.LoadResourceString(libraries, id, text)) text.clear();
-  return text;
-}
-
 // The step a layout name ends in, 1 to 3; 0 for another name.
 int StepOfName(const std::string& name) {
   for (int step = 1; step <= 3; ++step) {
@@ -190,7 +184,7 @@ CStaticText_StatusStep::CStaticText_StatusStep(CSystemUIInfo& uiInfo, IDataMgr& 
                                                const std::string& name, const std::string& parentName, int textId)
     : CStaticText(uiInfo, dataMgr, dialog, name, parentName, textId) {
   static constexpr UINT kTexts[] = {0, 31113, 31114, 31115};
-  label_ = LoadString(dataMgr, kTexts[StepOfName(name)]);
+  dataMgr.LoadUIString(kTexts[StepOfName(name)], label_);
 }
 
 LRESULT CStaticText_StatusStep::OnInitDialog(LPARAM /*arg*/) {
@@ -232,7 +226,9 @@ LRESULT CStaticText_NaviInfo::OnCtlColorStatic(CMsgInfo& msg) {
 LRESULT CStaticText_StatusText::OnInitDialog(LPARAM /*arg*/) {
   CreateBrush();
   if (GetCtrlId() == kStatusInfoItem) {
-    SetDlgItemTextW(GetDialog(), kStatusInfoItem, LoadString(GetDataMgr(), 31110).c_str());
+    std::u16string text;
+    GetDataMgr().LoadUIString(31110, text);
+    SetDlgItemTextW(GetDialog(), kStatusInfoItem, text.c_str());
     CenterTextVertically(GetDialog(), kStatusInfoItem);
   }
   return 1;
@@ -245,7 +241,9 @@ LRESULT CStaticText_StatusText::UpdateState(LPARAM /*arg*/) {
   if (status == "page1") id = 31110;
   if (status == "page2") id = 31111;
   if (status == "page3") id = 31112;
-  SetDlgItemTextW(GetDialog(), kStatusInfoItem, id ? LoadString(GetDataMgr(), id).c_str() : u"");
+  std::u16string text;
+  if (id) GetDataMgr().LoadUIString(id, text);
+  SetDlgItemTextW(GetDialog(), kStatusInfoItem, text.c_str());
   return 1;
 }
 

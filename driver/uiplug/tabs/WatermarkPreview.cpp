@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -26,6 +27,9 @@ constexpr int kHorizontalItem = 41038;
 constexpr int kVerticalItem = 41040;
 
 LONG ToLong(const std::string& text) { return std::atol(text.c_str()); }
+
+// 1/1200 inch to micrometres.
+LONG InchUnitsToMicrons(LONG value) { return static_cast<LONG>(static_cast<int64_t>(value) * 254 / 12); }
 
 RECT Transposed(const RECT& r) { return RECT{r.top, r.left, r.bottom, r.right}; }
 
@@ -154,23 +158,58 @@ LRESULT CBitmapCtrl_WatermarkPreview::UpdateState(LPARAM /*arg*/) {
 
 bool CBitmapCtrl_WatermarkPreview::GetPrintableArea(const std::string& paper, RECT& out) {
   IDataMgr& data = GetDataMgr();
+  std::vector<std::string> values;
   if (Value("PDLKind") == "PS") {
-    std::vector<std::string> values;
     if (data.GetOptionAttributeValues("PaperSize", paper, "ImageableArea", values) != S_OK || values.size() < 4)
       return false;
     out = RECT{ToLong(values[3]), ToLong(values[1]), ToLong(values[2]), ToLong(values[0])};
     return true;
   }
-  IDeviceModelMgr* manager = data.GetDeviceModelMgr();
-  std::unique_ptr<CPaperInfo> info = manager ? CreatePaperInfo(manager, paper) : nullptr;
-  if (!info || info->width <= 0 || info->length <= 0) return false;
-  LONG width = info->width, length = info->length;
-  if (!GetPrintableSize(manager, paper, *info, &width, &length)) {
-    width = info->width;
-    length = info->length;
+  if (data.GetOptionAttributeValues("PaperSize", paper, "PaperDimension", values) != S_OK || values.size() < 2)
+    return false;
+  const LONG width = ToLong(values[0]), height = ToLong(values[1]);
+  LONG x0 = 0, y0 = 0;
+  const bool custom = paper.rfind("KVC_", 0) == 0 || paper.rfind("KVL_", 0) == 0 || paper == "SpecifySize";
+  if (custom) {
+    if (!GetCustomSizeValue("*CustPrintableOriginX:", x0)) x0 = 0;
+    if (!GetCustomSizeValue("*CustPrintableOriginY:", y0)) y0 = 0;
+    LONG most = 0;
+    if (GetCustomSizeValue("*MaxPrintableWidth:", most) && most < width - 2 * x0) x0 = (width - most) / 2;
+    if (GetCustomSizeValue("*MaxPrintableHeight:", most) && most < height - 2 * y0) y0 = (height - most) / 2;
+  } else {
+    GetPrintableOrigin(paper, x0, y0);
   }
-  const LONG x0 = (info->width - width) / 2, y0 = (info->length - length) / 2;
-  out = RECT{x0, y0, info->width - x0, info->length - y0};
+  // The printable area is taken as symmetric.
+  out = RECT{x0, y0, width - x0, height - y0};
+  return true;
+}
+
+bool CBitmapCtrl_WatermarkPreview::GetPrintableOrigin(const std::string& paper, LONG& x, LONG& y) {
+  std::vector<std::string> values;
+  LONG first = 0, second = 0;
+  if (GetDataMgr().GetOptionAttributeValues("PaperSize", paper, "*PrintableOrigin:", values) != S_OK ||
+      values.empty() || !ParsePointText(values[0], first, second))
+    return false;
+  x = InchUnitsToMicrons(first);
+  y = InchUnitsToMicrons(second);
+  return true;
+}
+
+bool CBitmapCtrl_WatermarkPreview::GetCustomSizeValue(const char* attribute, LONG& value) {
+  std::vector<std::string> values;
+  if (GetDataMgr().GetOptionAttributeValues("PaperSize", "SpecifySize", attribute, values) != S_OK || values.empty())
+    return false;
+  value = InchUnitsToMicrons(ToLong(values[0]));
+  return true;
+}
+
+bool CBitmapCtrl_WatermarkPreview::ParsePointText(const std::string& text, LONG& first, LONG& second) {
+  const size_t open = text.find('(');
+  const size_t comma = open == std::string::npos ? open : text.find(',', open + 1);
+  const size_t close = comma == std::string::npos ? comma : text.find(')', comma + 1);
+  if (close == std::string::npos) return false;
+  first = ToLong(text.substr(open + 1, comma - open - 1));
+  second = ToLong(text.substr(comma + 1, close - comma - 1));
   return true;
 }
 

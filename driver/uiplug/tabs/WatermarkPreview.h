@@ -58,6 +58,14 @@ class CBitmapCtrl_WatermarkPreview : public CBitmapCtrl {
   // The printable rectangle of a paper in micrometres; false when the
   // description lacks what it needs.
   bool GetPrintableArea(const std::string& paper, RECT& out);
+  // The printable origin of a standard paper in micrometres; false, and the
+  // outputs untouched, when the paper gives none.
+  bool GetPrintableOrigin(const std::string& paper, LONG& x, LONG& y);
+  // An attribute of the custom size option in micrometres; false when the
+  // option lacks it.
+  bool GetCustomSizeValue(const char* attribute, LONG& value);
+  // The two integers of a "(x,y)" text; false when its marks are missing.
+  static bool ParsePointText(const std::string& text, LONG& first, LONG& second);
   // The user's margins beyond the printable area of the preview paper, in
   // page pixels (left, top, right, bottom); all 0 without margins.
   RECT GetMargins();

@@ -43,8 +43,8 @@ class PaperNavigation : public finishing_test::SampleTest {
   // The switches that are "True", in table order.
   std::vector<std::string> SwitchesOn() {
     std::vector<std::string> on;
-    for (const auto* table : {&kNaviPaperSizeSwitches[0], &kNaviPaperTypeSwitches[0], &kNaviBypassPaperTypeSwitches[0]}) {
-      const size_t n = table == &kNaviPaperSizeSwitches[0] ? 3 : 8;
+    for (const auto* table : {&NaviPaperSizeSwitches[0], &NaviPaperTypeSwitches[0], &NaviBypassPaperTypeSwitches[0]}) {
+      const size_t n = table == &NaviPaperSizeSwitches[0] ? 3 : 8;
       for (size_t i = 0; i < n; ++i)
         if (Value(table[i].feature) == "True") on.push_back(table[i].feature);
     }

@@ -80,7 +80,7 @@ TEST_F(SearchLanguages, TheUsersLanguageComesFirstAndIsSearchedOnce) {
           sandbox_.Set("uilanguage", c.language);
           controls_test::Model model;
           auto* paper = dynamic_cast<CFeature_PaperSize*>(model.Mgr().FindFeature("PaperSize"));
-          std::exit(paper && paper->Languages() == c.searched ? 0 : 1);
+          std::exit(paper && paper->SearchLanguages() == c.searched ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
   }

@@ -92,9 +92,10 @@ const char kMarginSwitches[] =
 class WatermarkPreviewArea : public pal::test::SandboxTest {
  protected:
   controls_test::MetricUser metric_{sandbox_};
+  virtual std::unique_ptr<Model> MakeModel() { return std::make_unique<Model>(kMarginSwitches); }
   void SetUp() override {
     ui::Reset();
-    model_ = std::make_unique<Model>(kMarginSwitches);
+    model_ = MakeModel();
     preview_ = std::make_unique<CBitmapCtrl_WatermarkPreview>(ui_, model_->Data(), nullptr, "BMP_D026_wmPreviewBitmap");
     preview_->SetScreen(96, 96);
   }
@@ -120,34 +121,118 @@ TEST_F(WatermarkPreviewArea, APclPaperIsPrintableInsideItsOriginOnBothSides) {
   EXPECT_FALSE(preview_->GetPrintableArea("NoSuchPaper", area)) << "a paper without dimensions";
 }
 
+// The common margins, or the last entry of the preview paper when margins
+// are given per paper; an entry of another paper or without one is not
+// taken.
 TEST_F(WatermarkPreviewArea, TheMarginsAreTheUsersBeyondThePrintableOrigin) {
   struct Case {
     const char* what;
     const char* specify;
     const char* per_paper;
+    const char* entry1;
+    const char* entry2;
     RECT expected;
   };
-  // Common margins of 15, 10, 20 and 5 mm less the 4191-micrometre origin:
-  // 10809, 5809, 15809 and 809 micrometres at 96 dpi.
+  // Common margins of 15, 10, 20 and 5 mm, entry 1 of 20, 15, 25 and 30 mm,
+  // entry 2 of 10 mm on every side; each less the 4191-micrometre origin, at
+  // 96 dpi: the common ones 10809, 5809, 15809 and 809 micrometres.
+  const RECT common{41, 22, 60, 3};
   const Case cases[] = {
-      {"no margins", "Off", "Off", {0, 0, 0, 0}},
-      {"the common margins", "On", "Off", {41, 22, 60, 3}},
-      {"per paper, no entry for the preview paper: the common ones", "On", "On", {41, 22, 60, 3}},
+      {"no margins", "Off", "Off", "A4", "A4", {0, 0, 0, 0}},
+      {"the common margins", "On", "Off", "A4", "A4", common},
+      {"per paper, no entry with a paper: the common ones", "On", "On", "NotDefined", "NotDefined", common},
+      {"per paper, entries of other papers: the common ones", "On", "On", "Letter", "A3", common},
+      {"entry 1 alone on the preview paper", "On", "On", "A4", "Letter", {60, 41, 79, 98}},
+      {"a later entry of the same paper replaces it", "On", "On", "A4", "A4", {22, 22, 22, 22}},
   };
-  model_->Data().SetIntValue("Margins_Left", 150);
-  model_->Data().SetIntValue("Margins_Top", 100);
-  model_->Data().SetIntValue("Margins_Right", 200);
-  model_->Data().SetIntValue("Margins_Bottom", 50);
+  auto setSides = [&](const std::string& stem, RECT tenths) {
+    model_->Data().SetIntValue(stem + "Left", tenths.left);
+    model_->Data().SetIntValue(stem + "Top", tenths.top);
+    model_->Data().SetIntValue(stem + "Right", tenths.right);
+    model_->Data().SetIntValue(stem + "Bottom", tenths.bottom);
+  };
+  setSides("Margins_", RECT{150, 100, 200, 50});
+  setSides("MarginsEntry1_", RECT{200, 150, 250, 300});
+  setSides("MarginsEntry2_", RECT{100, 100, 100, 100});
   model_->Set("wmPreviewPaperSize", "A4");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     model_->Set("SpecifyMargins", c.specify);
     model_->Set("SpecifyMarginsPaperSize", c.per_paper);
+    model_->Set("MarginsEntry1_PaperSize", c.entry1);
+    model_->Set("MarginsEntry2_PaperSize", c.entry2);
     const RECT m = preview_->GetMargins();
     EXPECT_EQ(m.left, c.expected.left);
     EXPECT_EQ(m.top, c.expected.top);
     EXPECT_EQ(m.right, c.expected.right);
     EXPECT_EQ(m.bottom, c.expected.bottom);
+  }
+}
+
+TEST(WatermarkPreviewPoint, TheTwoIntegersAreReadBetweenTheParenthesesAndTheComma) {
+  struct Case {
+    const char* text;
+    bool read;
+    LONG first, second;
+  };
+  const Case cases[] = {
+      {"PAIR(198, 198)", true, 198, 198},
+      {"(100,200)", true, 100, 200},
+      {"100,200", false, 7, 8},
+      {"(100 200)", false, 7, 8},
+      {"(100,200", false, 7, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LONG first = 7, second = 8;
+    EXPECT_EQ(CBitmapCtrl_WatermarkPreview::ParsePointText(c.text, first, second), c.read);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(second, c.second);
+  }
+}
+
+// A description of its own: a paper with an origin of 100 and 200 master
+// units, one without, and the custom size option's origin and printable
+// extent.
+class WatermarkPreviewPapers : public WatermarkPreviewArea {
+ protected:
+  std::unique_ptr<Model> MakeModel() override {
+    return std::make_unique<Model>(Model::Own{
+        "*DXDSpecVersion: \"2.1\"\n*Feature: PaperSize\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n"
+        "    *DefaultOption: Odd\n    *Option: Odd\n    {\n        *PrintableOrigin: PAIR(100, 200)\n    }\n"
+        "    *Option: Plain\n"
+        "    *Option: SpecifySize\n    {\n        *CustPrintableOriginX: 189\n        *MaxPrintableWidth: 9448\n"
+        "        *MaxPrintableHeight: 20000\n    }\n}\n"});
+  }
+};
+
+// Master units become micrometres as value x 254 / 12, truncated.
+TEST_F(WatermarkPreviewPapers, OriginsAndCustomValuesAreReadInMicrometres) {
+  LONG x = 7, y = 8;
+  ASSERT_TRUE(preview_->GetPrintableOrigin("Odd", x, y));
+  EXPECT_EQ(x, 2116);
+  EXPECT_EQ(y, 4233);
+  x = 7;
+  y = 8;
+  EXPECT_FALSE(preview_->GetPrintableOrigin("Plain", x, y));
+  EXPECT_EQ(x, 7) << "a paper without an origin leaves the outputs";
+  EXPECT_EQ(y, 8);
+  struct Case {
+    const char* attribute;
+    bool found;
+    LONG value;
+  };
+  const Case cases[] = {
+      {"*CustPrintableOriginX:", true, 4000},
+      {"*MaxPrintableWidth:", true, 199982},
+      {"*MaxPrintableHeight:", true, 423333},
+      {"*CustPrintableOriginY:", false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute);
+    LONG value = -1;
+    EXPECT_EQ(preview_->GetCustomSizeValue(c.attribute, value), c.found);
+    EXPECT_EQ(value, c.value);
   }
 }
 
