@@ -11,6 +11,7 @@
 
 #include "DspCreator.h"
 #include "DspNamed.h"
+#include "TabWatermarkForm.h"
 #include "LayoutBinding.h"
 #include "Report.h"
 #include "pal/compstui.h"
