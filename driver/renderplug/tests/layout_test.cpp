@@ -1415,20 +1415,23 @@ TEST_F(StoredPageJob, ReplayedSetUpsAreComparedWhereTheJobTellsOfChanges) {
   const Case cases[] = {{"the item-1350 switch on", 1, 1}, {"the switch off", 0, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    items_.values = {{8205, 0x01020008}, {1350, k.switch_items}, {4103, k.switch_items}};
+    // Two collated copies the printer does not make: the pages are stored
+    // and replayed once per copy.
+    items_.values = {{8205, 0x01020008}, {1350, k.switch_items}, {4103, k.switch_items}, {12, 2}, {18, 1}, {8206, 0}};
     Restart();
     ASSERT_EQ(QdvJob(context_)->item1350_switch, k.switch_items);
     ASSERT_EQ(QdvBeginJobOutput(context_), 0);
-    QdvJob(context_)->any_special = 1;
+    ASSERT_TRUE(QdvJob(context_)->any_special);
     DrawPages(3);
     auto job = Finish();
     ASSERT_TRUE(job.ok()) << job.problems[0];
     const std::string codes = job.Codes();
-    EXPECT_EQ(Count(codes, "Ec"), 3u) << codes;
-    // The first replayed page tells its binding; three pages of one paper
-    // and binding tell no change after it.
-    EXPECT_EQ(Count(codes, "FH"), k.bindings) << codes;
-    EXPECT_EQ(Count(codes, "FC"), 0u) << codes;
+    EXPECT_EQ(Count(codes, "Ec"), 6u) << codes;
+    // Each copy's first replayed page tells its binding (the change between
+    // copies forgets the set-up before); pages of one paper and binding tell
+    // no change after it. The only FC is the one between the copies.
+    EXPECT_EQ(Count(codes, "FH"), 2 * k.bindings) << codes;
+    EXPECT_EQ(Count(codes, "FC"), 1u) << codes;
   }
 }
 
