@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -418,6 +419,7 @@ class PlugAndPlayTest : public DriverStoreTest {
     ASSERT_EQ(CM_Reenumerate_DevNode(root, CM_REENUMERATE_SYNCHRONOUS), CR_SUCCESS);
   }
   // Port and driver of each local printer, by name.
+ public:
   static std::map<std::u16string, std::pair<std::u16string, std::u16string>> Printers() {
     DWORD needed = 0, count = 0;
     EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
@@ -451,6 +453,40 @@ TEST_F(PlugAndPlayTest, APluggedPrinterGetsTheStoresDriverAndAPrinterOnItsPort) 
   ClosePrinter(printer);
   Reenumerate();
   EXPECT_TRUE(Printers().empty());
+}
+
+// A printer plugged in before its driver arrives gets its queue a moment
+// after the package is staged, at a later listing of the printers: the
+// installer that staged it waits for that. Both ways of staging do it.
+void ExpectAQueueSoonAfterStaging(const std::function<bool(LPCWSTR)>& stage) {
+  fs::path p = *pal::ToLinuxPath(u"C:\\pkg\\usb");
+  fs::create_directories(p);
+  std::ofstream(p / "maker.inf", std::ios::binary) << kUsbInf;
+  for (const char* f : {"drv.dll", "ui.dll", "one.dat"}) std::ofstream(p / f) << f;
+  ASSERT_TRUE(stage(u"C:\\pkg\\usb\\maker.inf"));
+  const auto start = std::chrono::steady_clock::now();
+  auto queues = PlugAndPlayTest::Printers();
+  while (queues.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    queues = PlugAndPlayTest::Printers();
+  }
+  using Entry = std::pair<std::u16string, std::u16string>;
+  EXPECT_EQ(queues, (std::map<std::u16string, Entry>{{u"Maker One PCL", {u"USB001", u"Maker One PCL"}}}));
+}
+
+TEST_F(PlugAndPlayTest, APrinterWaitingForItsDriverGetsItsQueueSoonAfterCopyOemInf) {
+  Plug({{"USB\\VID_1&PID_1\\1", "USB001", "MFG:Maker;MDL:Model One;", true}});
+  ExpectAQueueSoonAfterStaging(
+      [](LPCWSTR inf) { return SetupCopyOEMInfW(inf, nullptr, SPOST_PATH, 0, nullptr, 0, nullptr, nullptr) != FALSE; });
+}
+
+TEST_F(PlugAndPlayTest, APrinterWaitingForItsDriverGetsItsQueueSoonAfterAPackageUpload) {
+  Plug({{"USB\\VID_1&PID_1\\1", "USB001", "MFG:Maker;MDL:Model One;", true}});
+  ExpectAQueueSoonAfterStaging([](LPCWSTR inf) {
+    WCHAR stored[MAX_PATH];
+    ULONG size = MAX_PATH;
+    return UploadPrinterDriverPackageW(nullptr, inf, nullptr, 0, nullptr, stored, &size) == S_OK;
+  });
 }
 
 TEST_F(PlugAndPlayTest, ADriverOfTheIdInstalledAlreadyIsTakenFirst) {

@@ -244,8 +244,14 @@ PAL_EXPORT HRESULT UploadPrinterDriverPackageW(LPCWSTR, LPCWSTR inf_path, LPCWST
   return Call<HRESULT>(E_FAIL, [&]() -> HRESULT {
     if (!inf_path || !dest_inf_path || !dest_size) return E_INVALIDARG;
     if (!FindDriverPlace(environment)) return HRESULT_FROM_WIN32(ERROR_INVALID_ENVIRONMENT);
-    std::optional<StoredPackage> p = StorePackage(pal::WideView(inf_path));
+    std::optional<StoredPackage> p;
+    {
+      std::lock_guard lock(Lock());
+      p = StorePackage(pal::WideView(inf_path));
+    }
     if (!p) return LastErrorResult();
+    // As for a package staged by its INF: a waiting printer gets it soon.
+    SchedulePlugAndPlay();
     std::u16string stored = p->folder + u"\\" + p->inf_name;
     if (*dest_size < stored.size() + 1) {
       *dest_size = static_cast<ULONG>(stored.size() + 1);

@@ -31,6 +31,7 @@
 #include "pal/user.h"
 #include "lumeno_lan.h"
 #include "pal/spooler.h"
+#include "skin/UXHyperLink.h"
 #include "support.h"
 
 namespace pellacore::test {
@@ -90,6 +91,27 @@ class WizardRoadTest : public MediaTest {
         AwaitEnd<CProgressDlg>()};                                                                      // 43
     for (pal::ui::Step& step : onFinish) steps.push_back(std::move(step));                              // 42
     return steps;
+  }
+  // A step that finds every skin link of the page, shown or hidden,
+  // underlined only while the pointer is over it or it has the focus: at
+  // rest none is.
+  static pal::ui::Step LinksAtRest() {
+    return pal::ui::Call([](HWND window) {
+      int links = 0;
+      EnumChildWindows(
+          window,
+          [](HWND child, LPARAM count) -> BOOL {
+            auto* link = dynamic_cast<UXStyle::CUXHyperLink*>(CWnd::FromHandlePermanent(child));
+            if (link && GetFocus() != child) {
+              ++*reinterpret_cast<int*>(count);
+              EXPECT_FALSE(link->IsUnderlined()) << "link " << GetDlgCtrlID(child) << " of page "
+                                                 << GetDlgCtrlID(GetParent(child));
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&links));
+      EXPECT_GT(links, 0);
+    });
   }
   static std::u16string Field(const std::u16string& request, const char16_t* tag, const char16_t* inner) {
     return ElementText(ElementText(request, tag), inner);
@@ -170,6 +192,15 @@ TEST_F(WizardRoadTest, CustomNetworkRoadInstallsTheCheckedPrinterUnderItsNewName
   const std::u16string install = OneInstallAfterTheTarget(script_);
   EXPECT_EQ(Field(install, u"printer_name", u"string"), u"Front Desk Lumeno");
   EXPECT_EQ(Field(install, u"manual", u"mode"), u"Off");
+}
+
+// The main menu's links, as the wizard's start-up leaves them, are plain
+// blue text until the pointer or the focus comes to them.
+TEST_F(WizardRoadTest, MainMenuLinksAreUnderlinedOnlyUnderThePointerOrTheFocus) {
+  CPellacoreApp app;
+  pal::ui::Queue({LinksAtRest(), End()});
+  app.InitInstance();
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8}));
 }
 
 // A printer queue of the spooler, as the user's printers folder lists it

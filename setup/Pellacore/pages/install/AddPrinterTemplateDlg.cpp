@@ -98,7 +98,6 @@ void CAddPrinterTemplateDlg::InitControlTexts() {
   AttachText(m_portLabel, kPortLabelId, u"IDS_TEXT_PORTNAME", IDS_TEXT_PORTNAME, kBodyPoints);
   AttachText(m_browse, kBrowseId, u"IDS_LINKER_BROWSE", IDS_LINKER_BROWSE, kBodyPoints);
   m_browse.SetTextColor(UXStyle::CUXHyperLink::kLinkColor, FALSE);
-  m_browse.SetUnderline(TRUE, FALSE);
   AttachCombo(m_model, kModelId);
   AttachCombo(m_portType, kPortTypeId);
   m_address.SubclassDlgItem(kAddressId, this);

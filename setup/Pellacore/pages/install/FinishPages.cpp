@@ -129,7 +129,6 @@ void CFinishPnPDlg::InitControlTexts() {
   AttachText(m_message, kMessageId, u"IDS_TEXT_MSG", IDS_TEXT_MSG, kBodyPoints);
   AttachText(m_link, kLinkId, u"IDS_LINK_PRINT_TEST_PAGE", IDS_LINK_PRINT_TEST_PAGE, kBodyPoints);
   m_link.SetTextColor(UXStyle::CUXHyperLink::kLinkColor, FALSE);
-  m_link.SetUnderline(TRUE, FALSE);
   AttachText(m_faxNote, kFaxNoteId, u"IDS_TEST_PAGE_FAX_NOT_PRINT", IDS_TEST_PAGE_FAX_NOT_PRINT, kBodyPoints);
   m_button.SetWindowText(GetLocalizedString(m_wLangID, u"IDS_BTN_FINISH", IDS_BTN_FINISH).c_str());
 }

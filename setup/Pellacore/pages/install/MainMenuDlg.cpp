@@ -179,7 +179,6 @@ void CMainMenuDlg::InitControlTexts() {
   for (UXStyle::CUXHyperLink* link : {&m_supportTools, &m_usbSetup}) {
     link->SetFontSize(kTilePoints, FALSE);
     link->SetTextColor(UXStyle::CUXHyperLink::kLinkColor, FALSE);
-    link->SetUnderline(TRUE, FALSE);
   }
   m_supportTools.SetText(webPack ? text(u"IDS_SUPPORT_TOOLS_WEBPACK", IDS_SUPPORT_TOOLS_WEBPACK)
                                  : text(u"IDS_SUPPORT_TOOLS", IDS_SUPPORT_TOOLS),

@@ -171,7 +171,6 @@ void CSoftwareDlg::InitControlTexts() {
   if (m_list.m_hWnd) m_list.SetWindowText(Text(u"IDS_LIST_SOFTWARE", IDS_LIST_SOFTWARE).c_str());
   AttachText(m_changeFolder, kChangeFolderId, u"IDS_LINK_CHANGEFOLDER", IDS_LINK_CHANGEFOLDER, kBodyPoints);
   m_changeFolder.SetTextColor(UXStyle::CUXHyperLink::kLinkColor, FALSE);
-  m_changeFolder.SetUnderline(TRUE, FALSE);
   AttachPageButton(this, m_install, kInstallId, Text(u"IDS_BTN_INSTALL", IDS_BTN_INSTALL), true);
   AttachBackButton(m_back);
 }

@@ -87,7 +87,6 @@ void CSupportToolsDlg::InitControlTexts() {
              kBodyPoints);
   for (UXStyle::CUXHyperLink* link : {&m_productLink, &m_manualLink}) {
     link->SetTextColor(UXStyle::CUXHyperLink::kLinkColor, FALSE);
-    link->SetUnderline(TRUE, FALSE);
   }
   const bool webPackPclV4 = gINIFile && gINIFile->m_nWebPack > 0 && gINIFile->m_dwWebPackPdl == PDL_PCL_V4;
   const bool ostrel = !PresentToolPath(true).empty(), other = !PresentToolPath(false).empty();

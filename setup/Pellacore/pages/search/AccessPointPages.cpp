@@ -141,7 +141,6 @@ void CSelectAPDlg::InitControlTexts() {
                          kRefreshBitmaps[4]);
   AttachText(m_manual, kManualLinkId, u"IDS_BTN_ADD_AP", IDS_BTN_ADD_AP, 15, true);
   m_manual.SetTextColor(UXStyle::CUXHyperLink::kLinkColor, FALSE);
-  m_manual.SetUnderline(TRUE, FALSE);
   // The link is as wide as its text needs, at least its 300 pixels.
   if (m_manual.m_hWnd) Place(m_manual, 580, 420, std::max(300, m_manual.MeasureTextWidth(m_manual.GetText()) + 8), 25);
   // The guide's text stays out of sight, as in the template.

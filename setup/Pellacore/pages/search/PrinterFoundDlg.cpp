@@ -153,7 +153,6 @@ void CPrinterFoundDlg::InitControlTexts() {
   }
   m_otherAccessPoint.SetText(text(u"IDS_BTN_DIFFERENCE_ACCESS_POINT", IDS_BTN_DIFFERENCE_ACCESS_POINT), FALSE);
   m_otherAccessPoint.SetTextColor(UXStyle::CUXHyperLink::kLinkColor, FALSE);
-  m_otherAccessPoint.SetUnderline(TRUE, FALSE);
   m_allInstalled.SetText(text(u"IDS_STATIC_CONNECT_TO2", IDS_STATIC_CONNECT_TO2), FALSE);
   m_printerLine.SetText(text(u"IDS_STATIC_PRINTER_FOUND", IDS_STATIC_PRINTER_FOUND), FALSE);
   m_installNow.SetWindowText(text(u"IDS_BTN_INSTALL_NOW", IDS_BTN_INSTALL_NOW).c_str());

@@ -9,6 +9,7 @@
 #include "pages/WorkerLink.h"
 #include "pages/search/SetupPage.h"
 #include "pal/mfc/afxcmn.h"
+#include "skin/UXProgressBar.h"
 
 class CWaitBarPage : public CSetupPage {
  public:
@@ -45,5 +46,5 @@ class CWaitBarPage : public CSetupPage {
   CPageWorker m_worker;
   int m_nTestTimeout = 120;
   UINT_PTR m_nTimer = 0;
-  CProgressCtrl m_progress;
+  UXStyle::CUXProgressBar m_progress;
 };
