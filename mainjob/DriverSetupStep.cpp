@@ -313,7 +313,6 @@ bool RunDriverSetupStep(const fs::path& samples) {
   ::setenv("PAL_ROOT", fresh.c_str(), 1);
   pal::ResetRoot();
   pal::SetSetting("windows.version", "10.0.19045");
-  pal::SetSetting("windows.wow64", "on");
   bool ok = false;
   try {
     LayOutDriverDisk(samples, u"C:\\Setup\\Disk", u"C:\\Setup\\drivers", u"C:\\Setup\\ComDLL\\SubDLL");

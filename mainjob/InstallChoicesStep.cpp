@@ -96,6 +96,12 @@ bool RunInstallChoicesStep(const fs::path& samples) {
     pal::ui::Queue(picture(nullptr, nullptr, 8));
     pal::ui::Queue(pal::ui::Click(1019));  // Install Drivers
     pal::ui::Queue(picture(u"page-licence-agreement", u"CLicenseAgreementDlg, template 224", 3));
+    // The same page on the screen, in the frame shadow every page casts.
+    pal::ui::Queue(pal::ui::Call([&](HWND) {
+      ok = gallery.AddScreen(u"page-licence-with-frame-shadow",
+                             u"CLicenseAgreementDlg on the screen with its frame shadow (HALYARD_SHADOW_BORDER)") &&
+           ok;
+    }));
     pal::ui::Queue(pal::ui::Click(1051));  // the licence accepted
     pal::ui::Queue(pal::ui::Click(1027));
     pal::ui::Queue(picture(u"page-install-method", u"CLauncherDlg, template 249", 16));
@@ -115,6 +121,7 @@ bool RunInstallChoicesStep(const fs::path& samples) {
     // The install progress page: the engine installs the driver, plug and
     // play makes the printer on the USB port, the engine names it.
     pal::ui::Queue(pal::ui::Call([&](HWND page) {
+      ok = gallery.AddWindow(page, u"page-install-progress", u"CProgressDlg, template 231, while it installs") && ok;
       auto* progress = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(page));
       if (!progress || !pal::ui::PumpUntil([progress] { return progress->m_nNextPage != 0; }, 120000)) ok = false;
     }));
@@ -161,8 +168,9 @@ bool RunInstallChoicesStep(const fs::path& samples) {
                     " (made by plug and play, named by the engine)";
     }
   std::printf("  installed:    %s\n", installed.c_str());
-  std::printf("  gallery:      ui/page-licence-agreement.png, ui/page-install-method.png, ui/page-usb-install.png,"
-              " ui/page-driver-selection.png, ui/page-usb-ready-to-print.png\n");
+  std::printf("  gallery:      ui/page-licence-agreement.png, ui/page-licence-with-frame-shadow.png,"
+              " ui/page-install-method.png, ui/page-usb-install.png, ui/page-driver-selection.png,"
+              " ui/page-install-progress.png, ui/page-usb-ready-to-print.png\n");
   ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 3, 16, 17, 53, 43, 42, 8}) && nextAfterSelection == 43 &&
        installed != "none" &&
        chosen == 1 && !app.m_bInstallScannerDriver && app.m_flowInstall == INSTALL_USB && pending == 0;

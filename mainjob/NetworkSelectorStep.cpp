@@ -44,19 +44,20 @@ bool ShowImageButtons(pal::ui::Gallery& gallery) {
   UXStyle::CUXDialog page;
   if (!page.CreateIndirect(reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr)) return false;
   page.SetWindowPos(nullptr, 0, 0, 1024, 600, SWP_NOZORDER);
+  // The Back button where the pages have it, left of the tiles.
   UXStyle::CUXButtonImage back;
   CImageButtonEx quick, driver, software;
   back.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(55, 147, 102, 194), &page, 1011);
   back.SetBitmapIds(2030, 2030, 2032, 2031, 2033);
-  quick.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(40, 120, 490, 540), &page, 1034);
+  quick.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(130, 120, 480, 540), &page, 1034);
   quick.SetBitmapIds(337, 339, 1767, 338, 0);
   quick.AddTextLine(u"Quick Setup", 1, 20, -1, DT_CENTER, -1, 26, 40, FALSE);
   quick.AddTextLine(u"Printer and Wi-Fi setup", 1, 80, -1, DT_CENTER, -1, 16, 22, FALSE);
   quick.AddTextLine(u"Installs:{\\n}PCL driver{\\n}Scan driver", 2, 20, 50, -1, -1, 14, 20, FALSE);
-  driver.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(520, 240, 740, 500), &page, 1019);
+  driver.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(500, 240, 720, 500), &page, 1019);
   driver.SetBitmapIds(333, 335, 1766, 334, 0);
   driver.AddTextLine(u"Install Drivers", 2, 50, -1, DT_CENTER, -1, 16, 22, FALSE);
-  software.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(760, 240, 980, 500), &page, 1014);
+  software.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(740, 240, 960, 500), &page, 1014);
   software.SetBitmapIds(314, 316, 1765, 315, 0);
   software.AddTextLine(u"Install Software", 2, 50, -1, DT_CENTER, -1, 16, 22, FALSE);
   // The pointer over the driver tile shows its hover picture.

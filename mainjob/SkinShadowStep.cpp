@@ -9,10 +9,7 @@
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
 #include "pal/user.h"
-#include "pal/mfc/afx.h"
 #include "skin/FrameShadow.h"
-#include "skin/UXProgressBar.h"
-#include "skin/UXRichEdit.h"
 
 namespace mainjob {
 
@@ -82,7 +79,7 @@ std::string Place(HWND window) {
 
 }  // namespace
 
-bool RunSkinShadowStep(const std::filesystem::path& output) {
+bool RunSkinShadowStep(const std::filesystem::path& /*output*/) {
   std::printf("Frame shadow of the installer's pages\n");
   const BOOL registered = CFrameShadow::RegisterWindowClass(GetModuleHandleW(nullptr));
   std::printf("  registered:   %s\n", registered ? "yes, UpdateLayeredWindow bound" : "no (already bound or missing)");
@@ -112,38 +109,8 @@ bool RunSkinShadowStep(const std::filesystem::path& output) {
                     SWP_NOSIZE | SWP_NOZORDER);
   std::printf("  restored:     shadow %s at %s\n", shadow && IsWindowVisible(shadow) ? "shown" : "hidden",
               shadow ? Place(shadow).c_str() : "none");
-  pal::ui::Gallery gallery(pal::ToWindowsPath(output / "ui"));
-  const bool pictured =
-      gallery.AddScreen(u"page-with-frame-shadow",
-                        u"Orbel Lumeno 4200 Setup: a 1024 x 600 page with its frame shadow (HALYARD_SHADOW_BORDER)") !=
-      FALSE;
-  std::printf("  gallery:      %s\n", pictured ? "ui/page-with-frame-shadow.png" : "the screen could not be saved");
-
-  // The installation's progress bar at half and the licence box, as the
-  // pages show them.
-  UXStyle::CUXProgressBar progress;
-  UXStyle::CUXRichEdit licence;
-  progress.Create(WS_VISIBLE, CRect(24, 540, 1000, 560), &page, 1001);
-  progress.SetRange(0, 100);
-  progress.SetPos(50);
-  licence.Create(WS_VISIBLE | ES_MULTILINE | ES_READONLY, CRect(24, 160, 1000, 520), &page, 1002);
-  // The sample media's licence is the text file its set-up INI names.
-  const char16_t* licence_path = u"C:\\Media\\Setup\\Docs\\License_en.txt";
-  try {
-    licence.StreamInRtf(licence_path);
-  } catch (CFileException* e) {
-    std::printf("  licence:      %s could not be opened\n", pal::ToUtf8(e->m_strFileName.GetString()).c_str());
-    e->Delete();
-  }
-  std::printf("  progress:     %d of %d-%d, licence %ld characters on %d lines\n", progress.GetPos(), 0, 100,
-              licence.GetTextLength(), licence.GetLineCount());
-  const bool controls_pictured =
-      gallery.AddWindow(page, u"page-progress-and-licence",
-                        u"Orbel Lumeno 4200 Setup (1024 x 600 page): the progress bar at half and the licence text") != FALSE;
-  std::printf("  gallery:      %s\n",
-              controls_pictured ? "ui/page-progress-and-licence.png" : "the page could not be saved");
-  progress.DestroyWindow();
-  licence.DestroyWindow();
+  // The pictures of a real page in its shadow are the installer road's
+  // (ui/page-licence-with-frame-shadow.png).
   page.DestroyWindow();
   std::printf("  page closed:  shadow %s\n", shadow && IsWindow(shadow) ? "still there" : "gone with it");
   desktop.DestroyWindow();
