@@ -13,7 +13,6 @@
 #include "description/DeviceDescription.h"
 #include "model/DataMgr.h"
 #include "model/IDeviceModelMgr.h"
-#include "util/DebugLog.h"
 
 namespace Kvpf {
 
@@ -261,7 +260,7 @@ const SPRule kRules[] = {
     {89, "SP_CNST_6726_HCSTACK", kSPRuleCovers, kSPCondNone, kSPTestTypeNotListed, false, {"@CM_PaperType_CanOutput_OutputMethod_HCStack"}, nullptr},
     {89, "SP_CNST_6726_FACEDOWN", kSPRuleCovers, kSPCondNone, kSPTestTypeNotListed, false, {"@CM_PaperType_CanOutput_OutputMethod_FaceDown"}, nullptr},
     {89, "SP_CNST_6726_MAILBIN", kSPRuleCovers, kSPCondNone, kSPTestTypeNotListed, false, {"@CM_PaperType_CanOutput_OutputMethod_MailBin"}, nullptr},
-    {90, "SP_CNST_6851", kSPRuleAny, kSPCondNone, kSPTestSizeNotListedEither, false, {"@CM_PaperSize_Small", "@CM_PaperSize_Big"}, nullptr, kSizeClassFlags},
+    {90, "SP_CNST_6851", kSPRuleAny, kSPCondNone, kSPTestSizeClass, false, {"@CM_PaperSize_Small", "@CM_PaperSize_Big"}, nullptr, kSizeClassFlags},
     {91, "SP_CNST_6626_2HOLES", kSPRuleCovers, kSPCondBlankNotTray8, kSPTestSizeNotListed, false, {"@CM_PaperSize_CanSelectWhen_LEF_PunchHole2"}, "SP_CNST_7108_2HOLES"},
     {92, "SP_CNST_6626_3HOLES", kSPRuleCovers, kSPCondBlankNotTray8, kSPTestSizeNotListed, false, {"@CM_PaperSize_CanSelectWhen_LEF_PunchHole3"}, "SP_CNST_7108_3HOLES"},
     {93, "SP_CNST_6626_4HOLES", kSPRuleCovers, kSPCondBlankNotTray8, kSPTestSizeNotListed, false, {"@CM_PaperSize_CanSelectWhen_LEF_PunchHole4"}, "SP_CNST_7108_4HOLES"},
@@ -384,12 +383,9 @@ CSPConstraintChecker::CSPConstraintChecker(IDataMgr* dm) : dm_(dm) {
     std::vector<std::string> options;
     const bool evaluated = dm_ && dm_->EvaluateMacro(name, sizes ? "PaperSize" : "PaperType", options);
     // Without a Z-fold list of its own, the Z-fold checks take the C-fold
-    // one; any other macro that gives nothing is held as an empty list.
-    if (!evaluated && macro == kZFoldTypes) {
-      options = cache_[kCTriFoldTypes];
-    } else if (!evaluated) {
-      options.clear();
-    }
+    // one. Any other macro is held with what its evaluation gave, whatever
+    // it answered: the options of the terms it could read, or none.
+    if (!evaluated && macro == kZFoldTypes) options = cache_[kCTriFoldTypes];
     cache_[name] = std::move(options);
   }
 }
@@ -498,28 +494,59 @@ bool CSPConstraintChecker::SizeInNeither(const char* first, const char* second, 
   return held && !Contains(a->second, size) && !Contains(b->second, size);
 }
 
+void CSPConstraintChecker::FlagIfSizeNotListed(const CSPElement* entry, const char* flag, const char* macro) {
+  if (entry && dm_ && IsNotInMacroList(macro, entry->GetPaperSize())) Raise(flag, false);
+}
+
+void CSPConstraintChecker::FlagIfTypeNotListed(const CSPElement* entry, const char* flag, const char* macro) {
+  if (entry && dm_ && IsNotInMacroList(macro, entry->GetPaperType())) Raise(flag, false);
+}
+
+void CSPConstraintChecker::FlagIfSizeNotListedEitherOrientation(const CSPElement* entry, const char* flag,
+                                                                const char* sef_macro, const char* lef_macro) {
+  bool held = false;
+  if (entry && dm_ && SizeInNeither(sef_macro, lef_macro, entry->GetPaperSize(), held)) Raise(flag, false);
+}
+
+void CSPConstraintChecker::FlagIfSizeNotAllowed(const CSPElement* entry, const char* flag, const char* fixed_macro,
+                                                const char* custom_macro) {
+  if (entry && entry->GetPaperSize() == kCustomSize)
+    FlagIfCustomSizeOutOfRange(entry, flag, custom_macro);
+  else
+    FlagIfSizeNotListed(entry, flag, fixed_macro);
+}
+
+void CSPConstraintChecker::FlagIfSizeNotAllowedEitherOrientation(const CSPElement* entry, const char* flag,
+                                                                 const char* lef_macro, const char* sef_macro,
+                                                                 const char* custom_macro) {
+  if (entry && entry->GetPaperSize() == kCustomSize)
+    FlagIfCustomSizeOutOfRange(entry, flag, custom_macro);
+  else
+    FlagIfSizeNotListedEitherOrientation(entry, flag, sef_macro, lef_macro);
+}
+
 bool CSPConstraintChecker::Fails(const SPRule& rule, const CSPElement* entry) {
   const auto& n = rule.names;
   bool held = false;
   switch (rule.test) {
     case kSPTestSizeNotListed:
-      return IsNotInMacroList(n[0], entry->GetPaperSize());
+      FlagIfSizeNotListed(entry, rule.flag, n[0]);
+      return false;
     case kSPTestTypeNotListed:
-      return IsNotInMacroList(n[0], entry->GetPaperType());
+      FlagIfTypeNotListed(entry, rule.flag, n[0]);
+      return false;
     case kSPTestSizeNotListedEither:
+      FlagIfSizeNotListedEitherOrientation(entry, rule.flag, n[0], n[1]);
+      return false;
+    case kSPTestSizeClass:
       return SizeInNeither(n[0], n[1], entry->GetPaperSize(), held);
     case kSPTestSizeNotAllowed:
-      if (entry->GetPaperSize() == kCustomSize) {
-        FlagIfCustomSizeOutOfRange(entry, rule.flag, n[1]);
-        return false;
-      }
-      return IsNotInMacroList(n[0], entry->GetPaperSize());
+      FlagIfSizeNotAllowed(entry, rule.flag, n[0], n[1]);
+      return false;
     case kSPTestSizeNotAllowedEither:
-      if (entry->GetPaperSize() == kCustomSize) {
-        FlagIfCustomSizeOutOfRange(entry, rule.flag, n[2]);
-        return false;
-      }
-      return SizeInNeither(n[0], n[1], entry->GetPaperSize(), held);
+      // The rows name the short-edge list first.
+      FlagIfSizeNotAllowedEitherOrientation(entry, rule.flag, n[1], n[0], n[2]);
+      return false;
     case kSPTestZFoldHalfSheet:
       return IsNotInMacroList(kHalfSheetTypes, entry->GetPaperType()) || IsNotInMacroList(n[0], entry->GetPaperType());
     case kSPTestTypeListed:
@@ -554,16 +581,10 @@ bool CSPConstraintChecker::Fails(const SPRule& rule, const CSPElement* entry) {
 
 void CSPConstraintChecker::FlagIfCustomSizeOutOfRange(const CSPElement* entry, const char* flag, const char* macro) {
   if (!entry || !dm_ || !flag || !macro) return;
+  // A macro that the description does not give leaves the limits 0: the
+  // function takes no custom size.
   CustomSizeLimits limits;
-  if (!ParseCustomSizeMacro(macro, limits)) {
-    // A macro the description cannot give says nothing about the size: it
-    // must not fail every custom size and so change the user's settings.
-    if (unreadable_.insert(macro).second) {
-      CLog log;
-      log << "special pages: the custom-size macro " << macro << " gives no text; its rules raise nothing" << std::endl;
-    }
-    return;
-  }
+  ParseCustomSizeMacro(macro, limits);
   // In thousandths of a millimetre; wide enough for any stored size.
   const long long length = static_cast<long long>(entry->GetCustomLength()) * 100;
   const long long width = static_cast<long long>(entry->GetCustomWidth()) * 100;
@@ -572,15 +593,15 @@ void CSPConstraintChecker::FlagIfCustomSizeOutOfRange(const CSPElement* entry, c
   bool raise = out_of_range;
   if (!out_of_range) {
     const bool length_answer =
-        limits.LengthLimit >= 1 && CompareWithLimit(length, limits.LengthLimit, limits.LengthOperator);
+        limits.LengthLimit >= 1 && CompareWithLimit(limits.LengthOperator, limits.LengthLimit, length);
     const bool width_answer =
-        limits.WidthLimit >= 1 && CompareWithLimit(width, limits.WidthLimit, limits.WidthOperator);
+        limits.WidthLimit >= 1 && CompareWithLimit(limits.WidthOperator, limits.WidthLimit, width);
     raise = length_answer && width_answer;
   }
   if (raise) Raise(flag, true);
 }
 
-bool CSPConstraintChecker::CompareWithLimit(long long value, LONG limit, const std::string& op) {
+bool CSPConstraintChecker::CompareWithLimit(const std::string& op, LONG limit, long long value) {
   if (op == "<=") return value <= limit;
   if (op == ">=") return value >= limit;
   if (op == ">") return value > limit;

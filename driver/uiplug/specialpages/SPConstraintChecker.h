@@ -9,7 +9,6 @@
 
 #include <array>
 #include <map>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +49,7 @@ enum SPRuleTest : BYTE {
   kSPTestSizeNotListed,         // the size is missing from the list
   kSPTestTypeNotListed,         // the type is missing from the list
   kSPTestSizeNotListedEither,   // both lists held, the size in neither
+  kSPTestSizeClass,             // both lists held, the size neither small nor big
   kSPTestSizeNotAllowed,        // custom sizes by the custom-size macro, others by the list
   kSPTestSizeNotAllowedEither,  // custom sizes by the custom-size macro, others in neither list
   kSPTestZFoldHalfSheet,        // the type missing from the half-sheet list or the output list
@@ -109,9 +109,26 @@ class CSPConstraintChecker {
   // current settings; false (limits untouched) when there is no such text.
   bool ParseCustomSizeMacro(const std::string& macro, CustomSizeLimits& limits) const;
 
+  // The shared tests of the rules: each raises `flag` when the entry fails
+  // it, and does nothing for an absent entry. A macro that the checker does
+  // not hold never fails a value; a held but empty list fails every value.
+  //
+  // The entry's paper size, or its type, missing from the macro's list.
+  void FlagIfSizeNotListed(const CSPElement* entry, const char* flag, const char* macro);
+  void FlagIfTypeNotListed(const CSPElement* entry, const char* flag, const char* macro);
+  // Both lists held and the paper size in neither.
+  void FlagIfSizeNotListedEitherOrientation(const CSPElement* entry, const char* flag, const char* sef_macro,
+                                            const char* lef_macro);
+  // A custom size by the custom-size test, other sizes by the fixed list.
+  void FlagIfSizeNotAllowed(const CSPElement* entry, const char* flag, const char* fixed_macro,
+                            const char* custom_macro);
+  // A custom size by the custom-size test, other sizes in neither fixed list.
+  void FlagIfSizeNotAllowedEitherOrientation(const CSPElement* entry, const char* flag, const char* lef_macro,
+                                             const char* sef_macro, const char* custom_macro);
   // The custom-size test: raises `flag` through the constraint engine when
   // the entry's custom size is out of the macro's range or meets both of its
-  // bounds. A macro without a text raises nothing.
+  // bounds. A macro without a text leaves every limit 0, so that any custom
+  // size with a positive width or length fails.
   void FlagIfCustomSizeOutOfRange(const CSPElement* entry, const char* flag, const char* macro);
   // One rule for one entry.
   void RunRule(const SPRule& rule, const CSPElement* entry);
@@ -119,7 +136,7 @@ class CSPConstraintChecker {
   // The pieces of the custom-size macro text, also read by the fuzz target.
   static void ParseCustomSizeText(std::string_view text, CustomSizeLimits& limits);
   static void ParseSizeLimit(std::string_view term, CustomSizeLimits& limits);
-  static bool CompareWithLimit(long long value, LONG limit, const std::string& op);
+  static bool CompareWithLimit(const std::string& op, LONG limit, long long value);
 
   // The 252 flags in the order of the reset, the cached macros in the order
   // of filling and the rules in the per-entry order.
@@ -131,15 +148,14 @@ class CSPConstraintChecker {
   bool IsFalse(const char* flag) const;
   void Raise(const char* flag, bool through_constraints);
   bool MeetsCondition(BYTE condition, const CSPElement* entry) const;
-  // True when the test fails, so that the flag is raised; the custom-size
-  // branches raise by themselves and answer false.
+  // True when the test fails, so that the flag is raised; the shared tests
+  // raise by themselves and answer false.
   bool Fails(const SPRule& rule, const CSPElement* entry);
   bool SizeInNeither(const char* first, const char* second, const std::string& size, bool& held) const;
   void FlagTray8InserterList();
 
   IDataMgr* dm_;
   std::map<std::string, std::vector<std::string>, std::less<>> cache_;
-  std::set<std::string> unreadable_;  // custom-size macros noted in the log
 };
 
 }  // namespace Kvpf

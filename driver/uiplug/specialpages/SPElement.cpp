@@ -15,7 +15,7 @@ namespace {
 
 std::u16string String(IDataMgr* dm, UINT id) {
   std::u16string text;
-  if (dm) dm->LoadDefaultString(id, text);
+  if (dm) dm->LoadUIString(id, text);
   return text;
 }
 

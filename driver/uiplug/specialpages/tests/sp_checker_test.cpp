@@ -418,17 +418,16 @@ TEST_F(Checker, EveryListRuleRaisesItsFlagForAFailingEntryOnly) {
     }
     if (!custom) continue;
     // Custom sizes go by the custom-size macro alone: inside its range they
-    // pass, outside they fail.
+    // pass, outside they fail. The sample's high-capacity stacker has no
+    // custom-size macro: it takes no custom size at all.
+    const bool no_custom = row.macros.back() == std::string("@CM_PaperSize_Custom_CanOutput_OutputMethod_HCStack");
     EntryShape inside = base, outside = base;
     inside.paper = {"SpecifySize", "Plain", kInWidth, kInLength};
     outside.paper = {"SpecifySize", "Plain", kOutWidth, kOutLength};
     Run({inside});
-    EXPECT_EQ(Flag(row.flag), "False") << "custom size inside";
+    EXPECT_EQ(Flag(row.flag), no_custom ? "True" : "False") << "custom size inside";
     Run({outside});
-    EXPECT_EQ(Flag(row.flag), row.macros.back() == std::string("@CM_PaperSize_Custom_CanOutput_OutputMethod_HCStack")
-                                  ? "False"
-                                  : "True")
-        << "custom size outside";
+    EXPECT_EQ(Flag(row.flag), "True") << "custom size outside";
   }
 }
 
@@ -500,7 +499,7 @@ TEST(CustomSizeMacro, CompareWithLimitTakesEachOperatorAndPassesWithoutOne) {
                      {5, 5, ">", false}, {6, 5, ">", true},   {5, 5, "<", false}, {4, 5, "<", true},
                      {9, 1, "", true},   {0, 1, "=", true}};
   for (const Case& c : cases)
-    EXPECT_EQ(CSPConstraintChecker::CompareWithLimit(c.value, c.limit, c.op), c.want) << c.value << c.op << c.limit;
+    EXPECT_EQ(CSPConstraintChecker::CompareWithLimit(c.op, c.limit, c.value), c.want) << c.value << c.op << c.limit;
 }
 
 TEST_F(Checker, TheSampleMacrosGiveTheirLimitsUnderTheCurrentSettings) {
@@ -698,6 +697,83 @@ TEST_F(Checker, TheEdgeCasesOfTheEvaluation) {
   }
 }
 
+// A macro whose evaluation fails part-way is held with the options it gave;
+// the Z-fold types alone fall back to the C-fold list when theirs fails.
+TEST_F(Checker, AMacroIsHeldWithWhatItsEvaluationGaveWhateverItAnswered) {
+  dm()->partial_macros["@CM_PaperType_CanSelectWhen_Staple"] = {"Plain"};
+  dm()->partial_macros["@CM_PaperType_CanSelectWhen_FoldingType_ZTriFold"] = {"Thick"};
+  CSPConstraintChecker checker(dm());
+  EXPECT_TRUE(checker.IsInMacroList("@CM_PaperType_CanSelectWhen_Staple", "Plain"));
+  EXPECT_TRUE(checker.IsNotInMacroList("@CM_PaperType_CanSelectWhen_Staple", "Thick"));
+  const std::string z = "@CM_PaperType_CanSelectWhen_FoldingType_ZTriFold";
+  EXPECT_TRUE(checker.IsInMacroList(z, "Recycled"));
+  EXPECT_FALSE(checker.IsInMacroList(z, "Thick"));
+  // The rules read the list held: a plain insert passes the staple rule.
+  Run({Ins({"A4", "Plain"})});
+  EXPECT_EQ(Flag("SP_CNST_6623"), "False");
+  Run({Ins({"A4", "Thick"})});
+  EXPECT_EQ(Flag("SP_CNST_6623"), "True");
+}
+
+// The shared tests called on their own: a macro the checker does not hold
+// fails no value, and the two-list tests need both lists; an absent entry
+// raises nothing.
+TEST_F(Checker, TheSharedTestsNeedTheListsTheyName) {
+  const char* kFlag = "SP_CNST_6651_2HOLES";
+  const char* kSef = "@CM_PaperSize_CanSelectWhen_SEF_PunchHole2";  // held, empty in the sample
+  const char* kLef = "@CM_PaperSize_CanSelectWhen_LEF_PunchHole2";  // held, A4 in it
+  const char* kNone = "@CM_PaperSize_NotADescriptionMacro";
+  using Call = std::function<void(CSPConstraintChecker&, const CSPElement*)>;
+  struct Case {
+    const char* name;
+    Paper paper;
+    Call call;
+    bool raised;
+  } const cases[] = {
+      {"size missing from a held list", {"Legal"}, [&](auto& c, auto* e) { c.FlagIfSizeNotListed(e, kFlag, kLef); },
+       true},
+      {"size in a held list", {"A4"}, [&](auto& c, auto* e) { c.FlagIfSizeNotListed(e, kFlag, kLef); }, false},
+      {"size against an empty list", {"A4"}, [&](auto& c, auto* e) { c.FlagIfSizeNotListed(e, kFlag, kSef); },
+       true},
+      {"size against a list not held", {"Legal"}, [&](auto& c, auto* e) { c.FlagIfSizeNotListed(e, kFlag, kNone); },
+       false},
+      {"type against a list not held", {"A4", "Thick"},
+       [&](auto& c, auto* e) { c.FlagIfTypeNotListed(e, kFlag, kNone); }, false},
+      {"size in neither held list", {"Legal"},
+       [&](auto& c, auto* e) { c.FlagIfSizeNotListedEitherOrientation(e, kFlag, kSef, kLef); }, true},
+      {"size in one held list", {"A4"},
+       [&](auto& c, auto* e) { c.FlagIfSizeNotListedEitherOrientation(e, kFlag, kSef, kLef); }, false},
+      {"size with one list not held", {"Legal"},
+       [&](auto& c, auto* e) { c.FlagIfSizeNotListedEitherOrientation(e, kFlag, kNone, kLef); }, false},
+      {"standard size by the fixed list", {"Legal"},
+       [&](auto& c, auto* e) { c.FlagIfSizeNotAllowed(e, kFlag, kLef, "@CM_PaperSize_Custom_CanSelectWhen_Staple2"); },
+       true},
+      {"custom size by the custom-size macro", {"SpecifySize", "Plain", kInWidth, kInLength},
+       [&](auto& c, auto* e) { c.FlagIfSizeNotAllowed(e, kFlag, kSef, "@CM_PaperSize_Custom_CanSelectWhen_Staple2"); },
+       false},
+      {"custom size, both fixed lists ignored", {"SpecifySize", "Plain", kOutWidth, kOutLength},
+       [&](auto& c, auto* e) {
+         c.FlagIfSizeNotAllowedEitherOrientation(e, kFlag, kNone, kNone, "@CM_PaperSize_Custom_CanSelectWhen_Staple2");
+       },
+       true},
+      {"standard size with one fixed list not held", {"Legal"},
+       [&](auto& c, auto* e) {
+         c.FlagIfSizeNotAllowedEitherOrientation(e, kFlag, kLef, kNone, "@CM_PaperSize_Custom_CanSelectWhen_Staple2");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSPConstraintChecker checker(dm());
+    checker.ResetSpecialPageConstraintFlags();
+    checker.FlagIfSizeNotListed(nullptr, kFlag, kSef);
+    ASSERT_EQ(Flag(kFlag), "False") << "absent entry";
+    const auto entry = Make(Ins(c.paper));
+    c.call(checker, entry.get());
+    EXPECT_EQ(Flag(kFlag), c.raised ? "True" : "False");
+  }
+}
+
 TEST_F(Checker, TheInserterRaisesItsLevelFlagOnlyWhileTheSettingIsShown) {
   dm()->levels["SPTray8Inserter"] = kCstHide;
   Run({Ins({}, "On")});
@@ -708,14 +784,18 @@ TEST_F(Checker, TheInserterRaisesItsLevelFlagOnlyWhileTheSettingIsShown) {
   EXPECT_EQ(Flag("SP_CNST_6868"), "True");
 }
 
-// Without a custom-size macro of its own, a custom size raises no flag of
-// that output, while the outputs whose macros give a range judge it.
-TEST_F(Checker, ACustomSizeMacroWithoutTextRaisesNothing) {
-  Run({Ins({"SpecifySize", "Plain", kOutWidth, kOutLength}), Exc({"SpecifySize", "Plain", kOutWidth, kOutLength})});
+// Without a custom-size macro of its own, an output takes no custom size:
+// every custom size raises its flag, while the outputs whose macros give a
+// range pass the sizes inside it.
+TEST_F(Checker, ACustomSizeMacroWithoutTextFailsEveryCustomSize) {
+  Run({Ins({"SpecifySize", "Plain", kInWidth, kInLength}), Exc({"SpecifySize", "Plain", kInWidth, kInLength})});
+  EXPECT_EQ(Flag("SP_CNST_6652_HCSTACK"), "True");
+  EXPECT_EQ(Flag("SP_CNST_6689_HCSTACK"), "True");
+  EXPECT_EQ(Flag("SP_CNST_6652_TOP"), "False");
+  EXPECT_EQ(Flag("SP_CNST_6689_LARGESTACK"), "False");
+  // A custom size of no width and no length is inside the empty range.
+  Run({Ins({"SpecifySize", "Plain", 0, 0})});
   EXPECT_EQ(Flag("SP_CNST_6652_HCSTACK"), "False");
-  EXPECT_EQ(Flag("SP_CNST_6689_HCSTACK"), "False");
-  EXPECT_EQ(Flag("SP_CNST_6652_TOP"), "True");
-  EXPECT_EQ(Flag("SP_CNST_6689_LARGESTACK"), "True");
 }
 
 // A description rule reads a raised flag: with a blank cover that cannot be

@@ -35,6 +35,8 @@ TEST_F(Entries, CustomSizeTextInEachUnitWithTheUsersSeparator) {
       {2100, 2970, "Point", ",", "595 x 842 Points"},
       {1005, 1480, "Millimeter", ",", "100,5 x 148,0 mm"},
       {2100, 2970, "Pica", ",", ""},
+      // Before the sheet has published the user's separator: the point.
+      {2100, 2970, "Millimeter", "", "210.0 x 297.0 mm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.units) + " " + c.separator);

@@ -42,6 +42,16 @@ class LevelDataMgr : public Kvpf::CDataMgr {
     return CDataMgr::GetFeatureConstraintLevel(feature);
   }
   std::map<std::string, Kvpf::ConstraintLevel> levels;
+  // Macros whose evaluation fails part-way: the options of the terms that
+  // could be read, and the answer false.
+  bool EvaluateMacro(const std::string& macro, const std::string& feature, std::vector<std::string>& out) override {
+    if (auto it = partial_macros.find(macro); it != partial_macros.end()) {
+      out.insert(out.end(), it->second.begin(), it->second.end());
+      return false;
+    }
+    return CDataMgr::EvaluateMacro(macro, feature, out);
+  }
+  std::map<std::string, std::vector<std::string>> partial_macros;
 };
 
 inline std::vector<BYTE> Fixture(const char* name) {
