@@ -2,6 +2,7 @@
 // mutex, and each escape 4608 of its device context reaches the entry points
 // with the request block as the device context delivers it (input and output
 // with their real sizes; the program passes one buffer as both).
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "AdcInfomationControl.h"
+#include "AdcModuleStub.h"
 #include "DdmDataMgr.h"
 #include "DdmIfEscape.h"
 #include "agents.h"
@@ -1018,6 +1020,35 @@ TEST_F(InstalledOptionRetrieval, AFailingAddressReadBackClosesTheDeviceOnceAndRe
   EXPECT_EQ(Count(Log(), "close"), 1u);
   EXPECT_TRUE(control.result_map().empty());
   EXPECT_EQ(Value("InstalledMemory"), "1GB");
+}
+
+// The module is reached only through the loader's functions as the system
+// library hands them out: without them nothing is loaded and each call
+// answers its default; a binding once made is kept. The binding is
+// process-wide, so the test runs in a process of its own.
+TEST_F(InstalledOptionRetrieval, WithoutTheSystemsLoaderNothingIsLoadedAndABindingOnceMadeIsKept) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Kvpf::CADCInfomationControl control(nullptr, data_->get());
+        for (const char* missing : {"LoadLibraryExA", "FreeLibrary", "GetProcAddress"}) {
+          SCOPED_TRACE(missing);
+          pal::testing::HideSystemExport(u"kernel32.dll", missing, true);
+          EXPECT_FALSE(AdcModuleStub::BindLoader());
+          EXPECT_EQ(control.RetrieveForAddress("10.0.0.5", "public"), 1);
+          EXPECT_EQ(AdcModuleStub::CloseDevice(nullptr), 1);
+          pal::testing::HideSystemExport(u"kernel32.dll", missing, false);
+        }
+        EXPECT_EQ(Log(), "") << "the module was reached";
+        EXPECT_EQ(control.RetrieveForAddress("10.0.0.5", "public"), 0);
+        EXPECT_EQ(Count(Log(), "open portreso.dll devquery.dll"), 1u);
+        pal::testing::HideSystemExport(u"kernel32.dll", "FreeLibrary", true);
+        EXPECT_TRUE(AdcModuleStub::BindLoader());
+        EXPECT_EQ(AdcModuleStub::CloseDevice(nullptr), 0);
+        pal::testing::HideSystemExport(u"kernel32.dll", "FreeLibrary", false);
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(InstalledOptionRetrieval, TheAddressOnlyRetrievalCopiesNoAddressWithoutADevicesAnswer) {
