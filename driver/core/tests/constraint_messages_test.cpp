@@ -550,8 +550,8 @@ TEST_F(Messages, EveryNumberedMessageShowsItsStringsWithItsParameters) {
        u"The favourite cannot be used with this printer's options."},
       {"114", fixed(std::type_identity<CCstMessage_114>{}), IDOK, IDOK, u"Settings Locked",
        u"These settings are fixed by your administrator and cannot be changed."},
-      {"116", fixed(std::type_identity<CCstMessage_116>{}), IDOK, IDOK, u"Address Book Full",
-       u"The address book holds as many entries as it can."},
+      {"116", fixed(std::type_identity<CCstMessage_116>{}), IDOK, IDOK, u"Printer Information Not Applied",
+       u"The printer's options differ from settings your administrator has fixed. No setting was changed."},
       {"117", fixed(std::type_identity<CCstMessage_117>{}), IDOK, IDOK, u"Perfect Binding",
        u"Choose a body paper size before leaving this page."},
   };

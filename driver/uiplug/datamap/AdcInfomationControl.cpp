@@ -26,8 +26,6 @@ namespace {
 constexpr UINT kLanguageString = 8308;
 constexpr UINT kRetrievedMessage = 30107;
 constexpr UINT kNotRetrievedMessage = 30108;
-constexpr UINT kLockTitle = 4162;
-constexpr UINT kLockText = 4163;
 constexpr ConstraintLevel kHideLevel = 10;
 constexpr const char* kCapsChanged[] = {"CapsOtherChanged", "CapsPapersChanged", "CapsInputBinsChanged",
                                         "CapsExtentChanged"};
@@ -337,10 +335,7 @@ bool CADCInfomationControl::IsLockRefused() {
 
 void CADCInfomationControl::ShowLockMessage() {
   if (strings_.empty()) return;
-  CMessage message(data_, strings_, owner_, MB_OK | MB_ICONWARNING);
-  message.LoadCaption(kLockTitle);
-  message.AddText(kLockText, {});
-  message.Show();
+  CCstMessage_116(data_, strings_, owner_).Show();
 }
 
 // ---------------------------------------------------------------- rules

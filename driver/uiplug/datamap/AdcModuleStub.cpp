@@ -11,21 +11,47 @@ namespace {
 // Process-wide, zeroed with the plug-in; one retrieval at a time uses it.
 char g_module_path[kMaxModulePath + 1];
 
+// The loader's entry points, taken from the system library by name on first
+// use and kept.
+using LoadLibraryExAFn = HMODULE (*)(LPCSTR, HANDLE, DWORD);
+using FreeLibraryFn = BOOL (*)(HMODULE);
+using GetProcAddressFn = FARPROC (*)(HMODULE, LPCSTR);
+HMODULE g_kernel32;
+LoadLibraryExAFn g_load_library_ex;
+FreeLibraryFn g_free_library;
+GetProcAddressFn g_get_proc_address;
+
 // Loads the module, runs `call` with the export `name` and frees the module
 // again; `fallback` when any of that cannot be done.
 template <typename Fn, typename R, typename... Args>
 R CallExport(const char* name, R fallback, Args... args) {
-  if (!g_module_path[0]) return fallback;
+  if (!BindLoader() || !g_module_path[0]) return fallback;
   // The module's own dependencies are found in its folder.
-  HMODULE module = LoadLibraryExA(g_module_path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module = g_load_library_ex(g_module_path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!module) return fallback;
-  auto entry = reinterpret_cast<Fn>(GetProcAddress(module, name));
+  auto entry = reinterpret_cast<Fn>(g_get_proc_address(module, name));
   R result = entry ? entry(args...) : fallback;
-  FreeLibrary(module);
+  g_free_library(module);
   return result;
 }
 
 }  // namespace
+
+bool BindLoader() {
+  if (g_kernel32 && g_load_library_ex && g_free_library && g_get_proc_address) return true;
+  g_kernel32 = GetModuleHandleA("KERNEL32");
+  if (g_kernel32) {
+    g_load_library_ex = reinterpret_cast<LoadLibraryExAFn>(GetProcAddress(g_kernel32, "LoadLibraryExA"));
+    g_free_library = reinterpret_cast<FreeLibraryFn>(GetProcAddress(g_kernel32, "FreeLibrary"));
+    g_get_proc_address = reinterpret_cast<GetProcAddressFn>(GetProcAddress(g_kernel32, "GetProcAddress"));
+  }
+  if (g_kernel32 && g_load_library_ex && g_free_library && g_get_proc_address) return true;
+  g_kernel32 = nullptr;
+  g_load_library_ex = nullptr;
+  g_free_library = nullptr;
+  g_get_proc_address = nullptr;
+  return false;
+}
 
 bool SetModulePath(const char* path) {
   if (!path) return false;

@@ -21,6 +21,12 @@ constexpr size_t kMaxModulePath = 259;
 // the same path. False for a null path.
 bool SetModulePath(const char* path);
 
+// Takes the loader's functions (LoadLibraryExA, FreeLibrary, GetProcAddress)
+// from the system library by name, once; every wrapper starts with it and
+// answers its default while it fails. A failed binding keeps nothing, so the
+// next call tries again.
+bool BindLoader();
+
 void* OpenDevice(const char* address_library, const char* device_library);
 std::int32_t CloseDevice(void* device);
 std::int32_t SelectDevice(void* device, HWND owner, const char* port_name, const char* driver_name,

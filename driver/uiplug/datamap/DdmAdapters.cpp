@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "features/FeatureHelpers.h"
 #include "pal/spooler.h"
 #include "util/CoreUtil.h"
 #include "util/PrinterData.h"
@@ -22,10 +23,9 @@ std::u16string FieldText(const WCHAR* field, size_t limit) {
   return std::u16string(field, n);
 }
 
-// The model families of inverted gradation.
-bool IsInvertedGradationFamily(unsigned long family) {
-  static constexpr unsigned long kFamilies[] = {1968, 1984, 2000, 2048, 2064, 2080, 2096, 2112, 2128, 2144};
-  return std::find(std::begin(kFamilies), std::end(kFamilies), family) != std::end(kFamilies);
+// Whether the model number's family reads gradations inverted.
+bool IsInvertedGradationNumber(unsigned long model) {
+  return IsInvertedGradationModel(static_cast<WORD>(model & 0xFFF0));
 }
 
 }  // namespace
@@ -764,7 +764,7 @@ bool CDdmAdpt_PageComposeType::GetValueRange(WORD, std::vector<INT>& values) {
 bool CDdmAdpt_MixPageOrientation::Inverted(DEVMODEW* dm, DWORD dm_size) {
   INT model = 0;
   owner_->DdmGetInteger(dm, dm_size, 5137, &model);
-  return IsInvertedGradationFamily(static_cast<unsigned long>(model) & 0xFFF0);
+  return IsInvertedGradationNumber(static_cast<unsigned long>(model));
 }
 HRESULT CDdmAdpt_MixPageOrientation::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
   std::string orientation;
@@ -779,7 +779,7 @@ HRESULT CDdmAdpt_MixPageOrientation::SetInteger(DEVMODEW* dm, DWORD dm_size, WOR
 bool CDdmAdpt_MixPageOrientation::GetValueRange(WORD, std::vector<INT>& values) {
   std::string text;
   if (owner_->GetGlobalAttributeString("*ModelID:", text) != S_OK) return true;
-  if (IsInvertedGradationFamily(ParseULongAuto(text.c_str()) & 0xFFF0))
+  if (IsInvertedGradationNumber(ParseULongAuto(text.c_str())))
     values.insert(values.end(), {0, 1});
   else
     values.insert(values.end(), {2, 1});
@@ -982,13 +982,13 @@ HRESULT CDdmAdpt_GradationEnhance::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD,
   INT model = 0;
   owner_->DdmGetInteger(dm, dm_size, 5137, &model);
   const bool on = option == "On";
-  *value = IsInvertedGradationFamily(static_cast<unsigned long>(model) & 0xFFF0) ? !on : on;
+  *value = IsInvertedGradationNumber(static_cast<unsigned long>(model)) ? !on : on;
   return S_OK;
 }
 HRESULT CDdmAdpt_GradationEnhance::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
   INT model = 0;
   owner_->DdmGetInteger(dm, dm_size, 5137, &model);
-  const INT on_value = IsInvertedGradationFamily(static_cast<unsigned long>(model) & 0xFFF0) ? 0 : 1;
+  const INT on_value = IsInvertedGradationNumber(static_cast<unsigned long>(model)) ? 0 : 1;
   return WriteOption(dm, dm_size, "GradationCorrection", value == on_value ? "On" : "Off");
 }
 bool CDdmAdpt_GradationEnhance::GetValueRange(WORD, std::vector<INT>& values) {

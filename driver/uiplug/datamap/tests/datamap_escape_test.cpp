@@ -2,6 +2,7 @@
 // mutex, and each escape 4608 of its device context reaches the entry points
 // with the request block as the device context delivers it (input and output
 // with their real sizes; the program passes one buffer as both).
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "AdcInfomationControl.h"
+#include "AdcModuleStub.h"
 #include "DdmDataMgr.h"
 #include "DdmIfEscape.h"
 #include "agents.h"
@@ -1020,6 +1022,35 @@ TEST_F(InstalledOptionRetrieval, AFailingAddressReadBackClosesTheDeviceOnceAndRe
   EXPECT_EQ(Value("InstalledMemory"), "1GB");
 }
 
+// The module is reached only through the loader's functions as the system
+// library hands them out: without them nothing is loaded and each call
+// answers its default; a binding once made is kept. The binding is
+// process-wide, so the test runs in a process of its own.
+TEST_F(InstalledOptionRetrieval, WithoutTheSystemsLoaderNothingIsLoadedAndABindingOnceMadeIsKept) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Kvpf::CADCInfomationControl control(nullptr, data_->get());
+        for (const char* missing : {"LoadLibraryExA", "FreeLibrary", "GetProcAddress"}) {
+          SCOPED_TRACE(missing);
+          pal::testing::HideSystemExport(u"kernel32.dll", missing, true);
+          EXPECT_FALSE(AdcModuleStub::BindLoader());
+          EXPECT_EQ(control.RetrieveForAddress("10.0.0.5", "public"), 1);
+          EXPECT_EQ(AdcModuleStub::CloseDevice(nullptr), 1);
+          pal::testing::HideSystemExport(u"kernel32.dll", missing, false);
+        }
+        EXPECT_EQ(Log(), "") << "the module was reached";
+        EXPECT_EQ(control.RetrieveForAddress("10.0.0.5", "public"), 0);
+        EXPECT_EQ(Count(Log(), "open portreso.dll devquery.dll"), 1u);
+        pal::testing::HideSystemExport(u"kernel32.dll", "FreeLibrary", true);
+        EXPECT_TRUE(AdcModuleStub::BindLoader());
+        EXPECT_EQ(AdcModuleStub::CloseDevice(nullptr), 0);
+        pal::testing::HideSystemExport(u"kernel32.dll", "FreeLibrary", false);
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(InstalledOptionRetrieval, TheAddressOnlyRetrievalCopiesNoAddressWithoutADevicesAnswer) {
   Answer("select", 8);
   Kvpf::CADCInfomationControl control(nullptr, data_->get());
@@ -1304,6 +1335,70 @@ TEST_F(InstalledOptionRetrieval, AValueTheModelDoesNotOfferIsNotWritten) {
   EXPECT_EQ(control.result_map().at("Finisher"), "GB3Finisher");
   EXPECT_EQ(Value("Finisher"), "BFinisher");
   EXPECT_EQ(Value("InstalledMemory"), "1GB");
+}
+
+// The administrator fixed the memory at 1 GB. A device that reports that
+// amount is written as usual; one that reports another refuses the whole
+// result: the box says so, no option of the result is written, and only the
+// address book's size, which is written before the check, changes.
+TEST_F(InstalledOptionRetrieval, ADeviceValueAgainstALockedSettingRefusesTheWholeResult) {
+  const std::u16string description = core_test::kDriverFolder + u"Lumeno4200.dxd";
+  std::string text = core_test::ReadText(description);
+  const std::string default_line = "    *DefaultOption: 1GB\n";
+  const size_t line = text.find(default_line, text.find("*Feature: InstalledMemory\n"));
+  ASSERT_NE(line, std::string::npos);
+  text.insert(line + default_line.size(), "    *CustomizeFlag: NotChange\n");
+  core_test::PutText(description, text);
+  // The printer's record rewritten as it is: the driver reads its model anew.
+  DWORD needed = 0;
+  GetPrinterW(driver_->printer(), 2, nullptr, 0, &needed);
+  std::vector<BYTE> record(needed);
+  ASSERT_TRUE(GetPrinterW(driver_->printer(), 2, record.data(), needed, &needed));
+  ASSERT_TRUE(SetPrinterW(driver_->printer(), 2, record.data(), 0));
+  data_.reset();
+  context_.reset();
+  Begin();
+  data_ = std::make_unique<Kvpf::CDdmDataMgr>(context_->manager());
+
+  struct Case {
+    const char* what;
+    INT megabytes;
+    Kvpf::AdcResult result;
+    const char* finisher;
+    const char* memory;
+    bool refused;
+  } cases[] = {
+      {"the locked amount", 1024, 0, "BFinisher", "1GB", false},
+      {"another amount", 2048, 1, "None", "1GB", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(context_->manager()->SetValue("Finisher", "None"), S_OK);
+    ASSERT_EQ(context_->manager()->SetValue("PhonebookAddressMax", "2000"), S_OK);
+    Restart();
+    Answer("MemorySizeInMByte", 0, c.megabytes);
+    Answer("FinisherType", 0, 2);
+    Answer("AddressDataMaxVolume", 0, 500);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(100);
+    pal::ui::Queue(pal::ui::Answer(IDOK));
+    Kvpf::CADCInfomationControl control(nullptr, data_->get());
+    std::string address;
+    EXPECT_EQ(control.Retrieve(Kvpf::kAdcSilent, address), c.result);
+    EXPECT_EQ(Value("Finisher"), c.finisher);
+    EXPECT_EQ(Value("InstalledMemory"), c.memory);
+    EXPECT_EQ(Value("PhonebookAddressMax"), "500");
+    EXPECT_EQ(control.result_map().empty(), c.refused);
+    const auto shown = pal::ui::Shown();
+    ASSERT_EQ(shown.size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_EQ(shown[0].caption, u"Printer Information Not Applied");
+      EXPECT_EQ(shown[0].text,
+                u"The printer's options differ from settings your administrator has fixed. No setting was changed.");
+      EXPECT_EQ(shown[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    }
+    pal::ui::Reset();
+  }
 }
 
 // A number the printer reports for a feature with limits, not options, is
