@@ -22,6 +22,7 @@
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#include "resource.h"
 #include "sheet_run.h"
 
 namespace {
@@ -328,6 +329,54 @@ TEST_F(PageList, DeleteThenUndoHandTheFocusOn) {
     EXPECT_EQ(afterUndo, help);
     EXPECT_NE(deleted, before);
     EXPECT_EQ(Stored(), before) << "the undo is stored too";
+  }
+}
+
+// Add Covers confirmed after an undo: the opener records the covers only
+// when the list changed; unchanged, the undo stays done, Undo stays dimmed
+// and the entries stay (an undo of nothing would empty the list).
+TEST_F(PageList, AddCoversConfirmedRecordsItsCodeOnlyWhenTheListChanged) {
+  const struct {
+    const char* name;
+    const char16_t* coverOption;  // chosen in the dialog, or none
+    DWORD code;
+    bool undo;
+    int rows;
+  } cases[] = {
+      {"no covers kept", nullptr, kSPOpUndo, false, 2},
+      {"a front cover added", u"Front Cover", kSPOpCovers, true, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Reset();
+    std::vector<std::unique_ptr<CSPElement>> entries;
+    entries.push_back(Exception(5, 5));
+    entries.push_back(Insert(7));
+    Store(std::move(entries));
+    const std::vector<BYTE> before = Stored();
+    DWORD code = 0;
+    bool undoEnabled = !c.undo;
+    int rows = -1;
+    Show([&](HWND sheet) {
+      std::vector<ui::Step> steps;
+      ClickRow(steps, sheet, 0, false);
+      steps.push_back(ui::Click(IDC_T010_DELETE));
+      steps.push_back(ui::Answer(IDYES));
+      steps.push_back(ui::Click(IDC_T010_UNDO));
+      steps.push_back(ui::Click(IDC_T010_ADD_COVERS));
+      if (c.coverOption) steps.push_back(ui::SelectText(IDC_SPCOVERS_OPTIONS, c.coverOption));
+      steps.push_back(ui::Click(IDOK));
+      steps.push_back(ui::Call([&](HWND sheet) {
+        code = List()->GetLastOperation();
+        undoEnabled = Enabled(sheet, IDC_T010_UNDO);
+        rows = Rows(sheet);
+      }));
+      return steps;
+    });
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(undoEnabled, c.undo);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(Stored() == before, !c.undo);
   }
 }
 
