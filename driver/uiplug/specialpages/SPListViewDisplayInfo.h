@@ -88,6 +88,14 @@ class CSP_ListViewDisplayInfo {
   virtual INT GetSelectionKind(INT& count) const;
   virtual INT ApplyCoverSettings(IDataMgr* dm);
   virtual bool RemoveFrontOnlyCover();
+  // Inserts and exception pages from the add dialogs' settings: added after
+  // the pages of "InsertPages" (or before the first page), exception ranges
+  // of "ExceptionPages" merged with those of the same paper and cut out of
+  // the others; the edits change the selected entries. A result code.
+  virtual INT AddInserts(IDataMgr* dm);
+  virtual INT EditSelectedInserts(IDataMgr* dm);
+  virtual INT AddExceptions(IDataMgr* dm);
+  virtual INT EditSelectedExceptions(IDataMgr* dm);
   virtual void PairBothCoverSelection();
   virtual bool IsChanged() const { return changed_; }
   virtual bool RefreshNumberInSequence(IDataMgr* dm);
@@ -113,16 +121,8 @@ class CSP_ListViewDisplayInfo {
   virtual bool WriteInsertRecord(BYTE* out, const CSPElement* entry);
   virtual bool WriteExceptionRecord(BYTE* out, const CSPElement* entry);
   virtual bool IsUndoBlocked(IDataMgr* dm) const;
-  // Inserts and exception pages from the add dialogs' settings: added after
-  // the pages of "InsertPages" (or before the first page), exception ranges
-  // of "ExceptionPages" merged with those of the same paper and cut out of
-  // the others; the edits change the selected entries. A result code.
-  virtual INT AddInserts(IDataMgr* dm);
-  virtual INT EditSelectedInserts(IDataMgr* dm);
-  virtual INT AddExceptions(IDataMgr* dm);
-  virtual INT EditSelectedExceptions(IDataMgr* dm);
   // False only when "InsertPages" names the one page the insert is after.
-  bool IsInsertPageChanged(IDataMgr* dm, const CSPElement* entry) const;
+  virtual bool IsInsertPageChanged(IDataMgr* dm, const CSPElement* entry) const;
 
   // Several inserts or several exception ranges edited together.
   bool IsEditingSeveralEntries() const;

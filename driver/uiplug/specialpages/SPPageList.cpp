@@ -40,15 +40,12 @@ INT ReadPage(std::string_view part, size_t& p) {
 }
 
 // The group without the spaces next to its hyphens: first those after a
-// hyphen, then those before one. A hyphen written against the number
-// before it keeps the space after it: it ends an open range there.
+// hyphen (left to right, while the last character kept is a hyphen), then
+// those before one (the same from the right).
 std::string JoinHyphens(std::string_view group) {
   std::string kept;
-  bool hyphen_joins = false;
-  for (size_t i = 0; i < group.size(); ++i) {
-    const char c = group[i];
-    if (c == ' ' && !kept.empty() && kept.back() == '-' && hyphen_joins) continue;
-    if (c == '-') hyphen_joins = i == 0 || !IsDigit(group[i - 1]);
+  for (const char c : group) {
+    if (c == ' ' && !kept.empty() && kept.back() == '-') continue;
     kept.push_back(c);
   }
   std::string out;

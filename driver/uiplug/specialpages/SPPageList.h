@@ -6,9 +6,8 @@
 // A list is narrow text of digits, spaces, commas and hyphens. Commas
 // separate groups; inside a group spaces separate items; an item is a page
 // n, a range n-m, an open start -m, an open end n- or a hyphen alone (both
-// ends open). A space after a hyphen written against the number before it
-// ends the item there, so 4- 9- is two open ends; any other space next to a
-// hyphen is ignored (3 - 5 and 3 -5 read as 3-5).
+// ends open). Spaces next to a hyphen are ignored: 3 - 5, 3 -5 and 3- 5 all
+// read as 3-5, and 4- 9- as 4-9- (a range followed by another hyphen).
 #pragma once
 
 #include <climits>

@@ -146,19 +146,20 @@ LRESULT CDlgSPAddBase::OnCancel(CMsgInfo& msg) {
   return CDspDlg::OnCancel(msg);
 }
 
-void CDlgSPAddBase::StoreList(DWORD operation) {
+// The last operation is the opener's to record: it knows whether the user
+// confirmed and whether the list changed.
+void CDlgSPAddBase::StoreList() {
   CSP_ListViewDisplayInfo* list = List();
   if (!list) return;
   DWORD size = 0;
   const BYTE* value = list->SerializeSummary(size);
   if (value) GetDataMgr().SetFeatureValue("SpecialPagesSummary", value, size);
-  list->SetLastOperation(IsEditMode() ? static_cast<DWORD>(kSPOpEdit) : operation);
   PostUpdateToParent();
 }
 
 LRESULT CDlgSPAddBase::ApplyPages(CMsgInfo& /*msg*/, INT result, INT refusal, const char* pagesFeature) {
   if (result == kSPResultDone) {
-    StoreList(GetName() == "DLG_D036_AddInserts" ? kSPOpInserts : kSPOpExceptions);
+    StoreList();
     return EndDialog(GetWindow(), IDOK);
   }
   if (result == refusal) {
@@ -231,7 +232,7 @@ void CDlgAddCovers::LoadEntry() {
 LRESULT CDlgAddCovers::OnOK(CMsgInfo& msg) {
   SetOpenState(kOpenState, false);
   if (CSP_ListViewDisplayInfo* list = List()) list->ApplyCoverSettings(&GetDataMgr());
-  StoreList(kSPOpCovers);
+  StoreList();
   const LRESULT ended = CDspDlg::OnOK(msg);
   if (!ended) SetOpenState(kOpenState, true);
   return ended;

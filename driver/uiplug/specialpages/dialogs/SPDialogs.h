@@ -52,9 +52,8 @@ class CDlgSPAddBase : public CDspDlg {
   // open flag, the entry or the defaults with the No Change flags off, and
   // the edit title. `viaRules` sets the flag through the rules.
   void OpenWith(bool viaRules, const char* const* noChangeFlags, UINT editTitle);
-  // The value stored again and the parent told; the operation in progress
-  // becomes the list's last operation.
-  void StoreList(DWORD operation);
+  // The value stored again and the parent told.
+  void StoreList();
   // The inserts' and exception pages' OK: a result 0 stores the list and
   // ends the dialog; a refused page list (`refusal`) is told with the
   // feature of the pages; the dialog then stays open with its flag back.

@@ -48,9 +48,9 @@ const Case kCases[] = {
     {"-2 8-", {{S, 2}, {8, E}}, 0, kSPPagesTwoOpenEnds},
     {"-2, 8-", {{S, 2}, {8, E}}, 0, kSPPagesValid},
     {"4-, 9-", {{4, E}, {9, E}}, 0, kSPPagesValid},
-    // A hyphen written against a number ends an open range there.
-    {"4- 9-", {{4, E}, {9, E}}, 0, kSPPagesTwoOpenEnds},
-    {"3- 5", {{3, E}, {5, 5}}, 0, kSPPagesValid},
+    // A space after a hyphen goes too, whatever stands before the hyphen.
+    {"3- 5", {{3, 5}}, 0, kSPPagesValid},
+    {"4- 9-", {{4, 9}, {S, E}}, 1, kSPPagesBadCharacter},
     {"4 - 9-", {{4, 9}, {S, E}}, 1, kSPPagesBadCharacter},
     // Numbers beyond 32 bits are out of range, never wrapped into it.
     {"4294967297", {{INT_MAX - 1, INT_MAX - 1}}, 0, kSPPagesOutOfRange},

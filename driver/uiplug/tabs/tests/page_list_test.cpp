@@ -22,6 +22,7 @@
 #include "pal/paths.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#include "resource.h"
 #include "sheet_run.h"
 
 namespace {
@@ -329,6 +330,98 @@ TEST_F(PageList, DeleteThenUndoHandTheFocusOn) {
     EXPECT_NE(deleted, before);
     EXPECT_EQ(Stored(), before) << "the undo is stored too";
   }
+}
+
+// Add Covers confirmed after an undo: the opener records the covers only
+// when the list changed; unchanged, the undo stays done, Undo stays dimmed
+// and the entries stay (an undo of nothing would empty the list).
+TEST_F(PageList, AddCoversConfirmedRecordsItsCodeOnlyWhenTheListChanged) {
+  const struct {
+    const char* name;
+    const char16_t* coverOption;  // chosen in the dialog, or none
+    DWORD code;
+    bool undo;
+    int rows;
+  } cases[] = {
+      {"no covers kept", nullptr, kSPOpUndo, false, 2},
+      {"a front cover added", u"Front Cover", kSPOpCovers, true, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::Reset();
+    std::vector<std::unique_ptr<CSPElement>> entries;
+    entries.push_back(Exception(5, 5));
+    entries.push_back(Insert(7));
+    Store(std::move(entries));
+    const std::vector<BYTE> before = Stored();
+    DWORD code = 0;
+    bool undoEnabled = !c.undo;
+    int rows = -1;
+    Show([&](HWND sheet) {
+      std::vector<ui::Step> steps;
+      ClickRow(steps, sheet, 0, false);
+      steps.push_back(ui::Click(IDC_T010_DELETE));
+      steps.push_back(ui::Answer(IDYES));
+      steps.push_back(ui::Click(IDC_T010_UNDO));
+      steps.push_back(ui::Click(IDC_T010_ADD_COVERS));
+      if (c.coverOption) steps.push_back(ui::SelectText(IDC_SPCOVERS_OPTIONS, c.coverOption));
+      steps.push_back(ui::Click(IDOK));
+      steps.push_back(ui::Call([&](HWND sheet) {
+        code = List()->GetLastOperation();
+        undoEnabled = Enabled(sheet, IDC_T010_UNDO);
+        rows = Rows(sheet);
+      }));
+      return steps;
+    });
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(undoEnabled, c.undo);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(Stored() == before, !c.undo);
+  }
+}
+
+// An insert edited through Edit onto another page is recorded as an edit,
+// and Undo brings it back to its page; both are stored.
+TEST_F(PageList, AnEditedInsertIsRecordedAndUndoneToItsPage) {
+  std::vector<std::unique_ptr<CSPElement>> entries;
+  entries.push_back(Insert(3));
+  entries.push_back(Insert(5));
+  Store(std::move(entries));
+  const std::vector<BYTE> before = Stored();
+  DWORD editCode = 0, undoCode = 0;
+  std::vector<std::string> edited, undone;
+  std::vector<BYTE> afterEdit;
+  auto pages = [](HWND sheet) {
+    std::vector<std::string> out;
+    for (int row = 0; row < Rows(sheet); ++row) out.push_back(pal::ToUtf8(Cell(sheet, row, 0)));
+    return out;
+  };
+  Show([&](HWND sheet) {
+    std::vector<ui::Step> steps;
+    ClickRow(steps, sheet, 0, false);
+    steps.push_back(ui::Click(IDC_T010_EDIT));
+    steps.push_back(ui::SetText(IDC_SPINSERTS_PAGES, u"7"));
+    steps.push_back(ui::Click(IDOK));
+    steps.push_back(ui::Call([&](HWND sheet) {
+      editCode = List()->GetLastOperation();
+      edited = pages(sheet);
+      afterEdit = Stored();
+    }));
+    steps.push_back(ui::Click(IDC_T010_UNDO));
+    steps.push_back(ui::Call([&](HWND sheet) {
+      undoCode = List()->GetLastOperation();
+      undone = pages(sheet);
+    }));
+    return steps;
+  });
+  EXPECT_EQ(editCode, static_cast<DWORD>(kSPOpEdit));
+  ASSERT_EQ(edited.size(), 2u);
+  EXPECT_NE(edited[1].find('7'), std::string::npos) << edited[1];
+  EXPECT_NE(afterEdit, before);
+  EXPECT_EQ(undoCode, static_cast<DWORD>(kSPOpUndo));
+  ASSERT_EQ(undone.size(), 2u);
+  EXPECT_NE(undone[0].find('3'), std::string::npos) << undone[0];
+  EXPECT_EQ(Stored(), before);
 }
 
 // A confirmation answered No changes nothing; Delete All asks its own.

@@ -100,7 +100,7 @@ TEST_F(PageBox, AListReachesTheSettingOnlyWhenItPassesAndARefusalSaysWhy) {
       {u"5-3", u"Invalid Page Range", u"1,3,5-7"},
       {u"0", u"Invalid Pages", u"1,3,5-7"},
       {u"1-3-5", u"Invalid Pages", u"1,3,5-7"},
-      {u"4- 9-", u"Invalid Page Range", u"1,3,5-7"},
+      {u"-2 8-", u"Invalid Page Range", u"1,3,5-7"},
       {u"4-, 9-", nullptr, u"4-, 9-"},
       {u"abc", u"Invalid Pages", u"4-, 9-"},
   };

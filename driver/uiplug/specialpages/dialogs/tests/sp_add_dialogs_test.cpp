@@ -222,7 +222,7 @@ TEST_F(AddDialogs, OKOfTheCoversDialogStoresTheCoversAndTellsTheParent) {
   ASSERT_EQ(List()->GetEntries().size(), 1u);
   EXPECT_EQ(List()->GetEntries().front()->GetKind(), kSPFrontCover);
   EXPECT_NE(Stored(), before);
-  EXPECT_EQ(List()->GetLastOperation(), static_cast<DWORD>(kSPOpCovers));
+  EXPECT_EQ(List()->GetLastOperation(), static_cast<DWORD>(kSPOpNone)) << "the opener records it";
   EXPECT_EQ(Value("IsOpenAddCoversDialog"), "False");
 }
 
