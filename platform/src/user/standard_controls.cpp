@@ -475,6 +475,10 @@ struct ListState : ControlState {
   int drop_top = 0;  // the first item the drop list shows
   int field_height = 18;
   bool field_set = false;  // the field's height was given (CB_SETITEMHEIGHT, the owner's measure)
+  // A drop-down combo's window is as tall as its closed box; the height it
+  // was given (made or moved) is kept as the room of the open list.
+  int drop_extent = 0;
+  bool keeping_closed = false;
   bool extended_ui = false;
   HWND edit = nullptr;  // the edit child of a drop-down or simple combo
   HWND list = nullptr;  // the drop list, a window of its own
@@ -875,10 +879,24 @@ void ComboPlaceEdit(HWND window, const ListState& s) {
                std::max<LONG>(1, r.right - 18 - kComboFieldInset), s.field_height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A drop-down combo keeps its window to its closed box, as Windows does:
+// a height given to it (at creation or by a move) is the room of its open
+// list, and a new field height resizes the box.
+void ComboKeepClosed(HWND window, ListState* s) {
+  if ((StyleOf(window) & 3) == CBS_SIMPLE || s->keeping_closed) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  const LONG closed = ComboClosedHeight(s->field_height);
+  if (r.bottom - r.top == closed) return;
+  s->keeping_closed = true;
+  SetWindowPos(window, nullptr, 0, 0, r.right - r.left, closed, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if ((s = StateOf<ListState>(window)) != nullptr) s->keeping_closed = false;
+}
+
 // The rows the drop list shows: the items, up to the visible count or as
-// many as the combo's own height leaves room for below its field, whichever
+// many as the room the combo was given leaves below its field, whichever
 // is more.
-int DropRows(HWND window, const ListState& s) {
+int DropRows(HWND /*window*/, const ListState& s) {
   // A list its host sizes shows the rows its own height holds.
   if (s.list && (StyleOf(s.list) & WS_CHILD)) {
     RECT client{};
@@ -886,9 +904,7 @@ int DropRows(HWND window, const ListState& s) {
     const int fit = static_cast<int>(client.bottom) / std::max(1, s.item_height);
     return std::clamp(static_cast<int>(s.items.size()), 1, std::max(1, fit));
   }
-  RECT combo{};
-  GetWindowRect(window, &combo);
-  const int below = static_cast<int>(combo.bottom - combo.top) - ComboClosedHeight(s.field_height) - 2;
+  const int below = s.drop_extent - ComboClosedHeight(s.field_height) - 2;
   const int room = below > 0 ? below / std::max(1, s.item_height) : 0;
   return std::clamp(static_cast<int>(s.items.size()), 1, std::max(s.min_visible, room));
 }
@@ -1087,8 +1103,10 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_CREATE: {
       MeasureItems(window, s, true);
+      if ((s = StateOf<ListState>(window)) == nullptr) return -1;
       RECT r{};
       GetClientRect(window, &r);
+      s->drop_extent = static_cast<int>(r.bottom);
       if (ComboHasEdit(style)) {
         const DWORD edit_style = WS_CHILD | WS_VISIBLE | ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0);
         s->edit = CreateWindowExW(0, u"Edit", TextOf(window).c_str(), edit_style, kComboFieldInset, kComboFieldInset,
@@ -1104,19 +1122,29 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         if ((s = StateOf<ListState>(window)) == nullptr) return -1;
         if (auto* link = list ? StateOf<ComboListState>(list) : nullptr) link->combo = window;
         s->list = list;
+        ComboKeepClosed(window, s);
       }
       return 0;
     }
     case WM_DESTROY:
       if (s->list) DestroyWindow(std::exchange(s->list, nullptr));
       return DefWindowProcW(window, message, wparam, lparam);
+    case WM_SIZE:
+      if ((style & 3) != CBS_SIMPLE && !s->keeping_closed) {
+        s->drop_extent = static_cast<int>(HIWORD(static_cast<ULONG_PTR>(lparam)));
+        ComboKeepClosed(window, s);
+        if ((s = StateOf<ListState>(window)) == nullptr) return 0;
+      }
+      ComboPlaceEdit(window, *s);
+      return 0;
     case WM_SETFONT: {
       // Until a height is given, the field is as tall as the font's lines
       // and a little room.
       const LRESULT answer = DefWindowProcW(window, message, wparam, lparam);
       if ((s = StateOf<ListState>(window)) != nullptr && !s->field_set) {
         s->field_height = FontLineHeight(window, reinterpret_cast<HFONT>(wparam)) + 2;
-        ComboPlaceEdit(window, *s);
+        ComboKeepClosed(window, s);
+        if ((s = StateOf<ListState>(window)) != nullptr) ComboPlaceEdit(window, *s);
       }
       if (s && s->edit) SendMessageW(s->edit, WM_SETFONT, wparam, lparam);
       return answer;
@@ -1241,7 +1269,8 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (static_cast<int>(wparam) == -1) {
         s->field_height = LOWORD(static_cast<ULONG_PTR>(lparam));
         s->field_set = true;
-        ComboPlaceEdit(window, *s);
+        ComboKeepClosed(window, s);
+        if ((s = StateOf<ListState>(window)) != nullptr) ComboPlaceEdit(window, *s);
       } else
         s->item_height = LOWORD(static_cast<ULONG_PTR>(lparam));
       return CB_OKAY;

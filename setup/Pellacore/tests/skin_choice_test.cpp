@@ -114,7 +114,10 @@ TEST_F(SkinComboTest, DropsToItsItemsHeightAndAtLeast200Wide) {
   }
 }
 
-TEST_F(SkinComboTest, ASystemColourChangeMakesTheComboAsTallAsItsOpenList) {
+// The combo is moved to the height of its open list plus its box; as with
+// every drop-down combo the window keeps its closed box (the height given
+// is the open list's room), where it was.
+TEST_F(SkinComboTest, ASystemColourChangeGivesTheOpenListItsRoomAndKeepsTheBox) {
   CUXComboBox combo;
   Bind(combo, &*dialog_, u"ComboBox", u"", kComboStyle, CRect(100, 100, 300, 130), 1400);
   Fill(combo, 3);
@@ -123,11 +126,13 @@ TEST_F(SkinComboTest, ASystemColourChangeMakesTheComboAsTallAsItsOpenList) {
   combo.ShowDropDown(FALSE);
   CRect client;
   combo.GetClientRect(&client);
+  EXPECT_EQ(client.Height(), 26);  // the 20-pixel field and its frame
   combo.SendMessage(WM_SYSCOLORCHANGE);
   CRect after;
   combo.GetWindowRect(&after);
   dialog_->ScreenToClient(&after);
-  EXPECT_EQ(after.Height(), 63 + client.Height());
+  EXPECT_EQ(after.Height(), client.Height());
+  EXPECT_EQ(after.Width(), 200);
   EXPECT_EQ(after.left, 100);
   EXPECT_EQ(after.top, 100);
 }

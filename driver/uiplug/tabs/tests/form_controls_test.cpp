@@ -187,7 +187,9 @@ TEST_F(FormControls, TypingPastTheFolderLimitKeepsTheTextThatFits) {
     EXPECT_EQ(std::u16string(text), typed.substr(0, c.kept));
     DWORD start = 0, end = 0;
     SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (c.kept < c.typed) EXPECT_EQ(end, c.kept) << "the caret at the end of what was kept";
+    if (c.kept < c.typed) {
+      EXPECT_EQ(end, c.kept) << "the caret at the end of what was kept";
+    }
     EXPECT_EQ(pal::ToUtf8(box.GetDspInfo()->GetText()), pal::ToUtf8(typed.substr(0, c.kept)));
   }
   DestroyWindow(parent);
