@@ -134,7 +134,7 @@ bool RunWatermarkStep(HANDLE printer, CDeviceDescription_PlugIn* description, st
         // The preview shows the page at a quarter of its size, as the
         // watermark sheet's sample does.
         painter.drawingScale = 0.25f;
-        painted = painter.DrawReduced();
+        painted = painter.DrawSample();
       }
       const int x = kMargin + (i % kColumns) * (kPageWidth + kMargin);
       const int y = kMargin + (i / kColumns) * (kPageHeight + kLabel + kMargin);

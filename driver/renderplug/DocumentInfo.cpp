@@ -286,8 +286,8 @@ int CEscapeStreamData::ReadAndDelete(IDeviceModelMgr* manager, DocumentInfoBase*
   // Reads the block only from a file that the user alone can reach, and
   // deletes the file whatever its content.
   if (!ReadJobInfoFile(path, data)) return -1;
-  const std::vector<BYTE>& block = data.GetBlock();
-  if (info) info->ReceiveBlock(manager, static_cast<DWORD>(block.size()), block.data(), surface);
+  const RenderSendBlock block = SerializedBlock(data);
+  if (info && !block.empty()) info->ReceiveBlock(manager, static_cast<DWORD>(block.size()), block.data(), surface);
   return static_cast<int>(block.size());
 }
 

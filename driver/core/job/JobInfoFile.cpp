@@ -38,32 +38,51 @@ constexpr DWORD kDataAccess = FILE_READ_DATA | FILE_WRITE_DATA | FILE_APPEND_DAT
 
 }  // namespace
 
-void CRenderSendData::AddItem(DWORD kind, const void* data, DWORD size) {
-  Item item{kind, std::vector<BYTE>(size)};
-  if (size) std::memcpy(item.data.data(), data, size);
+DWORD CRenderSendData::Add(INT id, DWORD size, const void* data) {
+  if (size == 0 || !data) return 0;
+  const auto* bytes = static_cast<const BYTE*>(data);
+  Item item{static_cast<DWORD>(id), std::vector<BYTE>(bytes, bytes + size)};
+  padded_ += static_cast<DWORD>(Padded(size));
   items_.push_back(std::move(item));
-  block_.clear();
+  changed_ = true;
+  return size;
 }
 
-const std::vector<BYTE>& CRenderSendData::GetBlock() {
-  if (!block_.empty()) return block_;
-  size_t item_bytes = 0;
-  for (const Item& item : items_) item_bytes += 8 + Padded(item.data.size());
-  block_.reserve(28 + item_bytes);
-  PutDword(block_, kBlockStart);
-  PutDword(block_, 12);
-  PutDword(block_, kBlockVersion);
-  PutDword(block_, static_cast<DWORD>(items_.size()));
-  PutDword(block_, static_cast<DWORD>(item_bytes));
-  for (const Item& item : items_) {
-    PutDword(block_, item.kind);
-    PutDword(block_, static_cast<DWORD>(item.data.size()));
-    block_.insert(block_.end(), item.data.begin(), item.data.end());
-    block_.resize(block_.size() + Padded(item.data.size()) - item.data.size(), 0);
+DWORD CRenderSendData::Serialize(DWORD* size, const void** block) {
+  if (!size || !block) return 0;
+  const DWORD count = static_cast<DWORD>(items_.size());
+  const DWORD item_bytes = 8 * count + padded_;
+  if (item_bytes == 0 && count == 0) return 0;
+  if (changed_) {
+    RenderSendBlock out;
+    out.reserve(28 + item_bytes);
+    PutDword(out, kBlockStart);
+    PutDword(out, 12);
+    PutDword(out, kBlockVersion);
+    PutDword(out, count);
+    PutDword(out, item_bytes);
+    for (const Item& item : items_) {
+      PutDword(out, item.kind);
+      PutDword(out, static_cast<DWORD>(item.data.size()));
+      out.insert(out.end(), item.data.begin(), item.data.end());
+      out.resize(out.size() + Padded(item.data.size()) - item.data.size(), 0);
+    }
+    PutDword(out, kBlockEnd);
+    PutDword(out, 0);
+    block_ = std::move(out);
+    changed_ = false;
   }
-  PutDword(block_, kBlockEnd);
-  PutDword(block_, 0);
-  return block_;
+  *size = static_cast<DWORD>(block_.size());
+  *block = block_.data();
+  return *size;
+}
+
+RenderSendBlock SerializedBlock(CRenderSendData& data) {
+  DWORD size = 0;
+  const void* block = nullptr;
+  if (!data.Serialize(&size, &block)) return {};
+  const auto* bytes = static_cast<const BYTE*>(block);
+  return std::vector<BYTE>(bytes, bytes + size);
 }
 
 bool CRenderSendData::Parse(const BYTE* data, size_t size) {
@@ -72,6 +91,7 @@ bool CRenderSendData::Parse(const BYTE* data, size_t size) {
   const DWORD count = GetDword(data + 12), item_bytes = GetDword(data + 16);
   if (item_bytes != size - 28) return false;
   std::vector<Item> items;
+  DWORD padded = 0;
   size_t at = 20;
   const size_t end = 20 + item_bytes;
   for (DWORD n = 0; n < count; ++n) {
@@ -79,11 +99,13 @@ bool CRenderSendData::Parse(const BYTE* data, size_t size) {
     const DWORD kind = GetDword(data + at), length = GetDword(data + at + 4);
     if (Padded(length) > end - at - 8) return false;
     items.push_back({kind, std::vector<BYTE>(data + at + 8, data + at + 8 + length)});
+    padded += static_cast<DWORD>(Padded(length));
     at += 8 + Padded(length);
   }
   if (at != end || GetDword(data + end) != kBlockEnd || GetDword(data + end + 4) != 0) return false;
   items_ = std::move(items);
-  block_.clear();
+  padded_ = padded;
+  changed_ = true;
   return true;
 }
 
@@ -139,7 +161,7 @@ std::u16string JobInfoFolder() {
   return {};
 }
 
-bool WriteJobInfoFile(const std::u16string& path, const std::vector<BYTE>& block) {
+bool WriteJobInfoFile(const std::u16string& path, const RenderSendBlock& block) {
   UserOnlySecurity security(FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE);
   if (!security.Build()) return false;
   HANDLE file =

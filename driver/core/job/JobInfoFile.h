@@ -13,8 +13,11 @@
 
 namespace Kvpf {
 
-// The render-send block: -2, 12, version 0x10000, item count, item bytes,
-// the items (kind, size, data padded to 4), then -1 and 0.
+// The render-send block, the one block of a job's data for the rendering
+// plug-in: -2, 12, version 0x10000, item count, item bytes, the items (id,
+// size, data padded to 4), then -1 and 0.
+using RenderSendBlock = std::vector<BYTE>;
+
 class CRenderSendData {
  public:
   struct Item {
@@ -22,17 +25,26 @@ class CRenderSendData {
     std::vector<BYTE> data;
   };
   virtual ~CRenderSendData() = default;
-  void AddItem(DWORD kind, const void* data, DWORD size);
-  const std::vector<BYTE>& GetBlock();
+  // Copies the data and appends an item: the size, or 0 (nothing added) for
+  // a size of 0 or no data.
+  virtual DWORD Add(INT id, DWORD size, const void* data);
+  // The block and its length; the block stays the object's and is built
+  // again only after an Add. 0 without items or without an output.
+  virtual DWORD Serialize(DWORD* size, const void** block);
   const std::vector<Item>& Items() const { return items_; }
   // Reads a block received by escape or from a file; false for a block whose
   // marks, counts or sizes do not agree with its length.
   bool Parse(const BYTE* data, size_t size);
 
  private:
+  DWORD padded_ = 0;  // the items' padded sizes together
+  RenderSendBlock block_;
   std::vector<Item> items_;
-  std::vector<BYTE> block_;
+  bool changed_ = false;
 };
+
+// The serialised block as bytes of its own (empty without items).
+RenderSendBlock SerializedBlock(CRenderSendData& data);
 
 // What names a job's file, 83 bytes: the submission time (year as 16 bits,
 // month, day, hour, minute, second, milliseconds as 16 bits, little-endian),
@@ -67,7 +79,7 @@ std::u16string JobInfoFolder();
 // is already there (left by anyone) makes the write fail rather than be
 // reused or replaced. False unless every byte was written; a partial file is
 // removed.
-bool WriteJobInfoFile(const std::u16string& path, const std::vector<BYTE>& block);
+bool WriteJobInfoFile(const std::u16string& path, const RenderSendBlock& block);
 // Reads the block and deletes the file; false (and the file deleted) when it
 // is missing, larger than any block can be, or not a well-formed block. A file
 // that another user owns, or that anyone but its owner may read or write, is

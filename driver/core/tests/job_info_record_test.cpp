@@ -156,9 +156,9 @@ TEST_F(JobInfo, ARecordCrossesWholeAndItsPasscodesOnlyProtected) {
 
 TEST_F(JobInfo, RenderSendBlockLayout) {
   CRenderSendData data;
-  data.AddItem(kRenderItemJobInfo, "abcde", 5);
-  data.AddItem(0x2001, "wxyz", 4);
-  const std::vector<BYTE> block = data.GetBlock();
+  data.Add(kRenderItemJobInfo, 5, "abcde");
+  data.Add(0x2001, 4, "wxyz");
+  const std::vector<BYTE> block = SerializedBlock(data);
   // 28 + (8 + 8) + (8 + 4).
   ASSERT_EQ(block.size(), 56u);
   EXPECT_EQ(Dword(block, 0), 0xFFFFFFFEu);
@@ -181,6 +181,40 @@ TEST_F(JobInfo, RenderSendBlockLayout) {
   EXPECT_FALSE(read.Parse(bad.data(), bad.size()));
 }
 
+
+// A block without items is never handed out, an empty item is never added,
+// and the block is built again only after an item was added.
+TEST_F(JobInfo, RenderSendBlockIsOnlyMadeOfItemsAndKeptUntilTheNextOne) {
+  CRenderSendData data;
+  DWORD size = 99;
+  const void* block = nullptr;
+  EXPECT_EQ(data.Serialize(&size, &block), 0u) << "no items: nothing to send";
+  EXPECT_EQ(data.Add(0x2001, 0, "ignored"), 0u);
+  EXPECT_EQ(data.Add(0x2001, 4, nullptr), 0u);
+  EXPECT_EQ(data.Serialize(&size, &block), 0u) << "empty items are not added";
+  EXPECT_TRUE(data.Items().empty());
+
+  ASSERT_EQ(data.Add(kRenderItemJobInfo, 5, "abcde"), 5u);
+  EXPECT_EQ(data.Serialize(nullptr, &block), 0u);
+  EXPECT_EQ(data.Serialize(&size, nullptr), 0u);
+  ASSERT_EQ(data.Serialize(&size, &block), 44u);
+  EXPECT_EQ(size, 44u);  // 8 + 12 + 8 + 8 + 8
+  const std::vector<BYTE> first(static_cast<const BYTE*>(block), static_cast<const BYTE*>(block) + size);
+  EXPECT_EQ(Dword(first, 12), 1u);
+  EXPECT_EQ(Dword(first, 16), 16u);
+
+  const void* again = nullptr;
+  ASSERT_EQ(data.Serialize(&size, &again), 44u);
+  EXPECT_EQ(again, block) << "the same block while nothing was added";
+  ASSERT_EQ(data.Add(0x2008, 3, "xyz"), 3u);
+  ASSERT_EQ(data.Serialize(&size, &again), 56u);
+  const std::vector<BYTE> second(static_cast<const BYTE*>(again), static_cast<const BYTE*>(again) + size);
+  EXPECT_EQ(Dword(second, 12), 2u);
+  EXPECT_EQ(Dword(second, 16), 28u);
+  EXPECT_EQ(Dword(second, 36), 0x2008u);
+  EXPECT_EQ(Dword(second, 40), 3u);
+  EXPECT_EQ(Dword(second, 48), 0xFFFFFFFFu);
+}
 JOB_INFO_1W Job(std::u16string& user, std::u16string& machine) {
   JOB_INFO_1W job{};
   job.pUserName = user.data();
@@ -258,16 +292,16 @@ TEST_F(JobInfo, FileIsWrittenOnceReadOnceAndRefusedWhenDamaged) {
   std::vector<BYTE> payload(record.SerializedSize());
   record.Serialize(payload.data(), static_cast<DWORD>(payload.size()));
   CRenderSendData data;
-  data.AddItem(kRenderItemJobInfo, payload.data(), static_cast<DWORD>(payload.size()));
+  data.Add(kRenderItemJobInfo, static_cast<DWORD>(payload.size()), payload.data());
   std::u16string user = u"kim", machine = u"OFFICE-PC-12";
   CJobInfoFileName name;
   name.SetKey(Job(user, machine));
   std::u16string path = JobInfoFolder();
   ASSERT_EQ(name.GetFileName(path), S_OK);
 
-  ASSERT_TRUE(WriteJobInfoFile(path, data.GetBlock()));
+  ASSERT_TRUE(WriteJobInfoFile(path, SerializedBlock(data)));
   // A file of the same name that is already there is never reused.
-  EXPECT_FALSE(WriteJobInfoFile(path, data.GetBlock()));
+  EXPECT_FALSE(WriteJobInfoFile(path, SerializedBlock(data)));
   CRenderSendData read;
   ASSERT_TRUE(ReadJobInfoFile(path, read));
   EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -283,18 +317,18 @@ TEST_F(JobInfo, FileIsWrittenOnceReadOnceAndRefusedWhenDamaged) {
   DWORD written = 0;
   WriteFile(f, "@PJL SET HOLD=OFF\r\n", 19, &written, nullptr);
   CloseHandle(f);
-  EXPECT_FALSE(WriteJobInfoFile(path, data.GetBlock()));
+  EXPECT_FALSE(WriteJobInfoFile(path, SerializedBlock(data)));
   EXPECT_FALSE(ReadJobInfoFile(path, read));
   EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(JobInfo, FileIsTheUsersAloneAndOnlySuchAFileIsRead) {
   CRenderSendData data;
-  data.AddItem(kRenderItemJobInfo, "1234", 4);
+  data.Add(kRenderItemJobInfo, 4, "1234");
   const std::u16string path = JobInfoFolder() + u"job.fif";
   const std::filesystem::path linux_path = *pal::ToLinuxPath(path);
 
-  ASSERT_TRUE(WriteJobInfoFile(path, data.GetBlock()));
+  ASSERT_TRUE(WriteJobInfoFile(path, SerializedBlock(data)));
   struct stat st {};
   ASSERT_EQ(::stat(linux_path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -322,7 +356,8 @@ TEST_F(JobInfo, FileIsTheUsersAloneAndOnlySuchAFileIsRead) {
     HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
     DWORD written = 0;
-    WriteFile(f, data.GetBlock().data(), static_cast<DWORD>(data.GetBlock().size()), &written, nullptr);
+    const std::vector<BYTE> block = SerializedBlock(data);
+    WriteFile(f, block.data(), static_cast<DWORD>(block.size()), &written, nullptr);
     CloseHandle(f);
     ASSERT_EQ(::chmod(linux_path.c_str(), c.mode), 0);
     ASSERT_EQ(::chown(linux_path.c_str(), c.owner, static_cast<gid_t>(-1)), 0);

@@ -47,10 +47,10 @@ std::vector<BYTE> DocumentBlock(const char* document) {
   record.SetText(Kvpf::kJobItemDocumentName, document);
   const std::vector<BYTE> serial = Serialized(record);
   CRenderSendData data;
-  data.AddItem(Kvpf::kRenderItemJobInfo, serial.data(), static_cast<DWORD>(serial.size()));
+  data.Add(Kvpf::kRenderItemJobInfo, static_cast<DWORD>(serial.size()), serial.data());
   static const char kSettings[] = "Duplex\0None\0\0";
-  data.AddItem(0x2001, kSettings, sizeof kSettings - 1);
-  return data.GetBlock();
+  data.Add(0x2001, sizeof kSettings - 1, kSettings);
+  return SerializedBlock(data);
 }
 
 std::vector<BYTE> Head(DWORD tag, DWORD length, DWORD version, DWORD count) {
@@ -454,8 +454,8 @@ TEST_F(JobInfoFileAtStartDoc, JobTypeOfTheFileDecidesTheStoredJob) {
     record.SetText(Kvpf::kJobItemJobType, c.job_type);
     const std::vector<BYTE> serial = Serialized(record);
     CRenderSendData data;
-    data.AddItem(Kvpf::kRenderItemJobInfo, serial.data(), static_cast<DWORD>(serial.size()));
-    ASSERT_TRUE(Kvpf::WriteJobInfoFile(FileOf(job), data.GetBlock()));
+    data.Add(Kvpf::kRenderItemJobInfo, static_cast<DWORD>(serial.size()), serial.data());
+    ASSERT_TRUE(Kvpf::WriteJobInfoFile(FileOf(job), SerializedBlock(data)));
     ASSERT_TRUE(Kvpf::DrvStartDoc(&surface_, const_cast<WCHAR*>(u"Report"), job));
     EXPECT_EQ(QdvJob(context_)->job_type, c.engine_type);
     EXPECT_TRUE(Kvpf::DrvStartPage(&surface_));

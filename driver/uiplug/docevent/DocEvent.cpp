@@ -296,14 +296,14 @@ int CDocEvent::SendJobData() {
 int CDocEvent::AddJobInfoRecord(CRenderSendData& data) {
   std::vector<BYTE> bytes(record_.SerializedSize());
   const DWORD size = record_.Serialize(bytes.data(), static_cast<DWORD>(bytes.size()));
-  data.AddItem(kRenderItemJobInfo, bytes.data(), size);
+  data.Add(kRenderItemJobInfo, size, bytes.data());
   return 1;
 }
 
 int CDocEvent::AddDeviceOptions(CRenderSendData& data) {
   std::vector<BYTE> bytes;
   if (!CollectDeviceOptions(bytes)) return -1;
-  data.AddItem(kRenderItemDeviceOptions, bytes.data(), static_cast<DWORD>(bytes.size()));
+  data.Add(kRenderItemDeviceOptions, static_cast<DWORD>(bytes.size()), bytes.data());
   return 1;
 }
 
@@ -340,13 +340,16 @@ int CDocEvent::AddFaxCoverSheet(CRenderSendData& data) {
       generator.Generate(local.get(), printer_, *cover_, reinterpret_cast<const DEVMODEW*>(devmode_.data()));
   if (!page || page->size() == 0) return -1;
   // The whole block travels: the rendering plug-in reads lengths and bytes.
-  data.AddItem(kRenderItemFaxCoverSheet, page->block(), page->block_size());
+  data.Add(kRenderItemFaxCoverSheet, page->block_size(), page->block());
   return 1;
 }
 
 int CDocEvent::DeliverJobData(CRenderSendData& data) {
-  const std::vector<BYTE>& block = data.GetBlock();
-  if (block.empty()) return 1;
+  DWORD size = 0;
+  const void* serialized = nullptr;
+  if (!data.Serialize(&size, &serialized)) return 1;
+  const auto* bytes = static_cast<const BYTE*>(serialized);
+  const RenderSendBlock block(bytes, bytes + size);
   if ((InPrintHost() && job_mode_ == 3) || !CanSendByEscape()) {
     if (CanUseJobInfoFile() && WriteJobInfoFile(block)) return 1;
     // Last, a hidden job of the driver's own carries the block; when that

@@ -265,10 +265,10 @@ int CDocEventPCLQDV::AddSealwiseData(CRenderSendData& data) {
     return -1;
   }
   if (!blob.empty()) {
-    data.AddItem(kRenderItemSwbBlob, blob.data(), static_cast<DWORD>(blob.size()));
-    if (!tool_data_.empty()) data.AddItem(kRenderItemToolData, tool_data_.data(), static_cast<DWORD>(tool_data_.size()));
+    data.Add(kRenderItemSwbBlob, static_cast<DWORD>(blob.size()), blob.data());
+    if (!tool_data_.empty()) data.Add(kRenderItemToolData, static_cast<DWORD>(tool_data_.size()), tool_data_.data());
     const DWORD count[2] = {1, static_cast<DWORD>(outputs)};
-    data.AddItem(kRenderItemSwbOutputs, count, sizeof count);
+    data.Add(kRenderItemSwbOutputs, sizeof count, count);
   }
   return 1;
 }
@@ -284,10 +284,10 @@ int CDocEventPCLQDV::SendJobData() {
   header_footer_printer_.SetDocumentName(document_name_);
   header_footer_printer_.BuildHeaderFooterFromSettings(dc_);
   std::memcpy(header_footer_, &header_footer_printer_.record(), kHeaderFooterSize);
-  data.AddItem(kRenderItemHeaderFooter, header_footer_, kHeaderFooterSize);
+  data.Add(kRenderItemHeaderFooter, kHeaderFooterSize, header_footer_);
   const int stamping = AddSealwiseData(data);
-  data.AddItem(kRenderItemJobStart, job_start_, sizeof job_start_);
-  if (!extra_data_.empty()) data.AddItem(kRenderItemExtraData, extra_data_.data(), static_cast<DWORD>(extra_data_.size()));
+  data.Add(kRenderItemJobStart, sizeof job_start_, job_start_);
+  if (!extra_data_.empty()) data.Add(kRenderItemExtraData, static_cast<DWORD>(extra_data_.size()), extra_data_.data());
   DeliverJobData(data);
   return stamping == -1 ? -1 : 1;
 }

@@ -390,7 +390,7 @@ void CBitmapCtrl_WatermarkPreview::RenderDragImage(IDeviceModelMgr* manager, con
   reduced.inColor = Value("wmPreviewInColor") == "On" ? 1 : 0;
   reduced.drawingScale = scale_ / 3.0f;
   reduced.fontScale = scale_ / 3.0f;
-  if (reduced.DrawReduced()) {
+  if (reduced.DrawSample()) {
     SetStretchBltMode(drag_.dc, HALFTONE);
     StretchBlt(drag_.dc, 0, 0, drag_.width, drag_.height, page_.dc, 0, 0, page.cx, page.cy, SRCCOPY);
     page_.Fill(RGB(255, 255, 255));
@@ -435,7 +435,7 @@ void CBitmapCtrl_WatermarkPreview::DrawMarginsAndGuides(CWatermarkPainter* paint
   if (m.right > 0) { RECT r{p.right - m.right, 0, p.right, H}; FillRect(dc, &r, white_); }
   if (m.bottom > 0) { RECT r{0, H - p.top - m.bottom, W, H}; FillRect(dc, &r, white_); }
   RECT placed{};
-  if (!IsDraggable() || !painter || !painter->GetPlacedRect(&placed)) return;
+  if (!IsDraggable() || !painter || !painter->GetPageRect(&placed)) return;
   const COLORREF magenta = RGB(255, 0, 255);
   HPEN dashed = CreatePen(PS_DOT, 1, magenta);
   HGDIOBJ oldPen = SelectObject(dc, dashed);

@@ -27,7 +27,10 @@ bool ProcedureDefined(const WatermarkPageContext& c) {
 }
 
 std::string Render(const WatermarkPageContext& c, MeasuredSize size, MeasuredRect rect) {
-  return RenderWatermark(c.generator, c.manager, size, rect, c.printer, c.devmode);
+  if (c.generator) return c.generator->RenderWatermark(c.manager, size, rect, c.printer, c.devmode);
+  // Without the page's generator the drawing takes the screen as it is now.
+  const CWMJobGenerator<CDeviceModelMgr> own(new GDIInfo());
+  return own.RenderWatermark(c.manager, size, rect, c.printer, c.devmode);
 }
 
 void MakeTextDrawing(const WatermarkPageContext& c, std::string& out) {
@@ -120,12 +123,18 @@ void MakeWatermarkProcedure(const WatermarkPageContext& c, std::string& out) {
   out += "grestore} put setglobal\r\n";
 }
 
-std::string RenderWatermark(CWMJobGenerator<CDeviceModelMgr>* generator, IDeviceModelMgr* manager,
-                            MeasuredSize page, MeasuredRect rect, HANDLE printer, DEVMODEW* devmode) {
+}  // namespace Kvpf::wm_job
+
+namespace Kvpf {
+
+template <>
+std::string CWMJobGenerator<CDeviceModelMgr>::RenderWatermark(IDeviceModelMgr* manager, MeasuredSize page,
+                                                              MeasuredRect rect, HANDLE printer,
+                                                              DEVMODEW* devmode) const {
   auto* core_manager = dynamic_cast<CDeviceModelMgr*>(manager);
   if (!core_manager || !printer) return {};
   const GDIInfo own;
-  const GDIInfo& screen = generator && generator->screen() ? *generator->screen() : own;
+  const GDIInfo& screen = screen_ ? *screen_ : own;
   auto px = [](LONG microns, int dpi) {
     const float v = static_cast<float>(static_cast<int64_t>(microns) * dpi) / 1000.0f / 25.4f;
     return static_cast<LONG>(static_cast<double>(v) + 0.5);
@@ -152,7 +161,7 @@ std::string RenderWatermark(CWMJobGenerator<CDeviceModelMgr>* generator, IDevice
         std::string options;
         if (manager->GetValue("WatermarkOptions", options) == S_OK && options == "Transparency") painter.hatched = 1;
         if (CWatermarkInfo(manager).GetData(painter.data)) {
-          if (IsText(painter.data)) painter.DrawText();
+          if (painter.data.type == kWatermarkText || painter.data.type == kWatermarkTimeStamp) painter.DrawText();
           else painter.DrawBitmap();
         }
       }
@@ -164,4 +173,4 @@ std::string RenderWatermark(CWMJobGenerator<CDeviceModelMgr>* generator, IDevice
   return result;
 }
 
-}  // namespace Kvpf::wm_job
+}  // namespace Kvpf

@@ -23,12 +23,6 @@ void MakePageSetupWatermark(const WatermarkPageContext& c, std::string& out);
 void MakeWatermarkProcedure(const WatermarkPageContext& c, std::string& out);
 void MakeShowPageWatermark(const WatermarkPageContext& c, std::string& out);
 
-// One drawing of the watermark as PostScript in the page frame;
-// page size and rectangle in micrometres. Empty when no printer context can
-// be made or the manager is none of the core's.
-std::string RenderWatermark(CWMJobGenerator<CDeviceModelMgr>* generator, IDeviceModelMgr* manager,
-                            MeasuredSize page, MeasuredRect rect, HANDLE printer, DEVMODEW* devmode);
-
 }  // namespace wm_job
 
 }  // namespace Kvpf

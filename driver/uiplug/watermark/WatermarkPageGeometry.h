@@ -95,8 +95,19 @@ class CWMJobGenerator {
   CWMJobGenerator& operator=(const CWMJobGenerator&) = delete;
   GDIInfo* screen() const { return screen_; }
 
+  // One drawing of the watermark as PostScript in the page frame; page size
+  // and rectangle in micrometres. Empty when no printer context can be made
+  // or the manager is none of the core's.
+  std::string RenderWatermark(IDeviceModelMgr* manager, MeasuredSize page, MeasuredRect rect, HANDLE printer,
+                              DEVMODEW* devmode) const;
+
  private:
   GDIInfo* screen_;
 };
+
+template <>
+std::string CWMJobGenerator<CDeviceModelMgr>::RenderWatermark(IDeviceModelMgr* manager, MeasuredSize page,
+                                                              MeasuredRect rect, HANDLE printer,
+                                                              DEVMODEW* devmode) const;
 
 }  // namespace Kvpf

@@ -254,7 +254,7 @@ bool CWatermarkPainter::GetSize(RECT& rect) {
   return true;
 }
 
-bool CWatermarkPainter::GetPlacedRect(RECT* rect) {
+bool CWatermarkPainter::GetPageRect(RECT* rect) {
   if ((data.horizontal == 0 && data.vertical == 0) || data.repeatOnWholePage || !rect) return false;
   RECT size{};
   if (!GetSize(size)) return false;
@@ -268,7 +268,7 @@ bool CWatermarkPainter::GetPlacedRect(RECT* rect) {
   return true;
 }
 
-bool CWatermarkPainter::DrawReduced() {
+bool CWatermarkPainter::DrawSample() {
   if (drawingScale == 1.0f) return false;
   if (data.type == kWatermarkBitmap) {
     if (!data.bitmapPath[0]) return true;

@@ -20,9 +20,9 @@ class CWatermarkPainter {
 
   bool DrawText();
   bool DrawBitmap();
-  bool DrawReduced();
+  bool DrawSample();
   bool GetSize(RECT& rect);
-  bool GetPlacedRect(RECT* rect);
+  bool GetPageRect(RECT* rect);
 
   WatermarkData data{};
   BYTE inColor = 1;

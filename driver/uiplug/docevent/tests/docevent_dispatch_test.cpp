@@ -259,7 +259,7 @@ TEST_F(JobData, ASpooledJobInThePrintHostGoesByTheJobInformationFile) {
   Kvpf::CRenderSendData data;
   ASSERT_TRUE(Kvpf::ReadJobInfoFile(Kvpf::JobInfoFolder() + file, data));
   Kvpf::JobInfoRecord record;
-  Record(data.GetBlock(), record);
+  Record(SerializedBlock(data), record);
   EXPECT_EQ(record.GetNumber(Kvpf::kJobItemJobId), static_cast<DWORD>(job));
   EXPECT_EQ(std::string(record.GetString(Kvpf::kJobItemDocumentName)), "Spooled");
 }
@@ -516,7 +516,7 @@ TEST_F(JobDataOrder, AReversedPostScriptJobNeverSendsItsDataByEscape) {
     const DWORD before = r_.job_count();
     Kvpf::CRenderSendData data;
     const BYTE marker[4] = {1, 2, 3, 4};
-    data.AddItem(Kvpf::kRenderItemExtraData, marker, sizeof marker);
+    data.Add(Kvpf::kRenderItemExtraData, sizeof marker, marker);
     EXPECT_EQ(h->DeliverJobData(data), 1);
     EXPECT_EQ(r_.job_count() - before, c.by_escape ? 1u : 0u) << r_.log();
   }

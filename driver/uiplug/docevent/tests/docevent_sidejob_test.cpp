@@ -19,8 +19,8 @@ using docevent_test::PrinterDc;
 std::vector<BYTE> OneItemBlock() {
   Kvpf::CRenderSendData data;
   const char payload[] = "side";
-  data.AddItem(0x1002, payload, sizeof payload);
-  return data.GetBlock();
+  data.Add(0x1002, sizeof payload, payload);
+  return SerializedBlock(data);
 }
 
 // The escapes the renderer saw from position `from` of its log on.

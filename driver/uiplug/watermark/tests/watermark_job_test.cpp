@@ -220,3 +220,25 @@ TEST_F(WatermarkJob, ATimeStampLeavesTheCLocaleAndTheJobsNumbersAlone) {
 }
 
 }  // namespace
+
+// A foreground watermark of the first page only covers the logical pages of
+// the first sheet when it is repeated over the sheet, and page 0 alone when
+// it is not.
+TEST_F(WatermarkJob, FirstPageOnlyForegroundCoversTheFirstSheetsPages) {
+  mgr_->planted["WatermarkFirstPageOnly"] = "On";
+  mgr_->planted["MultipleUp"] = "2Up";
+  const struct {
+    const char* repeat;
+    std::set<WORD> drawn;
+  } cases[] = {{"On", {0, 1}}, {"Off", {0}}};
+  for (const auto& c : cases) {
+    mgr_->planted["wmRepeatOnWholePage"] = c.repeat;
+    std::set<WORD> drawn;
+    for (WORD i = 0; i < 6; ++i) {
+      const Fragments f = Page(i);
+      EXPECT_EQ(f.setup, "") << c.repeat << " " << i;
+      if (!f.show.empty()) drawn.insert(i);
+    }
+    EXPECT_EQ(drawn, c.drawn) << c.repeat;
+  }
+}

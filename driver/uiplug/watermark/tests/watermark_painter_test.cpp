@@ -125,17 +125,17 @@ TEST_F(PainterTest, OffsetsAndPositionsMoveTheItem) {
   Kvpf::CWatermarkPainter painter(&surface, canvas_.dc, {400, 300}, {0, 0, 400, 300}, {10, 10, 10, 10});
   painter.data = TextMark(u"A");
   RECT none{};
-  EXPECT_FALSE(painter.GetPlacedRect(&none));  // no offsets
+  EXPECT_FALSE(painter.GetPageRect(&none));  // no offsets
   painter.data.horizontal = 100;               // 10 mm to the right
   painter.data.position = 0;                   // left top
   RECT rect{};
-  ASSERT_TRUE(painter.GetPlacedRect(&rect));
+  ASSERT_TRUE(painter.GetPageRect(&rect));
   const LONG shift = static_cast<LONG>(100 * 0.03937008 * 96 / 10);
   EXPECT_NEAR(rect.left, 10 + shift, 2);
   EXPECT_NEAR(rect.top, 10, 2);
-  EXPECT_FALSE(painter.GetPlacedRect(nullptr));
+  EXPECT_FALSE(painter.GetPageRect(nullptr));
   painter.data.repeatOnWholePage = 1;
-  EXPECT_FALSE(painter.GetPlacedRect(&rect));
+  EXPECT_FALSE(painter.GetPageRect(&rect));
 }
 
 TEST_F(PainterTest, RepeatedTextOnAPageWithoutHeightDrawsNothingAndSamplesNeedAScale) {
@@ -151,7 +151,7 @@ TEST_F(PainterTest, RepeatedTextOnAPageWithoutHeightDrawsNothingAndSamplesNeedAS
   painter.data.repeatOnWholePage = 1;
   EXPECT_TRUE(painter.DrawText());
   EXPECT_EQ(spooler.buffer.size(), 0u);
-  EXPECT_FALSE(painter.DrawReduced());
+  EXPECT_FALSE(painter.DrawSample());
   painter.data = TextMark(u"");
   painter.data.repeatOnWholePage = 0;
   EXPECT_TRUE(painter.DrawText());
@@ -202,3 +202,33 @@ TEST_F(PainterTest, PostScriptTextAndBitmapsAreRenderedWhereTheScreenHasThem) {
 }
 
 }  // namespace
+
+// The list's sample: the text in blue over a light grey shadow that lies
+// down and to the right by the outline's thickness, around the page centre.
+TEST_F(PainterTest, SampleIsABlueTextOverAGreyShadow) {
+  Kvpf::CPaintDC dc(canvas_.dc, &manager_);
+  Kvpf::CGraphics surface(&dc);
+  Kvpf::CWatermarkPainter painter(&surface, canvas_.dc, {400, 300}, {0, 0, 400, 300}, {0, 0, 0, 0});
+  painter.data = TextMark(u"HH");
+  painter.data.font.lfHeight = 72;
+  painter.data.angle = 30;  // the sample keeps the record's angle
+  painter.drawingScale = 1.0f / 3;
+  const double d = painter.Thickness() / painter.drawingScale;
+  ASSERT_GT(d, 2.0);
+  ASSERT_TRUE(painter.DrawSample());
+  Ink blue, grey;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const COLORREF c = GetPixel(canvas_.dc, x, y);
+      if (c == RGB(0, 0, 255)) blue.Add(x, y);
+      else if (c == RGB(200, 200, 200)) grey.Add(x, y);
+      else EXPECT_EQ(c, RGB(255, 255, 255)) << x << "," << y;
+      if (::testing::Test::HasFailure()) return;
+    }
+  ASSERT_GT(blue.count, 50);
+  ASSERT_GT(grey.count, 5);
+  EXPECT_NEAR((blue.left + blue.right) / 2.0, 200, 4);
+  EXPECT_NEAR((blue.top + blue.bottom) / 2.0, 150, 4);
+  EXPECT_NEAR(grey.right - blue.right, d, 1.5);
+  EXPECT_NEAR(grey.bottom - blue.bottom, d, 1.5);
+}
