@@ -28,7 +28,7 @@ static_assert(sizeof(SwbIdEntry) == 12);
 std::u16string SwbModuleStub_ModulePath();
 
 bool SwbModuleStub_IsInstalled();
-bool SwbModuleStub_IsPrinterRegistered(const char* printer_name);
+bool SwbModuleStub_IsPrinterRegistered(const char* driver_name);
 void* SwbModuleStub_CreateHandle(const char* printer_name, const char* second_name, const char* pdl_name,
                                  int number);
 int SwbModuleStub_GetNumOfIDs(void* handle);

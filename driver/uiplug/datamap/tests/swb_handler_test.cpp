@@ -48,6 +48,10 @@ TEST_F(StampingTool, InteractionNeedsTheToolInstalledAndThisDriverListedUnderADi
       {"a letter after TYPE_", true, u"TYPE_A", listed, false},
       {"another driver only", true, u"TYPE_2", u"PCL \"Another Driver\"", false},
       {"name not in quotes", true, u"TYPE_3", u"PCL " + driver_name_, false},
+      {"the name alone", true, u"TYPE_4", driver_name_, false},
+      {"the name quoted alone", true, u"TYPE_5", u"\"" + driver_name_ + u"\"", true},
+      {"after a longer name it begins", true, u"TYPE_6",
+       u"PCL \"" + driver_name_ + u" Plus\" \"" + driver_name_ + u"\"", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,6 +254,16 @@ TEST_F(ToolPaper, ThePaperSizeIsItsMapNumberAndTheUsersOwnSizeHasNone) {
         *dmPaperSize: 73
         *DdmMap: "0xZZ"
     }
+    *Option: Trailing
+    {
+        *dmPaperSize: 74
+        *DdmMap: "12mm"
+    }
+    *Option: HexTrailing
+    {
+        *dmPaperSize: 75
+        *DdmMap: "0x1G"
+    }
     *Option: SpecifySize
     {
         *dmPaperSize: 256
@@ -279,7 +293,8 @@ TEST_F(ToolPaper, ThePaperSizeIsItsMapNumberAndTheUsersOwnSizeHasNone) {
     HRESULT hr;
     INT value;
   } cases[] = {{"A4", S_OK, 9},          {"Hex", S_OK, 0x102},     {"Negative", S_OK, -7},
-               {"Unmapped", S_OK, 256},  {"Broken", E_FAIL, 0}, {"SpecifySize", S_OK, 256}};
+               {"Unmapped", S_OK, 256},  {"Broken", E_FAIL, 0},  {"Trailing", E_FAIL, 0},
+               {"HexTrailing", E_FAIL, 0}, {"SpecifySize", S_OK, 256}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
     datamap_test::SelectOption(*mgr, "PaperSize", c.option);
