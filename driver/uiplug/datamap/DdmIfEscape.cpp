@@ -469,8 +469,11 @@ INT DdmIfContext::SetAllSettings(const BYTE* area, DWORD size, bool postscript) 
       manager_->DdmSetInteger(dm, dm_size, ExternalItemToFunctionId(e.item), v);
       if (e.item == 8) paper_given = true, paper = v;
     } else if (e.type == 2) {
-      manager_->DdmSetStringA(dm, dm_size, ExternalItemToFunctionId(e.item), reinterpret_cast<const char*>(value),
-                              e.size);
+      const WORD id = ExternalItemToFunctionId(e.item);
+      // A password is handed out empty (see the get): an empty one coming
+      // back is the block as read, not a password to clear.
+      if (dynamic_cast<CDdmAdpt_Password*>(manager_->DdmAdapterOf(id)) && (e.size == 0 || value[0] == 0)) continue;
+      manager_->DdmSetStringA(dm, dm_size, id, reinterpret_cast<const char*>(value), e.size);
     } else if (e.type == 3) {
       LOGFONTA font{};
       std::memcpy(&font, value, std::min<DWORD>(e.size, sizeof font));

@@ -273,6 +273,10 @@ TEST_F(SettingsProgram, PasswordsAreSetButNeverReadBack) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(std::vector<BYTE>(after.Value(*e), after.Value(*e) + e->size), std::vector<BYTE>(e->size, 0));
   }
+  // A program writes back what it read: the passwords it was not given stay.
+  ASSERT_EQ(Write(after.bytes), 1);
+  ASSERT_EQ(context_->manager()->GetOptionOfDevmode(nullptr, 0, "MailboxPassword", &option), S_OK);
+  EXPECT_STREQ(option, "13579");
 }
 
 TEST_F(SettingsProgram, BlocksThatClaimMoreThanTheyCarryAreRefused) {
