@@ -129,6 +129,13 @@ TEST_F(StampingTool, TheToolIsHandedTheDriverSettingsItAsksFor) {
   const auto& records = handler.records();
   ASSERT_EQ(records.size(), 4u);
   for (const SwbIdEntry& r : records) EXPECT_EQ(r.size, 12u);
+
+  // A setting that cannot be read as a number (the watermark text) ends the
+  // filling: it and every later record are handed over as 0.
+  tool_.ResetLog();
+  tool_.AskFor({8, 297, 262});
+  ASSERT_EQ(handler.ShowSettingsUI(nullptr), 1);
+  EXPECT_NE(tool_.Log().find("driver 8=9 297=0 262=0\n"), std::string::npos) << tool_.Log();
 }
 
 TEST_F(StampingTool, TheDialogStoresTheToolsSettingsAndSwitchesHiddenPrinting) {
