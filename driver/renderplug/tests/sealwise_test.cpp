@@ -278,17 +278,18 @@ TEST_F(SealwiseJob, ReadinessNeedsTheModelTheToolAndTheRegisteredPrinter) {
   ASSERT_NE(Enable(), nullptr);
   EXPECT_EQ(QdvSealwiseEnabled(context_, printer_name_.c_str()), 1);
   EXPECT_EQ(QdvSealwiseEnabled(context_, u"Lumeno Elsewhere"), 0) << "not one of the tool's printers";
-  // The printer's name at the start of the list is not a registration.
+  // The tool lists its printers in double quotes: the name alone, unquoted,
+  // is not a registration, the quoted name alone is.
   HKEY printers = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kestrin Valmor\\Sealwise Basic\\PRINTERS", 0, KEY_ALL_ACCESS,
                           &printers),
             ERROR_SUCCESS);
-  Put(printers, u"TYPE_1", u"\"" + printer_name_ + u"\"");
-  EXPECT_EQ(QdvSealwiseEnabled(context_, printer_name_.c_str()), 0);
-  Put(printers, u"NAME_1", printer_name_);
+  Put(printers, u"TYPE_1", printer_name_);
+  EXPECT_EQ(QdvSealwiseEnabled(context_, printer_name_.c_str()), 0) << "unquoted";
+  Put(printers, u"NAME_1", u"\"" + printer_name_ + u"\"");
   EXPECT_EQ(QdvSealwiseEnabled(context_, printer_name_.c_str()), 0) << "not a TYPE_ value";
-  Put(printers, u"TYPE_2", printer_name_);
-  EXPECT_EQ(QdvSealwiseEnabled(context_, printer_name_.c_str()), 1) << "the printer alone";
+  Put(printers, u"TYPE_2", u"\"" + printer_name_ + u"\"");
+  EXPECT_EQ(QdvSealwiseEnabled(context_, printer_name_.c_str()), 1) << "the quoted printer alone";
   RegCloseKey(printers);
   // A model that does not allow the tool.
   engine_test::TablePdev other;

@@ -263,13 +263,14 @@ bool CDdmFeature::GetValueRange(WORD id, std::vector<INT>& values) {
     return true;
   }
   if (item->input_type == kDdmInteger) {
+    // Both bounds or none: half a range would read as a range of one value.
     std::vector<std::string> low, high;
-    const bool has_low = owner_->GetFeatureAttributeValues(item->keyword, "*MinValue:", low) == S_OK && !low.empty();
-    if (has_low) values.push_back(DdmDecimalValue(low[0].c_str()));
-    const bool has_high =
-        owner_->GetFeatureAttributeValues(item->keyword, "*MaxValue:", high) == S_OK && !high.empty();
-    if (has_high) values.push_back(DdmDecimalValue(high[0].c_str()));
-    return has_low && has_high;
+    if (owner_->GetFeatureAttributeValues(item->keyword, "*MinValue:", low) != S_OK || low.empty() ||
+        owner_->GetFeatureAttributeValues(item->keyword, "*MaxValue:", high) != S_OK || high.empty())
+      return false;
+    values.push_back(DdmDecimalValue(low[0].c_str()));
+    values.push_back(DdmDecimalValue(high[0].c_str()));
+    return true;
   }
   return false;
 }

@@ -469,8 +469,11 @@ INT DdmIfContext::SetAllSettings(const BYTE* area, DWORD size, bool postscript) 
       manager_->DdmSetInteger(dm, dm_size, ExternalItemToFunctionId(e.item), v);
       if (e.item == 8) paper_given = true, paper = v;
     } else if (e.type == 2) {
-      manager_->DdmSetStringA(dm, dm_size, ExternalItemToFunctionId(e.item), reinterpret_cast<const char*>(value),
-                              e.size);
+      const WORD id = ExternalItemToFunctionId(e.item);
+      // A password is handed out empty (see the get): an empty one coming
+      // back is the block as read, not a password to clear.
+      if (dynamic_cast<CDdmAdpt_Password*>(manager_->DdmAdapterOf(id)) && (e.size == 0 || value[0] == 0)) continue;
+      manager_->DdmSetStringA(dm, dm_size, id, reinterpret_cast<const char*>(value), e.size);
     } else if (e.type == 3) {
       LOGFONTA font{};
       std::memcpy(&font, value, std::min<DWORD>(e.size, sizeof font));
@@ -603,7 +606,7 @@ std::vector<std::string> DdmIfContext::WatermarkNames() {
   return names;
 }
 
-INT DdmIfContext::WatermarkOperation(INT flags, const BYTE* area, DWORD size) {
+INT DdmIfContext::DdmIfWatermarkOperation(INT flags, const BYTE* area, DWORD size) {
   if (!manager_ || !area || !own_watermarks_) return kDdmIfFailure;
   const auto* text = reinterpret_cast<const char*>(area);
   const std::u16string name = AnsiToWide(std::string_view(text, strnlen(text, size)));
@@ -638,7 +641,7 @@ std::string EntryBase(const std::string& entry) { return entry == kOtherSizeEntr
 
 }  // namespace
 
-std::string DdmIfContext::MarginsList() {
+std::string DdmIfContext::DdmIfGetMarginsList() {
   std::string list;
   for (const std::string& entry : margins_entries_) {
     std::string paper, id;
@@ -651,7 +654,7 @@ std::string DdmIfContext::MarginsList() {
   return list;
 }
 
-INT DdmIfContext::MarginsOperation(INT flags, const BYTE* area, DWORD size) {
+INT DdmIfContext::DdmIfMarginsOperation(INT flags, const BYTE* area, DWORD size) {
   if (!manager_ || !area || !(flags & 7)) return kDdmIfFailure;
   const auto* text = reinterpret_cast<const char*>(area);
   std::string wanted(text, strnlen(text, size));
@@ -819,7 +822,7 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
         }
         case 9:
           if (!has_manager) return result = kDdmIfFailure, true;
-          WriteSize(block, static_cast<DWORD>(MarginsList().size()));
+          WriteSize(block, static_cast<DWORD>(DdmIfGetMarginsList().size()));
           return result = kDdmIfOk, true;
         case 14:
           if (h.parameter == 2 && has_manager) {
@@ -875,7 +878,7 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
         }
         case 9: {
           if (!has_manager) return result = kDdmIfFailure, true;
-          const std::string list = MarginsList();
+          const std::string list = DdmIfGetMarginsList();
           if (h.size < list.size()) return result = kDdmIfAreaTooSmall, true;
           std::copy(list.begin(), list.end(), out_area);
           return result = kDdmIfOk, true;
@@ -953,10 +956,10 @@ bool DdmIfContext::Dispatch(const DdmIfHeader& h, const DdmIfBlock& block, bool 
           return result = kDdmIfOk, true;
         case 6:
           if (h.size == 0) return result = kDdmIfFailure, true;
-          return result = WatermarkOperation(h.parameter & 0xFF, in_area, h.size), true;
+          return result = DdmIfWatermarkOperation(h.parameter & 0xFF, in_area, h.size), true;
         case 10:
           if (h.size == 0) return result = kDdmIfFailure, true;
-          return result = MarginsOperation(h.parameter & 0xFF, in_area, h.size), true;
+          return result = DdmIfMarginsOperation(h.parameter & 0xFF, in_area, h.size), true;
         case 11:
           if (h.size < 8) return result = kDdmIfAreaTooSmall, true;
           std::memcpy(kept_value_, in_area, 8);

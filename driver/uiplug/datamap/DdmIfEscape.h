@@ -138,13 +138,13 @@ class DdmIfContext {
   // The names of the predefined watermarks, then the user's own, as the
   // settings program reads them (ANSI code page).
   std::vector<std::string> WatermarkNames();
-  INT WatermarkOperation(INT flags, const BYTE* area, DWORD size);
-  // The user's watermark list as the session found it at its opening; it
-  // replaces the user's own only at the commit.
+  INT DdmIfWatermarkOperation(INT flags, const BYTE* area, DWORD size);
   // The paper ids of the margins entries that name a paper, then "0" (the
   // entry of every other paper), each with its NUL, then a NUL.
-  std::string MarginsList();
-  INT MarginsOperation(INT flags, const BYTE* area, DWORD size);
+  std::string DdmIfGetMarginsList();
+  INT DdmIfMarginsOperation(INT flags, const BYTE* area, DWORD size);
+  // The user's watermark list as the session found it at its opening; it
+  // replaces the user's own only at the commit.
   void CopyOwnWatermarks();
   bool WriteBackOwnWatermarks();
   void DropOwnWatermarks();

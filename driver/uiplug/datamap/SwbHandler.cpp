@@ -1,7 +1,6 @@
 #include "SwbHandler.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "layout/ResourceHandler.h"
 #include "description/DeviceDescription.h"
@@ -13,27 +12,17 @@
 namespace {
 
 // A `*DdmMap:` number: hexadecimal after "0x" (up to eight digits), else
-// signed decimal.
+// signed decimal; false for any other text.
 bool ParseMapNumber(const std::string& text, INT* value) {
   if (text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    unsigned long n = 0;
-    size_t digits = 0;
-    for (size_t i = 2; i < text.size() && digits < 8; ++i, ++digits) {
-      const char c = text[i];
-      const int d = c >= '0' && c <= '9'   ? c - '0'
-                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                           : -1;
-      if (d < 0) break;
-      n = n * 16 + static_cast<unsigned long>(d);
-    }
-    if (digits == 0) return false;
+    DWORD n = 0;
+    if (!Kvpf::ParseHex(text.c_str() + 2, &n)) return false;
     *value = static_cast<INT>(n);
     return true;
   }
-  size_t i = text[0] == '-' ? 1 : 0;
-  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
-  *value = static_cast<INT>(std::strtol(text.c_str(), nullptr, 10));
+  LONG n = 0;
+  if (text.empty() || text == "-" || !Kvpf::ParseInt(text.c_str(), &n)) return false;
+  *value = static_cast<INT>(n);
   return true;
 }
 

@@ -106,15 +106,14 @@ bool SwbModuleStub_IsInstalled() {
   return true;
 }
 
-bool SwbModuleStub_IsPrinterRegistered(const char* printer_name) {
-  if (!printer_name || !*printer_name) return false;
+bool SwbModuleStub_IsPrinterRegistered(const char* driver_name) {
+  if (!driver_name || !*driver_name) return false;
   HKEY tool = nullptr, printers = nullptr;
   if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSwbToolKey, 0, KEY_READ, &tool) != ERROR_SUCCESS) return false;
   const bool opened = RegOpenKeyExW(tool, u"PRINTERS", 0, KEY_READ, &printers) == ERROR_SUCCESS;
   RegCloseKey(tool);
   if (!opened) return false;
-  const std::string name = printer_name;
-  const std::string quoted = "\"" + name + "\"";
+  const std::string quoted = std::string("\"") + driver_name + "\"";
   bool registered = false;
   for (DWORD i = 0; !registered; ++i) {
     WCHAR value_name[256];
@@ -124,10 +123,9 @@ bool SwbModuleStub_IsPrinterRegistered(const char* printer_name) {
     if (value.find(u"TYPE_") == std::u16string::npos || value.size() < 6 || value[5] < u'0' || value[5] > u'9')
       continue;
     const std::string text = Ansi(RegistryText(printers, value.c_str()));
-    // The tool writes the printer alone, or a list of quoted names after a
-    // kind word.
-    const size_t found = text.find(quoted);
-    registered = text == name || (found != std::string::npos && found > 0);
+    // The tool lists its drivers by name in double quotes; a name that only
+    // begins a longer quoted name does not count.
+    registered = text.find(quoted) != std::string::npos;
   }
   RegCloseKey(printers);
   return registered;

@@ -28,7 +28,9 @@ static_assert(sizeof(SwbIdEntry) == 12);
 std::u16string SwbModuleStub_ModulePath();
 
 bool SwbModuleStub_IsInstalled();
-bool SwbModuleStub_IsPrinterRegistered(const char* printer_name);
+// Whether a value of the tool's "PRINTERS" key whose name holds "TYPE_" and
+// has a digit as its sixth character lists the name in double quotes.
+bool SwbModuleStub_IsPrinterRegistered(const char* driver_name);
 void* SwbModuleStub_CreateHandle(const char* printer_name, const char* second_name, const char* pdl_name,
                                  int number);
 int SwbModuleStub_GetNumOfIDs(void* handle);

@@ -275,6 +275,107 @@ TEST_F(SettingsProgram, PasswordsAreSetButNeverReadBack) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(std::vector<BYTE>(after.Value(*e), after.Value(*e) + e->size), std::vector<BYTE>(e->size, 0));
   }
+  // A program writes back what it read: the passwords it was not given stay.
+  ASSERT_EQ(Write(after.bytes), 1);
+  ASSERT_EQ(context_->manager()->GetOptionOfDevmode(nullptr, 0, "MailboxPassword", &option), S_OK);
+  EXPECT_STREQ(option, "13579");
+}
+
+// An all-settings block of integer entries, in the order given.
+std::vector<BYTE> IntegerBlock(const std::vector<std::pair<WORD, INT>>& values) {
+  const size_t count = values.size();
+  std::vector<BYTE> block(8 + 16 * count);
+  const WORD n = static_cast<WORD>(count);
+  const DWORD total = static_cast<DWORD>(4 * count);
+  std::memcpy(block.data(), &n, 2);
+  std::memcpy(block.data() + 4, &total, 4);
+  for (size_t i = 0; i < count; ++i) {
+    const struct {
+      WORD item, type;
+      DWORD size, offset;
+    } entry = {values[i].first, 1, 4, static_cast<DWORD>(4 * i)};
+    std::memcpy(block.data() + 8 + 12 * i, &entry, 12);
+    std::memcpy(block.data() + 8 + 12 * count + 4 * i, &values[i].second, 4);
+  }
+  return block;
+}
+
+// A settings program talking to a printer of a description of the test's
+// own, which maps the settings the set block treats apart.
+class OwnSettingsProgram : public SettingsProgram {
+ protected:
+  void BeginOwn() {
+    std::string text = datamap_test::Pdl("PCL") + R"(*Feature: OutputColor
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: PickOne
+    *DdmMap: 270
+    *DefaultOption: Color
+)";
+    for (int n = 1; n <= 9; ++n)
+      text += std::string("    *Option: ") + (n == 2 ? "Color" : "Mode" + std::to_string(n)) +
+              "\n    {\n        *DdmMap: " + std::to_string(n) + "\n    }\n";
+    text += R"(}
+*Feature: ColourLevel
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: Integer
+    *DdmMap: 29259
+    *DefaultOption: "0"
+}
+*Feature: ColourLevelMode
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: Integer
+    *DdmMap: 29261
+    *DefaultOption: "0"
+}
+*Feature: MemorySize
+{
+    *OEMDataType: OEMDM_MUST
+    *InputType: Integer
+    *DdmMap: 4355
+    *DefaultOption: "0"
+}
+)";
+    TakeMutex();
+    HANDLE printer = drivers_.Install(text);
+    Request open(0, 1000, 0, 0);
+    context_.reset(Kvpf::CreateDdmIfContext(printer, core_->uni, Kvpf::kDdmIfEscape, open.block(), false));
+    ASSERT_NE(context_, nullptr);
+    ASSERT_EQ(Ask(Request(0, 1001, 0, 0)), 1);
+  }
+  std::string Option(const char* feature) { return datamap_test::OptionOf(*context_->manager(), feature); }
+
+  model_test::OwnDrivers drivers_;
+};
+
+TEST_F(OwnSettingsProgram, TheColourLevelFollowsTheColourOnlyWithItsModeAndUnchangedMemoryIsNotWritten) {
+  ASSERT_NO_FATAL_FAILURE(BeginOwn());
+  const struct {
+    const char* name;
+    std::vector<std::pair<WORD, INT>> block;
+    const char* colour;
+    const char* level;
+  } cases[] = {
+      {"mode 6 with its switch", {{270, 6}, {9490, 1}}, "Mode6", "2"},
+      {"mode 9 without the switch", {{270, 9}, {9490, 0}}, "Color", "0"},
+      {"mode 5 with no switch in the block", {{270, 5}}, "Color", "0"},
+      {"a plain colour", {{270, 1}, {9490, 1}}, "Mode1", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    datamap_test::SelectOption(*context_->manager(), "OutputColor", "Color");
+    datamap_test::SelectOption(*context_->manager(), "ColourLevel", "0");
+    EXPECT_EQ(Write(IntegerBlock(c.block)), 1);
+    EXPECT_EQ(Option("OutputColor"), c.colour);
+    EXPECT_EQ(Option("ColourLevel"), c.level);
+  }
+
+  // The memory (item 803) is written only when the block changes it: an
+  // entry that repeats the value before the block is passed over.
+  EXPECT_EQ(Write(IntegerBlock({{803, 64}, {803, 0}})), 1);
+  EXPECT_EQ(Option("MemorySize"), "64");
 }
 
 TEST_F(SettingsProgram, BlocksThatClaimMoreThanTheyCarryAreRefused) {

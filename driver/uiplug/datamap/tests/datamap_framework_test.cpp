@@ -129,7 +129,7 @@ TEST_F(OwnDescription, DescriptionItemsAreReadOnceByTheirFirstFeature) {
     EXPECT_EQ(mgr->DdmGetInteger(nullptr, 0, 346, &value), E_FAIL) << "eight bytes do not fit";
     std::vector<INT> range;
     EXPECT_FALSE(mgr->DdmGetValueRange(346, range)) << "no maximum";
-    EXPECT_EQ(range, std::vector<INT>{0});
+    EXPECT_TRUE(range.empty()) << "a range without its maximum gives no bound at all";
     EXPECT_EQ(mgr->DdmGetInteger(nullptr, 0, 340, &value), S_OK);
     EXPECT_EQ(value, 16) << "hexadecimal option number";
     EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 340, 16), S_OK);

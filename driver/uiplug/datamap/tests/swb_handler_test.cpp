@@ -48,6 +48,10 @@ TEST_F(StampingTool, InteractionNeedsTheToolInstalledAndThisDriverListedUnderADi
       {"a letter after TYPE_", true, u"TYPE_A", listed, false},
       {"another driver only", true, u"TYPE_2", u"PCL \"Another Driver\"", false},
       {"name not in quotes", true, u"TYPE_3", u"PCL " + driver_name_, false},
+      {"the name alone", true, u"TYPE_4", driver_name_, false},
+      {"the name quoted alone", true, u"TYPE_5", u"\"" + driver_name_ + u"\"", true},
+      {"after a longer name it begins", true, u"TYPE_6",
+       u"PCL \"" + driver_name_ + u" Plus\" \"" + driver_name_ + u"\"", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,6 +129,13 @@ TEST_F(StampingTool, TheToolIsHandedTheDriverSettingsItAsksFor) {
   const auto& records = handler.records();
   ASSERT_EQ(records.size(), 4u);
   for (const SwbIdEntry& r : records) EXPECT_EQ(r.size, 12u);
+
+  // A setting that cannot be read as a number (the watermark text) ends the
+  // filling: it and every later record are handed over as 0.
+  tool_.ResetLog();
+  tool_.AskFor({8, 297, 262});
+  ASSERT_EQ(handler.ShowSettingsUI(nullptr), 1);
+  EXPECT_NE(tool_.Log().find("driver 8=9 297=0 262=0\n"), std::string::npos) << tool_.Log();
 }
 
 TEST_F(StampingTool, TheDialogStoresTheToolsSettingsAndSwitchesHiddenPrinting) {
@@ -250,6 +261,16 @@ TEST_F(ToolPaper, ThePaperSizeIsItsMapNumberAndTheUsersOwnSizeHasNone) {
         *dmPaperSize: 73
         *DdmMap: "0xZZ"
     }
+    *Option: Trailing
+    {
+        *dmPaperSize: 74
+        *DdmMap: "12mm"
+    }
+    *Option: HexTrailing
+    {
+        *dmPaperSize: 75
+        *DdmMap: "0x1G"
+    }
     *Option: SpecifySize
     {
         *dmPaperSize: 256
@@ -279,7 +300,8 @@ TEST_F(ToolPaper, ThePaperSizeIsItsMapNumberAndTheUsersOwnSizeHasNone) {
     HRESULT hr;
     INT value;
   } cases[] = {{"A4", S_OK, 9},          {"Hex", S_OK, 0x102},     {"Negative", S_OK, -7},
-               {"Unmapped", S_OK, 256},  {"Broken", E_FAIL, 0}, {"SpecifySize", S_OK, 256}};
+               {"Unmapped", S_OK, 256},  {"Broken", E_FAIL, 0},  {"Trailing", E_FAIL, 0},
+               {"HexTrailing", E_FAIL, 0}, {"SpecifySize", S_OK, 256}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);
     datamap_test::SelectOption(*mgr, "PaperSize", c.option);
