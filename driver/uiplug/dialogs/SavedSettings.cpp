@@ -44,7 +44,7 @@ std::u16string CEditComboBox_Favorite_PS::PlaceholderText() {
   return text;
 }
 
-bool CEditComboBox_Favorite_PS::RefreshList() {
+bool CEditComboBox_Favorite_PS::RefreshDisplayState() {
   if (!favoriteInfo_.IsListChanged()) return false;
   HWND combo = GetCtrlWindow();
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
@@ -110,7 +110,7 @@ LRESULT CComboBox_Favorite_PS::OnInitDialog(LPARAM arg) {
 }
 
 void CEditComboBox_Favorite_PS::ApplyState(int /*bits*/, bool /*valueChanged*/) {
-  if (RefreshList()) {
+  if (RefreshDisplayState()) {
     // A deleted name leaves the list: the current name is looked up again.
     std::u16string current;
     if (!ReadText(GetDataMgr(), kSettingName, current)) current.clear();

@@ -39,7 +39,7 @@ class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite {
 
   virtual bool ValidateIfNotEmpty();
   // Rebuilds the list when the saved names changed; true when it did.
-  virtual bool RefreshList();
+  virtual bool RefreshDisplayState();
   // The placeholder: the display name of the bound feature's first option.
   std::u16string PlaceholderText();
   int GetListedCount() const { return listed_; }
