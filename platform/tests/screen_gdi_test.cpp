@@ -282,6 +282,19 @@ TEST_F(ScreenGdiTest, TextIsMeasuredAsItIsDrawn) {
   for (int y = box.top; y < box.bottom && !red; ++y)
     for (int x = box.left; x < box.right && !red; ++x) red = GetPixel(canvas.dc, x, y) == kRed;
   EXPECT_TRUE(red);
+  // As an edit control shows them, a last line that would be cut off is
+  // left out, and the last one shown ends in the ellipsis.
+  RECT two{20, 44, 20 + plain.cx + 2, 44 + tm.tmHeight + tm.tmHeight / 2};
+  const RECT below{two.left, two.top + tm.tmHeight, two.right, two.bottom};
+  canvas.Fill(kWhite, RECT{0, 42, 200, 80});
+  EXPECT_EQ(DrawTextW(canvas.dc, u"Open Open Open", -1, &two, DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS),
+            tm.tmHeight);
+  EXPECT_TRUE(Inked(canvas.dc, RECT{two.left, two.top, two.right, two.top + tm.tmHeight}, kWhite));
+  EXPECT_FALSE(Inked(canvas.dc, below, kWhite));
+  canvas.Fill(kWhite, RECT{0, 42, 200, 80});
+  DrawTextW(canvas.dc, u"Open Open Open", -1, &two, DT_WORDBREAK);
+  EXPECT_TRUE(Inked(canvas.dc, below, kWhite)) << "without it the cut line shows in part";
+  canvas.Fill(kWhite, RECT{0, 42, 200, 80});
   // A clipped line draws nothing beyond the clip.
   RECT narrow{150, 50, 160, 70};
   DrawTextW(canvas.dc, u"Lumeno Lumeno", -1, &narrow, DT_SINGLELINE);

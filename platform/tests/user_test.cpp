@@ -762,6 +762,18 @@ TEST_F(DialogTest, ControlsNotifyAndKeepTheirState) {
        Pairs{{IDC_DROPLIST, CBN_SETFOCUS}, {IDC_DROPLIST, CBN_DROPDOWN}, {IDC_DROPLIST, CBN_SELENDOK},
              {IDC_DROPLIST, CBN_CLOSEUP}, {IDC_DROPLIST, CBN_KILLFOCUS}},
        [](const ui::ControlShown& c) { EXPECT_EQ(c.selection, 0); }},
+      {"drop-down focus into its own field and back",
+       {ui::Click(IDC_DROPDOWN), ui::Call([](HWND d) {
+          COMBOBOXINFO info{};
+          info.cbSize = sizeof info;
+          GetComboBoxInfo(GetDlgItem(d, IDC_DROPDOWN), &info);
+          SetFocus(info.hwndItem);
+          SetFocus(GetDlgItem(d, IDC_DROPDOWN));
+        })},
+       IDC_DROPDOWN,
+       Pairs{{IDC_DROPDOWN, CBN_SETFOCUS}, {IDC_DROPDOWN, CBN_DROPDOWN}, {IDC_DROPDOWN, CBN_SELENDCANCEL},
+             {IDC_DROPDOWN, CBN_CLOSEUP}, {IDC_DROPDOWN, CBN_KILLFOCUS}},
+       [](const ui::ControlShown&) {}},
       {"drop-down typing", {ui::Type(IDC_DROPDOWN, u"A4")}, IDC_DROPDOWN,
        Pairs{{IDC_DROPDOWN, CBN_SETFOCUS}, {IDC_DROPDOWN, CBN_EDITUPDATE}, {IDC_DROPDOWN, CBN_EDITCHANGE},
              {IDC_DROPDOWN, CBN_EDITUPDATE}, {IDC_DROPDOWN, CBN_EDITCHANGE}, {IDC_DROPDOWN, CBN_KILLFOCUS}},

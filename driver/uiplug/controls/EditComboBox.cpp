@@ -95,11 +95,14 @@ void CEditComboBox::SetEditText(const std::u16string& text) {
 
 bool CEditComboBox::ShouldValidateOnKillFocus(CMsgInfo& msg) {
   if (msg.message != WM_COMMAND || HIWORD(msg.wParam) != CBN_KILLFOCUS) return true;
+  // A box that discarded its changes (the dialog ending, the focus going
+  // nowhere) checks nothing more.
+  if (flags_ & (kRestoring | kDisplayEnding)) return false;
   HWND focus = GetFocus();
   if (!focus) return true;
   for (int id : kCancelItems)
     if (focus == GetDlgItem(GetDialog(), id)) return false;
-  return (flags_ & (kRestoring | kDisplayEnding)) == 0;
+  return true;
 }
 
 // The combo box's own edit field, as the system gives it.

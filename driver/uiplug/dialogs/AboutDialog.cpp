@@ -461,7 +461,8 @@ LRESULT CBitmapCtrl_CorporationLogo::OnPaint(CMsgInfo& /*msg*/) {
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetLogoFontColor(GetDataMgr()));
-    DrawTextW(dc, comment_.c_str(), static_cast<int>(comment_.size()), &rect, DT_WORDBREAK | DT_END_ELLIPSIS);
+    DrawTextW(dc, comment_.c_str(), static_cast<int>(comment_.size()), &rect,
+              DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS);
     if (old) SelectObject(dc, old);
   }
   EndPaint(window, &paint);

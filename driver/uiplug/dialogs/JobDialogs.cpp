@@ -308,7 +308,7 @@ LRESULT CDlgSaveSetting::OnOK(CMsgInfo& msg) {
     FocusNameBox(*this);
     return 0;
   }
-  data.SaveSettings(data.GetPrinterHandle(), kSavedSetting);
+  data.PrepareSettingKind(data.GetPrinterHandle(), kSavedSetting);
   return EndDialog(GetWindow(), IDOK);
 }
 
@@ -361,7 +361,7 @@ LRESULT CDlgLoadSetting::OnOK(CMsgInfo& msg) {
   WriteText(data, "SettingName", name);
   if (visible) {
     CCstMessage_59 question(&data, Libraries(data), GetWindow(), "Favorites", name);
-    if (question.AskSolutions(solutions.GetList())) data.SaveSettings(printer, kSavedSetting);
+    if (question.AskSolutions(solutions.GetList())) data.PrepareSettingKind(printer, kSavedSetting);
   }
   return EndDialog(GetWindow(), IDOK);
 }

@@ -74,7 +74,7 @@ bool GetLoginNameUserID(std::u16string& out, IDataMgr& dataMgr) {
   const size_t limit = static_cast<size_t>(std::max(0, maxLength));
   std::u16string name;
   if (!GetUserNameString(name)) {
-    if (!dataMgr.LoadDefaultString(kLoginNameUnknown, out)) out.clear();
+    dataMgr.LoadUIString(kLoginNameUnknown, out);
     return true;
   }
   if (IsPjlUtf8On(&dataMgr)) {

@@ -60,13 +60,17 @@ std::u16string ProfileFileName(const std::u16string& path) {
   return cut == std::u16string::npos ? std::u16string() : path.substr(cut + 1);
 }
 
+bool CheckIccProfileFile(CCommCheckICCProFile& request) {
+  DeviceModelSettings settings(request.modelMgr);
+  return CheckIccProfileFile(settings, request.keyword, request.path, &request.result);
+}
+
 // The folder first: a path outside it (a share, a pipe, a device) is never
 // opened.
 int CheckProfilePath(IDataMgr& dataMgr, const std::string& feature, const std::u16string& path) {
   if (!IsInProfileFolder(dataMgr, path)) return -6;
-  DeviceModelSettings settings(dataMgr.GetDeviceModelMgr());
-  int code = 0;
-  if (!CheckIccProfileFile(settings, feature, path, &code)) return code < 0 ? code : -5;
+  CCommCheckICCProFile request{feature, path, dataMgr.GetDeviceModelMgr()};
+  if (!CheckIccProfileFile(request)) return request.result < 0 ? request.result : -5;
   return 0;
 }
 

@@ -14,6 +14,19 @@
 
 namespace Kvpf {
 
+class IDeviceModelMgr;
+
+// A profile check's request: the keyword of the path setting, the path and
+// the device model manager in; the check's code out (0 before the check).
+struct CCommCheckICCProFile {
+  std::string keyword;
+  std::u16string path;
+  IDeviceModelMgr* modelMgr = nullptr;
+  int result = 0;
+};
+// The ICC header check of the request's file; true for a usable profile.
+bool CheckIccProfileFile(CCommCheckICCProFile& request);
+
 // The monitor ("MonitorICCSetting") or input-image ("InputImageICCSetting")
 // profile file checked; 0 when it passes, else the check's negative code.
 int CheckProfilePath(IDataMgr& dataMgr, const std::string& feature, const std::u16string& path);

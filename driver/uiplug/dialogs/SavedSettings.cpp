@@ -44,7 +44,7 @@ std::u16string CEditComboBox_Favorite_PS::PlaceholderText() {
   return text;
 }
 
-bool CEditComboBox_Favorite_PS::RefreshList() {
+bool CEditComboBox_Favorite_PS::RefreshDisplayState() {
   if (!favoriteInfo_.IsListChanged()) return false;
   HWND combo = GetCtrlWindow();
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
@@ -110,7 +110,7 @@ LRESULT CComboBox_Favorite_PS::OnInitDialog(LPARAM arg) {
 }
 
 void CEditComboBox_Favorite_PS::ApplyState(int /*bits*/, bool /*valueChanged*/) {
-  if (RefreshList()) {
+  if (RefreshDisplayState()) {
     // A deleted name leaves the list: the current name is looked up again.
     std::u16string current;
     if (!ReadText(GetDataMgr(), kSettingName, current)) current.clear();
@@ -152,12 +152,15 @@ LRESULT CEditComboBox_Favorite_PS::OnEditUpdate(CMsgInfo& /*msg*/) {
   return 1;
 }
 
-void CEditComboBox_Favorite_PS::ShowRefused() {
+void CEditComboBox_Favorite_PS::ShowRefused(bool focus) {
   showingMessage_ = true;
   ShowSettingNameRefused(GetDataMgr(), GetDialog());
   std::u16string current;
   if (!ReadText(GetDataMgr(), kSettingName, current)) current.clear();
   SetEditText(current);
+  // The focus comes back while the message still counts as showing: the
+  // box's own focus change asks nothing again.
+  if (focus) SetFocus(GetCtrlWindow());
   showingMessage_ = false;
 }
 
@@ -169,7 +172,7 @@ LRESULT CEditComboBox_Favorite_PS::OnEditKillFocus(CMsgInfo& msg) {
   if (placeholder || ValidateName(text, true))
     WriteText(GetDataMgr(), kSettingName, text);
   else
-    ShowRefused();
+    ShowRefused(false);
   selected_ = IndexOfName(text);
   PostUpdateControls(msg);
   return 1;
@@ -189,12 +192,17 @@ bool CEditComboBox_Favorite_PS::Validate() {
     WriteText(GetDataMgr(), kSettingName, text);
     return true;
   }
-  ShowRefused();
-  SetFocus(GetCtrlWindow());
+  ShowRefused(true);
   return false;
 }
 
 bool CEditComboBox_Favorite_PS::ValidateIfNotEmpty() { return GetEditText().empty() || Validate(); }
+
+LRESULT CEditComboBox_Favorite_PS::EditWindowProc(CMsgInfo& msg) {
+  if (const LRESULT handled = CHotKeyEvent_DeleteAction(msg, GetDataMgr(), *this, GetEditWindow(), GetDialog()).OnKey())
+    return handled;
+  return CEditComboBox_Favorite::EditWindowProc(msg);
+}
 
 // ---------------------------------------------------------------- buttons
 

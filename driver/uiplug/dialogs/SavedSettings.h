@@ -32,10 +32,14 @@ class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite {
   LRESULT OnEditKillFocus(CMsgInfo& msg) override;
   int GetMaxLength() override;
   int GetMinLength() override;
+  // Alt+D, the delete button's key, first takes a typed name; a refused
+  // one keeps the focus in the box.
+  LRESULT EditWindowProc(CMsgInfo& msg) override;
+  bool ValidateForHotKey() override { return ValidateIfNotEmpty(); }
 
   virtual bool ValidateIfNotEmpty();
   // Rebuilds the list when the saved names changed; true when it did.
-  virtual bool RefreshList();
+  virtual bool RefreshDisplayState();
   // The placeholder: the display name of the bound feature's first option.
   std::u16string PlaceholderText();
   int GetListedCount() const { return listed_; }
@@ -49,7 +53,9 @@ class CEditComboBox_Favorite_PS : public CEditComboBox_Favorite {
   // index when it is none.
   int IndexOfName(const std::u16string& name);
   void SelectIndex(int index);
-  void ShowRefused();
+  // The refused-name message; the current name back in the field, and the
+  // focus in the box when `focus` is set.
+  void ShowRefused(bool focus);
   // Enables the save button when the edit text is a name.
   void UpdateSaveButton();
 

@@ -205,6 +205,10 @@ constexpr UINT DT_EXPANDTABS = 0x0040;
 constexpr UINT DT_NOCLIP = 0x0100;
 constexpr UINT DT_CALCRECT = 0x0400;
 constexpr UINT DT_NOPREFIX = 0x0800;
+// Lines as a multi-line edit shows them: a last line that would show only
+// in part is left out (with DT_END_ELLIPSIS the last line shown then ends
+// in "...").
+constexpr UINT DT_EDITCONTROL = 0x2000;
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
 // Each line too wide loses its last words (and letters of a word too wide
 // alone) and ends in "...".

@@ -578,6 +578,20 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
       line += u"...";
       if (mark != std::u16string::npos && (mark & 0xFFFFFFFF) + 3 >= line.size()) mark = std::u16string::npos;
     }
+    if ((format & DT_EDITCONTROL) && !(format & (DT_SINGLELINE | DT_CALCRECT)) && line_height > 0) {
+      const size_t fit = static_cast<size_t>(std::max<LONG>(0, (rect->bottom - rect->top) / line_height));
+      if (lines.size() > fit) {
+        lines.resize(fit);
+        if (mark != std::u16string::npos && (mark >> 32) >= fit) mark = std::u16string::npos;
+        if ((format & DT_END_ELLIPSIS) && !lines.empty()) {
+          std::u16string& line = lines.back();
+          while (!line.empty() && TextWidth(f, line + u"...") > width) line.pop_back();
+          line += u"...";
+          if (mark != std::u16string::npos && (mark >> 32) + 1 == fit && (mark & 0xFFFFFFFF) + 3 >= line.size())
+            mark = std::u16string::npos;
+        }
+      }
+    }
     if (format & DT_WORD_ELLIPSIS) {
       // A line too wide loses its last words, then the letters of a word
       // that alone is too wide, and ends in an ellipsis.

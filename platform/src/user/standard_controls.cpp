@@ -1389,10 +1389,13 @@ LRESULT ComboBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         ComboDrop(window, s, true);
       }
       return 0;
+    // The focus moving between the combo and its own field stays in the
+    // combo: its parent hears of neither move.
     case WM_SETFOCUS:
-      NotifyParent(window, CBN_SETFOCUS);
+      if (!s->edit || reinterpret_cast<HWND>(wparam) != s->edit) NotifyParent(window, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
+      if (s->edit && reinterpret_cast<HWND>(wparam) == s->edit) return 0;
       if (s->dropped) {
         NotifyParent(window, CBN_SELENDCANCEL);
         ComboDrop(window, s, false);

@@ -157,18 +157,29 @@ TEST_F(ProfileSettings, TheBrowseLoopReopensUntilAUsableProfileOrCancel) {
 }
 
 // A picked profile whose name is wider than the field widens the list as
-// it drops down, so that the whole name shows.
-TEST_F(ProfileSettings, ALongProfileNameWidensTheDropDown) {
+// it drops down, so that the whole name shows, and is the field's tool tip.
+TEST_F(ProfileSettings, ALongProfileNameWidensTheDropDownAndIsTheToolTip) {
   const std::u16string name = u"a monitor profile with a name far longer than the field.icc";
   const std::u16string monitor = Put(name, Bytes(Monitor()));
   model_->Set("ProFileSettings", "ICCFile");
   LRESULT dropped = 0;
   LONG field = 0;
-  std::u16string shown;
+  std::u16string shown, tip;
   Open("DLG_D012_ProFileSettings",
        {ui::Click(kMonitorBrowse), ui::SetText(IDC_FILE_NAME, monitor), ui::Click(IDOK), ui::Call([&](HWND sheet) {
           HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
           HWND list = GetDlgItem(page, IDC_PROFILE_MONITOR);
+          auto* display = reinterpret_cast<Kvpf::CDspBasic*>(GetWindowLongPtrW(page, DWLP_USER));
+          ASSERT_NE(display, nullptr);
+          WCHAR tipText[128] = {};
+          TOOLINFOW info{};
+          info.cbSize = sizeof info;
+          info.uFlags = TTF_IDISHWND;
+          info.hwnd = page;
+          info.uId = reinterpret_cast<UINT_PTR>(list);
+          info.lpszText = tipText;
+          SendMessageW(display->GetToolTip().GetWindow(), TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&info));
+          tip = tipText;
           RECT frame{};
           GetWindowRect(list, &frame);
           field = frame.right - frame.left;
@@ -183,6 +194,7 @@ TEST_F(ProfileSettings, ALongProfileNameWidensTheDropDown) {
         ui::Click(IDCANCEL)});
   EXPECT_EQ(shown, name);
   EXPECT_GT(dropped, field);
+  EXPECT_EQ(tip, name);
 }
 
 TEST_F(ProfileSettings, DefaultsForgetThePickedFiles) {

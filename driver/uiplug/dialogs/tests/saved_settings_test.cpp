@@ -87,6 +87,12 @@ TEST_F(SavedSettings, TwentyNamesFitAndAnExistingOneIsReplacedAfterAsking) {
   EXPECT_EQ(Stored(u"set7", u"Staple"), u"None");
 }
 
+// Enter or Esc in the name field: the dialog's button is pressed while the
+// focus stays in the field.
+ui::Step Press(int button) {
+  return ui::Call([button](HWND dialog) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); });
+}
+
 // The save button waits for a name and takes the placeholder for none;
 // blanks alone are refused and nothing is saved.
 TEST_F(SavedSettings, BlankNamesAndThePlaceholderAreNoNames) {
@@ -98,12 +104,12 @@ TEST_F(SavedSettings, BlankNamesAndThePlaceholderAreNoNames) {
   EXPECT_EQ(save, (std::vector<bool>{false, true, false}));
   ui::Reset();
   const INT_PTR result =
-      Open("DLG_D018_SaveSetting", {ui::Click(IDC_SAVE_NAME), ui::SetText(IDC_SAVE_NAME, u"   "), ui::Click(IDOK),
-                                    ui::Answer(IDOK), ui::Answer(IDOK), ui::Click(IDCANCEL)});
+      Open("DLG_D018_SaveSetting", {ui::Click(IDC_SAVE_NAME), ui::SetText(IDC_SAVE_NAME, u"   "), Press(IDOK),
+                                    ui::Answer(IDOK), Press(IDCANCEL)});
   EXPECT_EQ(result, IDCANCEL);
   const auto messages = ShownMessages();
-  ASSERT_FALSE(messages.empty());
-  for (const auto& m : messages) EXPECT_EQ(m.substr(0, 13), u"Text Too Long");
+  ASSERT_EQ(messages.size(), 1u) << "OK refuses the name once; Cancel leaves the field unchecked";
+  EXPECT_EQ(messages[0].substr(0, 13), u"Text Too Long");
   EXPECT_EQ(ValueW("SettingName"), u"");
   std::vector<std::u16string> keys;
   CUserRegAccess(FavoriteKey()).EnumKeys(keys);
@@ -133,6 +139,41 @@ TEST_F(SavedSettings, DeletingANameRebuildsTheListAndDimsDelete) {
   std::vector<std::u16string> keys;
   CUserRegAccess(FavoriteKey()).EnumKeys(keys);
   EXPECT_EQ(keys.size(), 1u);
+}
+
+// Alt+D, the delete button's key, first takes the name typed into the box:
+// a name the rules refuse is named in the message and keeps the focus in
+// the box; an empty field is left alone.
+TEST_F(SavedSettings, AltDTakesTheTypedNameFirstAndARefusedOneKeepsTheFocus) {
+  Store(u"first", {{u"Staple", u"TopLeft"}});
+  Store(u"second", {{u"Staple", u"DualLeft"}});
+  const struct {
+    const char16_t* typed;
+    bool refused;
+    const char16_t* name;
+  } cases[] = {{u"second", false, u"second"}, {u"   ", true, u""}, {u"", false, u""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.typed));
+    bool focus = false;
+    std::vector<ui::Step> steps = Enter(IDC_LOAD_NAME, c.typed);
+    steps.push_back(ui::Call([&](HWND dialog) {
+      COMBOBOXINFO info{};
+      info.cbSize = sizeof info;
+      GetComboBoxInfo(GetDlgItem(dialog, IDC_LOAD_NAME), &info);
+      SendMessageW(info.hwndItem, WM_SYSKEYDOWN, 'D', 0);
+      focus = GetFocus() == info.hwndItem;
+    }));
+    if (c.refused) steps.push_back(ui::Answer(IDOK));
+    steps.push_back(ui::Click(IDCANCEL));
+    Open("DLG_D019_LoadSetting", std::move(steps));
+    EXPECT_EQ(ValueW("SettingName"), c.name);
+    EXPECT_EQ(ShownMessages().size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_TRUE(focus);
+    }
+    ui::Reset();
+    SetW("SettingName", u"");
+  }
 }
 
 // A load that brings back a locked setting puts its default back and says
