@@ -143,6 +143,58 @@ TEST_F(EditSetting, TheButtonsFollowTheSelectedFavorite) {
   EXPECT_EQ(oneHandler.GetFeatureConstraintLevel("FavoriteDown"), kCstDimout);
 }
 
+// The display information of the list and of the name and comment boxes
+// over the filled cache: options keyed by ID in entry order, a selection
+// that follows the cache both ways, and the selected entry's texts.
+TEST_F(EditSetting, TheDisplayInformationFollowsTheCache) {
+  Store(u"Mine", {}, u"my note");
+  CFavoriteDataCache cache(Data());
+  ASSERT_TRUE(cache.Fill());
+  CDspInfo_SelectFavoriteList list(Data(), cache);
+  EXPECT_TRUE(list.Update(""));
+  std::vector<std::pair<std::string, std::u16string>> options;
+  for (int i = 0; i < list.GetOptionCount(); ++i)
+    options.emplace_back(list.GetOptionKeyword(i), list.GetOptionDisplayName(i));
+  EXPECT_EQ(options, (std::vector<std::pair<std::string, std::u16string>>{
+                         {"1", u"Standard"}, {"2", u"Previous Settings"}, {"16", u"Two-Sided A3 on A4"}, {"0", u"Mine"}}));
+  EXPECT_EQ(list.GetState(), kDspNormal) << "no feature dims the list";
+  EXPECT_FALSE(list.Update("")) << "nothing changed";
+
+  cache.SetCurrent(3);
+  EXPECT_TRUE(list.LoadValue());
+  EXPECT_EQ(list.GetSelectedIndex(), 3);
+  EXPECT_TRUE(list.SelectOption(nullptr, 1));
+  EXPECT_EQ(cache.GetCurrent(), 1);
+  cache.SetCurrent(9);
+  list.LoadValue();
+  EXPECT_EQ(list.GetSelectedIndex(), 0) << "a selection past the list shows the first";
+
+  std::swap(cache.GetEntries()[2], cache.GetEntries()[3]);
+  EXPECT_TRUE(list.Update(""));
+  EXPECT_EQ(list.GetOptionDisplayName(2), u"Mine");
+
+  cache.SetCurrent(2);
+  CDspInfo_FavoriteNameEdit name(Data(), nullptr, &cache);
+  name.Update("FavoriteNameEdit");
+  EXPECT_EQ(name.GetMaxLength(), 32);
+  EXPECT_EQ(name.GetMinLength(), 1);
+  ASSERT_TRUE(name.LoadValue());
+  EXPECT_EQ(name.GetText(), u"Mine");
+  EXPECT_EQ(model_->Value("FavoriteNameEdit"), "Mine");
+  name.SetText(u"being typed");
+  EXPECT_TRUE(name.LoadValue()) << "an update shows the entry's name again";
+  EXPECT_EQ(name.GetText(), u"Mine");
+
+  CDspInfo_FavoriteCommentEdit comment(Data(), nullptr, &cache);
+  comment.Update("FavoriteCommentEdit");
+  ASSERT_TRUE(comment.LoadValue());
+  EXPECT_EQ(comment.GetText(), u"my note");
+  comment.SetText(u"new note");
+  EXPECT_TRUE(comment.SaveValue());
+  EXPECT_EQ(cache.GetEntry(2)->Comment, u"new note");
+  EXPECT_EQ(model_->Value("FavoriteCommentEdit"), "new note");
+}
+
 // The dialog as it opens on a user favorite that staples: the list with
 // the icons, the name and comment, and the tree with the stapling branch
 // open. Regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change.
