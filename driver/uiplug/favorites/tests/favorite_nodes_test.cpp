@@ -12,6 +12,8 @@
 
 #include "FavoriteDataCache.h"
 #include "FavoriteNodeKinds.h"
+#include "SPElement.h"
+#include "SPListViewDisplayInfo.h"
 #include "UICmdFavorite.h"
 #include "controls_fixture.h"
 #include "favorite_values_fake.h"
@@ -330,6 +332,47 @@ TEST_F(FavoriteNodes, MixedSizeStapleShowsFourStaplesAsOff) {
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->GetNodeTextField(), u"Staple : " + off);
   EXPECT_FALSE(node->IsMarked());
+}
+
+// The special pages of the settings as the sheet's list stored them: one
+// child per page range, its texts in the order of the list's columns, the
+// group open; the sheet's own list stays as it was.
+TEST_F(FavoriteNodes, SpecialPagesShowPagesKindAndPaperInTheListsOrder) {
+  IDataMgr& data = model_->Data();
+  CSP_ListViewDisplayInfo* sheet = CSPListRegistry_Singleton::GetInstance().GetListViewDisplayInfo(0);
+  ASSERT_NE(sheet, nullptr);
+  sheet->ResetList();
+  sheet->BuildCodeMaps(&data);
+  auto range = std::make_unique<CSP_ExceptionElement>("A4", "White", "Plain", "Millimeter", 0, 0, kSPException, 0);
+  range->SetExceptionDuplex("None");
+  range->SetStartPage(3);
+  range->SetEndPage(7);
+  const CSPElement* shown = range.get();
+  sheet->GetEntries().push_back(std::move(range));
+  DWORD size = 0;
+  const BYTE* bytes = sheet->SerializeSummary(size);
+  ASSERT_EQ(data.SetFeatureValue("SpecialPagesSummary", bytes, size), S_OK);
+
+  const FavoriteTreeEntry tab{1, {}, {}, "TAB_T010_SpecialPages"};
+  CFavNodeCreator creator(ui_, data, values_.get());
+  std::unique_ptr<CNodeItem_Favorite> group(creator.CreateNode(nullptr, tab, nullptr, nullptr));
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(group->Initialize(nullptr));
+  ASSERT_EQ(group->GetChildren().size(), 1u);
+  auto* child = dynamic_cast<CNodeItem_Favorite*>(group->GetChildren().front().get());
+  ASSERT_NE(child, nullptr);
+  const std::u16string sep = u" : ";
+  EXPECT_EQ(child->GetNodeTextField(),
+            u"3-7" + sep + shown->GetKindText(&data) + sep + shown->GetPaperText(&data));
+  EXPECT_TRUE(child->IsMarked()) << "a special page always opens its group";
+  ASSERT_EQ(sheet->GetEntries().size(), 1u);
+  EXPECT_EQ(sheet->GetEntries().front().get(), shown) << "the sheet's list is not the tree's";
+  EXPECT_NE(GetSpecialPagesList(data), sheet);
+
+  // Settings without special pages empty the tree's list.
+  ASSERT_EQ(data.SetFeatureValue("SpecialPagesSummary", nullptr, 0), S_OK);
+  EXPECT_TRUE(GetSpecialPagesList(data)->GetEntries().empty());
+  sheet->ResetList();
 }
 
 // The printer's own favorite, read through the dialog's cache: a negative
