@@ -250,6 +250,44 @@ TEST_F(EditSetting, RenamingTakesAFreeNameAndOkStoresIt) {
   EXPECT_EQ(comment, u"new note");
 }
 
+// Two favorites that swap their names through a third name keep their
+// values and comments: each rename lands on the favorite the user renamed.
+TEST_F(EditSetting, FavoritesSwappingTheirNamesKeepTheirValuesAndComments) {
+  Store(u"A", {{"Staple", u"TopLeft"}}, u"about A");
+  Store(u"B", {{"Duplex", u"DuplexShortEdge"}}, u"about B");
+  auto rename = [](int row, const char16_t* name) {
+    return std::vector<ui::Step>{ui::Select(IDC_EDIT_LIST, row), ui::Click(IDC_EDIT_NAME),
+                                 ui::SetText(IDC_EDIT_NAME, name), ui::Click(IDC_EDIT_COMMENT)};
+  };
+  std::vector<ui::Step> steps;
+  for (auto [row, name] : {std::pair{3, u"C"}, std::pair{4, u"A"}, std::pair{3, u"B"}})
+    for (ui::Step& step : rename(row, name)) steps.push_back(std::move(step));
+  steps.push_back(ui::Click(IDOK));
+  EXPECT_EQ(Open(std::move(steps)), IDOK);
+  EXPECT_TRUE(ShownMessages().empty());
+
+  const std::vector<std::u16string> names = StoredNames();
+  ASSERT_EQ(names.size(), 5u);
+  EXPECT_EQ(names[3], u"B");
+  EXPECT_EQ(names[4], u"A");
+  CUICmd_Favorite command(Data());
+  struct Expected {
+    const char16_t* name;
+    const char* keyword;
+    const char16_t* value;
+    const char16_t* comment;
+  } expected[] = {{u"B", "Staple", u"TopLeft", u"about A"}, {u"A", "Duplex", u"DuplexShortEdge", u"about B"}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(pal::ToUtf8(e.name));
+    std::u16string value, comment;
+    bool isDefault = true;
+    ASSERT_TRUE(command.GetFavoriteValue(e.name, 0, e.keyword, value, isDefault));
+    EXPECT_EQ(value, e.value);
+    ASSERT_TRUE(command.GetComment(e.name, 0, comment));
+    EXPECT_EQ(comment, e.comment);
+  }
+}
+
 TEST_F(EditSetting, MovingIsStoredOnOkOnly) {
   Store(u"Mine", {});
   Store(u"Yours", {});
