@@ -44,9 +44,8 @@ struct BuiltInWatermark {
   LONG id;
   const char* option;
 };
-inline constexpr BuiltInWatermark BuiltInWatermarkIds[] = {{1, "Confidential"},  {2, "Circulation"},
-                                                           {3, "Reference"},     {4, "Express"},
-                                                           {5, "ForbiddenCopy"}, {6, "WithCare"}};
+inline constexpr BuiltInWatermark BuiltInWatermarkIds[] = {{1, "Confidential"}, {2, "Circulation"},   {3, "Reference"},
+                                                           {4, "Express"},      {5, "ForbiddenCopy"}, {6, "WithCare"}};
 
 // The option keyword of a built-in predefined watermark, else nullptr.
 const char* BuiltInWatermarkKeyword(LONG id);

@@ -155,8 +155,9 @@ TEST_F(EditSetting, TheDisplayInformationFollowsTheCache) {
   std::vector<std::pair<std::string, std::u16string>> options;
   for (int i = 0; i < list.GetOptionCount(); ++i)
     options.emplace_back(list.GetOptionKeyword(i), list.GetOptionDisplayName(i));
-  EXPECT_EQ(options, (std::vector<std::pair<std::string, std::u16string>>{
-                         {"1", u"Standard"}, {"2", u"Previous Settings"}, {"16", u"Two-Sided A3 on A4"}, {"0", u"Mine"}}));
+  EXPECT_EQ(options,
+            (std::vector<std::pair<std::string, std::u16string>>{
+                {"1", u"Standard"}, {"2", u"Previous Settings"}, {"16", u"Two-Sided A3 on A4"}, {"0", u"Mine"}}));
   EXPECT_EQ(list.GetState(), kDspNormal) << "no feature dims the list";
   EXPECT_FALSE(list.Update("")) << "nothing changed";
 

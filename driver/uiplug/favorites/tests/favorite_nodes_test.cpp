@@ -362,8 +362,7 @@ TEST_F(FavoriteNodes, SpecialPagesShowPagesKindAndPaperInTheListsOrder) {
   auto* child = dynamic_cast<CNodeItem_Favorite*>(group->GetChildren().front().get());
   ASSERT_NE(child, nullptr);
   const std::u16string sep = u" : ";
-  EXPECT_EQ(child->GetNodeTextField(),
-            u"3-7" + sep + shown->GetKindText(&data) + sep + shown->GetPaperText(&data));
+  EXPECT_EQ(child->GetNodeTextField(), u"3-7" + sep + shown->GetKindText(&data) + sep + shown->GetPaperText(&data));
   EXPECT_TRUE(child->IsMarked()) << "a special page always opens its group";
   ASSERT_EQ(sheet->GetEntries().size(), 1u);
   EXPECT_EQ(sheet->GetEntries().front().get(), shown) << "the sheet's list is not the tree's";
