@@ -56,6 +56,45 @@ const char* const kExtra = R"(
         *Name: "unknown"
     }
 }
+*Feature: H4NoData
+{
+    *Name: "Scratch"
+    *OEMDataType: NODATA
+    *InputType: PickOne
+    *DefaultOption: A
+    *Option: A
+}
+*Dialog: DLG_H4_Group
+{
+    *ComboBox: CMB_H4_PaperFirst
+    {
+        *Feature: H4Paper
+    }
+    *ComboBox: CMB_H4_PaperAgain
+    {
+        *Feature: H4Paper
+    }
+    *Bitmap: BMP_H4_Picture
+    {
+        *Feature: H4Count
+    }
+    *ComboBox: CMB_H4_Scratch
+    {
+        *Feature: H4NoData
+    }
+    *EditBox: EDT_H4_Count
+    {
+        *Feature: H4Count
+    }
+    *ComboBox: CMB_T003_SelectFavoriteName
+    {
+        *Feature: H4Paper
+    }
+    *Node: ND_H4_CountAgain
+    {
+        *Feature: H4Count
+    }
+}
 *Tree: TV_H4_Nodes
 {
     *Node: ND_H4_Margins_Left
@@ -332,6 +371,30 @@ TEST_F(FavoriteNodes, MixedSizeStapleShowsFourStaplesAsOff) {
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->GetNodeTextField(), u"Staple : " + off);
   EXPECT_FALSE(node->IsMarked());
+}
+
+// Among the children of one node the first entry of a setting wins, and
+// pictures and settings the favorites keep no data of are left out; node
+// entries always stay. The favorites' own controls make no node.
+TEST_F(FavoriteNodes, ChildrenOfANodeAreCollectedOncePerSettingAndFiltered) {
+  IDataMgr& data = model_->Data();
+  CNodeItem_Favorite group(ui_, data, nullptr, "DLG_H4_Group", nullptr, values_.get());
+  std::vector<FavoriteTreeEntry> entries;
+  group.CollectEntries(entries);
+  std::vector<std::string> names;
+  for (const FavoriteTreeEntry& e : entries) names.push_back(e.layoutName);
+  EXPECT_EQ(names, (std::vector<std::string>{"CMB_H4_PaperFirst", "EDT_H4_Count", "ND_H4_CountAgain"}))
+      << "the second paper box shares a feature with the first, the favorite-name box with both";
+
+  CFavNodeCreator creator(ui_, data, values_.get());
+  auto made = [&](const FavoriteTreeEntry& entry) {
+    std::unique_ptr<CNodeItem_Favorite> node(creator.CreateNode(nullptr, entry, nullptr, nullptr));
+    return node != nullptr;
+  };
+  EXPECT_FALSE(made({14, "BTN_X", "", "DLG_D048_EditSetting"})) << "a favorites dialog";
+  EXPECT_FALSE(made({9, "CMB_T003_SelectFavoriteName", "H4Paper", ""}));
+  EXPECT_FALSE(made({9, "CMB_X", "wmName", "MN_SelectWatermark"})) << "a favorite without a watermark";
+  EXPECT_TRUE(made({9, "CMB_H4_PaperFirst", "H4Paper", ""}));
 }
 
 // The special pages of the settings as the sheet's list stored them: one
