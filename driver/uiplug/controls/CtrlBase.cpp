@@ -391,7 +391,11 @@ bool InitializeWithHandler(CCtrlBase& control, ICstHandler* handler, CToolTip* t
   } catch (const std::exception&) {
     feature.clear();
   }
-  control.SetDspInfo(CreateDspInfo(control.GetDataMgr(), feature, handler));
+  return InitializeWithDspInfo(control, CreateDspInfo(control.GetDataMgr(), feature, handler), toolTip);
+}
+
+bool InitializeWithDspInfo(CCtrlBase& control, CDspInfo* info, CToolTip* toolTip) {
+  control.SetDspInfo(info);
   if (toolTip && control.GetCtrlWindow()) toolTip->AddCallbackTool(control.GetCtrlWindow());
   if (!control.IsFeatureInModel()) {
     control.SetDisplayState(kDspHidden, nullptr);

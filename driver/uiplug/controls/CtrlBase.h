@@ -136,5 +136,8 @@ class CCtrlBase {
 // then as the control base's initialisation does: the tool tip, and a
 // control whose feature is not in the model hidden (false).
 bool InitializeWithHandler(CCtrlBase& control, ICstHandler* handler, CToolTip* toolTip);
+// The same with a display information the control made itself (owned by
+// the control from here on).
+bool InitializeWithDspInfo(CCtrlBase& control, CDspInfo* info, CToolTip* toolTip);
 
 }  // namespace Kvpf

@@ -33,6 +33,53 @@ std::u16string StringLibraries(IDataMgr& dataMgr) {
 
 FavoriteEntry* CFavoriteCacheUser::SelectedEntry() const { return cache_ ? cache_->GetCurrentEntry() : nullptr; }
 
+// ---------------------------------------------------------------- display information
+
+bool CDspInfo_SelectFavoriteList::LoadOptions(std::vector<Option>& out) {
+  out.clear();
+  for (const auto& entry : cache_.GetEntries())
+    out.push_back({std::to_string(static_cast<long>(entry->ID)), entry->Name, kDspNormal});
+  return true;
+}
+
+bool CDspInfo_SelectFavoriteList::LoadValue() {
+  const LONG current = cache_.GetCurrent();
+  const int index = current >= 0 && current < GetOptionCount() ? static_cast<int>(current) : 0;
+  if (index == selected_) return false;
+  selected_ = index;
+  return true;
+}
+
+bool CDspInfo_SelectFavoriteList::SelectOption(CCstMessageCreator* /*creator*/, int listIndex) {
+  const int option = GetOptionIndex(listIndex);
+  if (!IsValidIndex(option)) return false;
+  selected_ = option;
+  cache_.SetCurrent(option);
+  return true;
+}
+
+FavoriteEntry* CDspInfo_FavoriteText::SelectedEntry() const { return cache_ ? cache_->GetCurrentEntry() : nullptr; }
+
+bool CDspInfo_FavoriteText::LoadValue() {
+  const FavoriteEntry* entry = SelectedEntry();
+  if (!entry || EntryText(*entry) == text_) return false;
+  text_ = EntryText(*entry);
+  return true;
+}
+
+bool CDspInfo_FavoriteNameEdit::LoadValue() {
+  if (const FavoriteEntry* entry = SelectedEntry()) WriteText(dataMgr_, "FavoriteNameEdit", entry->Name);
+  return CDspInfo_FavoriteText::LoadValue();
+}
+
+// The comment is the entry's also when the setting held that text already
+// (from another entry's comment).
+bool CDspInfo_FavoriteCommentEdit::SaveValue() {
+  const bool written = CDspInfo_FavoriteText::SaveValue();
+  if (FavoriteEntry* entry = SelectedEntry()) entry->Comment = text_;
+  return written;
+}
+
 // ---------------------------------------------------------------- enable rules
 
 ConstraintLevel CCstHandler_EditSetting::GetFeatureConstraintLevel(const std::string& feature) {
@@ -112,21 +159,7 @@ CFavoriteEditBox::~CFavoriteEditBox() { SetDspInfo(nullptr); }
 bool CFavoriteEditBox::Initialize(CToolTip* toolTip) {
   if (HasDspInfo()) return true;
   handler_ = std::make_unique<CCstHandler_EditSetting>(GetDataMgr(), GetCache());
-  return InitializeWithHandler(*this, handler_.get(), toolTip);
-}
-
-LRESULT CFavoriteEditBox::UpdateState(LPARAM arg) {
-  const LRESULT result = CEditBoxMBCS::UpdateState(arg);
-  // The box shows the entry's text again only when that changed (another
-  // entry, a rename): what the user is typing stays.
-  FavoriteEntry* entry = SelectedEntry();
-  if (entry && (entry != shownEntry_ || EntryText(*entry) != shownText_)) {
-    shownEntry_ = entry;
-    shownText_ = EntryText(*entry);
-    if (CDspInfo* info = GetDspInfo()) info->SetText(shownText_);
-    if (GetEditText() != shownText_) SetEditText(shownText_);
-  }
-  return result;
+  return InitializeWithDspInfo(*this, MakeDspInfo(handler_.get()), toolTip);
 }
 
 LRESULT CFavoriteEditBox::OnUpdate(CMsgInfo& msg) {
@@ -140,7 +173,9 @@ LRESULT CFavoriteEditBox::OnUpdate(CMsgInfo& msg) {
 
 // ---------------------------------------------------------------- name
 
-const std::u16string& CEditBox_SettingName::EntryText(const FavoriteEntry& entry) { return entry.Name; }
+CDspInfo* CEditBox_SettingName::MakeDspInfo(ICstHandler* handler) {
+  return new (std::nothrow) CDspInfo_FavoriteNameEdit(GetDataMgr(), handler, GetCache());
+}
 
 bool CEditBox_SettingName::Initialize(CToolTip* toolTip) {
   const bool done = CFavoriteEditBox::Initialize(toolTip);
@@ -150,11 +185,6 @@ bool CEditBox_SettingName::Initialize(CToolTip* toolTip) {
     GetCache()->SetNameCheck(nameCheck_);
   }
   return done;
-}
-
-LRESULT CEditBox_SettingName::UpdateState(LPARAM arg) {
-  if (FavoriteEntry* entry = SelectedEntry()) WriteText(GetDataMgr(), "FavoriteNameEdit", entry->Name);
-  return CFavoriteEditBox::UpdateState(arg);
 }
 
 bool CEditBox_SettingName::IsNameAccepted(const std::u16string& text) {
@@ -232,16 +262,8 @@ bool CEditBox_SettingName::Validate() {
 
 // ---------------------------------------------------------------- comment
 
-const std::u16string& CEditBox_CommentEdit::EntryText(const FavoriteEntry& entry) { return entry.Comment; }
-
-LRESULT CEditBox_CommentEdit::OnKillFocus(CMsgInfo& msg) {
-  FavoriteEntry* entry = SelectedEntry();
-  const std::u16string text = GetEditText();
-  if (entry && GetEffectiveState() == kDspNormal && IsValidLength(text)) {
-    entry->Comment = text;
-    WriteText(GetDataMgr(), "FavoriteCommentEdit", text);
-  }
-  return CEditBoxMBCS::OnKillFocus(msg);
+CDspInfo* CEditBox_CommentEdit::MakeDspInfo(ICstHandler* handler) {
+  return new (std::nothrow) CDspInfo_FavoriteCommentEdit(GetDataMgr(), handler, GetCache());
 }
 
 // ---------------------------------------------------------------- list
@@ -252,65 +274,31 @@ CListBox_FavoriteList::~CListBox_FavoriteList() {
 }
 
 bool CListBox_FavoriteList::Initialize(CToolTip* /*toolTip*/) {
-  if (!GetCache()) {
+  if (HasDspInfo()) return true;
+  CFavoriteDataCache* cache = GetCache();
+  if (cache) SetDspInfo(new (std::nothrow) CDspInfo_SelectFavoriteList(GetDataMgr(), *cache));
+  if (!HasDspInfo()) {
     SetDisplayState(kDspHidden, nullptr);
     return false;
   }
-  if (HWND list = GetCtrlWindow()) {
-    if (HDC dc = GetDC(list)) {
-      TEXTMETRICW metrics{};
-      const int text = GetTextMetricsW(dc, &metrics) ? static_cast<int>(metrics.tmHeight) : 0;
-      const int height = std::max(text, GetSystemMetrics(SM_CYSMICON)) + 2;
-      SendMessageW(list, LB_SETITEMHEIGHT, 0, height);
-      ReleaseDC(list, dc);
-    }
-  }
   return true;
 }
 
-bool CListBox_FavoriteList::RefreshLines() {
-  HWND list = GetCtrlWindow();
-  CFavoriteDataCache* cache = GetCache();
-  if (!list || !cache) return false;
-  const FavoriteEntries& entries = cache->GetEntries();
-  bool same = static_cast<size_t>(SendMessageW(list, LB_GETCOUNT, 0, 0)) == entries.size();
-  for (size_t i = 0; same && i < entries.size(); ++i) {
-    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, i, 0);
-    std::u16string text(static_cast<size_t>(std::max<LRESULT>(0, length)) + 1, u'\0');
-    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<size_t>(std::max<LRESULT>(0, length)));
-    same = text == entries[i]->Name;
-  }
-  if (same) return false;
-  SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  for (const auto& entry : entries)
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry->Name.c_str()));
-  return true;
+// Rows as high as a line of text or a small icon, whichever is higher.
+void CListBox_FavoriteList::SetItemHeight(HDC dc) {
+  TEXTMETRICW metrics{};
+  const int text = GetTextMetricsW(dc, &metrics) ? static_cast<int>(metrics.tmHeight) : 0;
+  SendMessageW(GetCtrlWindow(), LB_SETITEMHEIGHT, 0, std::max(text, GetSystemMetrics(SM_CYSMICON)) + 2);
 }
 
-LRESULT CListBox_FavoriteList::UpdateState(LPARAM /*arg*/) {
-  HWND list = GetCtrlWindow();
-  CFavoriteDataCache* cache = GetCache();
-  if (!list || !cache) return 0;
-  const bool rebuilt = RefreshLines();
-  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-  const LONG shown = cache->GetCurrent() < count ? cache->GetCurrent() : 0;
-  if (rebuilt || SendMessageW(list, LB_GETCURSEL, 0, 0) != shown) {
-    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(shown), 0);
-    InvalidateRect(list, nullptr, TRUE);
-  }
-  return 0;
+void CListBox_FavoriteList::ApplyState(int bits, bool valueChanged) {
+  CListBox::ApplyState(bits, valueChanged);
+  if (HWND list = GetCtrlWindow()) InvalidateRect(list, nullptr, TRUE);
 }
 
 LRESULT CListBox_FavoriteList::OnSelChange(CMsgInfo& msg) {
-  CFavoriteDataCache* cache = GetCache();
-  const LRESULT index = SendMessageW(GetCtrlWindow(), LB_GETCURSEL, 0, 0);
-  if (!cache || index < 0 || static_cast<size_t>(index) >= cache->GetCount()) return 1;
-  cache->SetCurrent(static_cast<LONG>(index));
-  if (FavoriteEntry* entry = SelectedEntry()) {
-    WriteText(GetDataMgr(), "FavoriteNameEdit", entry->Name);
-  }
-  PostUpdateControls(msg);
+  CListBox::OnSelChange(msg);
+  if (FavoriteEntry* entry = SelectedEntry()) WriteText(GetDataMgr(), "FavoriteNameEdit", entry->Name);
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Button.h"
+#include "DspInfo.h"
 #include "EditBox.h"
 #include "FavoriteDataCache.h"
 #include "ListBox.h"
@@ -43,6 +44,69 @@ class CCstHandler_EditSetting : public CCstHandler_Override {
  private:
   IDataMgr& dataMgr_;
   CFavoriteDataCache* cache_;
+};
+
+// The favorites of the cache as the list's options, in entry order: the
+// ID in decimal is an option's key, the Name its text. The selected option
+// is the cache's selected entry; no feature and no constraint stand behind
+// it.
+class CDspInfo_SelectFavoriteList : public CDspInfo_Select {
+ public:
+  CDspInfo_SelectFavoriteList(IDataMgr& dataMgr, CFavoriteDataCache& cache)
+      : CDspInfo_Select(dataMgr, nullptr), cache_(cache) {}
+
+  bool UpdateState() override { return false; }
+  bool UpdateOptionStates() override { return false; }
+  // The options again when their count or a text differs from the entries.
+  bool LoadOptions(std::vector<Option>& out) override;
+  // The selected entry, or the first when the selection lies past the list.
+  bool LoadValue() override;
+  bool SaveValue() override { return false; }
+  // Selects the entry of the line.
+  bool SelectOption(CCstMessageCreator* creator, int listIndex) override;
+
+ private:
+  CFavoriteDataCache& cache_;
+};
+
+// The text of the selected favorite that a box edits, with the limits of
+// the box's feature (*MinLength:, 0 when missing, and *MaxLength:). An
+// update shows the entry's text when the box shows another; typing posts
+// no update, so what the user types stays until the box is left.
+class CDspInfo_FavoriteText : public CDspInfo_Text {
+ public:
+  CDspInfo_FavoriteText(IDataMgr& dataMgr, ICstHandler* handler, CFavoriteDataCache* cache)
+      : CDspInfo_Text(dataMgr, handler), cache_(cache) {}
+  bool LoadValue() override;
+
+ protected:
+  virtual const std::u16string& EntryText(const FavoriteEntry& entry) const = 0;
+  FavoriteEntry* SelectedEntry() const;
+
+ private:
+  CFavoriteDataCache* cache_;
+};
+
+// The name: an update also publishes it as "FavoriteNameEdit", the value
+// the export names its file after.
+class CDspInfo_FavoriteNameEdit : public CDspInfo_FavoriteText {
+ public:
+  using CDspInfo_FavoriteText::CDspInfo_FavoriteText;
+  bool LoadValue() override;
+
+ protected:
+  const std::u16string& EntryText(const FavoriteEntry& entry) const override { return entry.Name; }
+};
+
+// The comment: applying publishes it as "FavoriteCommentEdit" and makes it
+// the entry's comment.
+class CDspInfo_FavoriteCommentEdit : public CDspInfo_FavoriteText {
+ public:
+  using CDspInfo_FavoriteText::CDspInfo_FavoriteText;
+  bool SaveValue() override;
+
+ protected:
+  const std::u16string& EntryText(const FavoriteEntry& entry) const override { return entry.Comment; }
 };
 
 // The edit-settings dialog's buttons, each with its handler.
@@ -98,17 +162,14 @@ class CFavoriteEditBox : public CEditBoxMBCS, public CFavoriteCacheUser {
   ~CFavoriteEditBox() override;
 
   bool Initialize(CToolTip* toolTip) override;
-  LRESULT UpdateState(LPARAM arg) override;
   LRESULT OnUpdate(CMsgInfo& msg) override;
 
  protected:
-  // The entry's text the box shows.
-  virtual const std::u16string& EntryText(const FavoriteEntry& entry) = 0;
+  // The box's display information over the dialog's cache.
+  virtual CDspInfo* MakeDspInfo(ICstHandler* handler) = 0;
 
  private:
   std::unique_ptr<CCstHandler_EditSetting> handler_;
-  const FavoriteEntry* shownEntry_ = nullptr;
-  std::u16string shownText_;
 };
 
 // The name of the selected favorite. A name the rules refuse or that
@@ -118,7 +179,6 @@ class CEditBox_SettingName : public CFavoriteEditBox {
   using CFavoriteEditBox::CFavoriteEditBox;
 
   bool Initialize(CToolTip* toolTip) override;
-  LRESULT UpdateState(LPARAM arg) override;
   LRESULT OnKillFocus(CMsgInfo& msg) override;
   bool Validate() override;
   // The box's characters, a length within the limits, and not only blanks.
@@ -127,7 +187,7 @@ class CEditBox_SettingName : public CFavoriteEditBox {
   void ShowNameRefused();
 
  protected:
-  const std::u16string& EntryText(const FavoriteEntry& entry) override;
+  CDspInfo* MakeDspInfo(ICstHandler* handler) override;
   // Another entry already has the name.
   bool IsTakenByAnother(const std::u16string& text);
   void ShowDuplicate(const std::u16string& text);
@@ -142,10 +202,9 @@ class CEditBox_SettingName : public CFavoriteEditBox {
 class CEditBox_CommentEdit : public CFavoriteEditBox {
  public:
   using CFavoriteEditBox::CFavoriteEditBox;
-  LRESULT OnKillFocus(CMsgInfo& msg) override;
 
  protected:
-  const std::u16string& EntryText(const FavoriteEntry& entry) override;
+  CDspInfo* MakeDspInfo(ICstHandler* handler) override;
 };
 
 // The favorites of the cache in their order, each with its icon; choosing
@@ -158,18 +217,21 @@ class CListBox_FavoriteList : public CListBox, public CFavoriteCacheUser {
   ~CListBox_FavoriteList() override;
 
   bool Initialize(CToolTip* toolTip) override;
-  LRESULT UpdateState(LPARAM arg) override;
+  void ApplyState(int bits, bool valueChanged) override;
   LRESULT OnSelChange(CMsgInfo& msg) override;
   void DrawItemIcon(const DRAWITEMSTRUCT& drawItem) override;
   void DrawItemText(const DRAWITEMSTRUCT& drawItem) override;
+  void SetItemHeight(HDC dc) override;
+  // The list stands for no feature: it shows while it has the cache, and
+  // its title is the layout's.
+  bool IsFeatureInModel() override { return GetCache() != nullptr; }
+  void OnFeatureRebound() override {}
 
   // The icon resource of an entry: the user favorites' own, or the
   // "*Bitmap:" of the predefined favorite's option.
   int IconIdOf(const FavoriteEntry& entry);
 
  private:
-  // Lines again from the entries when they differ; true when rebuilt.
-  bool RefreshLines();
   HICON LoadEntryIcon(int id);
 
   std::vector<std::pair<int, HICON>> icons_;

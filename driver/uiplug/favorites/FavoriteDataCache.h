@@ -125,6 +125,10 @@ class CFavoriteDataCache {
   std::weak_ptr<const NameCheck> nameCheck_;
 };
 
+// The feature's "*Security:" is "Encrypt": its value is a passcode, which
+// is shown as asterisks and never leaves in an export file.
+bool IsSecuredFeature(IDataMgr& dataMgr, const std::string& keyword);
+
 // The favorites export file: an INI file of a "Header" section (driver name,
 // version, language, customization, the hex-encoded name), a "Sel Comment"
 // section of hex-encoded comment lines and one section per setting.
@@ -153,7 +157,6 @@ class CFavoriteINIFileInfo {
 
  private:
   bool WriteTo(const std::u16string& file, const FavoriteEntry& entry);
-  bool IsProtected(const std::string& keyword);
 
   std::u16string path_;
   IDataMgr& dataMgr_;

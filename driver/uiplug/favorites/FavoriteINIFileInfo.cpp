@@ -140,9 +140,9 @@ std::u16string CFavoriteINIFileInfo::DecodeHex(std::u16string_view text) {
   return out;
 }
 
-bool CFavoriteINIFileInfo::IsProtected(const std::string& keyword) {
+bool IsSecuredFeature(IDataMgr& dataMgr, const std::string& keyword) {
   std::vector<std::string> security;
-  return dataMgr_.GetFeatureAttributeValues(keyword, "*Security:", security) == S_OK && !security.empty() &&
+  return dataMgr.GetFeatureAttributeValues(keyword, "*Security:", security) == S_OK && !security.empty() &&
          security.front() == "Encrypt";
 }
 
@@ -197,7 +197,7 @@ bool CFavoriteINIFileInfo::WriteTo(const std::u16string& file, const FavoriteEnt
     start = end + 2;
   }
   for (const auto& [keyword, value] : entry.Settings) {
-    if (IsProtected(keyword) || CUICmd_Favorite::IsSecretFeature(keyword)) continue;
+    if (IsSecuredFeature(dataMgr_, keyword) || CUICmd_Favorite::IsSecretFeature(keyword)) continue;
     if (!write(Utf8ToWide(keyword).c_str(), kKeywordKey, value)) return false;
   }
   return true;
@@ -274,7 +274,7 @@ bool CFavoriteINIFileInfo::ReadFavoritesFile(FavoriteEntry& entry) {
     // Passcodes and passwords never travel with a favorite, also when a file
     // written elsewhere carries them.
     const std::string keyword = WideToUtf8(section);
-    if (IsProtected(keyword) || CUICmd_Favorite::IsSecretFeature(keyword)) continue;
+    if (IsSecuredFeature(dataMgr_, keyword) || CUICmd_Favorite::IsSecretFeature(keyword)) continue;
     entry.Settings[keyword] = found.front();
   }
   return true;

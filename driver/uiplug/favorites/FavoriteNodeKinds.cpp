@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CtrlSupport.h"
+#include "FavoriteDataCache.h"
 #include "FinishingTrimControls.h"
 #include "PaperSummary.h"
 #include "SPListViewDisplayInfo.h"
@@ -113,6 +114,14 @@ LONG AttributeNumber(IDataMgr& data, const std::string& feature, const char* att
   return std::strtol(values.front().c_str(), nullptr, 10);
 }
 
+// The bounds of the trim position adjustment, tenths of a millimetre.
+LONG GetAdjustTrimMaxValue(IDataMgr& data, const std::string& feature) {
+  return AttributeNumber(data, feature, "*MaxValue:");
+}
+LONG GetAdjustTrimMinValue(IDataMgr& data, const std::string& feature) {
+  return AttributeNumber(data, feature, "*MinValue:");
+}
+
 LONG WithSign(LONG magnitude, LONG sign) { return sign < 0 ? -magnitude : magnitude; }
 
 // Tenths of a millimetre as hundredths of an inch, rounded.
@@ -166,10 +175,7 @@ std::u16string CNodeItem_Favorite_Text::GetNodeText() {
   std::u16string value;
   bool isDefault = true;
   GetFavorites()->GetCurrentValue(feature, value, isDefault);
-  std::vector<std::string> security;
-  if (GetDataMgr().GetFeatureAttributeValues(feature, "*Security:", security) == S_OK && !security.empty() &&
-      security.front() == "Encrypt")
-    value.assign(value.size(), u'*');
+  if (IsSecuredFeature(GetDataMgr(), feature)) value.assign(value.size(), u'*');
   return Mark(!isDefault) + Clean(label) + kSeparator + value;
 }
 
@@ -229,8 +235,8 @@ std::u16string CNodeItem_Favorite_Number_AdjustTrimPosition::GetNodeText() {
     number = Printf("%ld%c%01ld", std::labs(v) / 10, '.', std::labs(v) % 10);
   } else if (units == "Inches") {
     LONG x = ToInch100(v);
-    const LONG high = ToInch100(AttributeNumber(data, feature, "*MaxValue:") * 10) / 10;
-    const LONG low = ToInch100(AttributeNumber(data, feature, "*MinValue:") * 10) / 10;
+    const LONG high = ToInch100(GetAdjustTrimMaxValue(data, feature) * 10) / 10;
+    const LONG low = ToInch100(GetAdjustTrimMinValue(data, feature) * 10) / 10;
     x = std::max(x, low);
     x = std::min(x, high);
     number = Printf("%ld%c%02ld", std::labs(x) / 100, '.', std::labs(x) % 100);
@@ -365,20 +371,35 @@ bool CNodeItem_Favorite_SpecialPages::Initialize(CToolTip* /*toolTip*/) {
   return true;
 }
 
+// The element's three texts in the order of the special pages list's
+// columns: pages, kind, paper.
 std::u16string CNodeItem_Favorite_SpecialPages::GetNodeText() {
   if (!element_) return PlainText();
   SetMarked(true);
   IDataMgr* data = &GetDataMgr();
-  return element_->GetKindText(data) + kSeparator + element_->GetPagesText(data) + kSeparator +
+  return element_->GetPagesText(data) + kSeparator + element_->GetKindText(data) + kSeparator +
          element_->GetPaperText(data);
+}
+
+CSP_ListViewDisplayInfo* GetSpecialPagesList(IDataMgr& dataMgr) {
+  CSP_ListViewDisplayInfo* list = CSPListRegistry_Singleton::GetInstance().GetListViewDisplayInfo(kFavoriteTreeList);
+  if (!list) return nullptr;
+  // A read with no buffer tells the stored size.
+  DWORD size = 0;
+  dataMgr.GetFeatureValue("SpecialPagesSummary", nullptr, &size);
+  std::vector<BYTE> bytes(size);
+  if (size != 0 && dataMgr.GetFeatureValue("SpecialPagesSummary", bytes.data(), &size) != S_OK) size = 0;
+  if (size == 0)
+    list->ResetList();
+  else
+    list->DeserializeSummary(&dataMgr, std::move(bytes), size);
+  return list;
 }
 
 void CNodeItem_Favorite_SpecialPages::CreateChildren() {
   if (element_) return;
-  // The favorite's pages are read into a list of the tree's own, so the
-  // special pages tab keeps the list it shows.
-  CSP_ListViewDisplayInfo list;
-  list.LoadSummaryFromSettings(&GetDataMgr());
+  CSP_ListViewDisplayInfo* list = GetSpecialPagesList(GetDataMgr());
+  if (!list) return;
   INT type = 0;
   try {
     type = GetDataMgr().GetLayoutTypeID(GetName());
@@ -387,7 +408,7 @@ void CNodeItem_Favorite_SpecialPages::CreateChildren() {
   }
   const FavoriteTreeEntry entry{type, {}, {}, GetName()};
   CFavNodeCreator creator(GetUIInfo(), GetDataMgr(), GetFavorites());
-  for (const auto& element : list.GetEntries()) {
+  for (const auto& element : list->GetEntries()) {
     std::unique_ptr<CNodeItem_Favorite> node(creator.CreateNode(GetDialog(), entry, GetTreeWindow(), element.get()));
     if (node && node->Initialize(nullptr)) GetChildren().push_back(std::move(node));
   }

@@ -60,6 +60,14 @@ class CNodeItem_Favorite_Font : public CNodeItem_Favorite_Color {
   std::vector<int> ComponentOrder() const override { return {1, 3, 2}; }
 };
 
+class CSP_ListViewDisplayInfo;
+
+// The special-pages list the tree shows (the registry's list 1; the tab and
+// the dialogs show list 0), holding the pages of the current settings: the
+// favorite's while the tree is built.
+inline constexpr INT kFavoriteTreeList = 1;
+CSP_ListViewDisplayInfo* GetSpecialPagesList(IDataMgr& dataMgr);
+
 // The special pages: the group shows its pages, one child per element of
 // the favorite's list.
 class CNodeItem_Favorite_SpecialPages : public CNodeItem_Favorite {

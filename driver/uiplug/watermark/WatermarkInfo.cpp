@@ -32,8 +32,6 @@ constexpr const wchar_t* kTimeFormatPatterns[] = {L"%x %X",    L"%x",           
 constexpr const char* kPositionWords[] = {"LeftTop",    "Top",    "RightTop",   "Left",       "Center",
                                           "Right",      "LeftBottom", "Bottom", "RightBottom"};
 constexpr const char* kBorderWords[] = {"Off", "Circle", "Square"};
-constexpr const char* kBuiltInKeywords[] = {"Confidential",  "Circulation", "Reference",
-                                            "Express",       "ForbiddenCopy", "WithCare"};
 
 template <size_t N>
 int IndexOf(const char* const (&words)[N], const std::string& word) {
@@ -167,7 +165,11 @@ std::u16string ZoneName() {
 
 }  // namespace time_stamp
 
-const char* BuiltInWatermarkKeyword(LONG id) { return id >= 1 && id <= 6 ? kBuiltInKeywords[id - 1] : nullptr; }
+const char* BuiltInWatermarkKeyword(LONG id) {
+  for (const BuiltInWatermark& known : BuiltInWatermarkIds)
+    if (known.id == id) return known.option;
+  return nullptr;
+}
 
 LONG ParseFontConstant(const std::string& text) {
   const auto& table = FontConstantTable();
@@ -189,7 +191,7 @@ LONG ParseFontFlags(const std::string& text) {
 }
 
 CWatermarkInfo::CWatermarkInfo(IDeviceModelMgr* manager) : manager_(manager), data_() {
-  key_map_ = {{"*Name:", "wmName"},
+  definition_keys_ = {{"*Name:", "wmName"},
               {"*ID:", "wmID"},
               {"*Type:", "wmType"},
               {"*Text:", "wmText"},
@@ -209,8 +211,8 @@ CWatermarkInfo::CWatermarkInfo(IDeviceModelMgr* manager) : manager_(manager), da
 CWatermarkInfo::~CWatermarkInfo() = default;
 
 std::string CWatermarkInfo::DefaultOf(const std::string& key) {
-  auto it = key_map_.find(key);
-  if (it == key_map_.end()) return {};
+  auto it = definition_keys_.find(key);
+  if (it == definition_keys_.end()) return {};
   std::vector<std::string> values;
   if (manager_->GetFeatureAttributeValues(it->second, "DefaultOption", values) != S_OK || values.empty()) return {};
   return values.front();
@@ -270,7 +272,8 @@ std::string CWatermarkInfo::ResolvePredefinedName(bool& from_definition) {
   if (const char* keyword = BuiltInWatermarkKeyword(id)) return keyword;
   std::u16string name;
   if (manager_->GetValueW("wmName", name) != S_OK) return {};
-  for (const char* keyword : kBuiltInKeywords) {
+  for (const BuiltInWatermark& known : BuiltInWatermarkIds) {
+    const char* keyword = known.option;
     DWORD type = 0, size = 0;
     PBYTE data = nullptr;
     if (manager_->GetOptionAttribute(kDefaultList, keyword, "*Name:", &type, &data, &size, 0) != S_OK || !data)

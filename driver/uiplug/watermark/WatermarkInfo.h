@@ -38,9 +38,22 @@ std::u16string DayName(const SYSTEMTIME& time);
 std::u16string ZoneName();
 }  // namespace time_stamp
 
-// The option keyword of a built-in predefined watermark (1 to 6), else
-// nullptr.
+// The six predefined watermarks the driver knows by identifier, each with
+// its option of "WaterMarkDefaultList".
+struct BuiltInWatermark {
+  LONG id;
+  const char* option;
+};
+inline constexpr BuiltInWatermark BuiltInWatermarkIds[] = {{1, "Confidential"}, {2, "Circulation"},   {3, "Reference"},
+                                                           {4, "Express"},      {5, "ForbiddenCopy"}, {6, "WithCare"}};
+
+// The option keyword of a built-in predefined watermark, else nullptr.
 const char* BuiltInWatermarkKeyword(LONG id);
+
+// Definition key of a predefined watermark to the setting whose
+// "DefaultOption" stands in for a key an option lacks (the font keys have
+// no setting).
+using DefinitionKeyMap = std::map<std::string, std::string>;
 
 // A named font constant of the GDI header (exact, case-sensitive), else the
 // text's leading decimal number.
@@ -79,7 +92,7 @@ class CWatermarkInfo {
 
   IDeviceModelMgr* manager_;
   WatermarkData data_;
-  std::map<std::string, std::string> key_map_;
+  DefinitionKeyMap definition_keys_;
 };
 
 }  // namespace Kvpf

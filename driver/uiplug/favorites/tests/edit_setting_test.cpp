@@ -143,6 +143,59 @@ TEST_F(EditSetting, TheButtonsFollowTheSelectedFavorite) {
   EXPECT_EQ(oneHandler.GetFeatureConstraintLevel("FavoriteDown"), kCstDimout);
 }
 
+// The display information of the list and of the name and comment boxes
+// over the filled cache: options keyed by ID in entry order, a selection
+// that follows the cache both ways, and the selected entry's texts.
+TEST_F(EditSetting, TheDisplayInformationFollowsTheCache) {
+  Store(u"Mine", {}, u"my note");
+  CFavoriteDataCache cache(Data());
+  ASSERT_TRUE(cache.Fill());
+  CDspInfo_SelectFavoriteList list(Data(), cache);
+  EXPECT_TRUE(list.Update(""));
+  std::vector<std::pair<std::string, std::u16string>> options;
+  for (int i = 0; i < list.GetOptionCount(); ++i)
+    options.emplace_back(list.GetOptionKeyword(i), list.GetOptionDisplayName(i));
+  EXPECT_EQ(options,
+            (std::vector<std::pair<std::string, std::u16string>>{
+                {"1", u"Standard"}, {"2", u"Previous Settings"}, {"16", u"Two-Sided A3 on A4"}, {"0", u"Mine"}}));
+  EXPECT_EQ(list.GetState(), kDspNormal) << "no feature dims the list";
+  EXPECT_FALSE(list.Update("")) << "nothing changed";
+
+  cache.SetCurrent(3);
+  EXPECT_TRUE(list.LoadValue());
+  EXPECT_EQ(list.GetSelectedIndex(), 3);
+  EXPECT_TRUE(list.SelectOption(nullptr, 1));
+  EXPECT_EQ(cache.GetCurrent(), 1);
+  cache.SetCurrent(9);
+  list.LoadValue();
+  EXPECT_EQ(list.GetSelectedIndex(), 0) << "a selection past the list shows the first";
+
+  std::swap(cache.GetEntries()[2], cache.GetEntries()[3]);
+  EXPECT_TRUE(list.Update(""));
+  EXPECT_EQ(list.GetOptionDisplayName(2), u"Mine");
+
+  cache.SetCurrent(2);
+  CDspInfo_FavoriteNameEdit name(Data(), nullptr, &cache);
+  name.Update("FavoriteNameEdit");
+  EXPECT_EQ(name.GetMaxLength(), 32);
+  EXPECT_EQ(name.GetMinLength(), 1);
+  ASSERT_TRUE(name.LoadValue());
+  EXPECT_EQ(name.GetText(), u"Mine");
+  EXPECT_EQ(model_->Value("FavoriteNameEdit"), "Mine");
+  name.SetText(u"being typed");
+  EXPECT_TRUE(name.LoadValue()) << "an update shows the entry's name again";
+  EXPECT_EQ(name.GetText(), u"Mine");
+
+  CDspInfo_FavoriteCommentEdit comment(Data(), nullptr, &cache);
+  comment.Update("FavoriteCommentEdit");
+  ASSERT_TRUE(comment.LoadValue());
+  EXPECT_EQ(comment.GetText(), u"my note");
+  comment.SetText(u"new note");
+  EXPECT_TRUE(comment.SaveValue());
+  EXPECT_EQ(cache.GetEntry(2)->Comment, u"new note");
+  EXPECT_EQ(model_->Value("FavoriteCommentEdit"), "new note");
+}
+
 // The dialog as it opens on a user favorite that staples: the list with
 // the icons, the name and comment, and the tree with the stapling branch
 // open. Regenerate with PAL_UPDATE_GOLDEN=1 after a deliberate change.
@@ -196,6 +249,44 @@ TEST_F(EditSetting, RenamingTakesAFreeNameAndOkStoresIt) {
   std::u16string comment;
   CUICmd_Favorite(Data()).GetComment(u"Renamed", 0, comment);
   EXPECT_EQ(comment, u"new note");
+}
+
+// Two favorites that swap their names through a third name keep their
+// values and comments: each rename lands on the favorite the user renamed.
+TEST_F(EditSetting, FavoritesSwappingTheirNamesKeepTheirValuesAndComments) {
+  Store(u"A", {{"Staple", u"TopLeft"}}, u"about A");
+  Store(u"B", {{"Duplex", u"DuplexShortEdge"}}, u"about B");
+  auto rename = [](int row, const char16_t* name) {
+    return std::vector<ui::Step>{ui::Select(IDC_EDIT_LIST, row), ui::Click(IDC_EDIT_NAME),
+                                 ui::SetText(IDC_EDIT_NAME, name), ui::Click(IDC_EDIT_COMMENT)};
+  };
+  std::vector<ui::Step> steps;
+  for (auto [row, name] : {std::pair{3, u"C"}, std::pair{4, u"A"}, std::pair{3, u"B"}})
+    for (ui::Step& step : rename(row, name)) steps.push_back(std::move(step));
+  steps.push_back(ui::Click(IDOK));
+  EXPECT_EQ(Open(std::move(steps)), IDOK);
+  EXPECT_TRUE(ShownMessages().empty());
+
+  const std::vector<std::u16string> names = StoredNames();
+  ASSERT_EQ(names.size(), 5u);
+  EXPECT_EQ(names[3], u"B");
+  EXPECT_EQ(names[4], u"A");
+  CUICmd_Favorite command(Data());
+  struct Expected {
+    const char16_t* name;
+    const char* keyword;
+    const char16_t* value;
+    const char16_t* comment;
+  } expected[] = {{u"B", "Staple", u"TopLeft", u"about A"}, {u"A", "Duplex", u"DuplexShortEdge", u"about B"}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(pal::ToUtf8(e.name));
+    std::u16string value, comment;
+    bool isDefault = true;
+    ASSERT_TRUE(command.GetFavoriteValue(e.name, 0, e.keyword, value, isDefault));
+    EXPECT_EQ(value, e.value);
+    ASSERT_TRUE(command.GetComment(e.name, 0, comment));
+    EXPECT_EQ(comment, e.comment);
+  }
 }
 
 TEST_F(EditSetting, MovingIsStoredOnOkOnly) {

@@ -12,6 +12,8 @@
 
 #include "FavoriteDataCache.h"
 #include "FavoriteNodeKinds.h"
+#include "SPElement.h"
+#include "SPListViewDisplayInfo.h"
 #include "UICmdFavorite.h"
 #include "controls_fixture.h"
 #include "favorite_values_fake.h"
@@ -52,6 +54,45 @@ const char* const kExtra = R"(
     *Option: Odd
     {
         *Name: "unknown"
+    }
+}
+*Feature: H4NoData
+{
+    *Name: "Scratch"
+    *OEMDataType: NODATA
+    *InputType: PickOne
+    *DefaultOption: A
+    *Option: A
+}
+*Dialog: DLG_H4_Group
+{
+    *ComboBox: CMB_H4_PaperFirst
+    {
+        *Feature: H4Paper
+    }
+    *ComboBox: CMB_H4_PaperAgain
+    {
+        *Feature: H4Paper
+    }
+    *Bitmap: BMP_H4_Picture
+    {
+        *Feature: H4Count
+    }
+    *ComboBox: CMB_H4_Scratch
+    {
+        *Feature: H4NoData
+    }
+    *EditBox: EDT_H4_Count
+    {
+        *Feature: H4Count
+    }
+    *ComboBox: CMB_T003_SelectFavoriteName
+    {
+        *Feature: H4Paper
+    }
+    *Node: ND_H4_CountAgain
+    {
+        *Feature: H4Count
     }
 }
 *Tree: TV_H4_Nodes
@@ -330,6 +371,70 @@ TEST_F(FavoriteNodes, MixedSizeStapleShowsFourStaplesAsOff) {
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->GetNodeTextField(), u"Staple : " + off);
   EXPECT_FALSE(node->IsMarked());
+}
+
+// Among the children of one node the first entry of a setting wins, and
+// pictures and settings the favorites keep no data of are left out; node
+// entries always stay. The favorites' own controls make no node.
+TEST_F(FavoriteNodes, ChildrenOfANodeAreCollectedOncePerSettingAndFiltered) {
+  IDataMgr& data = model_->Data();
+  CNodeItem_Favorite group(ui_, data, nullptr, "DLG_H4_Group", nullptr, values_.get());
+  std::vector<FavoriteTreeEntry> entries;
+  group.CollectEntries(entries);
+  std::vector<std::string> names;
+  for (const FavoriteTreeEntry& e : entries) names.push_back(e.layoutName);
+  EXPECT_EQ(names, (std::vector<std::string>{"CMB_H4_PaperFirst", "EDT_H4_Count", "ND_H4_CountAgain"}))
+      << "the second paper box shares a feature with the first, the favorite-name box with both";
+
+  CFavNodeCreator creator(ui_, data, values_.get());
+  auto made = [&](const FavoriteTreeEntry& entry) {
+    std::unique_ptr<CNodeItem_Favorite> node(creator.CreateNode(nullptr, entry, nullptr, nullptr));
+    return node != nullptr;
+  };
+  EXPECT_FALSE(made({14, "BTN_X", "", "DLG_D048_EditSetting"})) << "a favorites dialog";
+  EXPECT_FALSE(made({9, "CMB_T003_SelectFavoriteName", "H4Paper", ""}));
+  EXPECT_FALSE(made({9, "CMB_X", "wmName", "MN_SelectWatermark"})) << "a favorite without a watermark";
+  EXPECT_TRUE(made({9, "CMB_H4_PaperFirst", "H4Paper", ""}));
+}
+
+// The special pages of the settings as the sheet's list stored them: one
+// child per page range, its texts in the order of the list's columns, the
+// group open; the sheet's own list stays as it was.
+TEST_F(FavoriteNodes, SpecialPagesShowPagesKindAndPaperInTheListsOrder) {
+  IDataMgr& data = model_->Data();
+  CSP_ListViewDisplayInfo* sheet = CSPListRegistry_Singleton::GetInstance().GetListViewDisplayInfo(0);
+  ASSERT_NE(sheet, nullptr);
+  sheet->ResetList();
+  sheet->BuildCodeMaps(&data);
+  auto range = std::make_unique<CSP_ExceptionElement>("A4", "White", "Plain", "Millimeter", 0, 0, kSPException, 0);
+  range->SetExceptionDuplex("None");
+  range->SetStartPage(3);
+  range->SetEndPage(7);
+  const CSPElement* shown = range.get();
+  sheet->GetEntries().push_back(std::move(range));
+  DWORD size = 0;
+  const BYTE* bytes = sheet->SerializeSummary(size);
+  ASSERT_EQ(data.SetFeatureValue("SpecialPagesSummary", bytes, size), S_OK);
+
+  const FavoriteTreeEntry tab{1, {}, {}, "TAB_T010_SpecialPages"};
+  CFavNodeCreator creator(ui_, data, values_.get());
+  std::unique_ptr<CNodeItem_Favorite> group(creator.CreateNode(nullptr, tab, nullptr, nullptr));
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(group->Initialize(nullptr));
+  ASSERT_EQ(group->GetChildren().size(), 1u);
+  auto* child = dynamic_cast<CNodeItem_Favorite*>(group->GetChildren().front().get());
+  ASSERT_NE(child, nullptr);
+  const std::u16string sep = u" : ";
+  EXPECT_EQ(child->GetNodeTextField(), u"3-7" + sep + shown->GetKindText(&data) + sep + shown->GetPaperText(&data));
+  EXPECT_TRUE(child->IsMarked()) << "a special page always opens its group";
+  ASSERT_EQ(sheet->GetEntries().size(), 1u);
+  EXPECT_EQ(sheet->GetEntries().front().get(), shown) << "the sheet's list is not the tree's";
+  EXPECT_NE(GetSpecialPagesList(data), sheet);
+
+  // Settings without special pages empty the tree's list.
+  ASSERT_EQ(data.SetFeatureValue("SpecialPagesSummary", nullptr, 0), S_OK);
+  EXPECT_TRUE(GetSpecialPagesList(data)->GetEntries().empty());
+  sheet->ResetList();
 }
 
 // The printer's own favorite, read through the dialog's cache: a negative
