@@ -281,11 +281,11 @@ void CListView_FormList::RebuildRows() {
     SetFocus(list);
     for (size_t i = 0; i < forms_.size(); ++i) {
       if (forms_[i].Keyword != key) continue;
+      // The selection loads the stored form (its key and size text, and
+      // whether it is common) into the fields.
       LVITEMW state{};
       state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-      ++flag_;  // the selection made here loads nothing
       SendMessageW(list, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
-      --flag_;
     }
   }
 }
@@ -307,7 +307,6 @@ void CListView_FormList::ApplyTabStop() {
 }
 
 LRESULT CListView_FormList::OnItemChanged(CMsgInfo& msg) {
-  if (flag_) return 1;
   IDataMgr& data = GetDataMgr();
   HWND list = GetCtrlWindow();
   Write(data, "CustomFormListView", "None");
@@ -317,6 +316,9 @@ LRESULT CListView_FormList::OnItemChanged(CMsgInfo& msg) {
   if (selected >= 0 && static_cast<size_t>(selected) < forms_.size()) {
     LoadFormSettings(data, forms_[selected]);
   } else {
+    // While the list is being filled at opening, no selection keeps the
+    // fields the opening set.
+    if (flag_) return 1;
     ResetToNewForm(data);
   }
   PostUpdateControls(msg);
@@ -517,7 +519,6 @@ LRESULT CButton_SaveCustomForm::OnCommand(CMsgInfo& msg) {
     data.GetOptionKeywords("PaperSize", options, 0);
     if (add == "On") Write(data, "AddCustomForm", "Off");
     Write(data, "CustomFormListView", record.Keyword.empty() ? "None" : record.Keyword);
-    WriteText(data, "CustomFormSizeInfo", record.SizedName);
     Write(data, "SaveCustomForm", "Disable");
   }
   PostUpdateControls(msg);

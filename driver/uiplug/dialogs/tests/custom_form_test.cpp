@@ -282,6 +282,31 @@ TEST_F(CustomForm, SavingAddsTheFormAndSelectsItsRow) {
   EXPECT_EQ(row, 0);
 }
 
+// The saved form's row is selected, and selecting a row loads its form: the
+// fields then describe the stored form, a common one marked as such.
+TEST_F(CustomForm, TheSavedFormIsLoadedFromItsSelectedRow) {
+  for (const bool common : {true, false}) {
+    ui::Reset();
+    Kvpf::CForm::ResetForTests();
+    Preset({{"PaperSize", "A4"}});
+    const size_t before = FormCount();
+    const std::u16string name = common ? u"Ticket" : u"Stub";
+    std::vector<std::u16string> size;
+    std::vector<ui::Step> share;
+    if (!common) share.push_back(ui::Click(IDC_CUSTOMFORM_SHARE));
+    Open("DLG_D052_CustomForm",
+         Join({Enter(kName, name.c_str()), Enter(kWidth, u"100,0"), Enter(kLength, u"150,0"), share,
+               {ui::Click(IDC_CUSTOMFORM_SAVE), Note(size, IDC_CUSTOMFORM_SIZE_INFO), ui::Click(IDCANCEL)}}));
+    SCOPED_TRACE(common ? "common" : "per-user");
+    ASSERT_EQ(FormCount(), before + 1);
+    EXPECT_EQ(Value("ShareCustomForm"), common ? "On" : "Off");
+    EXPECT_EQ(Value("IsSelectCommonForm"), common ? "True" : "False");
+    ASSERT_EQ(size.size(), 1u);
+    EXPECT_NE(size[0].find(name), std::u16string::npos) << pal::ToUtf8(size[0]);
+    EXPECT_EQ(ValueW("CustomFormSizeInfo"), size[0]);
+  }
+}
+
 // 215,9 mm is kept as 2159 tenths of a millimetre and shown in the unit
 // chosen: hundredths of an inch or whole points; the limits text follows.
 TEST_F(CustomForm, TheWidthIsKeptInTenthsOfAMillimetreAndShownInTheChosenUnit) {
