@@ -622,6 +622,11 @@ int CSpinEditBox_Decimal_CustomForm::GetMaximum() {
   return ownLimits_ ? static_cast<int>(ownMaximum_) : CSpinEditBox_Decimal::GetMaximum();
 }
 
+int CSpinEditBox_Decimal_CustomForm::RoundValue(int value, int maximum, int minimum, int scale, int places) {
+  return CSpinEditBox_Decimal::RoundValue(value, std::max({value, maximum, minimum}), std::min({value, maximum, minimum}),
+                                          scale, places);
+}
+
 bool CSpinEditBox_Decimal_CustomForm::Validate() {
   CDspInfo* info = GetDspInfo();
   if (!info) return true;

@@ -237,6 +237,9 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal, public CCus
   // The core's limits where they apply, else the setting's.
   int GetMinimum() override;
   int GetMaximum() override;
+  // Rounded to the places shown, but never held to the range: a stored
+  // form larger than the boxes allow is shown at its own size.
+  int RoundValue(int value, int maximum, int minimum, int scale, int places) override;
 
  private:
   // While the paper navigation is open, the length box tells it whether

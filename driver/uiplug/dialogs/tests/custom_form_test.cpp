@@ -307,6 +307,18 @@ TEST_F(CustomForm, TheSavedFormIsLoadedFromItsSelectedRow) {
   }
 }
 
+// A stored form wider than the boxes allow (the spooler keeps forms of any
+// size) is shown at its own size, in every unit, and stays so.
+TEST_F(CustomForm, AFormBeyondTheLimitsIsShownAtItsOwnSize) {
+  const std::string banner = AddForm(u"Banner", 3300, 4000, false);
+  Preset({{"PaperSize", banner}});
+  std::vector<std::u16string> width;
+  Open("DLG_D052_CustomForm", {Note(width, kWidth), ui::Click(IDC_CUSTOMFORM_UNITS_INCHES), Note(width, kWidth),
+                               ui::Click(IDC_CUSTOMFORM_UNITS_MM), Note(width, kWidth), ui::Click(IDCANCEL)});
+  EXPECT_EQ(width, (std::vector<std::u16string>{u"330,0", u"12,99", u"330,0"}));
+  EXPECT_EQ(Int("CustomFormWidth"), 3300);
+}
+
 // 215,9 mm is kept as 2159 tenths of a millimetre and shown in the unit
 // chosen: hundredths of an inch or whole points; the limits text follows.
 TEST_F(CustomForm, TheWidthIsKeptInTenthsOfAMillimetreAndShownInTheChosenUnit) {
