@@ -648,45 +648,68 @@ LRESULT CSpinEditBox_Decimal_CustomForm::EditWindowProc(CMsgInfo& msg) {
   return CSpinEditBox_Decimal::EditWindowProc(msg);
 }
 
-void CSpinEditBox_Decimal_CustomForm::UpdateNaviLengthFlag() {
+std::u16string CSpinEditBox_Decimal_CustomForm::GetBoxText() {
+  std::u16string text = GetEditText();
+  if (text.size() > 255) text.resize(255);
+  return text;
+}
+
+bool CSpinEditBox_Decimal_CustomForm::ParseBoxText(const std::u16string& text, int& value) {
+  if (text.empty() || text == u"-") return false;
+  std::u16string separator;
+  if (GetDataMgr().GetValueW("DecimalComma", separator) != S_OK) separator.clear();
+  for (size_t i = text[0] == u'-' ? 1 : 0; i < text.size(); ++i)
+    if ((text[i] < u'0' || text[i] > u'9') && separator.find(text[i]) == std::u16string::npos) return false;
+  return ParseDecimalText(text, value, GetScale(), GetDecimalPlaces(), separator, false);
+}
+
+bool CSpinEditBox_Decimal_CustomForm::IsNaviLengthAccepted() {
   IDataMgr& data = GetDataMgr();
   CDspInfo* info = GetDspInfo();
-  std::u16string text = GetEditText();
   int shown = 0;
-  std::u16string separator;
-  if (data.GetValueW("DecimalComma", separator) != S_OK) separator.clear();
-  bool accepted = false;
-  if (info && !text.empty() &&
-      !IsInvalidDecimalText(text, GetScale(), GetDecimalPlaces(), separator, INT_MIN / 2, INT_MAX / 2, shown)) {
-    LONG margin = 0;
-    if (!ReadInt(data, "NaviMediaTypeCustomLengthMargin", margin)) margin = 0;
-    accepted = IsNaviLengthAccepted(Read(data, "NaviMediaType"), margin, info->GetMinValue(), info->GetMaxValue(),
+  if (!info || !ParseBoxText(GetBoxText(), shown)) return false;
+  LONG margin = 0;
+  if (!ReadInt(data, "NaviMediaTypeCustomLengthMargin", margin)) margin = 0;
+  return Kvpf::IsNaviLengthAccepted(Read(data, "NaviMediaType"), margin, info->GetMinValue(), info->GetMaxValue(),
                                     ToStored(shown));
-  }
-  data.SetValue("IsNaviCustomLengthInvalid", accepted ? "False" : "True");
+}
+
+void CSpinEditBox_Decimal_CustomForm::UpdateNaviLengthFlag() {
+  GetDataMgr().SetValue("IsNaviCustomLengthInvalid", IsNaviLengthAccepted() ? "False" : "True");
 }
 
 LRESULT CSpinEditBox_Decimal_CustomForm::UpdateState(LPARAM arg) {
   GetForms().Forms();
-  const std::u16string shown = GetEditText();
-  if (GetFocus() == GetCtrlWindow() && shown != text_) {
-    text_ = shown;
+  if (GetFocus() == GetCtrlWindow() && IsBoxTextEdited()) {
+    text_ = GetBoxText();
     return 1;
   }
+  text_ = GetBoxText();
   const LRESULT result = CSpinEditBox_Decimal::UpdateState(arg);
-  text_ = GetEditText();
+  text_ = GetBoxText();
   return result;
 }
 
-LRESULT CSpinEditBox_Decimal_CustomForm::OnCommand(CMsgInfo& msg) {
-  if (HIWORD(msg.wParam) == EN_CHANGE && navi_ && GetCtrlId() == kLengthBoxId && GetEditText() != text_)
+bool CSpinEditBox_Decimal_CustomForm::OnSizeTextChange(CMsgInfo& msg) {
+  IDataMgr& data = GetDataMgr();
+  const bool focused = GetFocus() == GetCtrlWindow();
+  if (navi_ && GetCtrlId() == kLengthBoxId) {
+    if (!IsBoxTextEdited()) return false;
     UpdateNaviLengthFlag();
-  if (HIWORD(msg.wParam) == EN_CHANGE) {
-    if (GetEditText() != text_ && GetFocus() == GetCtrlWindow() && Read(GetDataMgr(), "SaveCustomForm") == "Disable") {
-      Write(GetDataMgr(), "SaveCustomForm", "Enable");
-      PostUpdateControls(msg);
-    }
+    if (focused && Read(data, "SaveCustomForm") == "Disable") Write(data, "SaveCustomForm", "Enable");
+    PostUpdateControls(msg);
+    return true;
   }
+  if (!IsBoxTextEdited() || !focused) return false;
+  if (Read(data, "SaveCustomForm") == "Disable") {
+    Write(data, "SaveCustomForm", "Enable");
+    PostUpdateControls(msg);
+  }
+  return true;
+}
+
+LRESULT CSpinEditBox_Decimal_CustomForm::OnCommand(CMsgInfo& msg) {
+  if (HIWORD(msg.wParam) == EN_CHANGE) return OnSizeTextChange(msg) ? 1 : 0;
   return CSpinEditBox_Decimal::OnCommand(msg);
 }
 

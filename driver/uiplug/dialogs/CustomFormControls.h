@@ -234,6 +234,19 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal, public CCus
   bool ValidateForHotKey() override;
   // Alt+D with a text that cannot be taken keeps the focus in the box.
   LRESULT EditWindowProc(CMsgInfo& msg) override;
+  // The box text as a value in the shown unit, scaled: digits and the
+  // user's decimal separator after an optional "-", with the box's places.
+  virtual bool ParseBoxText(const std::u16string& text, int& value);
+  // The box text (at most 255 characters) and whether it differs from the
+  // text seen at the last update.
+  std::u16string GetBoxText();
+  bool IsBoxTextEdited() { return GetBoxText() != text_; }
+  // An edit of the text: marks the fields edited; on the length box while
+  // the paper navigation is open also tells it whether the length suits
+  // its media type. False when the text is unchanged.
+  virtual bool OnSizeTextChange(CMsgInfo& msg);
+  // The length box's text suits the navigation's media type.
+  bool IsNaviLengthAccepted();
   // The core's limits where they apply, else the setting's.
   int GetMinimum() override;
   int GetMaximum() override;

@@ -319,6 +319,25 @@ TEST_F(CustomForm, AFormBeyondTheLimitsIsShownAtItsOwnSize) {
   EXPECT_EQ(Int("CustomFormWidth"), 3300);
 }
 
+// While the paper navigation is open, every edit of the length brings the
+// dialog up to date (the navigation's rules read the length flag), also
+// once the fields are already marked edited; outside it only the first
+// edit does.
+TEST_F(CustomForm, WhileTheNavigationIsOpenEveryLengthEditUpdatesTheDialog) {
+  for (const bool navigation : {true, false}) {
+    ui::Reset();
+    Preset({{"PaperSize", "A4"}, {"IsOpenNaviDialog", navigation ? "True" : "False"}});
+    std::vector<std::u16string> size;
+    Open("DLG_D052_CustomForm", {ui::Click(kLength), ui::SetText(kLength, u"297,1"), ui::Call([&](HWND) {
+                                   EXPECT_EQ(Value("SaveCustomForm"), "Enable");
+                                   EXPECT_EQ(Data().SetValueW("CustomFormSizeInfo", u"(edited)"), S_OK);
+                                 }),
+                                 ui::SetText(kLength, u"297,2"), Note(size, IDC_CUSTOMFORM_SIZE_INFO), ui::Click(IDCANCEL)});
+    SCOPED_TRACE(navigation ? "navigation open" : "navigation closed");
+    EXPECT_EQ(size, (std::vector<std::u16string>{navigation ? u"(edited)" : u""}));
+  }
+}
+
 // 215,9 mm is kept as 2159 tenths of a millimetre and shown in the unit
 // chosen: hundredths of an inch or whole points; the limits text follows.
 TEST_F(CustomForm, TheWidthIsKeptInTenthsOfAMillimetreAndShownInTheChosenUnit) {
