@@ -723,33 +723,71 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnDeltaPos(CMsgInfo& msg) {
   return 1;
 }
 
+bool CSpinEditBox_Decimal_CustomForm::ParseAndKeepValue(const std::u16string& text) {
+  CDspInfo* info = GetDspInfo();
+  std::u16string separator;
+  if (GetDataMgr().GetValueW("DecimalComma", separator) != S_OK) separator.clear();
+  const bool signAllowed = info && info->GetMinValue() < 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= u'0' && text[i] <= u'9') continue;
+    if (separator.find(text[i]) != std::u16string::npos) continue;
+    if (text[i] == u'-' && signAllowed) continue;
+    return false;
+  }
+  int value = 0;
+  if (!ParseDecimalText(text, value, GetScale(), GetDecimalPlaces(), separator, false)) return false;
+  displayValue_ = value;
+  return true;
+}
+
 LRESULT CSpinEditBox_Decimal_CustomForm::OnKillFocus(CMsgInfo& msg) {
+  // Set while a box shows its message: the focus the message box takes
+  // starts no second check.
   static bool showing = false;
   if (showing) return 1;
   CDspInfo* info = GetDspInfo();
   if (!info) return 1;
-  std::u16string text = GetEditText();
-  if (!IsInvalidText(text)) return CSpinEditBox_Decimal::OnKillFocus(msg);
-  // A number outside the range: the nearest limit is taken, with the message.
+  const std::u16string typed = GetEditText();
+  std::u16string checked = typed;
+  if (!IsInvalidText(checked)) return CSpinEditBox_Decimal::OnKillFocus(msg);
+  if (!ShouldValidate(&msg)) return 1;
+  // The stored value comes back first.
+  std::u16string stored;
+  FormatValue(ToDisplay(info->GetCurrentValue()), stored);
+  SetWindowTextW(GetCtrlWindow(), stored.c_str());
   int maximum = 0, minimum = 0;
   GetRange(maximum, minimum);
-  int value = 0;
-  std::u16string separator;
-  if (GetDataMgr().GetValueW("DecimalComma", separator) != S_OK) separator.clear();
-  if (text.empty() ||
-      IsInvalidDecimalText(text, GetScale(), GetDecimalPlaces(), separator, INT_MIN / 2, INT_MAX / 2, value) ||
-      (value >= minimum && value <= maximum))
+  if (!typed.empty() && ParseAndKeepValue(typed)) {
+    const int value = displayValue_;
+    if (value < minimum || value > maximum) {
+      // A number outside the range: the nearest limit is taken, with the
+      // message.
+      std::u16string limitText;
+      FormatValue(value < minimum ? minimum : maximum, limitText);
+      showing = true;
+      CCstMessage_86(&GetDataMgr(), MessageLibraries(), GetDialog())
+          .ShowWithParams(info->GetFeature(), typed, limitText);
+      showing = false;
+      SetWindowTextW(GetCtrlWindow(), limitText.c_str());
+      SetFocus(GetCtrlWindow());
+      Write(GetDataMgr(), "SaveCustomForm", "Enable");
+      return CSpinEditBox_Decimal::OnKillFocus(msg);
+    }
+    // A number in the range that the box still refuses: the range, and the
+    // stored value taken again.
+    showing = true;
+    ShowInputError();
+    showing = false;
+    SetFocus(GetCtrlWindow());
     return CSpinEditBox_Decimal::OnKillFocus(msg);
-  const int limit = value < minimum ? minimum : maximum;
-  std::u16string limitText;
-  FormatValue(limit, limitText);
+  }
+  // No number: the stored value stays, with the range.
+  SendMessageW(GetCtrlWindow(), EM_EMPTYUNDOBUFFER, 0, 0);
   showing = true;
-  CCstMessage_86(&GetDataMgr(), MessageLibraries(), GetDialog()).ShowWithParams(info->GetFeature(), text, limitText);
+  ShowInputError();
   showing = false;
-  SetWindowTextW(GetCtrlWindow(), limitText.c_str());
   SetFocus(GetCtrlWindow());
-  Write(GetDataMgr(), "SaveCustomForm", "Enable");
-  return CSpinEditBox_Decimal::OnKillFocus(msg);
+  return 1;
 }
 
 // ---------------------------------------------------------------- texts

@@ -245,6 +245,9 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal, public CCus
   // the paper navigation is open also tells it whether the length suits
   // its media type. False when the text is unchanged.
   virtual bool OnSizeTextChange(CMsgInfo& msg);
+  // A typed number of the box, with "-" only where the setting may be
+  // negative; it becomes the value last parsed.
+  bool ParseAndKeepValue(const std::u16string& text);
   // The length box's text suits the navigation's media type.
   bool IsNaviLengthAccepted();
   // The core's limits where they apply, else the setting's.

@@ -444,6 +444,29 @@ TEST_F(CustomForm, AWidthAboveTheMaximumIsTakenAtTheMaximumWithTheMessage) {
   ASSERT_FALSE(ShownMessages().empty());
 }
 
+// Letters, or nothing, in a box: on leaving it the stored value comes back
+// with the range message, the focus stays and nothing is stored.
+TEST_F(CustomForm, ATextThatIsNoNumberBringsBackTheStoredValue) {
+  for (const char16_t* typed : {u"12x", u""}) {
+    ui::Reset();
+    Preset({{"PaperSize", "A4"}});
+    std::vector<std::u16string> width;
+    bool focus = false;
+    Open("DLG_D052_CustomForm",
+         Join({Enter(kWidth, typed),
+               {ui::Click(kName), ui::Answer(IDOK), Note(width, kWidth),
+                ui::Call([&](HWND dialog) { focus = GetFocus() == GetDlgItem(dialog, kWidth); }),
+                ui::Click(IDCANCEL)}}));
+    SCOPED_TRACE(pal::ToUtf8(typed));
+    EXPECT_EQ(Int("CustomFormWidth"), 2100);
+    EXPECT_EQ(Value("SaveCustomForm"), "Enable") << "the text was edited";
+    EXPECT_EQ(width, std::vector<std::u16string>{u"210,0"});
+    EXPECT_TRUE(focus);
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_NE(ShownMessages()[0].find(u"320,0"), std::u16string::npos) << pal::ToUtf8(ShownMessages()[0]);
+  }
+}
+
 // OK with no form asks first; Cancel there keeps the dialog as it was, OK
 // there sets the custom size.
 TEST_F(CustomForm, SpinArrowsChangeTheBoxAndWriteOnlyWhenItIsLeft) {
