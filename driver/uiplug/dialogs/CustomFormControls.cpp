@@ -15,6 +15,7 @@
 #include "pal/controls.h"
 #include "pal/resources.h"
 #include "pal/strings.h"
+#include "util/CoreUtil.h"
 
 namespace Kvpf {
 
@@ -800,22 +801,23 @@ LRESULT CStaticText_FormSizeInfo::UpdateState(LPARAM /*arg*/) {
   return 1;
 }
 
+std::u16string FormatLengthInUnit(IDataMgr& dataMgr, int unit, LONG v, std::u16string& unitName) {
+  unitName = LoadText(dataMgr, unit == 1 ? 20506 : unit == 2 ? 35235 : 13093);
+  if (unit == 1) {
+    const LONG inch = (std::labs(v) * 1000 / 254 + 5) / 10;
+    return FormatScaledNumber(dataMgr, v < 0 ? -inch : inch, 100);
+  }
+  if (unit == 2) return FormatScaledNumber(dataMgr, TenthMmToPoints(v), 0);
+  return FormatScaledNumber(dataMgr, v, 10);
+}
+
 std::u16string CStaticText_FormInfo::BuildFormInfoText(int unit) {
   IDataMgr& data = GetDataMgr();
-  const UINT unitName = unit == 1 ? 20506 : unit == 2 ? 35235 : 13093;
-  const std::u16string name = LoadText(data, unitName);
-  auto number = [&](LONG v) {
-    if (unit == 1) {
-      const LONG a = std::labs(v);
-      const LONG inch = (a * 1000 / 254 + 5) / 10;
-      return FormatScaledNumber(data, v < 0 ? -inch : inch, 100);
-    }
-    if (unit == 2) return FormatScaledNumber(data, (v * 72 * 10 + 1270) / 2540, 0);
-    return FormatScaledNumber(data, v, 10);
-  };
-  std::u16string format = LoadText(data, 20505);
-  const std::u16string inserts[] = {number(limits_[0]), number(limits_[1]), name,
-                                    number(limits_[2]), number(limits_[3]), name};
+  std::u16string name;
+  std::u16string inserts[6];
+  for (int i = 0; i < 4; ++i) inserts[i < 2 ? i : i + 1] = FormatLengthInUnit(data, unit, limits_[i], name);
+  inserts[2] = inserts[5] = name;
+  const std::u16string format = LoadText(data, 20505);
   std::u16string out;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] >= u'1' && format[i + 1] <= u'6') {
@@ -828,29 +830,36 @@ std::u16string CStaticText_FormInfo::BuildFormInfoText(int unit) {
   return out;
 }
 
-LRESULT CStaticText_FormInfo::OnInitDialog(LPARAM /*arg*/) {
-  IDataMgr& data = GetDataMgr();
+bool CStaticText_FormInfo::LoadLimitsFromCustomPageParams() {
+  return LoadCustomPageLimits(GetDataMgr(), 0, limits_[0], limits_[1]) &&
+         LoadCustomPageLimits(GetDataMgr(), 1, limits_[2], limits_[3]);
+}
+
+bool CStaticText_FormInfo::LoadLimitsFromDescription() {
   const char* const keys[][2] = {{"CustomFormWidth", "*MinValue:"},
                                  {"CustomFormWidth", "*MaxValue:"},
                                  {"CustomFormLength", "*MinValue:"},
                                  {"CustomFormLength", "*MaxValue:"}};
-  loaded_ = true;
-  if (UsesCustomPageParams(data)) {
-    loaded_ = LoadCustomPageLimits(data, 0, limits_[0], limits_[1]) &&
-              LoadCustomPageLimits(data, 1, limits_[2], limits_[3]);
-    if (!loaded_) return 0;
-  } else {
-    for (int i = 0; i < 4; ++i) {
-      std::vector<std::string> values;
-      if (data.GetFeatureAttributeValues(keys[i][0], keys[i][1], values) != S_OK || values.empty()) {
-        loaded_ = false;
-        return 0;
-      }
-      limits_[i] = std::strtol(values[0].c_str(), nullptr, 10);
-    }
+  for (int i = 0; i < 4; ++i) {
+    std::vector<std::string> values;
+    if (GetDataMgr().GetFeatureAttributeValues(keys[i][0], keys[i][1], values) != S_OK || values.empty())
+      return false;
+    limits_[i] = std::strtol(values[0].c_str(), nullptr, 10);
   }
+  return true;
+}
+
+bool CStaticText_FormInfo::LoadFormSizeLimits() {
+  return UsesCustomPageParams(GetDataMgr()) ? LoadLimitsFromCustomPageParams() : LoadLimitsFromDescription();
+}
+
+LRESULT CStaticText_FormInfo::OnInitDialog(LPARAM /*arg*/) {
+  loaded_ = LoadFormSizeLimits();
+  if (!loaded_) return 0;
+  // The unit of the description's default; the first update turns to the
+  // current one.
   std::string unit;
-  FirstDefault(data, "Units", unit);
+  FirstDefault(GetDataMgr(), "Units", unit);
   if (unit.empty()) return 0;
   unit_ = unit == "Inches" ? 1 : 0;
   text_ = BuildFormInfoText(unit_);

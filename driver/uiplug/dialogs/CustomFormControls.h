@@ -84,8 +84,12 @@ bool UsesCustomPageParams(IDataMgr& dataMgr);
 // The core's limits of the width (row 0) or the height (row 1) in tenths of
 // a millimetre: the minimum rounded up, the maximum down.
 bool LoadCustomPageLimits(IDataMgr& dataMgr, int row, LONG& minimum, LONG& maximum);
-// "215,9", "8,50" or "612": a length in the unit (0 mm, 1 inch, 2 points).
+// "215,9", "8,50" or "612": a number n / d with the user's decimal
+// separator (d 0 for a whole number).
 std::u16string FormatScaledNumber(IDataMgr& dataMgr, LONG n, LONG d);
+// A length in tenths of a millimetre in the unit (0 mm, 1 inch, 2 points),
+// and the unit's name.
+std::u16string FormatLengthInUnit(IDataMgr& dataMgr, int unit, LONG v, std::u16string& unitName);
 
 class CBitmapCtrl_CustomFormPreview : public CBitmapCtrl {
  public:
@@ -277,6 +281,11 @@ class CStaticText_FormInfo : public CStaticText {
   LRESULT UpdateState(LPARAM arg) override;
   // The limits text in the unit (0 mm, 1 inches, 2 points).
   virtual std::u16string BuildFormInfoText(int unit);
+  // The four limits: the core's custom page size parameters where they
+  // apply, else the settings' own "*MinValue:" and "*MaxValue:".
+  virtual bool LoadFormSizeLimits();
+  virtual bool LoadLimitsFromCustomPageParams();
+  virtual bool LoadLimitsFromDescription();
 
  private:
   std::u16string text_;

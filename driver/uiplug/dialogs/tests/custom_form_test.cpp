@@ -350,8 +350,10 @@ TEST_F(CustomForm, TheWidthIsKeptInTenthsOfAMillimetreAndShownInTheChosenUnit) {
               Note(limits, IDC_CUSTOMFORM_INFO), ui::Click(IDCANCEL)}}));
   EXPECT_EQ(Int("CustomFormWidth"), 2159);
   EXPECT_EQ(width, (std::vector<std::u16string>{u"215,9", u"8,50", u"612"}));
+  // The limits in points are those the boxes take: 148 mm is the 419 pt of
+  // the length box's own conversion.
   EXPECT_EQ(limits, (std::vector<std::u16string>{u"Width: 3,54 to 12,60 in, Length: 5,83 to 18,00 in",
-                                                 u"Width: 255 to 907 pt, Length: 420 to 1296 pt"}));
+                                                 u"Width: 255 to 907 pt, Length: 419 to 1296 pt"}));
 }
 
 TEST_F(CustomForm, ABuiltInFormNameIsRefusedWhenSharedAndAddedPerUserOtherwise) {
