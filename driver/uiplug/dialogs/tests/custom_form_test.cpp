@@ -338,6 +338,24 @@ TEST_F(CustomForm, WhileTheNavigationIsOpenEveryLengthEditUpdatesTheDialog) {
   }
 }
 
+// What a size box reads as a number: digits and the user's separator after
+// an optional sign, with no more places than the box shows.
+TEST_F(CustomForm, ABoxTextIsANumberOfDigitsAndTheUsersSeparator) {
+  Preset({{"Units", "Millimeter"}});
+  Kvpf::CSpinEditBox_Decimal_CustomForm box(ui_, Data(), nullptr, "SPN_D052_CustomFormWidth", 1, 10, true);
+  const struct {
+    const char16_t* text;
+    bool number;
+    int value;
+  } cases[] = {{u"215,9", true, 2159}, {u"-5", true, -50}, {u"7", true, 70},     {u"", false, 0},
+               {u"-", false, 0},       {u"215.9", false, 0}, {u"21a", false, 0}, {u"215,95", false, 0}};
+  for (const auto& c : cases) {
+    int value = 0;
+    EXPECT_EQ(box.ParseBoxText(c.text, value), c.number) << pal::ToUtf8(c.text);
+    if (c.number) EXPECT_EQ(value, c.value) << pal::ToUtf8(c.text);
+  }
+}
+
 // 215,9 mm is kept as 2159 tenths of a millimetre and shown in the unit
 // chosen: hundredths of an inch or whole points; the limits text follows.
 TEST_F(CustomForm, TheWidthIsKeptInTenthsOfAMillimetreAndShownInTheChosenUnit) {
