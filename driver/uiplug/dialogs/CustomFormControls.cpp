@@ -386,9 +386,19 @@ LRESULT CCheckBox_AddCustomForm::OnCommand(CMsgInfo& msg) {
       const int selected =
           static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
       if (selected >= 0) {
+        // The list answers a row without selection with a new form; the
+        // new form here starts from the size and kind of the one selected.
+        LONG width = 0, length = 0;
+        const bool sized = ReadInt(data, "CustomFormWidth", width) && ReadInt(data, "CustomFormLength", length);
+        const std::string share = Read(data, "ShareCustomForm");
         LVITEMW state{};
         state.stateMask = LVIS_SELECTED;
         SendMessageW(list, LVM_SETITEMSTATE, selected, reinterpret_cast<LPARAM>(&state));
+        if (sized) {
+          data.SetIntValue("CustomFormWidth", width);
+          data.SetIntValue("CustomFormLength", length);
+        }
+        if (!share.empty()) Write(data, "ShareCustomForm", share);
       }
     }
   }

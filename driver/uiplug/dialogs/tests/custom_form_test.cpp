@@ -433,6 +433,24 @@ TEST_F(CustomForm, FullCommonFormsAskBeforeAddingAPerUserForm) {
   EXPECT_EQ(share, std::vector<bool>{false}) << "Share is dimmed while only per-user forms have room";
 }
 
+// Ticking Add with a form selected starts a new form from its size and
+// kind: the name and paper type start afresh, the row is no longer
+// selected, the width, the length and the share stay.
+TEST_F(CustomForm, AddingFromASelectedFormKeepsItsSizeAndShare) {
+  const std::string card = AddForm(u"Card", 1200, 1800, false);
+  Preset({{"PaperSize", card}});
+  int row = -2;
+  Open("DLG_D052_CustomForm", {ui::Click(IDC_CUSTOMFORM_ADD),
+                               ui::Call([&](HWND dialog) { row = SelectedRow(dialog); }), ui::Click(IDCANCEL)});
+  EXPECT_EQ(Value("AddCustomForm"), "On");
+  EXPECT_EQ(Value("CustomFormListView"), "None");
+  EXPECT_EQ(row, -1);
+  EXPECT_EQ(ValueW("CustomFormName"), u"Custom Paper");
+  EXPECT_EQ(Int("CustomFormWidth"), 1200);
+  EXPECT_EQ(Int("CustomFormLength"), 1800);
+  EXPECT_EQ(Value("ShareCustomForm"), "Off");
+}
+
 TEST_F(CustomForm, DeleteIsDimmedForPrinterFormsWhenTheyMayNotBeChanged) {
   const std::string mine = AddForm(u"Mine", 1000, 1500, true);
   pal::spooler::SetCallFault("SetFormW", ERROR_ACCESS_DENIED);
