@@ -451,6 +451,28 @@ TEST_F(CustomForm, AddingFromASelectedFormKeepsItsSizeAndShare) {
   EXPECT_EQ(Value("ShareCustomForm"), "Off");
 }
 
+// In the printer's own sheet the dialog manages forms only: no OK, and
+// Cancel says Close.
+TEST_F(CustomForm, InTheDeviceSheetThereIsNoOkAndCancelCloses) {
+  for (const int kind : {Kvpf::kUiDocument, Kvpf::kUiDevice}) {
+    ui::Reset();
+    Preset({{"PaperSize", "A4"}});
+    ui_.uiKind = kind;
+    std::vector<bool> ok;
+    std::vector<std::u16string> cancel;
+    Open("DLG_D052_CustomForm", {ui::Call([&](HWND dialog) {
+                                   HWND button = GetDlgItem(dialog, IDOK);
+                                   ok.push_back(IsWindowVisible(button) && IsWindowEnabled(button));
+                                 }),
+                                 Note(cancel, IDCANCEL), ui::Click(IDCANCEL)});
+    const bool device = kind == Kvpf::kUiDevice;
+    SCOPED_TRACE(device ? "device sheet" : "document sheet");
+    EXPECT_EQ(ok, std::vector<bool>{!device});
+    EXPECT_EQ(cancel, std::vector<std::u16string>{device ? u"Close" : u"Cancel"});
+  }
+  ui_.uiKind = Kvpf::kUiDocument;
+}
+
 TEST_F(CustomForm, DeleteIsDimmedForPrinterFormsWhenTheyMayNotBeChanged) {
   const std::string mine = AddForm(u"Mine", 1000, 1500, true);
   pal::spooler::SetCallFault("SetFormW", ERROR_ACCESS_DENIED);
