@@ -15,6 +15,7 @@
 #include "pal/controls.h"
 #include "pal/resources.h"
 #include "pal/strings.h"
+#include "util/CoreUtil.h"
 
 namespace Kvpf {
 
@@ -281,11 +282,11 @@ void CListView_FormList::RebuildRows() {
     SetFocus(list);
     for (size_t i = 0; i < forms_.size(); ++i) {
       if (forms_[i].Keyword != key) continue;
+      // The selection loads the stored form (its key and size text, and
+      // whether it is common) into the fields.
       LVITEMW state{};
       state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
-      ++flag_;  // the selection made here loads nothing
       SendMessageW(list, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&state));
-      --flag_;
     }
   }
 }
@@ -307,7 +308,6 @@ void CListView_FormList::ApplyTabStop() {
 }
 
 LRESULT CListView_FormList::OnItemChanged(CMsgInfo& msg) {
-  if (flag_) return 1;
   IDataMgr& data = GetDataMgr();
   HWND list = GetCtrlWindow();
   Write(data, "CustomFormListView", "None");
@@ -317,6 +317,9 @@ LRESULT CListView_FormList::OnItemChanged(CMsgInfo& msg) {
   if (selected >= 0 && static_cast<size_t>(selected) < forms_.size()) {
     LoadFormSettings(data, forms_[selected]);
   } else {
+    // While the list is being filled at opening, no selection keeps the
+    // fields the opening set.
+    if (flag_) return 1;
     ResetToNewForm(data);
   }
   PostUpdateControls(msg);
@@ -383,9 +386,19 @@ LRESULT CCheckBox_AddCustomForm::OnCommand(CMsgInfo& msg) {
       const int selected =
           static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
       if (selected >= 0) {
+        // The list answers a row without selection with a new form; the
+        // new form here starts from the size and kind of the one selected.
+        LONG width = 0, length = 0;
+        const bool sized = ReadInt(data, "CustomFormWidth", width) && ReadInt(data, "CustomFormLength", length);
+        const std::string share = Read(data, "ShareCustomForm");
         LVITEMW state{};
         state.stateMask = LVIS_SELECTED;
         SendMessageW(list, LVM_SETITEMSTATE, selected, reinterpret_cast<LPARAM>(&state));
+        if (sized) {
+          data.SetIntValue("CustomFormWidth", width);
+          data.SetIntValue("CustomFormLength", length);
+        }
+        if (!share.empty()) Write(data, "ShareCustomForm", share);
       }
     }
   }
@@ -517,7 +530,6 @@ LRESULT CButton_SaveCustomForm::OnCommand(CMsgInfo& msg) {
     data.GetOptionKeywords("PaperSize", options, 0);
     if (add == "On") Write(data, "AddCustomForm", "Off");
     Write(data, "CustomFormListView", record.Keyword.empty() ? "None" : record.Keyword);
-    WriteText(data, "CustomFormSizeInfo", record.SizedName);
     Write(data, "SaveCustomForm", "Disable");
   }
   PostUpdateControls(msg);
@@ -621,6 +633,11 @@ int CSpinEditBox_Decimal_CustomForm::GetMaximum() {
   return ownLimits_ ? static_cast<int>(ownMaximum_) : CSpinEditBox_Decimal::GetMaximum();
 }
 
+int CSpinEditBox_Decimal_CustomForm::RoundValue(int value, int maximum, int minimum, int scale, int places) {
+  return CSpinEditBox_Decimal::RoundValue(value, std::max({value, maximum, minimum}), std::min({value, maximum, minimum}),
+                                          scale, places);
+}
+
 bool CSpinEditBox_Decimal_CustomForm::Validate() {
   CDspInfo* info = GetDspInfo();
   if (!info) return true;
@@ -642,45 +659,68 @@ LRESULT CSpinEditBox_Decimal_CustomForm::EditWindowProc(CMsgInfo& msg) {
   return CSpinEditBox_Decimal::EditWindowProc(msg);
 }
 
-void CSpinEditBox_Decimal_CustomForm::UpdateNaviLengthFlag() {
+std::u16string CSpinEditBox_Decimal_CustomForm::GetBoxText() {
+  std::u16string text = GetEditText();
+  if (text.size() > 255) text.resize(255);
+  return text;
+}
+
+bool CSpinEditBox_Decimal_CustomForm::ParseBoxText(const std::u16string& text, int& value) {
+  if (text.empty() || text == u"-") return false;
+  std::u16string separator;
+  if (GetDataMgr().GetValueW("DecimalComma", separator) != S_OK) separator.clear();
+  for (size_t i = text[0] == u'-' ? 1 : 0; i < text.size(); ++i)
+    if ((text[i] < u'0' || text[i] > u'9') && separator.find(text[i]) == std::u16string::npos) return false;
+  return ParseDecimalText(text, value, GetScale(), GetDecimalPlaces(), separator, false);
+}
+
+bool CSpinEditBox_Decimal_CustomForm::IsNaviLengthAccepted() {
   IDataMgr& data = GetDataMgr();
   CDspInfo* info = GetDspInfo();
-  std::u16string text = GetEditText();
   int shown = 0;
-  std::u16string separator;
-  if (data.GetValueW("DecimalComma", separator) != S_OK) separator.clear();
-  bool accepted = false;
-  if (info && !text.empty() &&
-      !IsInvalidDecimalText(text, GetScale(), GetDecimalPlaces(), separator, INT_MIN / 2, INT_MAX / 2, shown)) {
-    LONG margin = 0;
-    if (!ReadInt(data, "NaviMediaTypeCustomLengthMargin", margin)) margin = 0;
-    accepted = IsNaviLengthAccepted(Read(data, "NaviMediaType"), margin, info->GetMinValue(), info->GetMaxValue(),
+  if (!info || !ParseBoxText(GetBoxText(), shown)) return false;
+  LONG margin = 0;
+  if (!ReadInt(data, "NaviMediaTypeCustomLengthMargin", margin)) margin = 0;
+  return Kvpf::IsNaviLengthAccepted(Read(data, "NaviMediaType"), margin, info->GetMinValue(), info->GetMaxValue(),
                                     ToStored(shown));
-  }
-  data.SetValue("IsNaviCustomLengthInvalid", accepted ? "False" : "True");
+}
+
+void CSpinEditBox_Decimal_CustomForm::UpdateNaviLengthFlag() {
+  GetDataMgr().SetValue("IsNaviCustomLengthInvalid", IsNaviLengthAccepted() ? "False" : "True");
 }
 
 LRESULT CSpinEditBox_Decimal_CustomForm::UpdateState(LPARAM arg) {
   GetForms().Forms();
-  const std::u16string shown = GetEditText();
-  if (GetFocus() == GetCtrlWindow() && shown != text_) {
-    text_ = shown;
+  if (GetFocus() == GetCtrlWindow() && IsBoxTextEdited()) {
+    text_ = GetBoxText();
     return 1;
   }
+  text_ = GetBoxText();
   const LRESULT result = CSpinEditBox_Decimal::UpdateState(arg);
-  text_ = GetEditText();
+  text_ = GetBoxText();
   return result;
 }
 
-LRESULT CSpinEditBox_Decimal_CustomForm::OnCommand(CMsgInfo& msg) {
-  if (HIWORD(msg.wParam) == EN_CHANGE && navi_ && GetCtrlId() == kLengthBoxId && GetEditText() != text_)
+bool CSpinEditBox_Decimal_CustomForm::OnSizeTextChange(CMsgInfo& msg) {
+  IDataMgr& data = GetDataMgr();
+  const bool focused = GetFocus() == GetCtrlWindow();
+  if (navi_ && GetCtrlId() == kLengthBoxId) {
+    if (!IsBoxTextEdited()) return false;
     UpdateNaviLengthFlag();
-  if (HIWORD(msg.wParam) == EN_CHANGE) {
-    if (GetEditText() != text_ && GetFocus() == GetCtrlWindow() && Read(GetDataMgr(), "SaveCustomForm") == "Disable") {
-      Write(GetDataMgr(), "SaveCustomForm", "Enable");
-      PostUpdateControls(msg);
-    }
+    if (focused && Read(data, "SaveCustomForm") == "Disable") Write(data, "SaveCustomForm", "Enable");
+    PostUpdateControls(msg);
+    return true;
   }
+  if (!IsBoxTextEdited() || !focused) return false;
+  if (Read(data, "SaveCustomForm") == "Disable") {
+    Write(data, "SaveCustomForm", "Enable");
+    PostUpdateControls(msg);
+  }
+  return true;
+}
+
+LRESULT CSpinEditBox_Decimal_CustomForm::OnCommand(CMsgInfo& msg) {
+  if (HIWORD(msg.wParam) == EN_CHANGE) return OnSizeTextChange(msg) ? 1 : 0;
   return CSpinEditBox_Decimal::OnCommand(msg);
 }
 
@@ -694,33 +734,71 @@ LRESULT CSpinEditBox_Decimal_CustomForm::OnDeltaPos(CMsgInfo& msg) {
   return 1;
 }
 
+bool CSpinEditBox_Decimal_CustomForm::ParseAndKeepValue(const std::u16string& text) {
+  CDspInfo* info = GetDspInfo();
+  std::u16string separator;
+  if (GetDataMgr().GetValueW("DecimalComma", separator) != S_OK) separator.clear();
+  const bool signAllowed = info && info->GetMinValue() < 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= u'0' && text[i] <= u'9') continue;
+    if (separator.find(text[i]) != std::u16string::npos) continue;
+    if (text[i] == u'-' && signAllowed) continue;
+    return false;
+  }
+  int value = 0;
+  if (!ParseDecimalText(text, value, GetScale(), GetDecimalPlaces(), separator, false)) return false;
+  displayValue_ = value;
+  return true;
+}
+
 LRESULT CSpinEditBox_Decimal_CustomForm::OnKillFocus(CMsgInfo& msg) {
+  // Set while a box shows its message: the focus the message box takes
+  // starts no second check.
   static bool showing = false;
   if (showing) return 1;
   CDspInfo* info = GetDspInfo();
   if (!info) return 1;
-  std::u16string text = GetEditText();
-  if (!IsInvalidText(text)) return CSpinEditBox_Decimal::OnKillFocus(msg);
-  // A number outside the range: the nearest limit is taken, with the message.
+  const std::u16string typed = GetEditText();
+  std::u16string checked = typed;
+  if (!IsInvalidText(checked)) return CSpinEditBox_Decimal::OnKillFocus(msg);
+  if (!ShouldValidate(&msg)) return 1;
+  // The stored value comes back first.
+  std::u16string stored;
+  FormatValue(ToDisplay(info->GetCurrentValue()), stored);
+  SetWindowTextW(GetCtrlWindow(), stored.c_str());
   int maximum = 0, minimum = 0;
   GetRange(maximum, minimum);
-  int value = 0;
-  std::u16string separator;
-  if (GetDataMgr().GetValueW("DecimalComma", separator) != S_OK) separator.clear();
-  if (text.empty() ||
-      IsInvalidDecimalText(text, GetScale(), GetDecimalPlaces(), separator, INT_MIN / 2, INT_MAX / 2, value) ||
-      (value >= minimum && value <= maximum))
+  if (!typed.empty() && ParseAndKeepValue(typed)) {
+    const int value = displayValue_;
+    if (value < minimum || value > maximum) {
+      // A number outside the range: the nearest limit is taken, with the
+      // message.
+      std::u16string limitText;
+      FormatValue(value < minimum ? minimum : maximum, limitText);
+      showing = true;
+      CCstMessage_86(&GetDataMgr(), MessageLibraries(), GetDialog())
+          .ShowWithParams(info->GetFeature(), typed, limitText);
+      showing = false;
+      SetWindowTextW(GetCtrlWindow(), limitText.c_str());
+      SetFocus(GetCtrlWindow());
+      Write(GetDataMgr(), "SaveCustomForm", "Enable");
+      return CSpinEditBox_Decimal::OnKillFocus(msg);
+    }
+    // A number in the range that the box still refuses: the range, and the
+    // stored value taken again.
+    showing = true;
+    ShowInputError();
+    showing = false;
+    SetFocus(GetCtrlWindow());
     return CSpinEditBox_Decimal::OnKillFocus(msg);
-  const int limit = value < minimum ? minimum : maximum;
-  std::u16string limitText;
-  FormatValue(limit, limitText);
+  }
+  // No number: the stored value stays, with the range.
+  SendMessageW(GetCtrlWindow(), EM_EMPTYUNDOBUFFER, 0, 0);
   showing = true;
-  CCstMessage_86(&GetDataMgr(), MessageLibraries(), GetDialog()).ShowWithParams(info->GetFeature(), text, limitText);
+  ShowInputError();
   showing = false;
-  SetWindowTextW(GetCtrlWindow(), limitText.c_str());
   SetFocus(GetCtrlWindow());
-  Write(GetDataMgr(), "SaveCustomForm", "Enable");
-  return CSpinEditBox_Decimal::OnKillFocus(msg);
+  return 1;
 }
 
 // ---------------------------------------------------------------- texts
@@ -733,22 +811,23 @@ LRESULT CStaticText_FormSizeInfo::UpdateState(LPARAM /*arg*/) {
   return 1;
 }
 
+std::u16string FormatLengthInUnit(IDataMgr& dataMgr, int unit, LONG v, std::u16string& unitName) {
+  unitName = LoadText(dataMgr, unit == 1 ? 20506 : unit == 2 ? 35235 : 13093);
+  if (unit == 1) {
+    const LONG inch = (std::labs(v) * 1000 / 254 + 5) / 10;
+    return FormatScaledNumber(dataMgr, v < 0 ? -inch : inch, 100);
+  }
+  if (unit == 2) return FormatScaledNumber(dataMgr, TenthMmToPoints(v), 0);
+  return FormatScaledNumber(dataMgr, v, 10);
+}
+
 std::u16string CStaticText_FormInfo::BuildFormInfoText(int unit) {
   IDataMgr& data = GetDataMgr();
-  const UINT unitName = unit == 1 ? 20506 : unit == 2 ? 35235 : 13093;
-  const std::u16string name = LoadText(data, unitName);
-  auto number = [&](LONG v) {
-    if (unit == 1) {
-      const LONG a = std::labs(v);
-      const LONG inch = (a * 1000 / 254 + 5) / 10;
-      return FormatScaledNumber(data, v < 0 ? -inch : inch, 100);
-    }
-    if (unit == 2) return FormatScaledNumber(data, (v * 72 * 10 + 1270) / 2540, 0);
-    return FormatScaledNumber(data, v, 10);
-  };
-  std::u16string format = LoadText(data, 20505);
-  const std::u16string inserts[] = {number(limits_[0]), number(limits_[1]), name,
-                                    number(limits_[2]), number(limits_[3]), name};
+  std::u16string name;
+  std::u16string inserts[6];
+  for (int i = 0; i < 4; ++i) inserts[i < 2 ? i : i + 1] = FormatLengthInUnit(data, unit, limits_[i], name);
+  inserts[2] = inserts[5] = name;
+  const std::u16string format = LoadText(data, 20505);
   std::u16string out;
   for (size_t i = 0; i < format.size(); ++i) {
     if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] >= u'1' && format[i + 1] <= u'6') {
@@ -761,29 +840,36 @@ std::u16string CStaticText_FormInfo::BuildFormInfoText(int unit) {
   return out;
 }
 
-LRESULT CStaticText_FormInfo::OnInitDialog(LPARAM /*arg*/) {
-  IDataMgr& data = GetDataMgr();
+bool CStaticText_FormInfo::LoadLimitsFromCustomPageParams() {
+  return LoadCustomPageLimits(GetDataMgr(), 0, limits_[0], limits_[1]) &&
+         LoadCustomPageLimits(GetDataMgr(), 1, limits_[2], limits_[3]);
+}
+
+bool CStaticText_FormInfo::LoadLimitsFromDescription() {
   const char* const keys[][2] = {{"CustomFormWidth", "*MinValue:"},
                                  {"CustomFormWidth", "*MaxValue:"},
                                  {"CustomFormLength", "*MinValue:"},
                                  {"CustomFormLength", "*MaxValue:"}};
-  loaded_ = true;
-  if (UsesCustomPageParams(data)) {
-    loaded_ = LoadCustomPageLimits(data, 0, limits_[0], limits_[1]) &&
-              LoadCustomPageLimits(data, 1, limits_[2], limits_[3]);
-    if (!loaded_) return 0;
-  } else {
-    for (int i = 0; i < 4; ++i) {
-      std::vector<std::string> values;
-      if (data.GetFeatureAttributeValues(keys[i][0], keys[i][1], values) != S_OK || values.empty()) {
-        loaded_ = false;
-        return 0;
-      }
-      limits_[i] = std::strtol(values[0].c_str(), nullptr, 10);
-    }
+  for (int i = 0; i < 4; ++i) {
+    std::vector<std::string> values;
+    if (GetDataMgr().GetFeatureAttributeValues(keys[i][0], keys[i][1], values) != S_OK || values.empty())
+      return false;
+    limits_[i] = std::strtol(values[0].c_str(), nullptr, 10);
   }
+  return true;
+}
+
+bool CStaticText_FormInfo::LoadFormSizeLimits() {
+  return UsesCustomPageParams(GetDataMgr()) ? LoadLimitsFromCustomPageParams() : LoadLimitsFromDescription();
+}
+
+LRESULT CStaticText_FormInfo::OnInitDialog(LPARAM /*arg*/) {
+  loaded_ = LoadFormSizeLimits();
+  if (!loaded_) return 0;
+  // The unit of the description's default; the first update turns to the
+  // current one.
   std::string unit;
-  FirstDefault(data, "Units", unit);
+  FirstDefault(GetDataMgr(), "Units", unit);
   if (unit.empty()) return 0;
   unit_ = unit == "Inches" ? 1 : 0;
   text_ = BuildFormInfoText(unit_);

@@ -84,8 +84,12 @@ bool UsesCustomPageParams(IDataMgr& dataMgr);
 // The core's limits of the width (row 0) or the height (row 1) in tenths of
 // a millimetre: the minimum rounded up, the maximum down.
 bool LoadCustomPageLimits(IDataMgr& dataMgr, int row, LONG& minimum, LONG& maximum);
-// "215,9", "8,50" or "612": a length in the unit (0 mm, 1 inch, 2 points).
+// "215,9", "8,50" or "612": a number n / d with the user's decimal
+// separator (d 0 for a whole number).
 std::u16string FormatScaledNumber(IDataMgr& dataMgr, LONG n, LONG d);
+// A length in tenths of a millimetre in the unit (0 mm, 1 inch, 2 points),
+// and the unit's name.
+std::u16string FormatLengthInUnit(IDataMgr& dataMgr, int unit, LONG v, std::u16string& unitName);
 
 class CBitmapCtrl_CustomFormPreview : public CBitmapCtrl {
  public:
@@ -234,9 +238,28 @@ class CSpinEditBox_Decimal_CustomForm : public CSpinEditBox_Decimal, public CCus
   bool ValidateForHotKey() override;
   // Alt+D with a text that cannot be taken keeps the focus in the box.
   LRESULT EditWindowProc(CMsgInfo& msg) override;
+  // The box text as a value in the shown unit, scaled: digits and the
+  // user's decimal separator after an optional "-", with the box's places.
+  virtual bool ParseBoxText(const std::u16string& text, int& value);
+  // The box text (at most 255 characters) and whether it differs from the
+  // text seen at the last update.
+  std::u16string GetBoxText();
+  bool IsBoxTextEdited() { return GetBoxText() != text_; }
+  // An edit of the text: marks the fields edited; on the length box while
+  // the paper navigation is open also tells it whether the length suits
+  // its media type. False when the text is unchanged.
+  virtual bool OnSizeTextChange(CMsgInfo& msg);
+  // A typed number of the box, with "-" only where the setting may be
+  // negative; it becomes the value last parsed.
+  bool ParseAndKeepValue(const std::u16string& text);
+  // The length box's text suits the navigation's media type.
+  bool IsNaviLengthAccepted();
   // The core's limits where they apply, else the setting's.
   int GetMinimum() override;
   int GetMaximum() override;
+  // Rounded to the places shown, but never held to the range: a stored
+  // form larger than the boxes allow is shown at its own size.
+  int RoundValue(int value, int maximum, int minimum, int scale, int places) override;
 
  private:
   // While the paper navigation is open, the length box tells it whether
@@ -258,6 +281,11 @@ class CStaticText_FormInfo : public CStaticText {
   LRESULT UpdateState(LPARAM arg) override;
   // The limits text in the unit (0 mm, 1 inches, 2 points).
   virtual std::u16string BuildFormInfoText(int unit);
+  // The four limits: the core's custom page size parameters where they
+  // apply, else the settings' own "*MinValue:" and "*MaxValue:".
+  virtual bool LoadFormSizeLimits();
+  virtual bool LoadLimitsFromCustomPageParams();
+  virtual bool LoadLimitsFromDescription();
 
  private:
   std::u16string text_;

@@ -184,6 +184,18 @@ constexpr std::array<MixLayerRecord, 16> kPunches{kEmpty, L(23823, 30, 53), L(23
                                                   kEmpty, L(23823, 34, 53), L(23827, 34, 36), L(23825, 34, 36),
                                                   kEmpty, L(23828, 62, 21), L(23832, 45, 21), L(23830, 45, 21)};
 
+// The three overlay tables have 256 rows each, one per overlay index. Of
+// their rows only a few are fixed pictures with fixed places: the first
+// overlay's rows 0 (24040 at 80, 44), 4 (24042 at 75, 57), 128 (24056 at
+// 97, 87) and 255 (24119 at 87, 85); the second overlay's row 16 (24124 at
+// 68, 26); the third overlay's rows 0 (24140 at 35, 53), 16 (24043 at
+// 48, 63) and 255 (24155 at 55, 41). Besides these, the rows are bound only
+// by their shapes: the first overlay uses the 80 pictures 24040 to 24119
+// and is empty for the unfolded big sheets; the second holds 24124 to 24139
+// for those sheets alone; the third is never empty and uses 24 pictures
+// from 24042 to 24155. Every other row is made below by rules of our own,
+// which give those rows and shapes; the tests hold the tables to them.
+
 // The overlay index: 128 z + 32 group + 16 big + 8 F2 + 4 F3 + rotation.
 struct OverlayIndex {
   int32_t z, group, big, f2, f3, rotation;
@@ -194,6 +206,13 @@ struct OverlayIndex {
   bool Landscape() const { return big ? f3 != 0 : f2 != 0; }
   // The image rotation turns the page to its own orientation, or always.
   bool Rotated() const { return rotation == 3 || rotation == (Landscape() ? 1 : 2); }
+  // Which of the two pictures of a pair of sizes the page on the sheet of
+  // the job's size shows. The folded pages named in the start-up table use
+  // the same pictures (24140 to 24155): a small sheet's page changes picture
+  // with rotation and with landscape, a big sheet's with rotation and with
+  // portrait, and the table rows follow them, so that a page shows the same
+  // picture whether it comes by name or by row.
+  int32_t PagePicture() const { return (Rotated() ? 1 : 0) ^ (big ? 1 - f3 : f2); }
 };
 
 // The first overlay, on the small sheet: unfolded, one picture per
@@ -228,21 +247,21 @@ std::array<MixLayerRecord, 256> SecondOverlays() {
   return rows;
 }
 
-// The third overlay, the page on the sheet of the job's size: one picture
-// per pair of sizes and rotation, for the small sheets, the unfolded big
-// sheets and the folded big sheets.
+// The third overlay, the page on the sheet of the job's size: two pictures
+// per pair of sizes, for the small sheets (24140 on), the unfolded big
+// sheets (24042 on) and the folded big sheets (24148 on).
 std::array<MixLayerRecord, 256> ThirdOverlays() {
   std::array<MixLayerRecord, 256> rows{};
   static constexpr int32_t kGroupStep[] = {0, 2, 4, 6};
   for (int i = 0; i < 256; ++i) {
     const OverlayIndex o(i);
-    const int32_t rotated = o.Rotated() ? 1 : 0;
+    const int32_t picture = kGroupStep[o.group] + o.PagePicture();
     if (!o.big)
-      rows[i] = L(24140 + kGroupStep[o.group] + rotated, 35, 53);
+      rows[i] = L(24140 + picture, 35, 53);
     else if (!o.z)
-      rows[i] = L(24042 + kGroupStep[o.group] + (1 - rotated), 48, 63);
+      rows[i] = L(24042 + picture, 48, 63);
     else
-      rows[i] = L(24148 + kGroupStep[o.group] + rotated, 55, 41);
+      rows[i] = L(24148 + picture, 55, 41);
   }
   return rows;
 }

@@ -282,6 +282,80 @@ TEST_F(CustomForm, SavingAddsTheFormAndSelectsItsRow) {
   EXPECT_EQ(row, 0);
 }
 
+// The saved form's row is selected, and selecting a row loads its form: the
+// fields then describe the stored form, a common one marked as such.
+TEST_F(CustomForm, TheSavedFormIsLoadedFromItsSelectedRow) {
+  for (const bool common : {true, false}) {
+    ui::Reset();
+    Kvpf::CForm::ResetForTests();
+    Preset({{"PaperSize", "A4"}});
+    const size_t before = FormCount();
+    const std::u16string name = common ? u"Ticket" : u"Stub";
+    std::vector<std::u16string> size;
+    std::vector<ui::Step> share;
+    if (!common) share.push_back(ui::Click(IDC_CUSTOMFORM_SHARE));
+    Open("DLG_D052_CustomForm",
+         Join({Enter(kName, name.c_str()), Enter(kWidth, u"100,0"), Enter(kLength, u"150,0"), share,
+               {ui::Click(IDC_CUSTOMFORM_SAVE), Note(size, IDC_CUSTOMFORM_SIZE_INFO), ui::Click(IDCANCEL)}}));
+    SCOPED_TRACE(common ? "common" : "per-user");
+    ASSERT_EQ(FormCount(), before + 1);
+    EXPECT_EQ(Value("ShareCustomForm"), common ? "On" : "Off");
+    EXPECT_EQ(Value("IsSelectCommonForm"), common ? "True" : "False");
+    ASSERT_EQ(size.size(), 1u);
+    EXPECT_NE(size[0].find(name), std::u16string::npos) << pal::ToUtf8(size[0]);
+    EXPECT_EQ(ValueW("CustomFormSizeInfo"), size[0]);
+  }
+}
+
+// A stored form wider than the boxes allow (the spooler keeps forms of any
+// size) is shown at its own size, in every unit, and stays so.
+TEST_F(CustomForm, AFormBeyondTheLimitsIsShownAtItsOwnSize) {
+  const std::string banner = AddForm(u"Banner", 3300, 4000, false);
+  Preset({{"PaperSize", banner}});
+  std::vector<std::u16string> width;
+  Open("DLG_D052_CustomForm", {Note(width, kWidth), ui::Click(IDC_CUSTOMFORM_UNITS_INCHES), Note(width, kWidth),
+                               ui::Click(IDC_CUSTOMFORM_UNITS_MM), Note(width, kWidth), ui::Click(IDCANCEL)});
+  EXPECT_EQ(width, (std::vector<std::u16string>{u"330,0", u"12,99", u"330,0"}));
+  EXPECT_EQ(Int("CustomFormWidth"), 3300);
+}
+
+// While the paper navigation is open, every edit of the length brings the
+// dialog up to date (the navigation's rules read the length flag), also
+// once the fields are already marked edited; outside it only the first
+// edit does.
+TEST_F(CustomForm, WhileTheNavigationIsOpenEveryLengthEditUpdatesTheDialog) {
+  for (const bool navigation : {true, false}) {
+    ui::Reset();
+    Preset({{"PaperSize", "A4"}, {"IsOpenNaviDialog", navigation ? "True" : "False"}});
+    std::vector<std::u16string> size;
+    Open("DLG_D052_CustomForm", {ui::Click(kLength), ui::SetText(kLength, u"297,1"), ui::Call([&](HWND) {
+                                   EXPECT_EQ(Value("SaveCustomForm"), "Enable");
+                                   EXPECT_EQ(Data().SetValueW("CustomFormSizeInfo", u"(edited)"), S_OK);
+                                 }),
+                                 ui::SetText(kLength, u"297,2"), Note(size, IDC_CUSTOMFORM_SIZE_INFO), ui::Click(IDCANCEL)});
+    SCOPED_TRACE(navigation ? "navigation open" : "navigation closed");
+    EXPECT_EQ(size, (std::vector<std::u16string>{navigation ? u"(edited)" : u""}));
+  }
+}
+
+// What a size box reads as a number: digits and the user's separator after
+// an optional sign, with no more places than the box shows.
+TEST_F(CustomForm, ABoxTextIsANumberOfDigitsAndTheUsersSeparator) {
+  Preset({{"Units", "Millimeter"}});
+  Kvpf::CSpinEditBox_Decimal_CustomForm box(ui_, Data(), nullptr, "SPN_D052_CustomFormWidth", 1, 10, true);
+  const struct {
+    const char16_t* text;
+    bool number;
+    int value;
+  } cases[] = {{u"215,9", true, 2159}, {u"-5", true, -50}, {u"7", true, 70},     {u"", false, 0},
+               {u"-", false, 0},       {u"215.9", false, 0}, {u"21a", false, 0}, {u"215,95", false, 0}};
+  for (const auto& c : cases) {
+    int value = 0;
+    EXPECT_EQ(box.ParseBoxText(c.text, value), c.number) << pal::ToUtf8(c.text);
+    if (c.number) EXPECT_EQ(value, c.value) << pal::ToUtf8(c.text);
+  }
+}
+
 // 215,9 mm is kept as 2159 tenths of a millimetre and shown in the unit
 // chosen: hundredths of an inch or whole points; the limits text follows.
 TEST_F(CustomForm, TheWidthIsKeptInTenthsOfAMillimetreAndShownInTheChosenUnit) {
@@ -294,8 +368,10 @@ TEST_F(CustomForm, TheWidthIsKeptInTenthsOfAMillimetreAndShownInTheChosenUnit) {
               Note(limits, IDC_CUSTOMFORM_INFO), ui::Click(IDCANCEL)}}));
   EXPECT_EQ(Int("CustomFormWidth"), 2159);
   EXPECT_EQ(width, (std::vector<std::u16string>{u"215,9", u"8,50", u"612"}));
+  // The limits in points are those the boxes take: 148 mm is the 419 pt of
+  // the length box's own conversion.
   EXPECT_EQ(limits, (std::vector<std::u16string>{u"Width: 3,54 to 12,60 in, Length: 5,83 to 18,00 in",
-                                                 u"Width: 255 to 907 pt, Length: 420 to 1296 pt"}));
+                                                 u"Width: 255 to 907 pt, Length: 419 to 1296 pt"}));
 }
 
 TEST_F(CustomForm, ABuiltInFormNameIsRefusedWhenSharedAndAddedPerUserOtherwise) {
@@ -357,6 +433,46 @@ TEST_F(CustomForm, FullCommonFormsAskBeforeAddingAPerUserForm) {
   EXPECT_EQ(share, std::vector<bool>{false}) << "Share is dimmed while only per-user forms have room";
 }
 
+// Ticking Add with a form selected starts a new form from its size and
+// kind: the name and paper type start afresh, the row is no longer
+// selected, the width, the length and the share stay.
+TEST_F(CustomForm, AddingFromASelectedFormKeepsItsSizeAndShare) {
+  const std::string card = AddForm(u"Card", 1200, 1800, false);
+  Preset({{"PaperSize", card}});
+  int row = -2;
+  Open("DLG_D052_CustomForm", {ui::Click(IDC_CUSTOMFORM_ADD),
+                               ui::Call([&](HWND dialog) { row = SelectedRow(dialog); }), ui::Click(IDCANCEL)});
+  EXPECT_EQ(Value("AddCustomForm"), "On");
+  EXPECT_EQ(Value("CustomFormListView"), "None");
+  EXPECT_EQ(row, -1);
+  EXPECT_EQ(ValueW("CustomFormName"), u"Custom Paper");
+  EXPECT_EQ(Int("CustomFormWidth"), 1200);
+  EXPECT_EQ(Int("CustomFormLength"), 1800);
+  EXPECT_EQ(Value("ShareCustomForm"), "Off");
+}
+
+// In the printer's own sheet the dialog manages forms only: no OK, and
+// Cancel says Close.
+TEST_F(CustomForm, InTheDeviceSheetThereIsNoOkAndCancelCloses) {
+  for (const int kind : {Kvpf::kUiDocument, Kvpf::kUiDevice}) {
+    ui::Reset();
+    Preset({{"PaperSize", "A4"}});
+    ui_.uiKind = kind;
+    std::vector<bool> ok;
+    std::vector<std::u16string> cancel;
+    Open("DLG_D052_CustomForm", {ui::Call([&](HWND dialog) {
+                                   HWND button = GetDlgItem(dialog, IDOK);
+                                   ok.push_back(IsWindowVisible(button) && IsWindowEnabled(button));
+                                 }),
+                                 Note(cancel, IDCANCEL), ui::Click(IDCANCEL)});
+    const bool device = kind == Kvpf::kUiDevice;
+    SCOPED_TRACE(device ? "device sheet" : "document sheet");
+    EXPECT_EQ(ok, std::vector<bool>{!device});
+    EXPECT_EQ(cancel, std::vector<std::u16string>{device ? u"Close" : u"Cancel"});
+  }
+  ui_.uiKind = Kvpf::kUiDocument;
+}
+
 TEST_F(CustomForm, DeleteIsDimmedForPrinterFormsWhenTheyMayNotBeChanged) {
   const std::string mine = AddForm(u"Mine", 1000, 1500, true);
   pal::spooler::SetCallFault("SetFormW", ERROR_ACCESS_DENIED);
@@ -386,6 +502,29 @@ TEST_F(CustomForm, AWidthAboveTheMaximumIsTakenAtTheMaximumWithTheMessage) {
   ASSERT_EQ(width.size(), 1u);
   EXPECT_EQ(width[0], u"320,0");
   ASSERT_FALSE(ShownMessages().empty());
+}
+
+// Letters, or nothing, in a box: on leaving it the stored value comes back
+// with the range message, the focus stays and nothing is stored.
+TEST_F(CustomForm, ATextThatIsNoNumberBringsBackTheStoredValue) {
+  for (const char16_t* typed : {u"12x", u""}) {
+    ui::Reset();
+    Preset({{"PaperSize", "A4"}});
+    std::vector<std::u16string> width;
+    bool focus = false;
+    Open("DLG_D052_CustomForm",
+         Join({Enter(kWidth, typed),
+               {ui::Click(kName), ui::Answer(IDOK), Note(width, kWidth),
+                ui::Call([&](HWND dialog) { focus = GetFocus() == GetDlgItem(dialog, kWidth); }),
+                ui::Click(IDCANCEL)}}));
+    SCOPED_TRACE(pal::ToUtf8(typed));
+    EXPECT_EQ(Int("CustomFormWidth"), 2100);
+    EXPECT_EQ(Value("SaveCustomForm"), "Enable") << "the text was edited";
+    EXPECT_EQ(width, std::vector<std::u16string>{u"210,0"});
+    EXPECT_TRUE(focus);
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_NE(ShownMessages()[0].find(u"320,0"), std::u16string::npos) << pal::ToUtf8(ShownMessages()[0]);
+  }
 }
 
 // OK with no form asks first; Cancel there keeps the dialog as it was, OK

@@ -370,6 +370,9 @@ TEST(MixLayerTables, TheOverlayTablesHoldTheirTellingRowsAndShapes) {
     EXPECT_EQ(a.id == 0, unfoldedBig) << i;
     EXPECT_EQ(b.id == 0, !unfoldedBig) << i;
     EXPECT_NE(c.id, 0) << i;
+    // A layer is drawn in mode 3; an empty one is four zeros.
+    for (const LayerEntry* layer : {&a, &b, &c})
+      EXPECT_TRUE(layer->id ? layer->plane == 3 : *layer == LayerEntry{}) << i << " " << layer->id;
     if (a.id)
       first.insert(a.id);
     else
@@ -451,6 +454,47 @@ TEST_F(MixedSizeTest, LayeredPictureBuildsItsLayersFromTheSettings) {
     ASSERT_TRUE(picture.BuildLayers());
     EXPECT_EQ(picture.GetLayers(), c.layers) << c.settings.size();
   }
+}
+
+// The page on the sheet of the job's size comes by name when the job is
+// folded without staple or punch, else from the third overlay table; both
+// use the same pictures, so the same settings must pick the same one.
+TEST_F(MixedSizeTest, NamedAndTabledPageLayersShowTheSamePicture) {
+  // The pair sizes of the sample, small and big.
+  const char* papers[] = {"A4", "Letter", "A3", "Tabloid"};
+  const char* orientations[] = {"Portrait", "Landscape"};
+  const char* rotations[] = {"Off", "Portrait", "Landscape", "All"};
+  const char* sides[] = {"LeftBind", "RightBind"};
+  auto pageLayer = [&](const char* staple) {
+    Set("StapleInMenu", staple);
+    Kvpf::CBitmapCtrl_MixBitmap_QDV picture(ui_, Data(), nullptr, kPicture);
+    picture.UpdateState(0);
+    EXPECT_TRUE(picture.BuildLayers());
+    const Kvpf::LayerList& layers = picture.GetLayers();
+    return layers.size() > 4 ? layers[4] : LayerEntry{};
+  };
+  int named = 0;
+  for (const char* paper : papers)
+    for (const char* orientation : orientations)
+      for (const char* rotation : rotations)
+        for (const char* side : sides) {
+          Fresh();
+          SetAll({{"EnableMixSizePrint", "True"},
+                  {"ZFoldHalfSheet", "On"},
+                  {"ZFoldHalfSheetOrientation", side},
+                  {"PaperSize", paper},
+                  {"Orientation", orientation},
+                  {"ImageRotation", rotation}});
+          const LayerEntry byName = pageLayer("Off");
+          const LayerEntry byTable = pageLayer("Staple1");
+          ASSERT_NE(byTable.id, 0) << paper << " " << orientation << " " << rotation;
+          // A named layer has a place of its own; without a name the
+          // folded page falls back to the table's row.
+          if (byName == byTable) continue;
+          ++named;
+          EXPECT_EQ(byName.id, byTable.id) << paper << " " << orientation << " " << rotation << " " << side;
+        }
+  EXPECT_EQ(named, 32) << "the start-up table names the page of each paper, orientation and rotation on one side";
 }
 
 TEST_F(MixedSizeTest, LayeredPictureRepaintsOnlyWhenItsStateChanges) {
