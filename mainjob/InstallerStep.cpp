@@ -22,6 +22,7 @@
 #include "pages/SplashDlg.h"
 #include "pages/search/PrinterFoundConnectDlg.h"
 #include "pages/search/AccessPointPages.h"
+#include "pages/search/SelectPrinterDlg.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/root.h"
@@ -186,6 +187,31 @@ bool RunInstallerStep(const fs::path& samples) {
       auto shown = BuildPage(*FindPage(page.code));
       shown->DoModal();
     }
+    // The printer selection page's refresh button with its tooltip, shown
+    // when the pointer rests on it, for an English and a Japanese user.
+    const LANGID userLanguage = app.m_wUILangID;
+    for (const auto& [lang, name] : {std::pair<LANGID, const char16_t*>{1033, u"tooltip-refresh-en"},
+                                     std::pair<LANGID, const char16_t*>{1041, u"tooltip-refresh-ja"}}) {
+      app.m_flow = 10;
+      app.m_wUILangID = lang;
+      pal::ui::Queue(pal::ui::MoveOver(CSelectPrinterDlg::kRefreshId));
+      pal::ui::Queue(pal::ui::Call([&, name = name](HWND) {
+        const bool shown = pal::ui::PumpUntil(
+            [] {
+              HWND tip = FindWindowW(u"CUXToolTip", nullptr);
+              return tip && IsWindowVisible(tip);
+            },
+            3000);
+        ok = shown && gallery.AddScreen(name, u"CSelectPrinterDlg (template 239) with the refresh button's tooltip "
+                                              u"(CUXToolTip)") &&
+             ok;
+        std::printf("  tooltip:      %s, %s\n", Utf8(name).c_str(), shown ? "shown after the pointer rested" : "not shown");
+      }));
+      pal::ui::Queue(pal::ui::Click(1011));
+      auto shown = BuildPage(*FindPage(19));
+      shown->DoModal();
+    }
+    app.m_wUILangID = userLanguage;
     app.m_flow = 0;
     // The printer queue pages, each shown on its own over the media's set-up
     // data: two queues to name (one added by hand on a new TCP/IP port), the

@@ -48,7 +48,7 @@ void Rest(DWORD milliseconds) {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
-bool ShowFor(LANGID language, pal::ui::Gallery& gallery) {
+bool ShowFor(LANGID language) {
   SkinUiLangId = language;
   const std::u16string title = GetLocalizedString(language, u"IDS_STATIC_DLG_TLT_SELECT_PRINTER", 0);
   HWND page = CreateWindowExW(0, u"#32770", title.c_str(), WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 30, 400, 260,
@@ -83,11 +83,6 @@ bool ShowFor(LANGID language, pal::ui::Gallery& gallery) {
                 layout.direction, static_cast<int>(layout.window.right - layout.window.left),
                 static_cast<int>(layout.window.bottom - layout.window.top), static_cast<int>(layout.window.left),
                 static_cast<int>(layout.window.top));
-    if (shown) {
-      const std::u16string name = language == 1041 ? u"tooltip-search-ja" : u"tooltip-search-en";
-      shown = gallery.AddScreen(name, title + u" with the Search button's tooltip (CUXToolTip, heading markup)") !=
-              FALSE;
-    }
     // A click hides it at once.
     MSG click = move;
     click.message = WM_LBUTTONDOWN;
@@ -108,11 +103,11 @@ bool RunToolTipStep(const std::filesystem::path& samples) {
     bool shown = false;
     {
       SmallScreen screen;
-      pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
-      shown = ShowFor(1033, gallery);
-      shown = ShowFor(1041, gallery) && shown;
+      shown = ShowFor(1033);
+      shown = ShowFor(1041) && shown;
     }
-    std::printf("  gallery:  %s\n", shown ? "ui/tooltip-search-en.png, ui/tooltip-search-ja.png" : "incomplete");
+    // The pictures of a tooltip over a real page are step 18's
+    // (ui/tooltip-refresh-en.png, ui/tooltip-refresh-ja.png).
     return shown;
   });
 }
