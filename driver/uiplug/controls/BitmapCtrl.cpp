@@ -62,7 +62,7 @@ LRESULT CBitmapCtrl::UpdateState(LPARAM /*arg*/) {
   const bool valueChanged = GetDspInfo() && GetDspInfo()->LoadValue();
   SubclassWindow();
   RefreshWindows();
-  if (IsPictureChanged(bits, valueChanged)) return Redraw();
+  if (NeedsRedraw(bits, valueChanged)) return Redraw();
   return 0;
 }
 

@@ -53,7 +53,7 @@ class CBitmapCtrl : public CCtrlBase {
   virtual LRESULT OnPaint(CMsgInfo& msg);
   virtual void GetRectInDialog(RECT& out);
   virtual LRESULT Redraw();
-  virtual bool IsPictureChanged(int bits, bool valueChanged) { return bits != 0 || valueChanged; }
+  virtual bool NeedsRedraw(int bits, bool valueChanged) { return bits != 0 || valueChanged; }
   virtual bool CreateMaskedBitmap(HMODULE module, int id, MaskedBitmap& out);
   virtual void FreeMaskedBitmap(MaskedBitmap& record);
   virtual void SubclassWindow();
@@ -123,7 +123,7 @@ class CSelectOptionBitmap : public CClickBitmap {
  public:
   using CClickBitmap::CClickBitmap;
   LRESULT Redraw() override;
-  bool IsPictureChanged(int bits, bool valueChanged) override { return bits != 0 || valueChanged || clicked_; }
+  bool NeedsRedraw(int bits, bool valueChanged) override { return bits != 0 || valueChanged || clicked_; }
   LRESULT OnClick(CMsgInfo& msg) override;
 
  private:
@@ -137,7 +137,7 @@ class CBitmapCtrl_NupBooklet : public CBitmapCtrl {
  public:
   CBitmapCtrl_NupBooklet(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name);
 
-  bool IsPictureChanged(int /*bits*/, bool /*valueChanged*/) override { return true; }
+  bool NeedsRedraw(int /*bits*/, bool /*valueChanged*/) override { return true; }
   int GetBitmapId() override;
 
   // The keys of the settings as they stand.

@@ -31,7 +31,7 @@ class CBitmapCtrl_MixBitmap : public CBitmapCtrl {
 
   // The window keeps the template's place and size.
   void MoveToRect(const RECT& /*rect*/) override {}
-  bool IsPictureChanged(int /*bits*/, bool /*valueChanged*/) override { return true; }
+  bool NeedsRedraw(int /*bits*/, bool /*valueChanged*/) override { return true; }
   // The computed picture while the dialog's mixed-size check box is
   // checked, else the default one.
   int GetBitmapId() override;
@@ -67,7 +67,7 @@ class CBitmapCtrl_MixBitmap_Second : public CBitmapCtrl {
   using CBitmapCtrl::CBitmapCtrl;
   ~CBitmapCtrl_MixBitmap_Second() override = default;
 
-  bool IsPictureChanged(int /*bits*/, bool /*valueChanged*/) override { return true; }
+  bool NeedsRedraw(int /*bits*/, bool /*valueChanged*/) override { return true; }
   int GetBitmapId() override;
 
   virtual int GetDefaultBitmapId();

@@ -16,7 +16,7 @@ class CBitmapCtrl_FinisherSummary : public CBitmapCtrl {
  public:
   using CBitmapCtrl::CBitmapCtrl;
   // Redrawn at every update.
-  bool IsPictureChanged(int /*bits*/, bool /*valueChanged*/) override { return true; }
+  bool NeedsRedraw(int /*bits*/, bool /*valueChanged*/) override { return true; }
 
   bool IsMixSizeFitToOrientation();
   bool IsMixFit() const { return mixFit_; }

@@ -268,7 +268,7 @@ class CBitmapCtrl_ImageTypePreview : public CBitmapCtrl {
  public:
   CBitmapCtrl_ImageTypePreview(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name);
 
-  bool IsPictureChanged(int /*bits*/, bool /*valueChanged*/) override { return true; }
+  bool NeedsRedraw(int /*bits*/, bool /*valueChanged*/) override { return true; }
   int GetBitmapId() override;
 
   virtual void FillImageTypeMap();
@@ -356,7 +356,7 @@ class CBitmapCtrl_ImageSettingsPreview : public CBitmapCtrl {
 
   using CBitmapCtrl::CBitmapCtrl;
 
-  bool IsPictureChanged(int /*bits*/, bool /*valueChanged*/) override { return true; }
+  bool NeedsRedraw(int /*bits*/, bool /*valueChanged*/) override { return true; }
   HBITMAP LoadBitmapHandle(HMODULE module, int id) override;
 
   // header: a BITMAPINFOHEADER followed by its 256 colours.
