@@ -80,9 +80,6 @@ struct Row {
   std::vector<std::string> tail;   // lines of the job's end
   std::vector<Pick> device = {};   // picks on the device sheet first (the printer's installed options)
   std::u16string message = {};     // a message the sheet showed, whole (empty: not asked)
-  // Lines of the job's end printed on the printer DC only: the print-core
-  // host drives no document events yet, which hand the job's type over.
-  std::vector<std::string> dc_tail = {};
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -284,16 +281,14 @@ TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
     SCOPED_TRACE("printed on the printer DC");
     on_dc = PrintOnDc(devmode, &bytes);
     ExpectJob(row, on_dc);
-    for (const auto& text : row.dc_tail)
-      EXPECT_NE(on_dc.tail.find(text), std::string::npos) << text << "\nin the end:\n" << on_dc.tail;
   }
   {
     SCOPED_TRACE("printed through the print-core host");
     on_host = PrintOnHost(devmode, &bytes);
     ExpectJob(row, on_host);
   }
-  // Without the document events' record the host's job is headed as the
-  // DC's: the same document name, pages per sheet and user.
+  // The host drives the same document events as the DC: the same job, its
+  // type, document name, pages per sheet and user.
   EXPECT_EQ(on_host.head, on_dc.head);
 }
 
@@ -470,10 +465,9 @@ const Row kRows[] = {
       "@PJL SET USERNAME=\"kim\"", "@PJL SET JOBNAME=\"Leaflet\""},
      -1,
      -1,
+     {"JOBTYPE=PRINT", "STOREDJOBTYPE=SECURITY"},
      {},
-     {},
-     u"Job Type cannot be set to Secure Print with these settings:\r\n    User ID: (not entered)\r\n",
-     {"STOREDJOBTYPE=SECURITY"}},
+     u"Job Type cannot be set to Secure Print with these settings:\r\n    User ID: (not entered)\r\n"},
     // A sample print prints one of the copies and holds the others: with
     // one copy the job type is refused (the sheet says so); with three,
     // like a secure print it needs the user, whom the sample print dialog
@@ -486,10 +480,9 @@ const Row kRows[] = {
      {"@PJL SET HOLD=PROOF", "@PJL SET USERNAME=\"kim\"", "@PJL SET JOBNAME=\"Leaflet\""},
      -1,
      -1,
+     {"JOBTYPE=PRINT", "STOREDJOBTYPE=PROOF", "JOBCOPIES=3", "PAGECOPIES=1"},
      {},
-     {},
-     u"This job type cannot be used with the current settings.",
-     {"JOBTYPE=PRINT", "STOREDJOBTYPE=PROOF", "JOBCOPIES=3", "PAGECOPIES=1"}},
+     u"This job type cannot be used with the current settings."},
 };
 
 INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows),
