@@ -1,15 +1,17 @@
+#include "pal/printhost.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "pal/ddi.h"
 #include "pal/errors.h"
+#include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
-#include "pal/printhost.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "printhost/test_printer.h"
@@ -93,6 +95,8 @@ enddocument
 
   const std::string expected =
       "StartDoc Report job " + std::to_string(job) + "\n" +
+      // The printer's configuration module marks the job when it starts.
+      "Escape 4096 0102\n" +
       "StartPage 120x80 device\n"
       "BitBlt 10,10,70,50 rop 00F0F0 brush FF0000 clip 3 0,0,60,20 70,0,90,20 0,20,60,40 outline curves 9 "
       "[BCE4] [BCE4] [BCE4]\n"
@@ -121,17 +125,58 @@ enddocument
   EXPECT_EQ(pal::test::SpoolBytes(job), expected);
 
   // The core's calls in its order, with what the plug-in left to the engine.
-  const std::vector<std::string> want = {
-      "DllGetClassObject", "GetInfo(OEMGI_GETSIGNATURE)", "PublishDriverInterface(IPrintOemDriverUni)",
-      "GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES)", "GetInfo(OEMGI_GETVERSION)", "DevMode(OEMDM_SIZE)",
-      "DevMode(OEMDM_DEFAULT)", "EnableDriver", "EnablePDEV", "DriverDMS", "DrvStartDoc", "EngEraseSurface",
-      "DrvStartPage", "DrvBitBlt", "EngBitBlt", "DrvBitBlt", "EngBitBlt", "DrvLineTo", "EngLineTo",
-      "DrvStrokePath", "EngStrokePath", "DrvFillPath", "EngFillPath", "DrvStrokeAndFillPath", "EngFillPath",
-      "EngStrokePath", "DrvGetGlyphMode", "DrvTextOut", "EngTextOut", "DrvCopyBits", "EngCopyBits",
-      "DrvStretchBlt", "EngStretchBlt", "DrvAlphaBlend", "EngAlphaBlend", "EngCopyBits", "EngCopyBits",
-      "DrvTransparentBlt", "EngTransparentBlt", "EngBitBlt", "DrvPlgBlt", "EngPlgBlt", "EngCopyBits",
-      "DrvGradientFill", "EngGradientFill", "EngCopyBits", "DrvEscape 4096",
-      "DrvSendPage", "DrvEndDoc", "DisablePDEV", "DisableDriver"};
+  const std::vector<std::string> want = {"DllGetClassObject",
+                                         "GetInfo(OEMGI_GETSIGNATURE)",
+                                         "PublishDriverInterface(IPrintOemDriverUni)",
+                                         "GetInfo(OEMGI_GETREQUESTEDHELPERINTERFACES)",
+                                         "GetInfo(OEMGI_GETVERSION)",
+                                         "DevMode(OEMDM_SIZE)",
+                                         "DevMode(OEMDM_DEFAULT)",
+                                         "EnableDriver",
+                                         "EnablePDEV",
+                                         "DriverDMS",
+                                         "DrvStartDoc",
+                                         "DrvEscape 4096",
+                                         "EngEraseSurface",
+                                         "DrvStartPage",
+                                         "DrvBitBlt",
+                                         "EngBitBlt",
+                                         "DrvBitBlt",
+                                         "EngBitBlt",
+                                         "DrvLineTo",
+                                         "EngLineTo",
+                                         "DrvStrokePath",
+                                         "EngStrokePath",
+                                         "DrvFillPath",
+                                         "EngFillPath",
+                                         "DrvStrokeAndFillPath",
+                                         "EngFillPath",
+                                         "EngStrokePath",
+                                         "DrvGetGlyphMode",
+                                         "DrvTextOut",
+                                         "EngTextOut",
+                                         "DrvCopyBits",
+                                         "EngCopyBits",
+                                         "DrvStretchBlt",
+                                         "EngStretchBlt",
+                                         "DrvAlphaBlend",
+                                         "EngAlphaBlend",
+                                         "EngCopyBits",
+                                         "EngCopyBits",
+                                         "DrvTransparentBlt",
+                                         "EngTransparentBlt",
+                                         "EngBitBlt",
+                                         "DrvPlgBlt",
+                                         "EngPlgBlt",
+                                         "EngCopyBits",
+                                         "DrvGradientFill",
+                                         "EngGradientFill",
+                                         "EngCopyBits",
+                                         "DrvEscape 4096",
+                                         "DrvSendPage",
+                                         "DrvEndDoc",
+                                         "DisablePDEV",
+                                         "DisableDriver"};
   std::vector<std::string> calls;
   for (const std::string& c : host->calls())
     if (c.rfind("DrvWriteSpoolBuf", 0) != 0) calls.push_back(c);
@@ -289,12 +334,49 @@ TEST_F(PrintHostTest, ResetAndAbortFollowTheCoresOrder) {
   for (const std::string& c : host->calls())
     if (c.rfind("Drv", 0) == 0 && c.rfind("DrvWriteSpoolBuf", 0) != 0) doc_calls.push_back(c);
     else if (c == "EnablePDEV" || c == "ResetPDEV" || c == "DisablePDEV") doc_calls.push_back(c);
-  const std::vector<std::string> want = {"EnablePDEV",   "DrvStartDoc", "DrvStartPage",  "DrvSendPage",
-                                         "EnablePDEV",   "ResetPDEV",   "DisablePDEV",   "DrvStartPage",
-                                         "DrvBitBlt",    "DrvSendPage", "DrvEndDoc(ED_ABORTDOC)", "DisablePDEV"};
+  const std::vector<std::string> want = {"EnablePDEV",   "DrvStartDoc", "DrvEscape 4096", "DrvStartPage",
+                                         "DrvSendPage",  "EnablePDEV",  "ResetPDEV",      "DisablePDEV",
+                                         "DrvStartPage", "DrvBitBlt",   "DrvSendPage",    "DrvEndDoc(ED_ABORTDOC)",
+                                         "DisablePDEV"};
   EXPECT_EQ(doc_calls, want);
   // An aborted job leaves no spool file.
   EXPECT_TRUE(pal::spooler::SpoolFileOf(host->job_id()).empty());
+}
+
+// The printer's configuration module hears of the host's document as of a
+// document on a printer's context, in the same order, and its escape
+// reaches the plug-in.
+TEST_F(PrintHostTest, TheConfigurationModuleHearsTheDocumentsEventsAsOnAPrintersContext) {
+  using ResetFn = void (*)(const DWORD*, int, int);
+  using LogFn = const char* (*)();
+  HMODULE events = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\testevents.dll");
+  ASSERT_NE(events, nullptr);
+  auto reset = reinterpret_cast<ResetFn>(GetProcAddress(events, "TestEventsReset"));
+  auto log = reinterpret_cast<LogFn>(GetProcAddress(events, "TestEventsLog"));
+  ASSERT_TRUE(reset && log);
+  reset(nullptr, -1, 0);
+  auto host = pal::printcore::CreatePrintHost(Settings());
+  ASSERT_TRUE(host->Print("document \"Memo\"\npage\nrect 0 0 2 2\nendpage\nenddocument\n")) << host->message();
+  const std::string job = std::to_string(host->job_id());
+  EXPECT_EQ(std::string(log()),
+            "QUERYFILTER\n"
+            "CREATEDCPRE WINSPOOL Lab no devmode\n"
+            "CREATEDCPOST\n"
+            "STARTDOC Memo\n"
+            "STARTDOCPOST job " +
+                job +
+                " escape 7\n"
+                "STARTPAGE\n"
+                "ENDPAGE\n"
+                "ENDDOC\n"
+                "ENDDOCPOST\n"
+                "DELETEDC\n");
+  EXPECT_NE(pal::test::SpoolBytes(host->job_id()).find("Escape 4096 0102\n"), std::string::npos);
+  // A module that refuses the document stops it, and the host says where.
+  reset(nullptr, -1, DOCUMENTEVENT_STARTDOC);
+  EXPECT_FALSE(host->Print("document \"Memo\"\npage\nendpage\nenddocument\n"));
+  EXPECT_NE(host->message().find("line 1"), std::string::npos) << host->message();
+  FreeLibrary(events);
 }
 
 TEST_F(PrintHostTest, FailuresAreReportedWithTheirReason) {

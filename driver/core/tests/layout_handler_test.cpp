@@ -64,12 +64,12 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
       {"TAB_T013_Basic",
        {"RBN_T013_Duplex", "TXT_T013_PaperSizeZoomInfo", "CMB_T013_PaperSize", "CMB_T013_InputBin", "CMB_T013_Booklet",
         "CMB_T013_JobType", "CMB_T013_SelectFavoriteName", "BTN_T013_DefaultAll", "BTN_T013_InvokeEWS",
-        "BTN_T013_Defaults", "SPN_T013_Copies", "BMP_T013_ModelPicture", "CLI_T013_COLORMODE"},
+        "BTN_T013_Defaults", "CHK_T013_Collate", "SPN_T013_Copies", "BMP_T013_ModelPicture", "CLI_T013_COLORMODE"},
        {"CMB_T013_PaperSize", "CMB_T013_InputBin", "RBN_T013_Duplex", "BMP_T013_ModelPicture", "BTN_T013_DefaultAll",
         "CMB_T013_Booklet", "CLI_T013_COLORMODE", "BTN_T013_InvokeEWS", "BTN_T013_Defaults", "CMB_T013_JobType",
-        "SPN_T013_Copies", "TXT_T013_PaperSizeZoomInfo", "CMB_T013_SelectFavoriteName"},
-       {"Booklet", "Copies", "DefaultAll", "Defaults", "Duplex", "FavoriteCurrentSelName", "InputBin", "JobType",
-        "ModelName", "OutputColor", "PaperSize", "PaperSize", "PrinterStatus"}},
+        "SPN_T013_Copies", "CHK_T013_Collate", "TXT_T013_PaperSizeZoomInfo", "CMB_T013_SelectFavoriteName"},
+       {"Booklet", "Collate", "Copies", "DefaultAll", "Defaults", "Duplex", "FavoriteCurrentSelName", "InputBin",
+        "JobType", "ModelName", "OutputColor", "PaperSize", "PaperSize", "PrinterStatus"}},
       {"TAB_T001_Configuration",
        {"TXT_T001_InstallableOptionsInfo", "TXT_T001_BiDiSetupInfo", "CMB_T001_Finisher", "BTN_T001_PrinterSetup",
         "BTN_T001_InstallableOptions", "BTN_T001_BidiCommunication", "CHK_T001_DuplexOption"},
@@ -192,7 +192,7 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
       DestroyWindow(page);
     }
   }
-  EXPECT_EQ(checked, 150);  // the items of every tab of both sheets
+  EXPECT_EQ(checked, 151);  // the items of every tab of both sheets
   DestroyWindow(owner);
 }
 

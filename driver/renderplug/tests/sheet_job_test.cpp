@@ -41,11 +41,14 @@ using pal::printcore::CoreKind;
 // The document sheet's tabs, in the layout's order, and the controls the
 // user picks from (the model's dialog items).
 enum Tab { kBasic = 0, kFinishing = 1 };
-constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003;
+constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003,
+              kCollate = 7006;
 constexpr int kStaple = 2202, kOutputBin = 2204, kBooklet = 2206, kMultipleUp = 2208, kOutputColor = 6851;
 constexpr int kFinishingMenu = 2220, kJobType = 2214, kJobTypeSetup = 2224;
 // The secure print dialog the job type opens.
 constexpr int kSecureUser = 6104, kSecurePasscode = 6106;
+// The sample print dialog's user.
+constexpr int kSampleUser = 6152;
 
 // The device sheet's tab and the installed finisher.
 constexpr int kConfiguration = 0, kFinisher = 2303;
@@ -77,9 +80,6 @@ struct Row {
   std::vector<std::string> tail;   // lines of the job's end
   std::vector<Pick> device = {};   // picks on the device sheet first (the printer's installed options)
   std::u16string message = {};     // a message the sheet showed, whole (empty: not asked)
-  // Lines of the job's end printed on the printer DC only: the print-core
-  // host drives no document events yet, which hand the job's type over.
-  std::vector<std::string> dc_tail = {};
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -281,16 +281,14 @@ TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
     SCOPED_TRACE("printed on the printer DC");
     on_dc = PrintOnDc(devmode, &bytes);
     ExpectJob(row, on_dc);
-    for (const auto& text : row.dc_tail)
-      EXPECT_NE(on_dc.tail.find(text), std::string::npos) << text << "\nin the end:\n" << on_dc.tail;
   }
   {
     SCOPED_TRACE("printed through the print-core host");
     on_host = PrintOnHost(devmode, &bytes);
     ExpectJob(row, on_host);
   }
-  // Without the document events' record the host's job is headed as the
-  // DC's: the same document name, pages per sheet and user.
+  // The host drives the same document events as the DC: the same job, its
+  // type, document name, pages per sheet and user.
   EXPECT_EQ(on_host.head, on_dc.head);
 }
 
@@ -313,28 +311,73 @@ TEST_F(SheetRoads, CancelKeepsTheDevmodeTheSheetWasOpenedWith) {
 
 const Row kRows[] = {
     {"PaperA3", {Choose(kBasic, kPaperSize, u"A3")}, {{"PaperSize", "A3"}}, {}, 6, -1, {"SIZE[297.0X420.0]"}},
-    {"DuplexLongEdge", {Press(kBasic, kDuplexLong)}, {{"Duplex", "DuplexLongEdge"}}, {}, -1, -1,
+    {"DuplexLongEdge",
+     {Press(kBasic, kDuplexLong)},
+     {{"Duplex", "DuplexLongEdge"}},
+     {},
+     -1,
+     -1,
      {"DUPLEXTYPE=DUPLEX", "DUPLEX[DUPLEX]"}},
-    {"DuplexShortEdge", {Press(kBasic, kDuplexShort)}, {{"Duplex", "DuplexShortEdge"}}, {}, -1, -1,
+    {"DuplexShortEdge",
+     {Press(kBasic, kDuplexShort)},
+     {{"Duplex", "DuplexShortEdge"}},
+     {},
+     -1,
+     -1,
      {"DUPLEXTYPE=TUMBLE", "DUPLEX[TUMBLE]"}},
-    {"Copies3", {TypeIn(kBasic, kCopies, u"3")}, {{"Copies", "3"}}, {"QTY=3"}, -1, -1, {"PAGECOPIES=3"}},
+    // Copies as the application's DEVMODE leaves them, uncollated: the
+    // printer makes each page's copies; collated, the printer collates the
+    // job's copies.
+    {"Copies3",
+     {TypeIn(kBasic, kCopies, u"3")},
+     {{"Copies", "3"}, {"Collate", "Off"}},
+     {"@PJL SET COPIES=3", "@PJL SET QTY=1"},
+     -1,
+     -1,
+     {"JOBCOPIES=1", "PAGECOPIES=3"}},
+    {"Copies3Collated",
+     {TypeIn(kBasic, kCopies, u"3"), Press(kBasic, kCollate)},
+     {{"Copies", "3"}, {"Collate", "On"}, {"PJLCollate", "On"}},
+     {"@PJL SET COPIES=1", "@PJL SET QTY=3"},
+     -1,
+     -1,
+     {"JOBCOPIES=3", "PAGECOPIES=1"}},
     // The trays by their source byte on the page and their number in the
     // job's end.
     {"Tray2", {Choose(kBasic, kInputBin, u"Tray 2")}, {{"InputBin", "Tray2"}}, {}, -1, 3, {"INTRAY[3]"}},
-    {"BypassTray", {Choose(kBasic, kInputBin, u"Bypass Tray")}, {{"InputBin", "BypassTray"}}, {}, -1, 1,
-     {"INTRAY[5]"}},
+    {"BypassTray", {Choose(kBasic, kInputBin, u"Bypass Tray")}, {{"InputBin", "BypassTray"}}, {}, -1, 1, {"INTRAY[5]"}},
     {"AutoSelect", {Choose(kBasic, kInputBin, u"Auto Select")}, {{"InputBin", "Auto"}}, {}, -1, 0, {"INTRAY[0]"}},
     // Pages per sheet and the document's name come from the job's record,
     // on the host road from the one the renderer makes.
-    {"TwoUp", {Choose(kFinishing, kMultipleUp, u"2 Pages")}, {{"MultipleUp", "2Up"}}, {"@NLPP=N2", "@ACNA=Leaflet"},
-     -1, -1, {"NUP=2"}},
+    {"TwoUp",
+     {Choose(kFinishing, kMultipleUp, u"2 Pages")},
+     {{"MultipleUp", "2Up"}},
+     {"@NLPP=N2", "@ACNA=Leaflet"},
+     -1,
+     -1,
+     {"NUP=2"}},
     {"FourUp", {Choose(kFinishing, kMultipleUp, u"4 Pages")}, {{"MultipleUp", "4Up"}}, {"@NLPP=N4"}, -1, -1, {"NUP=4"}},
-    {"Greyscale", {Choose(kFinishing, kOutputColor, u"Greyscale")}, {{"OutputColor", "Gray"}},
-     {"@PJL SET RENDERMODE=GRAYSCALE"}, -1, -1, {"COLORMODE=GRAYSCALE"}},
-    {"Colour", {Choose(kFinishing, kOutputColor, u"Colour")}, {{"OutputColor", "Color"}}, {}, -1, -1,
+    {"Greyscale",
+     {Choose(kFinishing, kOutputColor, u"Greyscale")},
+     {{"OutputColor", "Gray"}},
+     {"@PJL SET RENDERMODE=GRAYSCALE"},
+     -1,
+     -1,
+     {"COLORMODE=GRAYSCALE"}},
+    {"Colour",
+     {Choose(kFinishing, kOutputColor, u"Colour")},
+     {{"OutputColor", "Color"}},
+     {},
+     -1,
+     -1,
      {"COLORMODE=COLOR"}},
-    {"SideTray", {Choose(kFinishing, kOutputBin, u"Side Tray")}, {{"OutputBin", "SideTray"}, {"PJLOutputBin", "SIDETRAY"}},
-     {"@PJL SET OUTBIN=SIDETRAY"}, -1, -1, {}},
+    {"SideTray",
+     {Choose(kFinishing, kOutputBin, u"Side Tray")},
+     {{"OutputBin", "SideTray"}, {"PJLOutputBin", "SIDETRAY"}},
+     {"@PJL SET OUTBIN=SIDETRAY"},
+     -1,
+     -1,
+     {}},
     // With a finisher installed: the staple picked names the finisher's
     // staples and their place, and takes the finisher tray it needs (the
     // sheet says so). The tray the output-tray rules set is taken again
@@ -376,7 +419,8 @@ const Row kRows[] = {
      -1,
      {},
      {},
-     u"Staple cannot be set to Top Left with these settings:\r\n    Output Tray: Center Tray\r\n    Finisher: None\r\n"},
+     u"Staple cannot be set to Top Left with these settings:\r\n    Output Tray: Center Tray\r\n    Finisher: "
+     u"None\r\n"},
     // The refusal names what stands in the way; the tray stays.
     {"FinisherTrayWithoutFinisher",
      {Choose(kFinishing, kOutputBin, u"Finisher Tray"), AnswerOk(kFinishing)},
@@ -386,7 +430,8 @@ const Row kRows[] = {
      -1,
      {},
      {},
-     u"Output Tray cannot be set to Finisher Tray with these settings:\r\n    Offset Each Job: On\r\n    Finisher: None\r\n"},
+     u"Output Tray cannot be set to Finisher Tray with these settings:\r\n    Offset Each Job: On\r\n    Finisher: "
+     u"None\r\n"},
     {"TwoHolePunch",
      {Press(kFinishing, kFinishingMenu), MenuItem(kFinishing, u"2 Holes")},
      {{"PunchHoleInMenu", "2Hole"}},
@@ -397,9 +442,14 @@ const Row kRows[] = {
      {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
     {"BookletSaddleStitch",
      {Choose(kFinishing, kBooklet, u"On"), AnswerOk(kFinishing)},
-     {{"Booklet", "On"}, {"PageLayout", "Booklet"}, {"Staple", "SaddleStitch"}, {"FoldingType", "BiFoldAndStapleMultiple"},
-      {"Duplex", "DuplexShortEdge"}, {"OutputBin", "FinisherTray"}},
-     {"@PJL SET FINISH=ON", "@PJL SET STAPLE=SADDLE"},
+     {{"Booklet", "On"},
+      {"PageLayout", "Booklet"},
+      {"Staple", "SaddleStitch"},
+      {"FoldingType", "BiFoldAndStapleMultiple"},
+      {"Duplex", "DuplexShortEdge"},
+      {"OutputBin", "FinisherTray"},
+      {"Divide", "NoSubsets"}},
+     {"@PJL SET FINISH=ON", "@PJL SET STAPLE=SADDLE", "@PJL SET JOBATTR=\"@DIBK=NONEDIVIDE\""},
      -1,
      -1,
      {},
@@ -415,10 +465,24 @@ const Row kRows[] = {
       "@PJL SET USERNAME=\"kim\"", "@PJL SET JOBNAME=\"Leaflet\""},
      -1,
      -1,
+     {"JOBTYPE=PRINT", "STOREDJOBTYPE=SECURITY"},
      {},
+     u"Job Type cannot be set to Secure Print with these settings:\r\n    User ID: (not entered)\r\n"},
+    // A sample print prints one of the copies and holds the others: with
+    // one copy the job type is refused (the sheet says so); with three,
+    // like a secure print it needs the user, whom the sample print dialog
+    // asks for, and the job prints held as a proof.
+    {"SamplePrint",
+     {Choose(kFinishing, kJobType, u"Sample Print"), AnswerOk(kFinishing), TypeIn(kBasic, kCopies, u"3"),
+      Choose(kFinishing, kJobType, u"Sample Print"), AnswerOk(kFinishing), AnswerOk(kFinishing),
+      TypeIn(kFinishing, kSampleUser, u"kim"), AnswerOk(kFinishing)},
+     {{"JobType", "SamplePrint"}, {"Copies", "3"}, {"SecurePrintUserID", "kim"}},
+     {"@PJL SET HOLD=PROOF", "@PJL SET USERNAME=\"kim\"", "@PJL SET JOBNAME=\"Leaflet\""},
+     -1,
+     -1,
+     {"JOBTYPE=PRINT", "STOREDJOBTYPE=PROOF", "JOBCOPIES=3", "PAGECOPIES=1"},
      {},
-     u"Job Type cannot be set to Secure Print with these settings:\r\n    User ID: (not entered)\r\n",
-     {"STOREDJOBTYPE=SECURITY"}},
+     u"This job type cannot be used with the current settings."},
 };
 
 INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows),

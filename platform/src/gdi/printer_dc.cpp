@@ -88,7 +88,11 @@ bool DriverFiles(HANDLE printer, std::u16string* render, std::u16string* ui) {
   return true;
 }
 
-HDC Create(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode, bool information_only) {
+// A printer's context. Given `host`, the print-core host's settings, its
+// plug-in and core print instead of the driver's, while the document events
+// still reach the printer's configuration module.
+HDC Create(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode, bool information_only,
+           const pal::printcore::HostSettings* host = nullptr, std::string* message = nullptr) {
   if (!device || !*device || (driver && lstrcmpiW(driver, u"WINSPOOL") != 0 && !*driver)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -144,13 +148,20 @@ HDC Create(LPCWSTR driver, LPCWSTR device, const DEVMODEW* devmode, bool informa
   }
 
   pal::printcore::HostSettings settings;
+  if (host) {
+    settings = *host;
+    dc->core = host->core;
+    if (dc->core) dc->core->AddRef();
+  } else {
+    settings.plugin = render;
+    dc->core = pal::printcore::PrinterCore(dc->device);
+  }
   settings.printer = dc->device;
-  settings.plugin = render;
-  dc->core = pal::printcore::PrinterCore(dc->device);
   settings.core = dc->core;
   dc->session = std::make_unique<pal::printcore::HostSession>(settings);
   if (!dc->session->Open(use)) {
     DWORD error = GetLastError();
+    if (message) *message = dc->session->message();
     // The module learns that the context it was told of is not made (its
     // DEVMODE pointer null, as Windows posts it) and is gone, so that what
     // it keeps for the context goes with it.
@@ -199,6 +210,27 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* devmode) {
 }
 
 namespace pal::gdi {
+bool HasDocumentEvents(const std::u16string& printer) {
+  HANDLE handle = nullptr;
+  std::u16string name = printer, render, ui;
+  if (name.empty() || !OpenPrinterW(name.data(), &handle, nullptr)) return false;
+  const bool files = DriverFiles(handle, &render, &ui);
+  ClosePrinter(handle);
+  if (!files || ui.empty()) return false;
+  HMODULE module = LoadLibraryW(ui.c_str());
+  if (!module) return false;
+  const bool events = GetProcAddress(module, "DrvDocumentEvent") != nullptr;
+  FreeLibrary(module);
+  return events;
+}
+HDC CreateHostDc(const pal::printcore::HostSettings& settings, const DEVMODEW* devmode, std::string* message) {
+  return Guard<HDC>(nullptr,
+                    [&] { return Create(nullptr, settings.printer.c_str(), devmode, false, &settings, message); });
+}
+pal::printcore::HostSession* PrinterDcSession(HDC hdc) {
+  PrinterDc* dc = DcFrom(hdc);
+  return dc ? dc->session.get() : nullptr;
+}
 bool IsPrinterDc(HDC dc) { return DcFrom(dc) != nullptr; }
 IUnknown* PrinterDcCore(HDC hdc) {
   PrinterDc* dc = DcFrom(hdc);
@@ -215,9 +247,19 @@ BOOL DeleteDC(HDC hdc) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  return pal::gdi::DeleteHostDc(hdc, nullptr);
+}
+
+BOOL pal::gdi::DeleteHostDc(HDC hdc, std::vector<std::string>* calls) {
+  PrinterDc* dc = DcFrom(hdc);
+  if (!dc) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
   return Guard<BOOL>(FALSE, [&] {
     if (dc->session->in_document()) AbortDoc(hdc);
     dc->Send(DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+    if (calls) {
+      dc->session->Close();
+      *calls = std::move(dc->session->calls());
+    }
     {
       std::lock_guard lock(g_mutex);
       g_dcs.erase(dc);

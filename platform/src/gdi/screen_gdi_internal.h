@@ -5,6 +5,7 @@
 
 namespace pal::printcore {
 class HostSession;
+struct HostSettings;
 }
 
 namespace pal::gdi {
@@ -34,6 +35,18 @@ IUnknown* PrinterDcCore(HDC dc);
 // and dropped with it.
 void AttachPrinterDc(HDC dc, pal::printcore::HostSession* session);
 void DetachPrinterDc(HDC dc);
+// Whether the printer's configuration module takes document events.
+bool HasDocumentEvents(const std::u16string& printer);
+// A printer's context on which the print-core host prints with its own
+// plug-in, core and page, the configuration module's document events
+// around each step as for any printer context; null with the last error
+// when it cannot be made. The context's session, null for any other.
+// `message` takes what the session said when it could not open.
+HDC CreateHostDc(const pal::printcore::HostSettings& settings, const DEVMODEW* devmode, std::string* message);
+pal::printcore::HostSession* PrinterDcSession(HDC dc);
+// Deletes a printer's context as DeleteDC does; given `calls`, they take
+// the calls its session recorded, to its end.
+BOOL DeleteHostDc(HDC dc, std::vector<std::string>* calls);
 // Drops the pictures, regions and layers of windows that are gone.
 void ForgetGonePictures();
 // Composes the screen from the top-level windows' pictures as they stand;

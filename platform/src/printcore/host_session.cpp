@@ -2,16 +2,18 @@
 // core's order, and drawing through its DDI hooks or the engine.
 #include "host_session.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <optional>
 
-#include <png.h>
-
 #include "../ddi/ddi_internal.h"
+#include "../gdi/screen_gdi_internal.h"
 #include "pal/errors.h"
+#include "pal/gdi.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/spooler.h"
@@ -1106,6 +1108,10 @@ class ScriptHost final : public PrintHost {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
+    // A printer whose configuration module takes document events prints on
+    // a printer's context, which sends them around each step as GDI does.
+    if (!settings_.printer.empty() && pal::gdi::HasDocumentEvents(settings_.printer))
+      return RunWithEvents(text, devmode, last_page_end);
     BOOL ok = session.Open(devmode);
     int failed_line = 0;
     size_t index = 0;
@@ -1137,6 +1143,69 @@ class ScriptHost final : public PrintHost {
     }
     session.Close();
     calls_ = std::move(session.calls());
+    if (!ok) SetLastError(error);
+    return ok;
+  }
+
+  BOOL RunWithEvents(std::string_view text, const DEVMODEW* devmode, size_t last_page_end) {
+    std::string opened;
+    HDC dc = pal::gdi::CreateHostDc(settings_, devmode, &opened);
+    HostSession* session = dc ? pal::gdi::PrinterDcSession(dc) : nullptr;
+    if (!session) {
+      const DWORD error = GetLastError();
+      message_ = opened.empty() ? "a document event refused the printer's context" : opened;
+      SetLastError(error ? error : ERROR_INVALID_FUNCTION);
+      return FALSE;
+    }
+    BOOL ok = TRUE;
+    int failed_line = 0;
+    size_t index = 0;
+    std::string unused;
+    ReadPageScript(
+        text,
+        [&](ScriptCommand& c) {
+          switch (c.op) {
+            case Op::Document: {
+              const std::u16string name = ToUtf16(c.text);
+              DOCINFOW info{sizeof info, name.c_str(), nullptr, nullptr, 0};
+              const int job = StartDocW(dc, &info);
+              ok = job > 0;
+              if (ok) job_ = static_cast<DWORD>(job);
+              break;
+            }
+            case Op::Page:
+              ok = StartPage(dc) > 0;
+              break;
+            case Op::EndPage:
+              ok = EndPage(dc) > 0;
+              if (index == last_page_end) KeepPage(session->surface());
+              break;
+            case Op::EndDocument:
+              ok = EndDoc(dc) > 0;
+              break;
+            case Op::Abort:
+              ok = AbortDoc(dc) > 0;
+              break;
+            case Op::Reset:
+              ok = session->Reset();
+              break;
+            default:
+              ok = session->Draw(c);
+              break;
+          }
+          ++index;
+          if (!ok) failed_line = c.line;
+          return ok != FALSE;
+        },
+        &unused);
+    const DWORD error = GetLastError();
+    const std::string said = session->message().empty() ? "a document event refused the step" : session->message();
+    if (failed_line) {
+      message_ = "line " + std::to_string(failed_line) + ": " + said;
+    } else if (!ok) {
+      message_ = said;
+    }
+    pal::gdi::DeleteHostDc(dc, &calls_);
     if (!ok) SetLastError(error);
     return ok;
   }

@@ -17,13 +17,15 @@
 #define IDS_ZOOM_NO_SINGLE_ZOOM 13501
 #define IDS_ZOOM_FORMAT 13502
 
-// Basic tab (TAB_T013_Basic): the zoom text, the job type and the copies.
+// Basic tab (TAB_T013_Basic): the zoom text, the job type, the copies and
+// their collation.
 #define IDC_BASIC_ZOOMINFO 7000
 #define IDC_BASIC_JOBTYPE 7001
 #define IDC_BASIC_JOBTYPE_TITLE 7002
 #define IDC_BASIC_COPIES 7003
 #define IDC_BASIC_COPIES_SPIN 7004
 #define IDC_BASIC_COPIES_TITLE 7005
+#define IDC_BASIC_COLLATE 7006
 // ---- main tabs: the Basic tab's favourite selector (CMB_T013_SelectFavoriteName).
 #define IDC_BASIC_FAVORITE 6600
 #define IDC_BASIC_FAVORITE_TITLE 6601

@@ -59,7 +59,7 @@ TEST_F(BookletCreation, FifteenSheetsPassAndSixteenTripTheLimitOfFifteen) {
       {"Booklet", "CustomSubsets", "FoldAndStaple", "15", false},
       {"Booklet", "CustomSubsets", "FoldAndStaple", "16", true},
       {"Booklet", "CustomSubsets", "Fold", "16", false},
-      {"Booklet", "Off", "FoldAndStaple", "16", false},
+      {"Booklet", "NoSubsets", "FoldAndStaple", "16", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.divide) + " " + c.finishing + " " + c.sheets);
@@ -84,7 +84,7 @@ TEST_F(BookletCreation, DividingAboveTheLimitIsSilentUnderPsAndAsksWithFourCause
   } cases[] = {{"PS", Kvpf::kCstSilentChange, 0}, {"QDV", Kvpf::kCstSelectionChange, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pdl);
-    Booklet(c.pdl, "Off", "20");
+    Booklet(c.pdl, "NoSubsets", "20");
     Kvpf::CCstHandler_Divide handler(&model_->Handler(), Data());
     Kvpf::CWhyCstInfo why;
     ASSERT_TRUE(handler.CheckAllConstraints(nullptr, 0, "Divide", "CustomSubsets", why));
@@ -124,7 +124,7 @@ TEST_F(BookletCreation, FoldAndStapleBringsTheLimitUnderPsOnly) {
 // Through the dialog: under PS the click goes through without a word and
 // the subset size comes down to the limit.
 TEST_F(BookletCreation, ChoosingCustomSubsetsAtTwentySheetsSetsFifteenSilentlyUnderPs) {
-  Booklet("PS", "Off", "20");
+  Booklet("PS", "NoSubsets", "20");
   EXPECT_EQ(Open({ui::Click(IDC_BOOKLET_DIVIDE_SUBSETS), ui::Click(IDOK)}), IDOK);
   EXPECT_EQ(Value("Divide"), "CustomSubsets");
   EXPECT_EQ(Value("SheetsPerSubsets"), "15");

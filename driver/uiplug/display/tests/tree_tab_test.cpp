@@ -398,8 +398,9 @@ TEST_F(TreeTabs, TheSamplesAdvancedTabListsEveryUnshownFeatureUnderItsDetailNode
     detailed.push_back(CDspTreeTab::DataOf(items[i])->feature);
   auto listed = [&](const std::string& f) { return std::find(detailed.begin(), detailed.end(), f) != detailed.end(); };
   EXPECT_GT(detailed.size(), 100u);
-  EXPECT_TRUE(listed("Collate")) << "shown by no tab";
+  EXPECT_TRUE(listed("BannerSheet")) << "shown by no tab";
   EXPECT_FALSE(listed("Duplex")) << "the Basic tab shows it";
+  EXPECT_FALSE(listed("Collate")) << "the Basic tab shows it";
   EXPECT_FALSE(listed("Staple")) << "the tree itself shows it";
   // The tab's constraint answers hide the resource library's feature.
   for (const auto& item : items) {
