@@ -98,9 +98,17 @@ bool RunInstallChoicesStep(const fs::path& samples) {
     pal::ui::Queue(picture(u"page-licence-agreement", u"CLicenseAgreementDlg, template 224", 3));
     // The same page on the screen, in the frame shadow every page casts.
     pal::ui::Queue(pal::ui::Call([&](HWND) {
+      // A coloured desktop under it, so that the shadow shows in the picture.
+      static const HBRUSH teal = CreateSolidBrush(RGB(46, 139, 132));
+      HWND desktop = CreateWindowExW(WS_EX_NOACTIVATE, AfxRegisterWndClass(0, nullptr, teal), u"",
+                                     WS_POPUP | WS_DISABLED, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                     GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
+      if (desktop)
+        SetWindowPos(desktop, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
       ok = gallery.AddScreen(u"page-licence-with-frame-shadow",
                              u"CLicenseAgreementDlg on the screen with its frame shadow (HALYARD_SHADOW_BORDER)") &&
            ok;
+      if (desktop) DestroyWindow(desktop);
     }));
     pal::ui::Queue(pal::ui::Click(1051));  // the licence accepted
     pal::ui::Queue(pal::ui::Click(1027));
