@@ -100,7 +100,7 @@ bool RunInstallChoicesStep(const fs::path& samples) {
     pal::ui::Queue(pal::ui::Call([&](HWND) {
       // A coloured desktop under it, so that the shadow shows in the picture.
       static const HBRUSH teal = CreateSolidBrush(RGB(46, 139, 132));
-      HWND desktop = CreateWindowExW(WS_EX_NOACTIVATE, AfxRegisterWndClass(0, nullptr, teal), u"",
+      HWND desktop = CreateWindowExW(0, AfxRegisterWndClass(0, nullptr, teal), u"",
                                      WS_POPUP | WS_DISABLED, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                                      GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
       if (desktop)
