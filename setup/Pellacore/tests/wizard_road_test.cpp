@@ -23,13 +23,20 @@
 #include "pages/install/MainMenuDlg.h"
 #include "pages/install/ProgressDlg.h"
 #include "pages/install/SelectPrinterDriversDlg.h"
-#include "pages/search/SearchPrinterDlg.h"
+#include "pages/install/SupportToolsDlg.h"
+#include "pages/search/ConfirmPages.h"
+#include "pages/search/IpSettingPages.h"
 #include "pages/search/PrinterDiscoveryDlg.h"
+#include "pages/search/SearchPrinterDlg.h"
+#include "pages/search/SelectPrinterDlg.h"
+#include "pages/search/SetupPage.h"
+#include "pages/search/WelcomeDlg.h"
 #include "pal/paths.h"
 #include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/user.h"
 #include "lumeno_lan.h"
+#include "pjl_device.h"
 #include "pal/spooler.h"
 #include "skin/UXHyperLink.h"
 #include "support.h"
@@ -425,6 +432,105 @@ TEST_F(OnePrinterRoadTest, ExistingPortRoadPutsTheQueueOnTheLocalPort) {
        WizardRoadTest::End()});                                                                        // 42
   EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 56, 53, 40, 43, 42}));
   EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Reception Lumeno", u"Orbel Lumeno 4100 PCL6", u"LPT1:"}}));
+}
+
+// The device set-up from the main menu's support tools with the real engine,
+// on the printer network with the Lumeno 4200 also taking PJL on port 9100
+// of its address: the printer receives the settings job there.
+class DeviceSetupRoadTest : public NetworkRoadTest {
+ public:
+  void SetUp() override {
+    NetworkRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    bool listening = false;
+    lan_->InPrinter(0, [&] { listening = printer_.ListenTcp(kLanPrinters[0].address); });
+    ASSERT_TRUE(listening);
+    printer_.Start();
+  }
+  void TearDown() override {
+    printer_.Stop();
+    NetworkRoadTest::TearDown();
+  }
+  // A step that waits for the select-printer page's search (in the wait
+  // box's loop or on the page) to end, then selects the row of `address`;
+  // `listed` gets the rows' addresses.
+  static pal::ui::Step PrinterPicked(const char16_t* address, std::vector<std::u16string>* listed) {
+    return pal::ui::Call([address, listed](HWND window) {
+      CSelectPrinterDlg* page = nullptr;
+      for (HWND w = window; w && !page; w = ::GetWindow(w, GW_OWNER) ? ::GetWindow(w, GW_OWNER) : ::GetParent(w))
+        page = dynamic_cast<CSelectPrinterDlg*>(CWnd::FromHandlePermanent(w));
+      ASSERT_NE(page, nullptr) << "no select-printer page in front";
+      ASSERT_TRUE(pal::ui::PumpUntil([page] { return page->SearchesDone() >= 1; }, 60000));
+      listed->clear();
+      for (size_t i = 0; i < page->Rows().size(); ++i) {
+        listed->push_back(page->Rows()[i].address);
+        if (page->Rows()[i].address != address) continue;
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED;
+        item.state = LVIS_SELECTED;
+        SendMessageW(FramedControl(page->m_hWnd, CSelectPrinterDlg::kListId), LVM_SETITEMSTATE, i,
+                     reinterpret_cast<LPARAM>(&item));
+      }
+    });
+  }
+  // The printer's state once it has served what was sent.
+  setupengine::test::PjlDeviceState Served() {
+    printer_.Stop();
+    auto state = printer_.With([](setupengine::test::PjlDeviceState& s) { return s; });
+    printer_.Start();
+    return state;
+  }
+
+  // The command lines of a job the printer received, without "@PJL ".
+  static std::vector<std::string> JobLines(const std::string& job) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t end; (end = job.find('\n', at)) != std::string::npos; at = end + 1) {
+      std::string line = job.substr(at, end - at);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind("@PJL ", 0) == 0) lines.push_back(line.substr(5));
+    }
+    return lines;
+  }
+
+  setupengine::test::PjlDevice printer_{"lumeno-4200"};
+};
+
+// The IP set-up over the network from the main menu: the support tools'
+// IP address setting, the network method, the printer picked from the
+// search's rows, the default IP page's Advanced, a fixed address typed on
+// the IP settings page, the confirmation's Apply and the completion page's
+// Finish back to the support tools. The printer then has received one
+// settings job with the typed address, mask and gateway, and restarted.
+TEST_F(DeviceSetupRoadTest, IpSetUpSendsTheTypedAddressToThePrinter) {
+  std::vector<std::u16string> listed;
+  const auto shown = RunWizard(
+      {pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),       // 8
+       pal::ui::Click(CSupportToolsDlg::kIpId),                                      // 10
+       pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
+       PrinterPicked(u"10.78.0.20", &listed), pal::ui::Click(CSetupPage::kNextId),   // 19
+       pal::ui::Click(CDefaultIPSetDlg::kAdvancedId),                                // 28
+       pal::ui::Call([](HWND w) {                                                    // 30
+         SendDlgItemMessageW(w, CIPSettingDlg::kIpv4TypeId, CB_SETCURSEL, 1, 0);
+         SendMessageW(w, WM_COMMAND, MAKEWPARAM(CIPSettingDlg::kIpv4TypeId, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(GetDlgItem(w, CIPSettingDlg::kIpv4TypeId)));
+       }),
+       pal::ui::SetText(CIPSettingDlg::kAddressId, u"10.78.0.50"), pal::ui::SetText(CIPSettingDlg::kSubnetId, u"255.255.255.0"),
+       pal::ui::SetText(CIPSettingDlg::kGatewayId, u"10.78.0.1"), pal::ui::Click(CSetupPage::kNextId),
+       pal::ui::Click(CConfirmConfigDlg::kApplyId),                                  // 33
+       pal::ui::Click(CCompleteDlg::kFinishId),                                      // 34
+       WizardRoadTest::End()});                                                      // 10
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 10, 15, 19, 28, 30, 33, 34, 10}));
+  EXPECT_NE(std::find(listed.begin(), listed.end(), u"10.78.0.20"), listed.end());
+  const auto state = Served();
+  ASSERT_EQ(state.jobs.size(), 1u);
+  EXPECT_EQ(state.reboots, 1);
+  // The Lumeno 4200 reports no MPC option: its commands take the
+  // SETWLPARAMS form.
+  EXPECT_EQ(JobLines(state.jobs[0]), (std::vector<std::string>{"SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=MANUAL",
+                                                               "SETWLPARAMS IPADDRESS=0A4E0032",
+                                                               "SETWLPARAMS SNMADDRESS=FFFFFF00",
+                                                               "SETWLPARAMS GTWADDRESS=0A4E0001", "REBOOT"}));
 }
 
 }  // namespace
