@@ -25,6 +25,7 @@
 #include "pages/install/SelectPrinterDriversDlg.h"
 #include "pages/install/SupportToolsDlg.h"
 #include "pages/search/ConfirmPages.h"
+#include "pages/search/FaxSettingPages.h"
 #include "pages/search/IpSettingPages.h"
 #include "pages/search/PrinterDiscoveryDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
@@ -531,6 +532,51 @@ TEST_F(DeviceSetupRoadTest, IpSetUpSendsTheTypedAddressToThePrinter) {
                                                                "SETWLPARAMS IPADDRESS=0A4E0032",
                                                                "SETWLPARAMS SNMADDRESS=FFFFFF00",
                                                                "SETWLPARAMS GTWADDRESS=0A4E0001", "REBOOT"}));
+}
+
+// All three printers on the network: the Lumeno 4300 is reached over the
+// network only.
+class ThreePrinterSetupRoadTest : public DeviceSetupRoadTest {
+ public:
+  ThreePrinterSetupRoadTest() { printers_ = {0, 1, 2}; }
+};
+
+// The fax set-up, which only the welcome page starts: from the IP set-up's
+// printer selection with the network-only Lumeno 4300 picked, Back leads
+// to the welcome page, as that model has two set-up features; there the
+// fax settings, the telephone line page, the network method, the Lumeno
+// 4200 picked from the fax search, the fax settings page with a header and
+// a number typed, the confirmation's Apply and the completion. The printer
+// then has the header and the number as typed, its other fax values as it
+// reported them.
+TEST_F(ThreePrinterSetupRoadTest, FaxSetUpFromTheWelcomePageSendsTheTypedHeader) {
+  std::vector<std::u16string> listed, faxListed;
+  const auto shown = RunWizard(
+      {pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),       // 8
+       pal::ui::Click(CSupportToolsDlg::kIpId),                                      // 10
+       pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
+       PrinterPicked(u"10.78.0.7", &listed), pal::ui::Click(CSetupPage::kBackId),    // 19
+       pal::ui::Click(CWelcomDlg::kFaxId), pal::ui::Click(CSetupPage::kNextId),      // 14
+       pal::ui::Click(CSetupPage::kNextId),                                          // 35
+       pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
+       PrinterPicked(u"10.78.0.20", &faxListed), pal::ui::Click(CSetupPage::kNextId),  // 19
+       pal::ui::SetText(CFAXSettingDlg::kHeaderNameId, u"R&D <Fax>"),               // 32
+       pal::ui::SetText(CFAXSettingDlg::kFaxNumberId, u"+49 30 1234"), pal::ui::Click(CSetupPage::kNextId),
+       pal::ui::Click(CConfirmConfigDlg::kApplyId),                                  // 33
+       pal::ui::Click(CCompleteDlg::kFinishId),                                      // 34
+       WizardRoadTest::End()});                                                      // 10
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 10, 15, 19, 14, 35, 15, 19, 32, 33, 34, 10}));
+  EXPECT_NE(std::find(listed.begin(), listed.end(), u"10.78.0.7"), listed.end());
+  EXPECT_NE(std::find(faxListed.begin(), faxListed.end(), u"10.78.0.20"), faxListed.end());
+  const auto state = Served();
+  ASSERT_EQ(state.jobs.size(), 1u);
+  const auto fax = [&](const char* key) {
+    const auto it = state.fax.find(key);
+    return it == state.fax.end() ? std::string("(none)") : it->second;
+  };
+  EXPECT_EQ(fax("FAX_SET_SD_HEAD_NAME"), "R&D <Fax>") << state.jobs[0];
+  EXPECT_EQ(fax("FAX_SET_G3ID"), "+49 30 1234") << state.jobs[0];
+  EXPECT_EQ(fax("FAX_SET_COUNTRY"), "UNITEDSTATES") << state.jobs[0];
 }
 
 }  // namespace
