@@ -32,6 +32,7 @@
 #include "pages/search/SelectPrinterDlg.h"
 #include "pages/search/SetupPage.h"
 #include "pages/search/WelcomeDlg.h"
+#include "pages/search/WirelessSettingDlg.h"
 #include "pal/paths.h"
 #include "pal/root.h"
 #include "pal/strings.h"
@@ -532,6 +533,42 @@ TEST_F(DeviceSetupRoadTest, IpSetUpSendsTheTypedAddressToThePrinter) {
                                                                "SETWLPARAMS IPADDRESS=0A4E0032",
                                                                "SETWLPARAMS SNMADDRESS=FFFFFF00",
                                                                "SETWLPARAMS GTWADDRESS=0A4E0001", "REBOOT"}));
+}
+
+// The wireless set-up over the network from the support tools, on the
+// Lumeno 4200's own disk (the family's disk leads with the wired Lumeno
+// 4100, whose support tools offer no wireless setting): the network
+// method, the printer picked, the manual wireless page, as a printer
+// reached over the network has no survey, with a WPA2 network typed, the
+// default IP page, the confirmation's Apply and the completion. The printer
+// then has received one job with the network and its pass phrase, and the
+// interface's addressing by DHCP.
+TEST_F(DeviceSetupRoadTest, WirelessSetUpSendsTheTypedNetworkToThePrinter) {
+  UseSampleIni("lumeno-4200.ini");
+  std::vector<std::u16string> listed;
+  const auto shown = RunWizard(
+      {pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),       // 8
+       pal::ui::Click(CSupportToolsDlg::kWirelessId),                                // 10
+       pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
+       PrinterPicked(u"10.78.0.20", &listed), pal::ui::Click(CSetupPage::kNextId),   // 19
+       pal::ui::Type(CWirelessSettingDlg::kSsidId, u"Orbel Office"),                 // 38
+       pal::ui::Select(CWLSettingTemplateDlg::kSecurityId, 3),
+       pal::ui::Type(CWLSettingTemplateDlg::kKeyId, u"Secret Phrase 42"), pal::ui::Click(CSetupPage::kNextId),
+       pal::ui::Click(CSetupPage::kNextId),                                          // 28
+       pal::ui::Click(CConfirmConfigDlg::kApplyId),                                  // 33
+       pal::ui::Click(CCompleteDlg::kFinishId),                                      // 34
+       WizardRoadTest::End()});                                                      // 10
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 10, 15, 19, 38, 28, 33, 34, 10}));
+  EXPECT_NE(std::find(listed.begin(), listed.end(), u"10.78.0.20"), listed.end());
+  const auto state = Served();
+  ASSERT_EQ(state.jobs.size(), 1u);
+  EXPECT_EQ(state.reboots, 1);
+  EXPECT_EQ(JobLines(state.jobs[0]),
+            (std::vector<std::string>{"DEFAULT IWAWIRELESS=ON", "SETWLPARAMS SSID=\"Orbel Office\"",
+                                      "SETWLPARAMS NETWORKTYPE=INFRASTRUCTURE",
+                                      "SETWLPARAMS SECURITY=WPAPSKAES PASSPHRASE=\"Secret Phrase 42\"",
+                                      "SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=DHCP", "REBOOT"}));
+  EXPECT_EQ(state.wireless.at("SSID"), "Orbel Office");
 }
 
 // All three printers on the network: the Lumeno 4300 is reached over the
