@@ -1,8 +1,10 @@
 // The wizard's roads from the installer's own start-up (set-up data,
-// gateway, page loop) to its finish page, with the scripted engine behind
-// the real gateway playing the printers on the network: the pages shown in
-// order, the requests that install the printer and the media's utility that
-// the quick set-up runs.
+// gateway, page loop) to its finish page: with the scripted engine behind
+// the real gateway playing the printers on the network, and with the real
+// engine and the sample Lumeno printers on the test's own network and on
+// USB. The pages shown in order, the requests that install the printer, the
+// spooler's queues, the media's utility that the quick set-up runs, and the
+// settings jobs the device set-up sends the printer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,15 +26,18 @@
 #include "pages/install/ProgressDlg.h"
 #include "pages/install/SelectPrinterDriversDlg.h"
 #include "pages/install/SupportToolsDlg.h"
+#include "pages/search/AccessPointPages.h"
 #include "pages/search/ConfirmPages.h"
 #include "pages/search/FaxSettingPages.h"
 #include "pages/search/IpSettingPages.h"
 #include "pages/search/PrinterDiscoveryDlg.h"
 #include "pages/search/SearchPrinterDlg.h"
+#include "pages/search/SelectMethodDlg.h"
 #include "pages/search/SelectPrinterDlg.h"
 #include "pages/search/SetupPage.h"
 #include "pages/search/WelcomeDlg.h"
 #include "pages/search/WirelessSettingDlg.h"
+#include "pages/search/WirelessTestPages.h"
 #include "pal/paths.h"
 #include "pal/root.h"
 #include "pal/strings.h"
@@ -436,6 +441,18 @@ TEST_F(OnePrinterRoadTest, ExistingPortRoadPutsTheQueueOnTheLocalPort) {
   EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Reception Lumeno", u"Orbel Lumeno 4100 PCL6", u"LPT1:"}}));
 }
 
+// The command lines of a job the printer received, without "@PJL ".
+std::vector<std::string> JobLines(const std::string& job) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = job.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = job.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("@PJL ", 0) == 0) lines.push_back(line.substr(5));
+  }
+  return lines;
+}
+
 // The device set-up from the main menu's support tools with the real engine,
 // on the printer network with the Lumeno 4200 also taking PJL on port 9100
 // of its address: the printer receives the settings job there.
@@ -481,18 +498,6 @@ class DeviceSetupRoadTest : public NetworkRoadTest {
     auto state = printer_.With([](setupengine::test::PjlDeviceState& s) { return s; });
     printer_.Start();
     return state;
-  }
-
-  // The command lines of a job the printer received, without "@PJL ".
-  static std::vector<std::string> JobLines(const std::string& job) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    for (size_t end; (end = job.find('\n', at)) != std::string::npos; at = end + 1) {
-      std::string line = job.substr(at, end - at);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.rfind("@PJL ", 0) == 0) lines.push_back(line.substr(5));
-    }
-    return lines;
   }
 
   setupengine::test::PjlDevice printer_{"lumeno-4200"};
@@ -569,6 +574,80 @@ TEST_F(DeviceSetupRoadTest, WirelessSetUpSendsTheTypedNetworkToThePrinter) {
                                       "SETWLPARAMS SECURITY=WPAPSKAES PASSPHRASE=\"Secret Phrase 42\"",
                                       "SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=DHCP", "REBOOT"}));
   EXPECT_EQ(state.wireless.at("SSID"), "Orbel Office");
+}
+
+// The program on the Lumeno 4200's disk with the real engine, the sample
+// printer on the machine's USB.
+class UsbWirelessRoadTest : public ProgramMediaTest {
+ public:
+  void SetUp() override {
+    ProgramMediaTest::SetUp();
+    UseSampleIni("lumeno-4200.ini");
+    const fs::path peer = root() / "lumeno-4200-usb.sock";
+    WriteUsbHubRecord(root(), peer);
+    ASSERT_TRUE(printer_.ListenUnix(peer.string()));
+    // Its connection test: searching, then connected.
+    printer_.With([](setupengine::test::PjlDeviceState& s) {
+      s.statusSteps = {{"1", "0", true, 1000}, {"4"}};
+      return 0;
+    });
+    printer_.Start();
+    CSelectAPDlg::s_settleMilliseconds = 0;
+    pal::ui::SetIdleTime(60000);
+    pal::SetSetting("administrator", "yes");
+  }
+  void TearDown() override {
+    printer_.Stop();
+    ProgramMediaTest::TearDown();
+  }
+  // A step that waits for the access-point page's survey (in the wait box's
+  // loop or on the page) to give its rows; `ssids` gets them.
+  static pal::ui::Step SurveyRows(std::vector<std::u16string>* ssids) {
+    return pal::ui::Call([ssids](HWND window) {
+      CSelectAPDlg* page = nullptr;
+      for (HWND w = window; w && !page; w = ::GetWindow(w, GW_OWNER) ? ::GetWindow(w, GW_OWNER) : ::GetParent(w))
+        page = dynamic_cast<CSelectAPDlg*>(CWnd::FromHandlePermanent(w));
+      ASSERT_NE(page, nullptr) << "no access-point page in front";
+      ASSERT_TRUE(pal::ui::PumpUntil([page] { return page->List().GetItemCount() > 0; }, 60000));
+      for (int i = 0; i < page->List().GetItemCount(); ++i) ssids->push_back(page->List().GetItemText(i, 0).GetString());
+    });
+  }
+
+  setupengine::test::PjlDevice printer_{"lumeno-4200"};
+};
+
+// The wireless set-up over USB from the support tools: the USB method, the
+// access point chosen from the printer's own survey, its pass phrase, the
+// printer's connection test that joins the network, the default IP page,
+// the confirmation's Apply and the completion. The printer then has
+// received one job with the chosen network and the typed pass phrase.
+TEST_F(UsbWirelessRoadTest, WirelessSetUpOverUsbJoinsTheSurveyedNetwork) {
+  std::vector<std::u16string> ssids;
+  CPellacoreApp app;
+  pal::ui::Queue({pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),   // 8
+                  pal::ui::Click(CSupportToolsDlg::kWirelessId),                            // 10
+                  pal::ui::Click(CSelectMethodDlg::kUsbId), pal::ui::Click(CSetupPage::kNextId),  // 15
+                  SurveyRows(&ssids), pal::ui::Click(CSetupPage::kNextId),                  // 24
+                  pal::ui::Type(CEnterAPPwdDlg::kKeyId, u"correct horse battery"),         // 25
+                  pal::ui::Click(CSetupPage::kNextId),
+                  WizardRoadTest::AwaitEnd<CCheckWirelessDlg>(),                            // 26
+                  pal::ui::Click(CSetupPage::kNextId),                                      // 28
+                  pal::ui::Click(CConfirmConfigDlg::kApplyId),                              // 33
+                  pal::ui::Click(CCompleteDlg::kFinishId),                                  // 34
+                  WizardRoadTest::End()});                                                  // 10
+  app.InitInstance();
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 10, 15, 24, 25, 26, 28, 33, 34, 10}));
+  EXPECT_EQ(ssids, (std::vector<std::u16string>{u"Orbel Office", u"Orbel Guest", u"Workshop"}));
+  printer_.Stop();
+  const auto state = printer_.With([](setupengine::test::PjlDeviceState& s) { return s; });
+  ASSERT_EQ(state.jobs.size(), 1u);
+  EXPECT_EQ(state.reboots, 1);
+  EXPECT_EQ(JobLines(state.jobs[0]),
+            (std::vector<std::string>{"DEFAULT IWAWIRELESS=ON", "SETWLPARAMS SSID=\"Orbel Office\"",
+                                      "SETWLPARAMS NETWORKTYPE=INFRASTRUCTURE",
+                                      "SETWLPARAMS SECURITY=WPAPSKAES PASSPHRASE=\"correct horse battery\"",
+                                      "SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=DHCP", "REBOOT"}));
+  EXPECT_GE(state.starts, 1);  // the connection test ran on the printer
 }
 
 // All three printers on the network: the Lumeno 4300 is reached over the
