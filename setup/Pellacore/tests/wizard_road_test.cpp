@@ -576,13 +576,12 @@ TEST_F(DeviceSetupRoadTest, WirelessSetUpSendsTheTypedNetworkToThePrinter) {
   EXPECT_EQ(state.wireless.at("SSID"), "Orbel Office");
 }
 
-// The program on the Lumeno 4200's disk with the real engine, the sample
-// printer on the machine's USB.
-class UsbWirelessRoadTest : public ProgramMediaTest {
+// The program on the media with the real engine, the sample Lumeno 4200
+// on the machine's USB.
+class UsbSetupRoadTest : public ProgramMediaTest {
  public:
   void SetUp() override {
     ProgramMediaTest::SetUp();
-    UseSampleIni("lumeno-4200.ini");
     const fs::path peer = root() / "lumeno-4200-usb.sock";
     WriteUsbHubRecord(root(), peer);
     ASSERT_TRUE(printer_.ListenUnix(peer.string()));
@@ -616,12 +615,14 @@ class UsbWirelessRoadTest : public ProgramMediaTest {
   setupengine::test::PjlDevice printer_{"lumeno-4200"};
 };
 
-// The wireless set-up over USB from the support tools: the USB method, the
+// The wireless set-up over USB from the support tools of the Lumeno 4200's
+// disk: the USB method, the
 // access point chosen from the printer's own survey, its pass phrase, the
 // printer's connection test that joins the network, the default IP page,
 // the confirmation's Apply and the completion. The printer then has
 // received one job with the chosen network and the typed pass phrase.
-TEST_F(UsbWirelessRoadTest, WirelessSetUpOverUsbJoinsTheSurveyedNetwork) {
+TEST_F(UsbSetupRoadTest, WirelessSetUpOverUsbJoinsTheSurveyedNetwork) {
+  UseSampleIni("lumeno-4200.ini");
   std::vector<std::u16string> ssids;
   CPellacoreApp app;
   pal::ui::Queue({pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),   // 8
@@ -648,6 +649,29 @@ TEST_F(UsbWirelessRoadTest, WirelessSetUpOverUsbJoinsTheSurveyedNetwork) {
                                       "SETWLPARAMS SECURITY=WPAPSKAES PASSPHRASE=\"correct horse battery\"",
                                       "SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=DHCP", "REBOOT"}));
   EXPECT_GE(state.starts, 1);  // the connection test ran on the printer
+}
+
+// The IP set-up over USB from the support tools of the family's disk: the
+// USB method finds the plugged-in printer, the default IP page proposes
+// IPv4 with DHCP, the confirmation's Apply and the completion. The printer
+// then has received one job asking for exactly that.
+TEST_F(UsbSetupRoadTest, IpSetUpOverUsbSendsTheDefaultSettings) {
+  CPellacoreApp app;
+  pal::ui::Queue({pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),   // 8
+                  pal::ui::Click(CSupportToolsDlg::kIpId),                                  // 10
+                  pal::ui::Click(CSelectMethodDlg::kUsbId), pal::ui::Click(CSetupPage::kNextId),  // 15
+                  pal::ui::Click(CSetupPage::kNextId),                                      // 28
+                  pal::ui::Click(CConfirmConfigDlg::kApplyId),                              // 33
+                  pal::ui::Click(CCompleteDlg::kFinishId),                                  // 34
+                  WizardRoadTest::End()});                                                  // 10
+  app.InitInstance();
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 10, 15, 28, 33, 34, 10}));
+  printer_.Stop();
+  const auto state = printer_.With([](setupengine::test::PjlDeviceState& s) { return s; });
+  ASSERT_EQ(state.jobs.size(), 1u);
+  EXPECT_EQ(state.reboots, 1);
+  EXPECT_EQ(JobLines(state.jobs[0]),
+            (std::vector<std::string>{"SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=DHCP", "REBOOT"}));
 }
 
 // All three printers on the network: the Lumeno 4300 is reached over the
