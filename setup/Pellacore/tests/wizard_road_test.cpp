@@ -441,6 +441,15 @@ TEST_F(OnePrinterRoadTest, ExistingPortRoadPutsTheQueueOnTheLocalPort) {
   EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Reception Lumeno", u"Orbel Lumeno 4100 PCL6", u"LPT1:"}}));
 }
 
+// The page of kind `Page` in front: `window` itself, or the page behind
+// the wait box `window` is; null when neither is one.
+template <typename Page>
+Page* PageInFront(HWND window) {
+  for (HWND w = window; w; w = ::GetWindow(w, GW_OWNER) ? ::GetWindow(w, GW_OWNER) : ::GetParent(w))
+    if (auto* page = dynamic_cast<Page*>(CWnd::FromHandlePermanent(w))) return page;
+  return nullptr;
+}
+
 // The command lines of a job the printer received, without "@PJL ".
 std::vector<std::string> JobLines(const std::string& job) {
   std::vector<std::string> lines;
@@ -475,9 +484,7 @@ class DeviceSetupRoadTest : public NetworkRoadTest {
   // `listed` gets the rows' addresses.
   static pal::ui::Step PrinterPicked(const char16_t* address, std::vector<std::u16string>* listed) {
     return pal::ui::Call([address, listed](HWND window) {
-      CSelectPrinterDlg* page = nullptr;
-      for (HWND w = window; w && !page; w = ::GetWindow(w, GW_OWNER) ? ::GetWindow(w, GW_OWNER) : ::GetParent(w))
-        page = dynamic_cast<CSelectPrinterDlg*>(CWnd::FromHandlePermanent(w));
+      auto* page = PageInFront<CSelectPrinterDlg>(window);
       ASSERT_NE(page, nullptr) << "no select-printer page in front";
       ASSERT_TRUE(pal::ui::PumpUntil([page] { return page->SearchesDone() >= 1; }, 60000));
       listed->clear();
@@ -491,6 +498,19 @@ class DeviceSetupRoadTest : public NetworkRoadTest {
                      reinterpret_cast<LPARAM>(&item));
       }
     });
+  }
+  // The start of a set-up over the network from the main menu: the support
+  // tools' setting `button`, the network method and the Lumeno 4200 picked
+  // from the search's rows (`listed` gets them); then `rest`.
+  static std::vector<pal::ui::Step> NetworkSetUp(int button, std::vector<std::u16string>* listed,
+                                                 std::vector<pal::ui::Step> rest) {
+    std::vector<pal::ui::Step> steps{
+        pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),       // 8
+        pal::ui::Click(button),                                                       // 10
+        pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
+        PrinterPicked(u"10.78.0.20", listed), pal::ui::Click(CSetupPage::kNextId)};   // 19
+    for (pal::ui::Step& step : rest) steps.push_back(std::move(step));
+    return steps;
   }
   // The printer's state once it has served what was sent.
   setupengine::test::PjlDeviceState Served() {
@@ -511,12 +531,9 @@ class DeviceSetupRoadTest : public NetworkRoadTest {
 // settings job with the typed address, mask and gateway, and restarted.
 TEST_F(DeviceSetupRoadTest, IpSetUpSendsTheTypedAddressToThePrinter) {
   std::vector<std::u16string> listed;
-  const auto shown = RunWizard(
-      {pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),       // 8
-       pal::ui::Click(CSupportToolsDlg::kIpId),                                      // 10
-       pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
-       PrinterPicked(u"10.78.0.20", &listed), pal::ui::Click(CSetupPage::kNextId),   // 19
-       pal::ui::Click(CDefaultIPSetDlg::kAdvancedId),                                // 28
+  const auto shown = RunWizard(NetworkSetUp(
+      CSupportToolsDlg::kIpId, &listed,
+      {pal::ui::Click(CDefaultIPSetDlg::kAdvancedId),                                // 28
        pal::ui::Call([](HWND w) {                                                    // 30
          SendDlgItemMessageW(w, CIPSettingDlg::kIpv4TypeId, CB_SETCURSEL, 1, 0);
          SendMessageW(w, WM_COMMAND, MAKEWPARAM(CIPSettingDlg::kIpv4TypeId, CBN_SELCHANGE),
@@ -526,7 +543,7 @@ TEST_F(DeviceSetupRoadTest, IpSetUpSendsTheTypedAddressToThePrinter) {
        pal::ui::SetText(CIPSettingDlg::kGatewayId, u"10.78.0.1"), pal::ui::Click(CSetupPage::kNextId),
        pal::ui::Click(CConfirmConfigDlg::kApplyId),                                  // 33
        pal::ui::Click(CCompleteDlg::kFinishId),                                      // 34
-       WizardRoadTest::End()});                                                      // 10
+       WizardRoadTest::End()}));                                                     // 10
   EXPECT_EQ(shown, (std::vector<LONG>{8, 10, 15, 19, 28, 30, 33, 34, 10}));
   EXPECT_NE(std::find(listed.begin(), listed.end(), u"10.78.0.20"), listed.end());
   const auto state = Served();
@@ -551,18 +568,15 @@ TEST_F(DeviceSetupRoadTest, IpSetUpSendsTheTypedAddressToThePrinter) {
 TEST_F(DeviceSetupRoadTest, WirelessSetUpSendsTheTypedNetworkToThePrinter) {
   UseSampleIni("lumeno-4200.ini");
   std::vector<std::u16string> listed;
-  const auto shown = RunWizard(
-      {pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),       // 8
-       pal::ui::Click(CSupportToolsDlg::kWirelessId),                                // 10
-       pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
-       PrinterPicked(u"10.78.0.20", &listed), pal::ui::Click(CSetupPage::kNextId),   // 19
-       pal::ui::Type(CWirelessSettingDlg::kSsidId, u"Orbel Office"),                 // 38
+  const auto shown = RunWizard(NetworkSetUp(
+      CSupportToolsDlg::kWirelessId, &listed,
+      {pal::ui::Type(CWirelessSettingDlg::kSsidId, u"Orbel Office"),                 // 38
        pal::ui::Select(CWLSettingTemplateDlg::kSecurityId, 3),
        pal::ui::Type(CWLSettingTemplateDlg::kKeyId, u"Secret Phrase 42"), pal::ui::Click(CSetupPage::kNextId),
        pal::ui::Click(CSetupPage::kNextId),                                          // 28
        pal::ui::Click(CConfirmConfigDlg::kApplyId),                                  // 33
        pal::ui::Click(CCompleteDlg::kFinishId),                                      // 34
-       WizardRoadTest::End()});                                                      // 10
+       WizardRoadTest::End()}));                                                     // 10
   EXPECT_EQ(shown, (std::vector<LONG>{8, 10, 15, 19, 38, 28, 33, 34, 10}));
   EXPECT_NE(std::find(listed.begin(), listed.end(), u"10.78.0.20"), listed.end());
   const auto state = Served();
@@ -603,9 +617,7 @@ class UsbSetupRoadTest : public ProgramMediaTest {
   // loop or on the page) to give its rows; `ssids` gets them.
   static pal::ui::Step SurveyRows(std::vector<std::u16string>* ssids) {
     return pal::ui::Call([ssids](HWND window) {
-      CSelectAPDlg* page = nullptr;
-      for (HWND w = window; w && !page; w = ::GetWindow(w, GW_OWNER) ? ::GetWindow(w, GW_OWNER) : ::GetParent(w))
-        page = dynamic_cast<CSelectAPDlg*>(CWnd::FromHandlePermanent(w));
+      auto* page = PageInFront<CSelectAPDlg>(window);
       ASSERT_NE(page, nullptr) << "no access-point page in front";
       ASSERT_TRUE(pal::ui::PumpUntil([page] { return page->List().GetItemCount() > 0; }, 60000));
       for (int i = 0; i < page->List().GetItemCount(); ++i) ssids->push_back(page->List().GetItemText(i, 0).GetString());
