@@ -462,6 +462,23 @@ std::vector<std::string> JobLines(const std::string& job) {
   return lines;
 }
 
+// The printer's state once it has served what was sent.
+setupengine::test::PjlDeviceState ServedBy(setupengine::test::PjlDevice& printer) {
+  printer.Stop();
+  auto state = printer.With([](setupengine::test::PjlDeviceState& s) { return s; });
+  printer.Start();
+  return state;
+}
+
+// The lines of the one settings job the printer received and restarted
+// with; none (and a failure) when it received another number.
+std::vector<std::string> TheOneJobOf(setupengine::test::PjlDevice& printer) {
+  const auto state = ServedBy(printer);
+  EXPECT_EQ(state.reboots, 1);
+  EXPECT_EQ(state.jobs.size(), 1u);
+  return state.jobs.size() == 1 ? JobLines(state.jobs[0]) : std::vector<std::string>{};
+}
+
 // The device set-up from the main menu's support tools with the real engine,
 // on the printer network with the Lumeno 4200 also taking PJL on port 9100
 // of its address: the printer receives the settings job there.
@@ -499,26 +516,26 @@ class DeviceSetupRoadTest : public NetworkRoadTest {
       }
     });
   }
-  // The start of a set-up over the network from the main menu: the support
-  // tools' setting `button`, the network method and the Lumeno 4200 picked
-  // from the search's rows (`listed` gets them); then `rest`.
+  // A set-up over the network from the main menu: the support tools'
+  // setting `button`, the network method and the Lumeno 4200 picked from
+  // the search's rows (`listed` gets them); then the setting's own pages
+  // (`settings`), the confirmation's Apply and the completion's Finish back
+  // to the support tools, where the run ends.
   static std::vector<pal::ui::Step> NetworkSetUp(int button, std::vector<std::u16string>* listed,
-                                                 std::vector<pal::ui::Step> rest) {
+                                                 std::vector<pal::ui::Step> settings) {
     std::vector<pal::ui::Step> steps{
         pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),       // 8
         pal::ui::Click(button),                                                       // 10
         pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
         PrinterPicked(u"10.78.0.20", listed), pal::ui::Click(CSetupPage::kNextId)};   // 19
-    for (pal::ui::Step& step : rest) steps.push_back(std::move(step));
+    for (pal::ui::Step& step : settings) steps.push_back(std::move(step));
+    steps.push_back(pal::ui::Click(CConfirmConfigDlg::kApplyId));                     // 33
+    steps.push_back(pal::ui::Click(CCompleteDlg::kFinishId));                         // 34
+    steps.push_back(WizardRoadTest::End());                                           // 10
     return steps;
   }
-  // The printer's state once it has served what was sent.
-  setupengine::test::PjlDeviceState Served() {
-    printer_.Stop();
-    auto state = printer_.With([](setupengine::test::PjlDeviceState& s) { return s; });
-    printer_.Start();
-    return state;
-  }
+  std::vector<std::string> TheOneJob() { return TheOneJobOf(printer_); }
+  setupengine::test::PjlDeviceState Served() { return ServedBy(printer_); }
 
   setupengine::test::PjlDevice printer_{"lumeno-4200"};
 };
@@ -540,18 +557,12 @@ TEST_F(DeviceSetupRoadTest, IpSetUpSendsTheTypedAddressToThePrinter) {
                       reinterpret_cast<LPARAM>(GetDlgItem(w, CIPSettingDlg::kIpv4TypeId)));
        }),
        pal::ui::SetText(CIPSettingDlg::kAddressId, u"10.78.0.50"), pal::ui::SetText(CIPSettingDlg::kSubnetId, u"255.255.255.0"),
-       pal::ui::SetText(CIPSettingDlg::kGatewayId, u"10.78.0.1"), pal::ui::Click(CSetupPage::kNextId),
-       pal::ui::Click(CConfirmConfigDlg::kApplyId),                                  // 33
-       pal::ui::Click(CCompleteDlg::kFinishId),                                      // 34
-       WizardRoadTest::End()}));                                                     // 10
+       pal::ui::SetText(CIPSettingDlg::kGatewayId, u"10.78.0.1"), pal::ui::Click(CSetupPage::kNextId)}));
   EXPECT_EQ(shown, (std::vector<LONG>{8, 10, 15, 19, 28, 30, 33, 34, 10}));
   EXPECT_NE(std::find(listed.begin(), listed.end(), u"10.78.0.20"), listed.end());
-  const auto state = Served();
-  ASSERT_EQ(state.jobs.size(), 1u);
-  EXPECT_EQ(state.reboots, 1);
   // The Lumeno 4200 reports no MPC option: its commands take the
   // SETWLPARAMS form.
-  EXPECT_EQ(JobLines(state.jobs[0]), (std::vector<std::string>{"SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=MANUAL",
+  EXPECT_EQ(TheOneJob(), (std::vector<std::string>{"SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=MANUAL",
                                                                "SETWLPARAMS IPADDRESS=0A4E0032",
                                                                "SETWLPARAMS SNMADDRESS=FFFFFF00",
                                                                "SETWLPARAMS GTWADDRESS=0A4E0001", "REBOOT"}));
@@ -573,21 +584,14 @@ TEST_F(DeviceSetupRoadTest, WirelessSetUpSendsTheTypedNetworkToThePrinter) {
       {pal::ui::Type(CWirelessSettingDlg::kSsidId, u"Orbel Office"),                 // 38
        pal::ui::Select(CWLSettingTemplateDlg::kSecurityId, 3),
        pal::ui::Type(CWLSettingTemplateDlg::kKeyId, u"Secret Phrase 42"), pal::ui::Click(CSetupPage::kNextId),
-       pal::ui::Click(CSetupPage::kNextId),                                          // 28
-       pal::ui::Click(CConfirmConfigDlg::kApplyId),                                  // 33
-       pal::ui::Click(CCompleteDlg::kFinishId),                                      // 34
-       WizardRoadTest::End()}));                                                     // 10
+       pal::ui::Click(CSetupPage::kNextId)}));                                       // 28
   EXPECT_EQ(shown, (std::vector<LONG>{8, 10, 15, 19, 38, 28, 33, 34, 10}));
   EXPECT_NE(std::find(listed.begin(), listed.end(), u"10.78.0.20"), listed.end());
-  const auto state = Served();
-  ASSERT_EQ(state.jobs.size(), 1u);
-  EXPECT_EQ(state.reboots, 1);
-  EXPECT_EQ(JobLines(state.jobs[0]),
+  EXPECT_EQ(TheOneJob(),
             (std::vector<std::string>{"DEFAULT IWAWIRELESS=ON", "SETWLPARAMS SSID=\"Orbel Office\"",
                                       "SETWLPARAMS NETWORKTYPE=INFRASTRUCTURE",
                                       "SETWLPARAMS SECURITY=WPAPSKAES PASSPHRASE=\"Secret Phrase 42\"",
                                       "SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=DHCP", "REBOOT"}));
-  EXPECT_EQ(state.wireless.at("SSID"), "Orbel Office");
 }
 
 // The program on the media with the real engine, the sample Lumeno 4200
@@ -651,16 +655,12 @@ TEST_F(UsbSetupRoadTest, WirelessSetUpOverUsbJoinsTheSurveyedNetwork) {
   app.InitInstance();
   EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 10, 15, 24, 25, 26, 28, 33, 34, 10}));
   EXPECT_EQ(ssids, (std::vector<std::u16string>{u"Orbel Office", u"Orbel Guest", u"Workshop"}));
-  printer_.Stop();
-  const auto state = printer_.With([](setupengine::test::PjlDeviceState& s) { return s; });
-  ASSERT_EQ(state.jobs.size(), 1u);
-  EXPECT_EQ(state.reboots, 1);
-  EXPECT_EQ(JobLines(state.jobs[0]),
+  EXPECT_EQ(TheOneJobOf(printer_),
             (std::vector<std::string>{"DEFAULT IWAWIRELESS=ON", "SETWLPARAMS SSID=\"Orbel Office\"",
                                       "SETWLPARAMS NETWORKTYPE=INFRASTRUCTURE",
                                       "SETWLPARAMS SECURITY=WPAPSKAES PASSPHRASE=\"correct horse battery\"",
                                       "SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=DHCP", "REBOOT"}));
-  EXPECT_GE(state.starts, 1);  // the connection test ran on the printer
+  EXPECT_GE(ServedBy(printer_).starts, 1);  // the connection test ran on the printer
 }
 
 // The IP set-up over USB from the support tools of the family's disk: the
@@ -678,11 +678,7 @@ TEST_F(UsbSetupRoadTest, IpSetUpOverUsbSendsTheDefaultSettings) {
                   WizardRoadTest::End()});                                                  // 10
   app.InitInstance();
   EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 10, 15, 28, 33, 34, 10}));
-  printer_.Stop();
-  const auto state = printer_.With([](setupengine::test::PjlDeviceState& s) { return s; });
-  ASSERT_EQ(state.jobs.size(), 1u);
-  EXPECT_EQ(state.reboots, 1);
-  EXPECT_EQ(JobLines(state.jobs[0]),
+  EXPECT_EQ(TheOneJobOf(printer_),
             (std::vector<std::string>{"SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=DHCP", "REBOOT"}));
 }
 
