@@ -41,8 +41,13 @@
 #include "pages/install/LogicalPrinterDlg.h"
 #include "pages/install/MainMenuDlg.h"
 #include "pages/install/SelectPrinterDriversDlg.h"
+#include "pages/install/SupportToolsDlg.h"
+#include "pages/search/ConfirmPages.h"
 #include "pages/search/DiscoverySearch.h"
+#include "pages/search/IpSettingPages.h"
 #include "pages/search/PrinterDiscoveryDlg.h"
+#include "pages/search/SelectPrinterDlg.h"
+#include "pages/search/SetupPage.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
 #include "pal/root.h"
@@ -50,6 +55,9 @@
 #include "pal/strings.h"
 #include "pal/system.h"
 #include "pal/user.h"
+#ifdef MAINJOB_PJL_PRINTER
+#include "pjl_device.h"
+#endif
 
 namespace mainjob {
 
@@ -133,6 +141,37 @@ class Road {
       for (int i = 0; i < rows; ++i)
         page->List().SetCheck(i, model ? page->List().GetItemText(i, 0).GetString() == std::u16string(model)
                                        : i == rows - 1);
+    }));
+  }
+
+  // On the device set-up's printer selection: waits for its search (in the
+  // wait box's loop or on the page) and selects the row of `address`.
+  Road& Pick(const std::string& address) {
+    return Then(pal::ui::Call([this, address](HWND window) {
+      CSelectPrinterDlg* page = nullptr;
+      for (HWND w = window; w && !page; w = ::GetWindow(w, GW_OWNER) ? ::GetWindow(w, GW_OWNER) : ::GetParent(w))
+        page = dynamic_cast<CSelectPrinterDlg*>(CWnd::FromHandlePermanent(w));
+      if (!page) {
+        Fail("no printer selection in front for its search");
+        return;
+      }
+      if (!pal::ui::PumpUntil([page] { return page->SearchesDone() >= 1; }, 60000)) {
+        Fail("the printer selection's search did not end");
+        return;
+      }
+      const std::u16string wanted = pal::ToUtf16(address);
+      for (size_t i = 0; i < page->Rows().size(); ++i) {
+        if (page->Rows()[i].address != wanted) continue;
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED;
+        item.state = LVIS_SELECTED;
+        // The list's frame, its scroll window and the list carry one id.
+        HWND list = ::GetDlgItem(page->m_hWnd, CSelectPrinterDlg::kListId);
+        while (HWND inner = list ? ::GetDlgItem(list, CSelectPrinterDlg::kListId) : nullptr) list = inner;
+        ::SendMessageW(list, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&item));
+        return;
+      }
+      Fail("the printer selection does not list " + address);
     }));
   }
 
@@ -260,6 +299,23 @@ bool RunWizardRoads(const fs::path& samples) {
     std::printf("  printer:      %s at %s (SNMP, LPR on port 515)\n", p.model.c_str(), p.address.c_str());
   }
   const std::string lumeno4100 = net.printers[0].address;
+  const std::string lumeno4200 = net.printers[1].address;
+#ifdef MAINJOB_PJL_PRINTER
+  // The Lumeno 4200 also takes PJL on port 9100: the device set-up's
+  // settings job reaches it there.
+  setupengine::test::PjlDevice pjl("lumeno-4200");
+  bool pjl_listening = false;
+  std::thread([&] {
+    if (EnterNamespace(net.printers[1].name_space)) pjl_listening = pjl.ListenTcp(lumeno4200);
+  }).join();
+  if (!pjl_listening) {
+    std::printf("  the simulated %s's port 9100 cannot be opened\n", net.printers[1].model.c_str());
+    return false;
+  }
+  pjl.Start();
+  std::printf("  printer:      %s at %s also takes PJL on port 9100\n", net.printers[1].model.c_str(),
+              lumeno4200.c_str());
+#endif
 
   const RoadPlan plans[] = {
       {"one-click", "quick set-up: the search, the one-click discovery page, the installation of what it found",
@@ -308,6 +364,30 @@ bool RunWizardRoads(const fs::path& samples) {
          r.Picture(43).AwaitEnd(300);
          r.Picture(42).Then(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
        }},
+#ifdef MAINJOB_PJL_PRINTER
+      {"ip-setup", "the support tools' IP address setting over the network: a fixed address for the Lumeno 4200",
+       {8, 10, 15, 19, 28, 30, 33, 34, 10},
+       [lumeno4200](Road& r) {
+         r.Picture(8).Then(pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left));
+         r.Picture(10).Then(pal::ui::Click(CSupportToolsDlg::kIpId));
+         r.Picture(15).Then(pal::ui::Click(CSetupPage::kNextId));  // the network
+         r.Pick(lumeno4200).Picture(19).Then(pal::ui::Click(CSetupPage::kNextId));
+         r.Picture(28).Then(pal::ui::Click(CDefaultIPSetDlg::kAdvancedId));
+         r.Then(pal::ui::Call([](HWND w) {
+           SendDlgItemMessageW(w, CIPSettingDlg::kIpv4TypeId, CB_SETCURSEL, 1, 0);
+           SendMessageW(w, WM_COMMAND, MAKEWPARAM(CIPSettingDlg::kIpv4TypeId, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(GetDlgItem(w, CIPSettingDlg::kIpv4TypeId)));
+         }));
+         r.Then(pal::ui::SetText(CIPSettingDlg::kAddressId, pal::ToUtf16(std::string(kSubnet) + "50")))
+             .Then(pal::ui::SetText(CIPSettingDlg::kSubnetId, u"255.255.255.0"))
+             .Then(pal::ui::SetText(CIPSettingDlg::kGatewayId, pal::ToUtf16(std::string(kSubnet) + "1")))
+             .Picture(30)
+             .Then(pal::ui::Click(CSetupPage::kNextId));
+         r.Picture(33).Then(pal::ui::Click(CConfirmConfigDlg::kApplyId));
+         r.Picture(34).Then(pal::ui::Click(CCompleteDlg::kFinishId));
+         r.Then(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));
+       }},
+#endif
   };
 
   bool ok = true;
@@ -370,6 +450,27 @@ bool RunWizardRoads(const fs::path& samples) {
       }
       seen[i] = jobs.size();
     }
+#ifdef MAINJOB_PJL_PRINTER
+    // The settings jobs the device set-up sent the Lumeno 4200 on this road.
+    pjl.Stop();
+    const std::vector<std::string> settings = pjl.With([](setupengine::test::PjlDeviceState& s) {
+      std::vector<std::string> jobs;
+      jobs.swap(s.jobs);
+      return jobs;
+    });
+    pjl.Start();
+    for (const std::string& job : settings) {
+      std::string lines;
+      for (size_t at = 0, end; (end = job.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string line = job.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines += (lines.empty() ? "" : "; ") + line;
+      }
+      std::printf("  received:     %s, PJL on port 9100: %s\n", net.printers[1].model.c_str(), lines.c_str());
+    }
+    if (std::string(plan.name) == "ip-setup" && settings.size() != 1 && failure.empty())
+      failure = "the printer received " + std::to_string(settings.size()) + " settings jobs, not one";
+#endif
     std::string listed;
     for (const std::string& name : pictures) listed += (listed.empty() ? "ui/" : ", ui/") + name;
     std::printf("  gallery:      %s\n", listed.c_str());

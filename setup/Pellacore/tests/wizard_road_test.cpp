@@ -1,8 +1,10 @@
 // The wizard's roads from the installer's own start-up (set-up data,
-// gateway, page loop) to its finish page, with the scripted engine behind
-// the real gateway playing the printers on the network: the pages shown in
-// order, the requests that install the printer and the media's utility that
-// the quick set-up runs.
+// gateway, page loop) to its finish page: with the scripted engine behind
+// the real gateway playing the printers on the network, and with the real
+// engine and the sample Lumeno printers on the test's own network and on
+// USB. The pages shown in order, the requests that install the printer, the
+// spooler's queues, the media's utility that the quick set-up runs, and the
+// settings jobs the device set-up sends the printer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,13 +25,25 @@
 #include "pages/install/MainMenuDlg.h"
 #include "pages/install/ProgressDlg.h"
 #include "pages/install/SelectPrinterDriversDlg.h"
-#include "pages/search/SearchPrinterDlg.h"
+#include "pages/install/SupportToolsDlg.h"
+#include "pages/search/AccessPointPages.h"
+#include "pages/search/ConfirmPages.h"
+#include "pages/search/FaxSettingPages.h"
+#include "pages/search/IpSettingPages.h"
 #include "pages/search/PrinterDiscoveryDlg.h"
+#include "pages/search/SearchPrinterDlg.h"
+#include "pages/search/SelectMethodDlg.h"
+#include "pages/search/SelectPrinterDlg.h"
+#include "pages/search/SetupPage.h"
+#include "pages/search/WelcomeDlg.h"
+#include "pages/search/WirelessSettingDlg.h"
+#include "pages/search/WirelessTestPages.h"
 #include "pal/paths.h"
 #include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/user.h"
 #include "lumeno_lan.h"
+#include "pjl_device.h"
 #include "pal/spooler.h"
 #include "skin/UXHyperLink.h"
 #include "support.h"
@@ -425,6 +439,292 @@ TEST_F(OnePrinterRoadTest, ExistingPortRoadPutsTheQueueOnTheLocalPort) {
        WizardRoadTest::End()});                                                                        // 42
   EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 56, 53, 40, 43, 42}));
   EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Reception Lumeno", u"Orbel Lumeno 4100 PCL6", u"LPT1:"}}));
+}
+
+// The page of kind `Page` in front: `window` itself, or the page behind
+// the wait box `window` is; null when neither is one.
+template <typename Page>
+Page* PageInFront(HWND window) {
+  for (HWND w = window; w; w = ::GetWindow(w, GW_OWNER) ? ::GetWindow(w, GW_OWNER) : ::GetParent(w))
+    if (auto* page = dynamic_cast<Page*>(CWnd::FromHandlePermanent(w))) return page;
+  return nullptr;
+}
+
+// The command lines of a job the printer received, without "@PJL ".
+std::vector<std::string> JobLines(const std::string& job) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = job.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = job.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("@PJL ", 0) == 0) lines.push_back(line.substr(5));
+  }
+  return lines;
+}
+
+// The printer's state once it has served what was sent.
+setupengine::test::PjlDeviceState ServedBy(setupengine::test::PjlDevice& printer) {
+  printer.Stop();
+  auto state = printer.With([](setupengine::test::PjlDeviceState& s) { return s; });
+  printer.Start();
+  return state;
+}
+
+// The lines of the one settings job the printer received and restarted
+// with; none (and a failure) when it received another number.
+std::vector<std::string> TheOneJobOf(setupengine::test::PjlDevice& printer) {
+  const auto state = ServedBy(printer);
+  EXPECT_EQ(state.reboots, 1);
+  EXPECT_EQ(state.jobs.size(), 1u);
+  return state.jobs.size() == 1 ? JobLines(state.jobs[0]) : std::vector<std::string>{};
+}
+
+// The device set-up from the main menu's support tools with the real engine,
+// on the printer network with the Lumeno 4200 also taking PJL on port 9100
+// of its address: the printer receives the settings job there.
+class DeviceSetupRoadTest : public NetworkRoadTest {
+ public:
+  void SetUp() override {
+    NetworkRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    bool listening = false;
+    lan_->InPrinter(0, [&] { listening = printer_.ListenTcp(kLanPrinters[0].address); });
+    ASSERT_TRUE(listening);
+    printer_.Start();
+  }
+  void TearDown() override {
+    printer_.Stop();
+    NetworkRoadTest::TearDown();
+  }
+  // A step that waits for the select-printer page's search (in the wait
+  // box's loop or on the page) to end, then selects the row of `address`;
+  // `listed` gets the rows' addresses.
+  static pal::ui::Step PrinterPicked(const char16_t* address, std::vector<std::u16string>* listed) {
+    return pal::ui::Call([address, listed](HWND window) {
+      auto* page = PageInFront<CSelectPrinterDlg>(window);
+      ASSERT_NE(page, nullptr) << "no select-printer page in front";
+      ASSERT_TRUE(pal::ui::PumpUntil([page] { return page->SearchesDone() >= 1; }, 60000));
+      listed->clear();
+      for (size_t i = 0; i < page->Rows().size(); ++i) {
+        listed->push_back(page->Rows()[i].address);
+        if (page->Rows()[i].address != address) continue;
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED;
+        item.state = LVIS_SELECTED;
+        SendMessageW(FramedControl(page->m_hWnd, CSelectPrinterDlg::kListId), LVM_SETITEMSTATE, i,
+                     reinterpret_cast<LPARAM>(&item));
+      }
+    });
+  }
+  // A set-up over the network from the main menu: the support tools'
+  // setting `button`, the network method and the Lumeno 4200 picked from
+  // the search's rows (`listed` gets them); then the setting's own pages
+  // (`settings`), the confirmation's Apply and the completion's Finish back
+  // to the support tools, where the run ends.
+  static std::vector<pal::ui::Step> NetworkSetUp(int button, std::vector<std::u16string>* listed,
+                                                 std::vector<pal::ui::Step> settings) {
+    std::vector<pal::ui::Step> steps{
+        pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),       // 8
+        pal::ui::Click(button),                                                       // 10
+        pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
+        PrinterPicked(u"10.78.0.20", listed), pal::ui::Click(CSetupPage::kNextId)};   // 19
+    for (pal::ui::Step& step : settings) steps.push_back(std::move(step));
+    steps.push_back(pal::ui::Click(CConfirmConfigDlg::kApplyId));                     // 33
+    steps.push_back(pal::ui::Click(CCompleteDlg::kFinishId));                         // 34
+    steps.push_back(WizardRoadTest::End());                                           // 10
+    return steps;
+  }
+  std::vector<std::string> TheOneJob() { return TheOneJobOf(printer_); }
+  setupengine::test::PjlDeviceState Served() { return ServedBy(printer_); }
+
+  setupengine::test::PjlDevice printer_{"lumeno-4200"};
+};
+
+// The IP set-up over the network from the main menu: the support tools'
+// IP address setting, the network method, the printer picked from the
+// search's rows, the default IP page's Advanced, a fixed address typed on
+// the IP settings page, the confirmation's Apply and the completion page's
+// Finish back to the support tools. The printer then has received one
+// settings job with the typed address, mask and gateway, and restarted.
+TEST_F(DeviceSetupRoadTest, IpSetUpSendsTheTypedAddressToThePrinter) {
+  std::vector<std::u16string> listed;
+  const auto shown = RunWizard(NetworkSetUp(
+      CSupportToolsDlg::kIpId, &listed,
+      {pal::ui::Click(CDefaultIPSetDlg::kAdvancedId),                                // 28
+       pal::ui::Call([](HWND w) {                                                    // 30
+         SendDlgItemMessageW(w, CIPSettingDlg::kIpv4TypeId, CB_SETCURSEL, 1, 0);
+         SendMessageW(w, WM_COMMAND, MAKEWPARAM(CIPSettingDlg::kIpv4TypeId, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(GetDlgItem(w, CIPSettingDlg::kIpv4TypeId)));
+       }),
+       pal::ui::SetText(CIPSettingDlg::kAddressId, u"10.78.0.50"), pal::ui::SetText(CIPSettingDlg::kSubnetId, u"255.255.255.0"),
+       pal::ui::SetText(CIPSettingDlg::kGatewayId, u"10.78.0.1"), pal::ui::Click(CSetupPage::kNextId)}));
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 10, 15, 19, 28, 30, 33, 34, 10}));
+  EXPECT_NE(std::find(listed.begin(), listed.end(), u"10.78.0.20"), listed.end());
+  // The Lumeno 4200 reports no MPC option: its commands take the
+  // SETWLPARAMS form.
+  EXPECT_EQ(TheOneJob(), (std::vector<std::string>{"SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=MANUAL",
+                                                               "SETWLPARAMS IPADDRESS=0A4E0032",
+                                                               "SETWLPARAMS SNMADDRESS=FFFFFF00",
+                                                               "SETWLPARAMS GTWADDRESS=0A4E0001", "REBOOT"}));
+}
+
+// The wireless set-up over the network from the support tools, on the
+// Lumeno 4200's own disk (the family's disk leads with the wired Lumeno
+// 4100, whose support tools offer no wireless setting): the network
+// method, the printer picked, the manual wireless page, as a printer
+// reached over the network has no survey, with a WPA2 network typed, the
+// default IP page, the confirmation's Apply and the completion. The printer
+// then has received one job with the network and its pass phrase, and the
+// interface's addressing by DHCP.
+TEST_F(DeviceSetupRoadTest, WirelessSetUpSendsTheTypedNetworkToThePrinter) {
+  UseSampleIni("lumeno-4200.ini");
+  std::vector<std::u16string> listed;
+  const auto shown = RunWizard(NetworkSetUp(
+      CSupportToolsDlg::kWirelessId, &listed,
+      {pal::ui::Type(CWirelessSettingDlg::kSsidId, u"Orbel Office"),                 // 38
+       pal::ui::Select(CWLSettingTemplateDlg::kSecurityId, 3),
+       pal::ui::Type(CWLSettingTemplateDlg::kKeyId, u"Secret Phrase 42"), pal::ui::Click(CSetupPage::kNextId),
+       pal::ui::Click(CSetupPage::kNextId)}));                                       // 28
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 10, 15, 19, 38, 28, 33, 34, 10}));
+  EXPECT_NE(std::find(listed.begin(), listed.end(), u"10.78.0.20"), listed.end());
+  EXPECT_EQ(TheOneJob(),
+            (std::vector<std::string>{"DEFAULT IWAWIRELESS=ON", "SETWLPARAMS SSID=\"Orbel Office\"",
+                                      "SETWLPARAMS NETWORKTYPE=INFRASTRUCTURE",
+                                      "SETWLPARAMS SECURITY=WPAPSKAES PASSPHRASE=\"Secret Phrase 42\"",
+                                      "SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=DHCP", "REBOOT"}));
+}
+
+// The program on the media with the real engine, the sample Lumeno 4200
+// on the machine's USB.
+class UsbSetupRoadTest : public ProgramMediaTest {
+ public:
+  void SetUp() override {
+    ProgramMediaTest::SetUp();
+    const fs::path peer = root() / "lumeno-4200-usb.sock";
+    WriteUsbHubRecord(root(), peer);
+    ASSERT_TRUE(printer_.ListenUnix(peer.string()));
+    // Its connection test: searching, then connected.
+    printer_.With([](setupengine::test::PjlDeviceState& s) {
+      s.statusSteps = {{"1", "0", true, 1000}, {"4"}};
+      return 0;
+    });
+    printer_.Start();
+    CSelectAPDlg::s_settleMilliseconds = 0;
+    pal::ui::SetIdleTime(60000);
+    pal::SetSetting("administrator", "yes");
+  }
+  void TearDown() override {
+    printer_.Stop();
+    ProgramMediaTest::TearDown();
+  }
+  // A step that waits for the access-point page's survey (in the wait box's
+  // loop or on the page) to give its rows; `ssids` gets them.
+  static pal::ui::Step SurveyRows(std::vector<std::u16string>* ssids) {
+    return pal::ui::Call([ssids](HWND window) {
+      auto* page = PageInFront<CSelectAPDlg>(window);
+      ASSERT_NE(page, nullptr) << "no access-point page in front";
+      ASSERT_TRUE(pal::ui::PumpUntil([page] { return page->List().GetItemCount() > 0; }, 60000));
+      for (int i = 0; i < page->List().GetItemCount(); ++i) ssids->push_back(page->List().GetItemText(i, 0).GetString());
+    });
+  }
+
+  setupengine::test::PjlDevice printer_{"lumeno-4200"};
+};
+
+// The wireless set-up over USB from the support tools of the Lumeno 4200's
+// disk: the USB method, the
+// access point chosen from the printer's own survey, its pass phrase, the
+// printer's connection test that joins the network, the default IP page,
+// the confirmation's Apply and the completion. The printer then has
+// received one job with the chosen network and the typed pass phrase.
+TEST_F(UsbSetupRoadTest, WirelessSetUpOverUsbJoinsTheSurveyedNetwork) {
+  UseSampleIni("lumeno-4200.ini");
+  std::vector<std::u16string> ssids;
+  CPellacoreApp app;
+  pal::ui::Queue({pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),   // 8
+                  pal::ui::Click(CSupportToolsDlg::kWirelessId),                            // 10
+                  pal::ui::Click(CSelectMethodDlg::kUsbId), pal::ui::Click(CSetupPage::kNextId),  // 15
+                  SurveyRows(&ssids), pal::ui::Click(CSetupPage::kNextId),                  // 24
+                  pal::ui::Type(CEnterAPPwdDlg::kKeyId, u"correct horse battery"),         // 25
+                  pal::ui::Click(CSetupPage::kNextId),
+                  WizardRoadTest::AwaitEnd<CCheckWirelessDlg>(),                            // 26
+                  pal::ui::Click(CSetupPage::kNextId),                                      // 28
+                  pal::ui::Click(CConfirmConfigDlg::kApplyId),                              // 33
+                  pal::ui::Click(CCompleteDlg::kFinishId),                                  // 34
+                  WizardRoadTest::End()});                                                  // 10
+  app.InitInstance();
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 10, 15, 24, 25, 26, 28, 33, 34, 10}));
+  EXPECT_EQ(ssids, (std::vector<std::u16string>{u"Orbel Office", u"Orbel Guest", u"Workshop"}));
+  EXPECT_EQ(TheOneJobOf(printer_),
+            (std::vector<std::string>{"DEFAULT IWAWIRELESS=ON", "SETWLPARAMS SSID=\"Orbel Office\"",
+                                      "SETWLPARAMS NETWORKTYPE=INFRASTRUCTURE",
+                                      "SETWLPARAMS SECURITY=WPAPSKAES PASSPHRASE=\"correct horse battery\"",
+                                      "SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=DHCP", "REBOOT"}));
+  EXPECT_GE(ServedBy(printer_).starts, 1);  // the connection test ran on the printer
+}
+
+// The IP set-up over USB from the support tools of the family's disk: the
+// USB method finds the plugged-in printer, the default IP page proposes
+// IPv4 with DHCP, the confirmation's Apply and the completion. The printer
+// then has received one job asking for exactly that.
+TEST_F(UsbSetupRoadTest, IpSetUpOverUsbSendsTheDefaultSettings) {
+  CPellacoreApp app;
+  pal::ui::Queue({pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),   // 8
+                  pal::ui::Click(CSupportToolsDlg::kIpId),                                  // 10
+                  pal::ui::Click(CSelectMethodDlg::kUsbId), pal::ui::Click(CSetupPage::kNextId),  // 15
+                  pal::ui::Click(CSetupPage::kNextId),                                      // 28
+                  pal::ui::Click(CConfirmConfigDlg::kApplyId),                              // 33
+                  pal::ui::Click(CCompleteDlg::kFinishId),                                  // 34
+                  WizardRoadTest::End()});                                                  // 10
+  app.InitInstance();
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 10, 15, 28, 33, 34, 10}));
+  EXPECT_EQ(TheOneJobOf(printer_),
+            (std::vector<std::string>{"SETWLPARAMS VSSTACKMODE=IPV4", "SETWLPARAMS IPMODE=DHCP", "REBOOT"}));
+}
+
+// All three printers on the network: the Lumeno 4300 is reached over the
+// network only.
+class ThreePrinterSetupRoadTest : public DeviceSetupRoadTest {
+ public:
+  ThreePrinterSetupRoadTest() { printers_ = {0, 1, 2}; }
+};
+
+// The fax set-up, which only the welcome page starts: from the IP set-up's
+// printer selection with the network-only Lumeno 4300 picked, Back leads
+// to the welcome page, as that model has two set-up features; there the
+// fax settings, the telephone line page, the network method, the Lumeno
+// 4200 picked from the fax search, the fax settings page with a header and
+// a number typed, the confirmation's Apply and the completion. The printer
+// then has the header and the number as typed, its other fax values as it
+// reported them.
+TEST_F(ThreePrinterSetupRoadTest, FaxSetUpFromTheWelcomePageSendsTheTypedHeader) {
+  std::vector<std::u16string> listed, faxListed;
+  const auto shown = RunWizard(
+      {pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),       // 8
+       pal::ui::Click(CSupportToolsDlg::kIpId),                                      // 10
+       pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
+       PrinterPicked(u"10.78.0.7", &listed), pal::ui::Click(CSetupPage::kBackId),    // 19
+       pal::ui::Click(CWelcomDlg::kFaxId), pal::ui::Click(CSetupPage::kNextId),      // 14
+       pal::ui::Click(CSetupPage::kNextId),                                          // 35
+       pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
+       PrinterPicked(u"10.78.0.20", &faxListed), pal::ui::Click(CSetupPage::kNextId),  // 19
+       pal::ui::SetText(CFAXSettingDlg::kHeaderNameId, u"R&D <Fax>"),               // 32
+       pal::ui::SetText(CFAXSettingDlg::kFaxNumberId, u"+49 30 1234"), pal::ui::Click(CSetupPage::kNextId),
+       pal::ui::Click(CConfirmConfigDlg::kApplyId),                                  // 33
+       pal::ui::Click(CCompleteDlg::kFinishId),                                      // 34
+       WizardRoadTest::End()});                                                      // 10
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 10, 15, 19, 14, 35, 15, 19, 32, 33, 34, 10}));
+  EXPECT_NE(std::find(listed.begin(), listed.end(), u"10.78.0.7"), listed.end());
+  EXPECT_NE(std::find(faxListed.begin(), faxListed.end(), u"10.78.0.20"), faxListed.end());
+  const auto state = Served();
+  ASSERT_EQ(state.jobs.size(), 1u);
+  const auto fax = [&](const char* key) {
+    const auto it = state.fax.find(key);
+    return it == state.fax.end() ? std::string("(none)") : it->second;
+  };
+  EXPECT_EQ(fax("FAX_SET_SD_HEAD_NAME"), "R&D <Fax>") << state.jobs[0];
+  EXPECT_EQ(fax("FAX_SET_G3ID"), "+49 30 1234") << state.jobs[0];
+  EXPECT_EQ(fax("FAX_SET_COUNTRY"), "UNITEDSTATES") << state.jobs[0];
 }
 
 }  // namespace
