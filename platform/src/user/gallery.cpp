@@ -97,6 +97,19 @@ pal::ui::Gallery::Gallery(std::u16string folder) : folder_(std::move(folder)) {
     std::u16string name = pal::ToUtf16(line.substr(0, tab));
     if (NameIsPlain(name)) pictures_.emplace_back(name, pal::ToUtf16(line.substr(tab + 1)));
   }
+  std::ifstream unfit(*local / "unfit.txt");
+  while (std::getline(unfit, line)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    std::u16string name = pal::ToUtf16(line.substr(0, tab));
+    if (NameIsPlain(name)) unfit_.emplace_back(name, pal::ToUtf16(line.substr(tab + 1)));
+  }
+}
+
+std::vector<std::u16string> pal::ui::Gallery::UnfitTexts() const {
+  std::vector<std::u16string> lines;
+  for (const auto& [name, line] : unfit_) lines.push_back(name + u": " + line);
+  return lines;
 }
 
 std::u16string pal::ui::Gallery::IndexPath() const { return folder_ + u"\\index.html"; }
@@ -116,6 +129,15 @@ BOOL pal::ui::Gallery::Add(std::u16string_view name, std::u16string_view caption
   }
   const std::u16string file = folder_ + u"\\" + std::u16string(name) + u".png";
   if (!(screen ? SaveScreen(file) : SavePicture(window, file))) return FALSE;
+  std::erase_if(unfit_, [&](const auto& u) { return u.first == name; });
+  if (!screen) {
+    for (const UnfitText& u : TextsThatDoNotFit(window)) {
+      const std::u16string place = u.lines ? u" px down in " : u" px in ";
+      unfit_.emplace_back(std::u16string(name), u.kind + u" " + pal::ToUtf16(std::to_string(u.id)) + u" \"" +
+                                                    OneLine(u.text) + u"\" " + pal::ToUtf16(std::to_string(u.needed)) +
+                                                    place + pal::ToUtf16(std::to_string(u.room)) + u" px");
+    }
+  }
   auto same = std::find_if(pictures_.begin(), pictures_.end(), [&](const auto& p) { return p.first == name; });
   if (same != pictures_.end())
     same->second = OneLine(caption);
@@ -132,7 +154,8 @@ BOOL pal::ui::Gallery::WriteIndex() const {
   }
   std::ofstream list(*local / "pictures.txt", std::ios::trunc);
   std::ofstream index(*local / "index.html", std::ios::trunc);
-  if (!list || !index) {
+  std::ofstream unfit(*local / "unfit.txt", std::ios::trunc);
+  if (!list || !index || !unfit) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
@@ -145,5 +168,6 @@ BOOL pal::ui::Gallery::WriteIndex() const {
           << Html(caption) << "</figcaption></figure>\n";
   }
   index << "</body>\n</html>\n";
-  return list && index ? TRUE : FALSE;
+  for (const auto& [name, line] : unfit_) unfit << pal::ToUtf8(name) << '\t' << pal::ToUtf8(line) << '\n';
+  return list && index && unfit ? TRUE : FALSE;
 }
