@@ -711,9 +711,9 @@ struct UnfitText {
   std::u16string kind;    // "static", "button", "check box", "radio button", "group box", "combo box",
                           // "list-view cell"
   std::u16string text;
-  int needed;             // pixels the text takes across (down, for a wrapping label that runs out of lines)
-  int room;               // pixels the control gives it
-  bool lines = false;     // the label runs out of height, not width
+  int needed;             // pixels the text takes across (lines, for a wrapping label that runs out of them)
+  int room;               // pixels (lines) the control gives it
+  bool lines = false;     // the label runs out of lines, not width: its first line always shows
 };
 // Every visible control of the window and its descendants (the window too)
 // whose text does not fit, in the order of the window tree. A list view's

@@ -68,6 +68,11 @@ class Measure {
     GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
     return size.cx;
   }
+  int LineHeight() const {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc_, &tm);
+    return tm.tmHeight;
+  }
   // The box of a text broken into lines at `width`; a word wider than
   // the width makes the box wider.
   RECT Wrapped(std::u16string_view text, int width, bool prefix) const {
@@ -116,10 +121,14 @@ void CheckLabel(HWND control, DWORD style, int width, int height, std::vector<pa
     return;
   }
   const RECT box = m.Wrapped(text, width, prefix);
-  if (box.right > width)
+  if (box.right > width) {
     Add(out, control, u"static", text, box.right, width);
-  else
-    Add(out, control, u"static", text, box.bottom, height, true);
+    return;
+  }
+  // The first line always shows (a tall font's last pixels may be cut);
+  // the others need whole lines of room.
+  const int line = std::max(1, m.LineHeight());
+  Add(out, control, u"static", text, (box.bottom + line - 1) / line, std::max(1, height / line), true);
 }
 
 void CheckButton(HWND control, DWORD style, int width, std::vector<pal::ui::UnfitText>& out) {
