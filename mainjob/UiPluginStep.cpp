@@ -241,6 +241,14 @@ bool RunUiPluginStep() {
   pal::SetSetting("language", std::nullopt);
   std::printf("  for a Japanese user: %d of %zu document tabs and %d of %zu device tabs pictured\n", doc_ja,
               doc_tabs.size(), dev_ja, dev_tabs.size());
+  // Of every picture of the driver's sheets and dialogs (these and the
+  // dialogs pictured with the constraints), the controls whose text is wider
+  // than the room they give it.
+  const std::vector<std::u16string> unfit =
+      pal::ui::Gallery(pal::ToWindowsPath(OutputFolder() / "ui")).UnfitTexts();
+  if (unfit.empty()) std::printf("  texts that do not fit: none\n");
+  else std::printf("  texts that do not fit: %zu\n", unfit.size());
+  for (const std::u16string& line : unfit) std::printf("    unfit %s\n", pal::ToUtf8(line).c_str());
   // The sheets as the common property sheet runs them when the user applies
   // twice.
   const LONG document = host->ReplayPropertySheets(true, DM_USER_DEFAULT, 2);

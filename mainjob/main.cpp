@@ -431,7 +431,7 @@ int main(int argc, char** argv) {
                        LinesStartingWith({"User-interface plug-in", "  signature:", "  version:", "  private size:",
                                           "  document sheet tabs", "  device sheet tabs", "    TAB_", "  sheets:",
                                           "  uiplug.dll", "  printer event", "  papers", "    paper ", "  bins", "    bin ",
-                                          "  cache hit"}));
+                                          "  cache hit", "  texts that do not fit", "    unfit "}));
       if (!mainjob::RunUiPluginStep()) return 1;
     }
     {

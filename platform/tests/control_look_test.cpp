@@ -9,7 +9,10 @@
 
 #include "pal/controls.h"
 #include "pal/gdi.h"
+#include "pal/paths.h"
 #include "pal/resources.h"
+#include "pal/screen_gdi.h"
+#include "pal/strings.h"
 #include "pal/user.h"
 #include "canvas.h"
 #include "control_host.h"
@@ -524,6 +527,111 @@ TEST_F(ControlLookTest, BoldTextIsHeavierThanRegular) {
       EXPECT_GT(ink(kBold, text), ink(kNormal, text) * 5 / 4);
     }
   }
+}
+
+// A control's text is measured with its font against the room the control
+// leaves it: the frame of a button, the mark of a check box, the margins of
+// a group box's caption, the arrow of a combo, the lines of a wrapping
+// label, the margins of a list-view cell. An access key's '&' takes no
+// room; a hidden control is not seen. The gallery lists what does not fit
+// beside the picture it was in.
+TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
+  HFONT font = DialogFont();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  auto across = [&](std::u16string_view text) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  const int line = tm.tmHeight;
+  struct Case {
+    const char16_t* klass;
+    DWORD style;
+    const char16_t* text;
+    const char16_t* shown;  // the text as drawn
+    int extra;              // the control's width beyond the text's
+    int height;             // 0: one line
+    const char16_t* unfit;  // the kind found, or nullptr when it fits
+  } const cases[] = {
+      {u"Button", BS_PUSHBUTTON, u"Move Down", u"Move Down", 8, 0, nullptr},
+      {u"Button", BS_PUSHBUTTON, u"Move Down", u"Move Down", 2, 0, u"button"},
+      {u"Button", BS_AUTOCHECKBOX, u"&Collate", u"Collate", 17, 0, nullptr},
+      {u"Button", BS_AUTOCHECKBOX, u"&Collate", u"Collate", 10, 0, u"check box"},
+      {u"Button", BS_AUTORADIOBUTTON, u"Long Edge", u"Long Edge", 4, 0, u"radio button"},
+      {u"Button", BS_GROUPBOX, u"Watermark", u"Watermark", 16, 0, nullptr},
+      {u"Button", BS_GROUPBOX, u"Watermark", u"Watermark", 8, 0, u"group box"},
+      {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", 0, 0, nullptr},
+      {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", -8, 0, u"static"},
+      {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", -8, 2, nullptr},
+      {u"Static", SS_LEFTNOWORDWRAP, u"New Watermark...", u"New Watermark...", -1, 2, u"static"},
+      {u"ComboBox", CBS_DROPDOWNLIST, u"WPA-PSK-AES", u"WPA-PSK-AES", 22, 0, nullptr},
+      {u"ComboBox", CBS_DROPDOWNLIST, u"WPA-PSK-AES", u"WPA-PSK-AES", 12, 0, u"combo box"},
+      {WC_LISTVIEWW, LVS_REPORT, u"Custom Paper 1", u"Custom Paper 1", 6, 0, nullptr},
+      {WC_LISTVIEWW, LVS_REPORT, u"Custom Paper 1", u"Custom Paper 1", 2, 0, u"list-view cell"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) + " +" +
+                 std::to_string(c.extra));
+    ControlHost host(400, 200);
+    const int width = across(c.shown) + c.extra;
+    const bool list = std::u16string_view(c.klass) == WC_LISTVIEWW;
+    const bool combo = std::u16string_view(c.klass) == u"ComboBox";
+    const int height = list ? 120 : combo ? 150 : (c.height ? c.height : 1) * line;
+    HWND control = host.Add(c.klass, WS_VISIBLE | c.style, 10, 10, list ? 300 : width, height, 7,
+                            list || combo ? u"" : c.text);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (combo) {
+      SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.text));
+      SendMessageW(control, CB_SETCURSEL, 0, 0);
+    }
+    if (list) {
+      LVCOLUMNW column{};
+      column.mask = LVCF_WIDTH | LVCF_TEXT;
+      column.cx = width;
+      column.pszText = const_cast<LPWSTR>(u"Name");
+      SendMessageW(control, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+      LVITEMW item{};
+      item.mask = LVIF_TEXT;
+      item.pszText = const_cast<LPWSTR>(c.text);
+      SendMessageW(control, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    const std::vector<pal::ui::UnfitText> found = pal::ui::TextsThatDoNotFit(host.window());
+    if (!c.unfit) {
+      EXPECT_TRUE(found.empty()) << pal::ToUtf8(found.empty() ? u"" : found[0].kind);
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].control, control);
+    EXPECT_EQ(found[0].id, 7);
+    EXPECT_EQ(found[0].kind, c.unfit);
+    EXPECT_EQ(found[0].text, c.text);
+    EXPECT_GT(found[0].needed, found[0].room);
+    // Hidden, it is not seen.
+    ShowWindow(control, SW_HIDE);
+    EXPECT_TRUE(pal::ui::TextsThatDoNotFit(host.window()).empty());
+  }
+  // The gallery lists a picture's unfit texts, also to a gallery opened
+  // later on the folder, and forgets them when the picture is taken again.
+  ControlHost host(200, 60);
+  HWND button = host.Add(u"Button", WS_VISIBLE | BS_PUSHBUTTON, 10, 10, across(u"Move Down"), line + 8, 9, u"Move Down");
+  SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  const std::u16string folder = pal::ToWindowsPath(root() / "fit-gallery");
+  {
+    pal::ui::Gallery gallery(folder);
+    ASSERT_TRUE(gallery.AddWindow(host.window(), u"D048", u"the buttons"));
+  }
+  pal::ui::Gallery later(folder);
+  ASSERT_EQ(later.UnfitTexts().size(), 1u);
+  EXPECT_EQ(later.UnfitTexts()[0].rfind(u"D048: button 9 \"Move Down\" ", 0), 0u) << pal::ToUtf8(later.UnfitTexts()[0]);
+  SetWindowPos(button, nullptr, 0, 0, across(u"Move Down") + 10, line + 8, SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_TRUE(later.AddWindow(host.window(), u"D048", u"the buttons"));
+  EXPECT_TRUE(later.UnfitTexts().empty());
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(font);
 }
 
 }  // namespace

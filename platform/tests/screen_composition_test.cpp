@@ -503,6 +503,44 @@ TEST_F(ScreenTest, TheGalleryListsEachPictureWithItsCaption) {
   EXPECT_EQ(later.IndexPath(), pal::ToWindowsPath(folder / "index.html"));
 }
 
+// A dialog with a title bar is pictured with its frame, so an empty title
+// shows as an empty bar; a window something covers, and a frameless one,
+// are pictured by their client area.
+TEST_F(ScreenTest, TheGalleryPicturesATitledWindowWithItsFrame) {
+  HWND titled = Plain(kRed, RECT{20, 20, 140, 100}, nullptr, 0, WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  HWND covered = Plain(kRed, RECT{150, 20, 250, 100}, nullptr, 0, WS_POPUP | WS_CAPTION);
+  HWND bare = Plain(kRed, RECT{150, 120, 200, 160});
+  Plain(kBlue, RECT{200, 60, 260, 110});  // over `covered`
+  const fs::path folder = root() / "framed";
+  pal::ui::Gallery gallery(pal::ToWindowsPath(folder));
+  ASSERT_TRUE(gallery.AddWindow(titled, u"titled", u"a titled window"));
+  ASSERT_TRUE(gallery.AddWindow(covered, u"covered", u"a covered window"));
+  ASSERT_TRUE(gallery.AddWindow(bare, u"bare", u"a frameless window"));
+  pal::test::PngImage image;
+  ASSERT_TRUE(pal::test::ReadPng(folder / "titled.png", &image));
+  EXPECT_EQ(image.width, 120u);
+  EXPECT_EQ(image.height, 80u);
+  RECT client{};
+  GetClientRect(covered, &client);
+  ASSERT_TRUE(pal::test::ReadPng(folder / "covered.png", &image));
+  EXPECT_EQ(image.width, static_cast<unsigned>(client.right));
+  EXPECT_EQ(image.height, static_cast<unsigned>(client.bottom));
+  ASSERT_TRUE(pal::test::ReadPng(folder / "bare.png", &image));
+  EXPECT_EQ(image.width, 50u);
+  // The titled picture shows its caption bar above its red client area.
+  POINT origin{0, 0};
+  ClientToScreen(titled, &origin);
+  const unsigned bar = static_cast<unsigned>(origin.y - 20);
+  ASSERT_GT(bar, 10u) << "a caption bar lies above the client area";
+  ASSERT_TRUE(pal::test::ReadPng(folder / "titled.png", &image));
+  auto red = [&](unsigned x, unsigned y) {
+    const unsigned char* p = &image.rgb[(y * image.width + x) * 3];
+    return p[0] == GetRValue(kRed) && p[1] == GetGValue(kRed) && p[2] == GetBValue(kRed);
+  };
+  EXPECT_FALSE(red(60, bar / 2));
+  EXPECT_TRUE(red(60, bar + 10));
+}
+
 }  // namespace
 
 // ---- faces per script ----

@@ -703,6 +703,23 @@ PAL_API BOOL SaveScreen(const std::u16string& path);
 // The colour of a pixel of the screen as last composed; CLR_INVALID outside.
 PAL_API COLORREF ScreenColor(int x, int y);
 
+// A control whose text, drawn with the control's font, is wider (or, for
+// a wrapping label, taller) than the room the control gives it.
+struct UnfitText {
+  HWND control;
+  int id;                 // the control's dialog item number
+  std::u16string kind;    // "static", "button", "check box", "radio button", "group box", "combo box",
+                          // "list-view cell"
+  std::u16string text;
+  int needed;             // pixels the text takes across (lines, for a wrapping label that runs out of them)
+  int room;               // pixels (lines) the control gives it
+  bool lines = false;     // the label runs out of lines, not width: its first line always shows
+};
+// Every visible control of the window and its descendants (the window too)
+// whose text does not fit, in the order of the window tree. A list view's
+// report rows count cell by cell.
+PAL_API std::vector<UnfitText> TextsThatDoNotFit(HWND window);
+
 // A folder of pictures for people to look at: windows and the composed
 // screen saved as PNG files, and an index.html that lists every picture
 // with its caption, in the order they were added. A gallery opened on a
@@ -719,11 +736,16 @@ class PAL_API Gallery {
   BOOL AddScreen(std::u16string_view name, std::u16string_view caption);
   // The Windows path of the index.
   std::u16string IndexPath() const;
+  // Of every window picture of the folder, the controls whose text did not
+  // fit when it was taken (TextsThatDoNotFit), one line each:
+  // `name`: kind id "text" needed px in room px.
+  std::vector<std::u16string> UnfitTexts() const;
 
  private:
   BOOL Add(std::u16string_view name, std::u16string_view caption, bool screen, HWND window);
   BOOL WriteIndex() const;
   std::u16string folder_;
   std::vector<std::pair<std::u16string, std::u16string>> pictures_;  // name, caption
+  std::vector<std::pair<std::u16string, std::u16string>> unfit_;     // name, line
 };
 }  // namespace pal::ui

@@ -81,6 +81,52 @@ std::u16string OneLine(std::u16string_view text) {
 
 std::optional<fs::path> Local(const std::u16string& windows_path) { return pal::ToLinuxPath(windows_path); }
 
+// Whether a top-level window shows a frame of its own (a title bar, a
+// border), lies whole on the screen and has no visible window above it
+// that covers part of it: its picture is then its area of the composed
+// screen, frame and all.
+bool ShowsWholeFrame(HWND window) {
+  if (GetAncestor(window, GA_ROOT) != window || !IsWindowVisible(window)) return false;
+  RECT frame{}, client{};
+  GetWindowRect(window, &frame);
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  if (frame.left == origin.x && frame.top == origin.y && frame.right - frame.left == client.right &&
+      frame.bottom - frame.top == client.bottom)
+    return false;
+  if (frame.left < 0 || frame.top < 0 || frame.right > GetSystemMetrics(SM_CXSCREEN) ||
+      frame.bottom > GetSystemMetrics(SM_CYSCREEN))
+    return false;
+  for (HWND above : pal::user::TopLevelOrder()) {
+    if (above == window) return true;
+    RECT other{};
+    if (IsWindowVisible(above) && GetWindowRect(above, &other) && other.left < frame.right &&
+        frame.left < other.right && other.top < frame.bottom && frame.top < other.bottom)
+      return false;
+  }
+  return false;
+}
+
+// The window's area of the composed screen as a PNG file.
+BOOL SaveFramedPicture(HWND window, const std::u16string& path) {
+  if (!pal::ui::ComposeScreen()) return FALSE;
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP copy = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, copy);
+  BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  const BOOL saved = pal::gdi::SaveBitmapPng(copy, path);
+  DeleteObject(copy);
+  return saved;
+}
+
 }  // namespace
 
 pal::ui::Gallery::Gallery(std::u16string folder) : folder_(std::move(folder)) {
@@ -97,6 +143,19 @@ pal::ui::Gallery::Gallery(std::u16string folder) : folder_(std::move(folder)) {
     std::u16string name = pal::ToUtf16(line.substr(0, tab));
     if (NameIsPlain(name)) pictures_.emplace_back(name, pal::ToUtf16(line.substr(tab + 1)));
   }
+  std::ifstream unfit(*local / "unfit.txt");
+  while (std::getline(unfit, line)) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    std::u16string name = pal::ToUtf16(line.substr(0, tab));
+    if (NameIsPlain(name)) unfit_.emplace_back(name, pal::ToUtf16(line.substr(tab + 1)));
+  }
+}
+
+std::vector<std::u16string> pal::ui::Gallery::UnfitTexts() const {
+  std::vector<std::u16string> lines;
+  for (const auto& [name, line] : unfit_) lines.push_back(name + u": " + line);
+  return lines;
 }
 
 std::u16string pal::ui::Gallery::IndexPath() const { return folder_ + u"\\index.html"; }
@@ -115,7 +174,19 @@ BOOL pal::ui::Gallery::Add(std::u16string_view name, std::u16string_view caption
     return FALSE;
   }
   const std::u16string file = folder_ + u"\\" + std::u16string(name) + u".png";
-  if (!(screen ? SaveScreen(file) : SavePicture(window, file))) return FALSE;
+  const BOOL saved = screen                      ? SaveScreen(file)
+                     : ShowsWholeFrame(window) ? SaveFramedPicture(window, file)
+                                               : SavePicture(window, file);
+  if (!saved) return FALSE;
+  std::erase_if(unfit_, [&](const auto& u) { return u.first == name; });
+  if (!screen) {
+    for (const UnfitText& u : TextsThatDoNotFit(window)) {
+      const std::u16string unit = u.lines ? u" lines" : u" px";
+      unfit_.emplace_back(std::u16string(name), u.kind + u" " + pal::ToUtf16(std::to_string(u.id)) + u" \"" +
+                                                    OneLine(u.text) + u"\" " + pal::ToUtf16(std::to_string(u.needed)) +
+                                                    unit + u" in " + pal::ToUtf16(std::to_string(u.room)) + unit);
+    }
+  }
   auto same = std::find_if(pictures_.begin(), pictures_.end(), [&](const auto& p) { return p.first == name; });
   if (same != pictures_.end())
     same->second = OneLine(caption);
@@ -132,7 +203,8 @@ BOOL pal::ui::Gallery::WriteIndex() const {
   }
   std::ofstream list(*local / "pictures.txt", std::ios::trunc);
   std::ofstream index(*local / "index.html", std::ios::trunc);
-  if (!list || !index) {
+  std::ofstream unfit(*local / "unfit.txt", std::ios::trunc);
+  if (!list || !index || !unfit) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
@@ -145,5 +217,6 @@ BOOL pal::ui::Gallery::WriteIndex() const {
           << Html(caption) << "</figcaption></figure>\n";
   }
   index << "</body>\n</html>\n";
-  return list && index ? TRUE : FALSE;
+  for (const auto& [name, line] : unfit_) unfit << pal::ToUtf8(name) << '\t' << pal::ToUtf8(line) << '\n';
+  return list && index && unfit ? TRUE : FALSE;
 }

@@ -74,6 +74,21 @@ TEST_F(PosterBooklet, MakesItsControlsShowsTheCentreMarginNoteAndLooksAsItsGolde
   }
 }
 
+// The poster size is offered only while the poster layout is chosen: dimmed
+// on the normal layout the dialog opens with, usable once the user picks the
+// poster, dimmed again on going back to normal.
+TEST_F(PosterBooklet, ThePosterSizeIsOfferedOnlyForAPoster) {
+  model_->Set("PageLayout", "None");
+  auto dialog = Make();
+  ASSERT_NE(dialog, nullptr);
+  std::vector<bool> enabled;
+  auto look = ui::Call([&](HWND window) { enabled.push_back(IsWindowEnabled(GetDlgItem(window, IDC_POSTER_MODE))); });
+  ui::Queue({look, ui::Click(IDC_POSTER_LAYOUT_POSTER), look, ui::Click(IDC_POSTER_LAYOUT_NORMAL), look,
+             ui::Click(IDCANCEL)});
+  EXPECT_EQ(dialog->Open(), IDCANCEL);
+  EXPECT_EQ(enabled, (std::vector<bool>{false, true, false}));
+}
+
 TEST_F(PosterBooklet, TheCentreMarginNoteIsEmptyWithoutTheMostSheets) {
   model_->Data().unreadable = {"MaxBookletNumber"};
   CStaticText_CenterMarginInfo text(ui_, model_->Data(), nullptr, "TXT_D061_CenterMarginInfo", "", 0);
@@ -112,7 +127,9 @@ TEST_F(PosterBooklet, SheetsBeyondFoldAndStapleAreRefusedOrGiveUpTheFinishing) {
     std::u16string box;
     std::vector<ui::Step> steps = {ui::Call([](HWND window) { SetFocus(GetDlgItem(window, IDC_POSTER_SHEETS)); }),
                                    ui::SetText(IDC_POSTER_SHEETS, u"30"),
-                                   ui::Call([](HWND window) { SetFocus(GetDlgItem(window, IDC_POSTER_MODE)); })};
+                                   // The poster size is dimmed without a poster: the
+                                   // focus leaves the box for the dialog's buttons.
+                                   ui::Call([](HWND window) { SetFocus(GetDlgItem(window, IDCANCEL)); })};
     if (c.answer) steps.push_back(ui::Answer(c.answer));
     steps.push_back(ui::Call([&](HWND window) { box = controls_test::ItemText(window, IDC_POSTER_SHEETS); }));
     steps.push_back(ui::Click(IDCANCEL));

@@ -271,6 +271,36 @@ TEST_F(Trimming, TheTrimmerDialogLooksAsItsGoldenPictureAndStoresTheEdgesOnOK) {
   EXPECT_EQ(model_->Value("IsOpenTrimmerSquareFoldDialog"), "False");
 }
 
+// Without trimming no edge can be set; a fore-edge trim sets the width and
+// its position but leaves the height whole; three edges set all three.
+TEST_F(Trimming, TheTrimmerDialogOffersTheEdgesItsModeTrims) {
+  struct Case {
+    const char* mode;
+    bool width, height, position;
+  } const cases[] = {
+      {"Off", false, false, false},
+      {"ForeEdgeTrim", true, false, true},
+      {"ThreeEdgeTrim", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Set("BookletTrim", c.mode);
+    std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(ui_, Data(), true, "DLG_D059_TrimmerSquareFold"));
+    ASSERT_NE(dialog, nullptr);
+    bool width = false, height = false, position = false;
+    ui::Queue({ui::Call([&](HWND window) {
+                 width = IsWindowEnabled(GetDlgItem(window, IDC_D059_WIDTH));
+                 height = IsWindowEnabled(GetDlgItem(window, IDC_D059_HEIGHT));
+                 position = IsWindowEnabled(GetDlgItem(window, IDC_D059_POSITION));
+               }),
+               ui::Click(IDCANCEL)});
+    EXPECT_EQ(dialog->Open(), IDCANCEL);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+    EXPECT_EQ(position, c.position);
+  }
+}
+
 TEST_F(Trimming, TheTraySelectionDialogLooksAsItsGoldenPictureAndIsOpenWhileShown) {
   std::unique_ptr<CDspDlg> dialog(CDspCreator().CreateDlg(ui_, Data(), true, "DLG_D066_AdvancedTraySelection"));
   ASSERT_NE(dialog, nullptr);

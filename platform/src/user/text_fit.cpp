@@ -1,0 +1,246 @@
+// Which controls' texts do not fit the room the control gives them: each
+// text measured with the control's font against the part of the control the
+// layer draws it in.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "pal/controls.h"
+#include "pal/gdi.h"
+#include "pal/screen_gdi.h"
+#include "pal/user.h"
+
+namespace {
+
+// The room the layer's controls leave beside their texts (window_picture.cpp
+// and list_view.cpp draw them so).
+constexpr int kGroupCaptionMargins = 16;  // the caption starts 8 px in and stops 8 px before the right edge
+constexpr int kCheckMarkRoom = 17;        // the 13-px box and the gap before the label
+constexpr int kPushButtonEdges = 6;       // the frame and the focus mark, on both sides
+constexpr int kComboButtonRoom = 22;      // the arrow button, the field's inset and the gap before the text
+constexpr int kListCellMargins = 6;       // half of it on either side of a cell's text
+
+constexpr DWORD kStaticEllipses = 0xC000;  // SS_ENDELLIPSIS, SS_PATHELLIPSIS: labels meant to be cut
+
+std::u16string ClassOf(HWND window) {
+  WCHAR name[64] = {};
+  GetClassNameW(window, name, 64);
+  std::u16string out(name);
+  for (char16_t& c : out)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return out;
+}
+
+std::u16string TextOf(HWND window) {
+  const int n = GetWindowTextLengthW(window);
+  std::u16string text(static_cast<size_t>(n) + 1, u'\0');
+  GetWindowTextW(window, text.data(), n + 1);
+  text.resize(static_cast<size_t>(std::max(0, n)));
+  return text;
+}
+
+// The text a user reads: an access key's '&' is not drawn, "&&" draws one.
+std::u16string WithoutPrefix(std::u16string_view text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    else if (text[i] == u'&') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+// Measures with a control's font, as the control paints.
+class Measure {
+ public:
+  explicit Measure(HWND control) : dc_(CreateCompatibleDC(nullptr)) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    old_ = SelectObject(dc_, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  }
+  ~Measure() {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+  }
+  Measure(const Measure&) = delete;
+  Measure& operator=(const Measure&) = delete;
+  int Across(std::u16string_view text) const {
+    SIZE size{};
+    GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
+    return size.cx;
+  }
+  int LineHeight() const {
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc_, &tm);
+    return tm.tmHeight;
+  }
+  // The box of a text broken into lines at `width`; a word wider than
+  // the width makes the box wider.
+  RECT Wrapped(std::u16string_view text, int width, bool prefix) const {
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc_, text.data(), static_cast<int>(text.size()), &box,
+              DT_CALCRECT | DT_WORDBREAK | (prefix ? 0 : DT_NOPREFIX));
+    return box;
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
+struct Collect {
+  HWND top;
+  std::vector<pal::ui::UnfitText>* out;
+};
+
+// Whether the control shows: it and its parents up to the window pictured
+// are visible (the pictured window itself may be hidden).
+bool Shown(HWND control, HWND top) {
+  for (HWND w = control; w; w = GetParent(w)) {
+    if (!(GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE) && w != top) return false;
+    if (w == top) return true;
+  }
+  return true;
+}
+
+void Add(std::vector<pal::ui::UnfitText>& out, HWND control, const char16_t* kind, std::u16string text, int needed,
+         int room, bool lines = false) {
+  if (needed > room) out.push_back({control, GetDlgCtrlID(control), kind, std::move(text), needed, room, lines});
+}
+
+void CheckLabel(HWND control, DWORD style, int width, int height, std::vector<pal::ui::UnfitText>& out) {
+  const DWORD type = style & SS_TYPEMASK;
+  if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP)
+    return;
+  if (style & kStaticEllipses) return;
+  const std::u16string text = TextOf(control);
+  if (text.empty()) return;
+  const bool prefix = !(style & SS_NOPREFIX);
+  Measure m(control);
+  if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) {
+    Add(out, control, u"static", text, m.Across(prefix ? WithoutPrefix(text) : text), width);
+    return;
+  }
+  const RECT box = m.Wrapped(text, width, prefix);
+  if (box.right > width) {
+    Add(out, control, u"static", text, box.right, width);
+    return;
+  }
+  // The first line always shows (a tall font's last pixels may be cut);
+  // the others need whole lines of room.
+  const int line = std::max(1, m.LineHeight());
+  Add(out, control, u"static", text, (box.bottom + line - 1) / line, std::max(1, height / line), true);
+}
+
+void CheckButton(HWND control, DWORD style, int width, std::vector<pal::ui::UnfitText>& out) {
+  if (style & (BS_BITMAP | BS_ICON)) return;
+  const DWORD type = style & BS_TYPEMASK;
+  const char16_t* kind = nullptr;
+  int room = width;
+  switch (type) {
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON:
+      kind = u"button";
+      room -= kPushButtonEdges;
+      break;
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+      kind = u"check box";
+      room -= kCheckMarkRoom;
+      break;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+      kind = u"radio button";
+      room -= kCheckMarkRoom;
+      break;
+    case BS_GROUPBOX:
+      kind = u"group box";
+      room -= kGroupCaptionMargins;
+      break;
+    default:
+      return;
+  }
+  const std::u16string text = TextOf(control);
+  if (text.empty()) return;
+  Add(out, control, kind, text, Measure(control).Across(WithoutPrefix(text)), room);
+}
+
+void CheckCombo(HWND control, DWORD style, int width, std::vector<pal::ui::UnfitText>& out) {
+  if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) return;
+  std::u16string text;
+  const LRESULT selection = SendMessageW(control, CB_GETCURSEL, 0, 0);
+  if (selection >= 0) {
+    const LRESULT n = SendMessageW(control, CB_GETLBTEXTLEN, static_cast<WPARAM>(selection), 0);
+    if (n > 0) {
+      text.assign(static_cast<size_t>(n) + 1, u'\0');
+      SendMessageW(control, CB_GETLBTEXT, static_cast<WPARAM>(selection), reinterpret_cast<LPARAM>(text.data()));
+      text.resize(static_cast<size_t>(n));
+    }
+  } else {
+    text = TextOf(control);
+  }
+  if (text.empty()) return;
+  Add(out, control, u"combo box", text, Measure(control).Across(text), width - kComboButtonRoom);
+}
+
+void CheckListView(HWND control, DWORD style, std::vector<pal::ui::UnfitText>& out) {
+  if ((style & LVS_TYPEMASK) != LVS_REPORT) return;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(control, LVM_GETHEADER, 0, 0));
+  const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+  const int items = static_cast<int>(SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
+  Measure m(control);
+  for (int item = 0; item < items; ++item) {
+    for (int column = 0; column < std::max(1, columns); ++column) {
+      WCHAR buffer[512] = {};
+      LVITEMW lv{};
+      lv.iSubItem = column;
+      lv.pszText = buffer;
+      lv.cchTextMax = 512;
+      const int n = static_cast<int>(SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
+                                                  reinterpret_cast<LPARAM>(&lv)));
+      if (n <= 0) continue;
+      RECT cell{LVIR_LABEL, column, 0, 0};
+      if (!SendMessageW(control, LVM_GETSUBITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell)))
+        continue;
+      const std::u16string text(buffer, static_cast<size_t>(n));
+      Add(out, control, u"list-view cell", text, m.Across(text), cell.right - cell.left - kListCellMargins);
+    }
+  }
+}
+
+void CheckControl(HWND control, HWND top, std::vector<pal::ui::UnfitText>& out) {
+  if (!Shown(control, top)) return;
+  const std::u16string cls = ClassOf(control);
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+  RECT client{};
+  GetClientRect(control, &client);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  if (cls == u"static")
+    CheckLabel(control, style, width, height, out);
+  else if (cls == u"button")
+    CheckButton(control, style, width, out);
+  else if (cls == u"combobox")
+    CheckCombo(control, style, width, out);
+  else if (cls == u"syslistview32")
+    CheckListView(control, style, out);
+}
+
+}  // namespace
+
+std::vector<pal::ui::UnfitText> pal::ui::TextsThatDoNotFit(HWND window) {
+  std::vector<UnfitText> out;
+  if (!IsWindow(window)) return out;
+  CheckControl(window, window, out);
+  Collect collect{window, &out};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM lparam) -> BOOL {
+        auto* c = reinterpret_cast<Collect*>(lparam);
+        CheckControl(child, c->top, *c->out);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&collect));
+  return out;
+}
