@@ -309,6 +309,12 @@ void CComboBox_SelectFavoriteName::DrawFavoriteIcon(DRAWITEMSTRUCT& drawItem, HI
   DestroyIcon(icon);
 }
 
+int CComboBox_SelectFavoriteName::GetIconColumnWidth() { return GetSystemMetrics(SM_CXICON) + 4; }
+
+void CComboBox_SelectFavoriteName::AdjustTextPosition(DRAWITEMSTRUCT& drawItem) {
+  drawItem.rcItem.left += GetIconColumnWidth() - 1;
+}
+
 void CComboBox_SelectFavoriteName::DrawItemText(DRAWITEMSTRUCT& drawItem) {
   CDspInfo* info = GetDspInfo();
   if (!info) return;

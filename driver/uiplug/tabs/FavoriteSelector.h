@@ -67,6 +67,8 @@ class CComboBox_SelectFavoriteName : public CComboBox {
   LRESULT OnSelChange(CMsgInfo& msg) override;
   void DrawStateIcon(DRAWITEMSTRUCT& drawItem) override;
   void DrawItemText(DRAWITEMSTRUCT& drawItem) override;
+  // The icon's width and the gap before the text.
+  int GetIconColumnWidth() override;
   void UpdateToolTip() override;
   virtual void AddToolTip();
   virtual void DrawFavoriteIcon(DRAWITEMSTRUCT& drawItem, HICON icon);
@@ -82,8 +84,9 @@ class CComboBox_SelectFavoriteName : public CComboBox {
   CComboBox_SelectFavoriteName(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name,
                                const char* bitmapAttribute)
       : CComboBox(uiInfo, dataMgr, dialog, name), favorites_(dataMgr), bitmapAttribute_(bitmapAttribute) {}
-  // Where the text starts.
-  virtual void AdjustTextPosition(DRAWITEMSTRUCT& drawItem) { AdjustTextRect(drawItem); }
+  // Where the text starts: beside the icon, which is drawn at the large
+  // icon size from one pixel left of the item's corner.
+  virtual void AdjustTextPosition(DRAWITEMSTRUCT& drawItem);
 
  private:
   CUICmd_Favorite favorites_;

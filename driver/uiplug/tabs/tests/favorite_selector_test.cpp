@@ -1,7 +1,8 @@
 // The favourite selector: the favourite shown (an empty choice takes the
 // predefined default's name, user favourites share ID 0 and are told apart
 // by name), the change detection behind the selection field's mark, the
-// applying of a favourite, and the mark's cut to the name's limit.
+// applying of a favourite, the name drawn beside its icon, and the mark's
+// cut to the name's limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +15,11 @@
 #include "MainTabsRes.h"
 #include "TabPaperOutput.h"
 #include "UICmdFavorite.h"
+#include "CtrlSupport.h"
 #include "controls_fixture.h"
 #include "pal/controls.h"
+#include "pal/gdi.h"
+#include "pal/screen_gdi.h"
 #include "pal/user.h"
 #include "sheet_run.h"
 
@@ -223,6 +227,80 @@ TEST_F(FavoriteSelector, WithoutAFinisherTheFavoritesComboAndItsLabelMoveUp) {
   EXPECT_LT(shifted.first, kept.first);
   EXPECT_LT(shifted.second, kept.second);
   EXPECT_EQ(kept.first - shifted.first, kept.second - shifted.second);
+}
+
+// The selection field of the Basic tab's favourites combo: the favourite's
+// icon is drawn at the large icon size from one pixel left of and above the
+// item's corner, and the name begins beside it, no letter under the icon.
+TEST_F(FavoriteSelector, TheNameOnTheBasicTabBeginsBesideTheIcon) {
+  constexpr int kWidth = 200, kHeight = 20;
+  const int iconSize = GetSystemMetrics(SM_CXICON);
+  std::vector<COLORREF> drawn, iconOnly;
+  COLORREF background = 0;
+  display_test::SheetRun<CTabBasic> run;
+  run.data = &model_->Data();
+  run.names = {"TAB_T013_Basic"};
+  pal::ui::Reset();
+  pal::ui::Queue({pal::ui::Select(IDD_PROPSHEET_TABS, 0), pal::ui::Call([&](HWND sheet) {
+                    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                    HWND combo = GetDlgItem(page, IDC_BASIC_FAVORITE);
+                    ASSERT_NE(combo, nullptr);
+                    HDC dc = CreateCompatibleDC(nullptr);
+                    HBITMAP bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
+                    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+                    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0)));
+                    auto capture = [&](std::vector<COLORREF>& out) {
+                      for (int y = 0; y < kHeight; ++y)
+                        for (int x = 0; x < kWidth; ++x) out.push_back(GetPixel(dc, x, y));
+                    };
+                    DRAWITEMSTRUCT item{};
+                    item.CtlType = ODT_COMBOBOX;
+                    item.CtlID = IDC_BASIC_FAVORITE;
+                    item.itemID = static_cast<UINT>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+                    item.itemAction = ODA_DRAWENTIRE;
+                    item.itemState = ODS_COMBOBOXEDIT;
+                    item.hwndItem = combo;
+                    item.hDC = dc;
+                    item.rcItem = {0, 0, kWidth, kHeight};
+                    SendMessageW(page, WM_DRAWITEM, IDC_BASIC_FAVORITE, reinterpret_cast<LPARAM>(&item));
+                    capture(drawn);
+                    // The same icon alone on the field's background.
+                    background = GetPixel(dc, kWidth - 1, kHeight - 1);
+                    HBRUSH brush = CreateSolidBrush(background);
+                    FillRect(dc, &item.rcItem, brush);
+                    DeleteObject(brush);
+                    HMODULE module = GetLayoutResourceModule(model_->Data(), 20503, 14);
+                    HICON icon = module ? LoadIconW(module, MAKEINTRESOURCEW(9430)) : nullptr;
+                    ASSERT_NE(icon, nullptr) << "the Standard favourite's icon";
+                    DrawIconEx(dc, -1, -1, icon, iconSize, GetSystemMetrics(SM_CYICON), 0, nullptr, DI_NORMAL);
+                    DestroyIcon(icon);
+                    capture(iconOnly);
+                    SelectObject(dc, oldFont);
+                    SelectObject(dc, oldBitmap);
+                    DeleteObject(bitmap);
+                    DeleteDC(dc);
+                  }),
+                  pal::ui::Click(IDCANCEL)});
+  DWORD result = 0;
+  CommonPropertySheetUIW(nullptr, &display_test::SheetRun<CTabBasic>::Ui, reinterpret_cast<LPARAM>(&run), &result);
+  pal::ui::Reset();
+  ASSERT_EQ(drawn.size(), static_cast<size_t>(kWidth * kHeight));
+  ASSERT_EQ(iconOnly.size(), drawn.size());
+  bool iconInk = false, textInk = false;
+  int covered = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const size_t at = static_cast<size_t>(y * kWidth + x);
+      if (x < iconSize - 1) {
+        iconInk |= iconOnly[at] != background;
+        covered += drawn[at] != iconOnly[at];
+      } else {
+        textInk |= drawn[at] != background;
+      }
+    }
+  EXPECT_TRUE(iconInk) << "the icon was drawn";
+  EXPECT_EQ(covered, 0) << "pixels of the name over the icon";
+  EXPECT_TRUE(textInk) << "the name was drawn beside it";
 }
 
 // The opening rules of this fixture always turn toner saving on, so every
