@@ -24,6 +24,7 @@
 #include "pal/user.h"
 #include "resource.h"
 #include "sheet_run.h"
+#include "util/CoreUtil.h"
 
 namespace {
 
@@ -596,6 +597,47 @@ TEST_F(PageList, TheTabLooksAsItsGoldenPicture) {
     }));
     return steps;
   });
+}
+
+}  // namespace
+
+namespace {
+
+// A Japanese user's list: the column headers and the buttons' tool tips
+// come from the model's Japanese strings. The process keeps the interface
+// language of its first sheet, so the test runs in a process of its own.
+class PageListJapanese : public PageList {
+ protected:
+  void SetUp() override {
+    sandbox_.Set("uilanguage", "0x0411");
+    PageList::SetUp();
+  }
+};
+
+TEST_F(PageListJapanese, TheColumnHeadersAreJapanese) {
+  if (Kvpf::GetUserUILanguage() != 0x0411) GTEST_SKIP() << "this process fixed its UI language before";
+  std::vector<std::string> headers;
+  Show({ui::Call([&](HWND sheet) {
+    for (int column = 0; column < 3; ++column) {
+      WCHAR text[64] = {};
+      LVCOLUMNW info{};
+      info.mask = LVCF_TEXT;
+      info.pszText = text;
+      info.cchTextMax = 63;
+      SendMessageW(Item(sheet, IDC_T010_LIST), LVM_GETCOLUMNW, static_cast<WPARAM>(column),
+                   reinterpret_cast<LPARAM>(&info));
+      headers.push_back(pal::ToUtf8(text));
+    }
+  })});
+  EXPECT_EQ(headers, (std::vector<std::string>{pal::ToUtf8(u"ページ"), pal::ToUtf8(u"種類"), pal::ToUtf8(u"用紙")}));
+  // The buttons' tool tips, read as the list reads them: from the layout's
+  // string libraries.
+  std::u16string libraries, up, down;
+  ASSERT_TRUE(model_->Data().GetDefaultResourceDll("String", libraries));
+  EXPECT_TRUE(model_->Data().LoadResourceString(libraries, 54446, up));
+  EXPECT_TRUE(model_->Data().LoadResourceString(libraries, 54447, down));
+  EXPECT_EQ(pal::ToUtf8(up), pal::ToUtf8(u"選択した合紙を上へ移動"));
+  EXPECT_EQ(pal::ToUtf8(down), pal::ToUtf8(u"選択した合紙を下へ移動"));
 }
 
 }  // namespace

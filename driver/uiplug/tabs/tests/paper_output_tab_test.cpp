@@ -21,6 +21,7 @@
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
 #include "sheet_run.h"
+#include "util/CoreUtil.h"
 
 namespace {
 
@@ -225,6 +226,74 @@ TEST_F(PaperOutputTab, ConfigurationApplyResetsTheUserDetailsOnlyWhenTheAccountD
     EXPECT_EQ(model_->Value("AccountSpecify"), c.reset ? "JobOwner" : "BillingID") << "the prompt's stored settings";
     data.LoadSettings(printer, sheetKind, 0, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A Japanese user's Basic tab, pinned by a golden picture: the labels, the
+// choices of the lists and the 2-sided buttons are the model's Japanese
+// names. The process keeps the
+// interface language of its first sheet, so the test runs in a process of
+// its own.
+class BasicTabJapanese : public PaperOutputTab {
+ protected:
+  void SetUp() override {
+    sandbox_.Set("uilanguage", "0x0411");
+    PaperOutputTab::SetUp();
+  }
+};
+
+TEST_F(BasicTabJapanese, ShowsTheModelsJapaneseNames) {
+  if (Kvpf::GetUserUILanguage() != 0x0411) GTEST_SKIP() << "this process fixed its UI language before";
+  const struct {
+    int id;
+    const char16_t* text;
+  } labels[] = {
+      {2101, u"用紙サイズ"}, {2103, u"給紙方法"}, {2105, u"両面印刷"}, {2106, u"しない"},
+      {2107, u"長辺とじ"},   {2108, u"短辺とじ"}, {2111, u"小冊子"},   {7002, u"ジョブの種類"},
+      {7005, u"部数"},       {6601, u"お気に入り"},
+  };
+  std::vector<std::u16string> shown;
+  std::u16string bin, booklet;
+  std::vector<std::u16string> jobs;
+  display_test::SheetRun<CTabBasic> run;
+  run.data = &model_->Data();
+  run.names = {"TAB_T013_Basic"};
+  auto text = [](HWND window) {
+    char16_t buffer[256] = {};
+    GetWindowTextW(window, buffer, 256);
+    return std::u16string(buffer);
+  };
+  ui::Queue({ui::Select(IDD_PROPSHEET_TABS, 0), ui::Call([&](HWND sheet) {
+               HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+               const std::u16string out = u"C:\\tab_basic_ja.png";
+               ASSERT_TRUE(ui::SavePicture(sheet, out));
+               EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                                    std::filesystem::path(TABS_GOLDEN_DIR) / "tab_basic_ja.png"));
+               for (const auto& l : labels) shown.push_back(text(GetDlgItem(page, l.id)));
+               bin = text(GetDlgItem(page, 2104));
+               booklet = text(GetDlgItem(page, 2112));
+               HWND jobType = GetDlgItem(page, 7001);
+               const auto count = SendMessageW(jobType, CB_GETCOUNT, 0, 0);
+               for (LRESULT i = 0; i < count; ++i) {
+                 char16_t item[256] = {};
+                 SendMessageW(jobType, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+                 jobs.emplace_back(item);
+               }
+             }),
+             ui::Click(IDCANCEL)});
+  DWORD result = 0;
+  CommonPropertySheetUIW(nullptr, &display_test::SheetRun<CTabBasic>::Ui, reinterpret_cast<LPARAM>(&run), &result);
+  ASSERT_EQ(shown.size(), std::size(labels));
+  for (size_t i = 0; i < shown.size(); ++i)
+    EXPECT_NE(shown[i].find(labels[i].text), std::u16string::npos)
+        << labels[i].id << ": " << pal::ToUtf8(shown[i]);
+  EXPECT_EQ(pal::ToUtf8(bin), pal::ToUtf8(u"自動選択"));
+  EXPECT_EQ(pal::ToUtf8(booklet), pal::ToUtf8(u"オフ"));
+  ASSERT_FALSE(jobs.empty());
+  EXPECT_EQ(pal::ToUtf8(jobs.front()), pal::ToUtf8(u"通常印刷"));
 }
 
 }  // namespace
