@@ -506,7 +506,9 @@ ULONG GetPageInfo(QdvContext* c, ULONG in_size, const void* in, ULONG out_size, 
     std::swap(fields[4], fields[5]);
     std::swap(fields[6], fields[7]);
   }
-  std::memcpy(static_cast<BYTE*>(out) + 12, fields, sizeof fields);
+  // The record gives its two areas in whole device pixels, as the
+  // user-interface side's watermark and header and footer drawing read them.
+  for (int k = 0; k < 8; ++k) Put<LONG>(out, 12 + 4 * k, static_cast<LONG>(fields[k]));
   return 1;
 }
 

@@ -593,7 +593,7 @@ TEST_F(Escapes, PageInformationSaysWhenStampsGoAndWhereThePrintableAreaIs) {
   // in from either side; the job's paper is the current one.
   QdvJobStateWord(context_) = kOpen;
   QdvJob(context_)->pages_per_sheet = 1;
-  float area[8];
+  LONG area[8];  // whole device pixels
   BYTE out[44];
   ASSERT_EQ(Esc(kQdvEscGetPageInfo, nullptr, 0, out, 44), 1u);
   std::memcpy(area, out + 12, sizeof area);
@@ -634,11 +634,11 @@ TEST_F(Escapes, PageInformationMovesTheStampAreaByTheLayoutsMargins) {
   const QdvPageLayout kept = *L;
   auto area = [&](DWORD before) {
     QdvJob(context_)->item1288_off = before;
-    std::vector<float> values(8);
+    LONG pixels[8];
     BYTE out[44];
     EXPECT_EQ(Esc(kQdvEscGetPageInfo, nullptr, 0, out, 44), 1u);
-    std::memcpy(values.data(), out + 12, 32);
-    return values;
+    std::memcpy(pixels, out + 12, sizeof pixels);
+    return std::vector<float>(pixels, pixels + 8);
   };
   const std::vector<float> plain = area(0);
   // Placement margins of 10, 20, 30 and 40 mm less centring offsets of 4 mm
