@@ -210,7 +210,10 @@ class SheetRoads : public pal::test::SandboxTest {
     EXPECT_GT(job, 0) << GetLastError();
     if (job > 0) {
       EXPECT_GT(StartPage(dc), 0);
-      PatBlt(dc, 300, 300, 900, 400, BLACKNESS);
+      // The box in black (the layer sends a printer no brush-only blits).
+      HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+      EXPECT_TRUE(Rectangle(dc, 300, 300, 1200, 700));
+      SelectObject(dc, brush);
       EXPECT_GT(EndPage(dc), 0);
       EXPECT_GT(EndDoc(dc), 0);
     }
