@@ -165,8 +165,8 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
 // option's "*Value:" sets it (an option's "*DdmMap:" does not); an integer
 // is one word; a STR(n) is n UTF-16 units; a BYTE(n) is n bytes.
 constexpr char kSampleDefaultPart[] =
-    "14040000" "4650564b" "0100016c"   // size 1044, "KVPF", version 6.12.1.1
-    "14040000" "4650564b" "0100016c"   // the three again
+    "80050000" "4650564b" "0100016c"   // size 1408, "KVPF", version 6.12.1.1
+    "80050000" "4650564b" "0100016c"   // the three again
     "00000000" "01" "01" "0000"        // model identifier, first use, Letter region
     // SelectedFormName "" (32 UTF-16 units), SelectedFormType Fixed
     "00000000000000000000000000000000" "00000000000000000000000000000000"
@@ -204,6 +204,23 @@ constexpr char kSampleDefaultPart[] =
     "0000000000000000000000000000000000000000000000000000000000000000"
     "00000000000000000000000000000000000000000000000000000000"
     "01000000" "64000000"              // wmColor Gray (its "*DdmMap: 0" is not a value), wmScale 100
+    // wmName "" (33 UTF-16 units), wmID 0, wmType Text
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000" "00000000" "01000000"
+    // wmBitmap "" (128 UTF-16 units)
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    // wmTimeFormat DateAndTime, wmAngle 45, wmDensity 30, wmPosition
+    // Center, wmHorizontal 0, wmVertical 0, wmBorder Off,
+    // wmRepeatOnWholePage Off
+    "01000000" "2d000000" "1e000000" "05000000" "00000000" "00000000" "01000000" "01000000"
     "02000000" "02000000"              // FaxResolution Fine, FaxPrintReport OnError
     // OutputPaperSize SameAsPaperSize (the sample's output paper macro
     // lists it), FitToNewPage Off, FinishingSize Letter, BodyPaperSize
@@ -237,7 +254,8 @@ constexpr char kSampleDefaultPart[] =
     // PaperSize Letter, the paper of the sandbox user's region (the United
     // States); Duplex DuplexLongEdge and OutputColor Color, the defaults the
     // sample's .cfg pre-configures
-    "04000000" "02000000" "02000000";
+    "04000000" "02000000" "02000000"
+    "0000";  // to a whole word
 
 TEST_F(DevmodeHandlerTest, NewPartIsSizedAndDefaultedFromTheDescriptionAndStored) {
   for (CoreKind kind : {CoreKind::Unidrv, CoreKind::PostScript}) {

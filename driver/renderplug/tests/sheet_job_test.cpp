@@ -6,6 +6,7 @@
 // the print-core host), and each job is read back by the test decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#include "qdvdecode/page_raster.h"
 #include "qdvdecode/qdv_decoder.h"
 #include "sample_engine.h"
 #include "sandbox.h"
@@ -40,7 +42,7 @@ using pal::printcore::CoreKind;
 
 // The document sheet's tabs, in the layout's order, and the controls the
 // user picks from (the model's dialog items).
-enum Tab { kBasic = 0, kFinishing = 1 };
+enum Tab { kBasic = 0, kFinishing = 1, kWatermarkForm = 3 };
 constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003,
               kCollate = 7006;
 constexpr int kStaple = 2202, kOutputBin = 2204, kBooklet = 2206, kMultipleUp = 2208, kOutputColor = 6851;
@@ -490,5 +492,76 @@ const Row kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the watermark: picked on the Watermark/Form tab, kept with the
+// document beside its DEVMODE, and drawn on the printed page.
+constexpr int kWatermarkList = 7602;
+
+// The printed page painted at 100 dots per inch: the ink that is neither
+// the page's white nor the application's black box, and where it lies.
+struct Ink {
+  long count = 0;
+  RECT box{1 << 30, 1 << 30, -1, -1};
+  long width = 0, height = 0;
+};
+
+Ink WatermarkInkOf(const std::string& bytes, const qdvdecode::Job& job) {
+  constexpr double kDpi = 100, kLetterHeight = 792;  // the sample's default paper, in points
+  constexpr long kWidth = 850, kHeight = 1100;
+  std::vector<qdvdecode::Raster> pages;
+  std::string error;
+  Ink ink;
+  EXPECT_TRUE(qdvdecode::DrawPages(bytes, job, kWidth, kHeight, &pages, &error, {kDpi, kLetterHeight})) << error;
+  EXPECT_EQ(pages.size(), 1u);
+  if (pages.size() != 1) return ink;
+  ink.width = kWidth, ink.height = kHeight;
+  for (long y = 0; y < kHeight; ++y)
+    for (long x = 0; x < kWidth; ++x) {
+      const uint32_t colour = pages[0].At(x, y);
+      if (colour == 0xFFFFFF || colour == 0x000000) continue;
+      ++ink.count;
+      ink.box = RECT{std::min<LONG>(ink.box.left, x), std::min<LONG>(ink.box.top, y), std::max<LONG>(ink.box.right, x),
+                     std::max<LONG>(ink.box.bottom, y)};
+    }
+  return ink;
+}
+
+// Confidential, the model's first watermark: its text turned by 45 degrees
+// in the middle of the page, beside the application's box. The same page
+// without a watermark carries no such ink. (The print-core host drives no
+// document events yet, and the watermark is theirs to draw.)
+TEST_F(SheetRoads, TheWatermarkPickedIsDrawnOnThePrintedPage) {
+  std::string bytes;
+  const std::vector<BYTE> plain = RunSheet({});
+  EXPECT_EQ(SettingOf(plain, "wmName"), "");
+  const qdvdecode::Job unmarked = PrintOnDc(plain, &bytes);
+  ASSERT_TRUE(unmarked.ok()) << unmarked.problems[0];
+  EXPECT_EQ(WatermarkInkOf(bytes, unmarked).count, 0);
+  // The application opens the sheet anew.
+  ui::Reset();
+  host_.reset();
+
+  const std::vector<BYTE> devmode = RunSheet({Choose(kWatermarkForm, kWatermarkList, u"Confidential")});
+  for (const auto& [feature, option] : Settings{{"wmName", "Confidential"},
+                                                {"wmID", "1"},
+                                                {"wmText", "CONFIDENTIAL"},
+                                                {"wmAngle", "45"},
+                                                {"wmPosition", "Center"},
+                                                {"WatermarkOptions", "Foreground"}})
+    EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
+  SCOPED_TRACE("printed on the printer DC");
+  const qdvdecode::Job job = PrintOnDc(devmode, &bytes);
+  ASSERT_TRUE(job.ok()) << job.problems[0];
+  const Ink ink = WatermarkInkOf(bytes, job);
+  ASSERT_GT(ink.count, 2000) << job.Listing();
+  const double middle_x = (ink.box.left + ink.box.right) / 2.0, middle_y = (ink.box.top + ink.box.bottom) / 2.0;
+  EXPECT_NEAR(middle_x, ink.width / 2.0, 30) << ink.box.left << "-" << ink.box.right;
+  EXPECT_NEAR(middle_y, ink.height / 2.0, 30) << ink.box.top << "-" << ink.box.bottom;
+  // Turned by 45 degrees: about as tall as it is wide, and wider than half
+  // the page.
+  const double wide = ink.box.right - ink.box.left, tall = ink.box.bottom - ink.box.top;
+  EXPECT_NEAR(tall / wide, 1.0, 0.2);
+  EXPECT_GT(wide, ink.width / 2.0);
+}
 
 }  // namespace

@@ -494,10 +494,11 @@ TEST_F(SettingsProgram, QueriesOfListsAndCapabilities) {
     DWORD size_after;
     std::vector<WORD> items;
   } cases[] = {
-      // The sample has the stamp text, font and colour and the watermark's
-      // transparency of the nine.
-      {"stamp items size", 1, 14, 2, 0, 1, 8, {}},
-      {"stamp items", 2, 14, 2, 8, 1, 8, {297, 300, 301, 455}},
+      // The sample has the stamp text, name, font and colour and the
+      // watermark's transparency and layer (over or under the page) of the
+      // nine.
+      {"stamp items size", 1, 14, 2, 0, 1, 12, {}},
+      {"stamp items", 2, 14, 2, 12, 1, 12, {297, 299, 300, 301, 455, 456}},
       {"fixed items size", 1, 14, 4, 0, 1, 8, {}},
       {"fixed items", 2, 14, 4, 8, 1, 8, {545, 546, 547, 548}},
       {"unknown list size", 1, 14, 3, 0, -10, 0, {}},
