@@ -537,9 +537,7 @@ TEST_F(SheetRoads, TheWatermarkPickedIsDrawnOnThePrintedPage) {
   const qdvdecode::Job unmarked = PrintOnDc(plain, &bytes);
   ASSERT_TRUE(unmarked.ok()) << unmarked.problems[0];
   EXPECT_EQ(WatermarkInkOf(bytes, unmarked).count, 0);
-  // The application opens the sheet anew.
-  ui::Reset();
-  host_.reset();
+  // The application opens the sheet again.
 
   const std::vector<BYTE> devmode = RunSheet({Choose(kWatermarkForm, kWatermarkList, u"Confidential")});
   for (const auto& [feature, option] : Settings{{"wmName", "Confidential"},
