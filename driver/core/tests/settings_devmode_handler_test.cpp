@@ -204,23 +204,6 @@ constexpr char kSampleDefaultPart[] =
     "0000000000000000000000000000000000000000000000000000000000000000"
     "00000000000000000000000000000000000000000000000000000000"
     "01000000" "64000000"              // wmColor Gray (its "*DdmMap: 0" is not a value), wmScale 100
-    // wmName "" (33 UTF-16 units), wmID 0, wmType Text
-    "0000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000"
-    "0000" "00000000" "01000000"
-    // wmBitmap "" (128 UTF-16 units)
-    "0000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000"
-    "0000000000000000000000000000000000000000000000000000000000000000"
-    // wmTimeFormat DateAndTime, wmAngle 45, wmDensity 30, wmPosition
-    // Center, wmHorizontal 0, wmVertical 0, wmBorder Off,
-    // wmRepeatOnWholePage Off
-    "01000000" "2d000000" "1e000000" "05000000" "00000000" "00000000" "01000000" "01000000"
     "02000000" "02000000"              // FaxResolution Fine, FaxPrintReport OnError
     // OutputPaperSize SameAsPaperSize (the sample's output paper macro
     // lists it), FitToNewPage Off, FinishingSize Letter, BodyPaperSize
@@ -255,6 +238,24 @@ constexpr char kSampleDefaultPart[] =
     // States); Duplex DuplexLongEdge and OutputColor Color, the defaults the
     // sample's .cfg pre-configures
     "04000000" "02000000" "02000000"
+    // Then the chosen watermark, which came into the DEVMODE after them:
+    // wmName "" (33 UTF-16 units), wmID 0, wmType Text
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000" "00000000" "01000000"
+    // wmBitmap "" (128 UTF-16 units)
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000"
+    // wmTimeFormat DateAndTime, wmAngle 45, wmDensity 30, wmPosition
+    // Center, wmHorizontal 0, wmVertical 0, wmBorder Off,
+    // wmRepeatOnWholePage Off
+    "01000000" "2d000000" "1e000000" "05000000" "00000000" "00000000" "01000000" "01000000"
     "0000";  // to a whole word
 
 TEST_F(DevmodeHandlerTest, NewPartIsSizedAndDefaultedFromTheDescriptionAndStored) {
@@ -349,11 +350,14 @@ TEST_F(DevmodeHandlerTest, DefaultNeedsRoomAndIsRebuiltForAnotherRegion) {
 TEST_F(DevmodeHandlerTest, ConversionCarriesOlderPartsOverByTheirLayout) {
   const std::vector<BYTE> v62 = Fixture("private-part-62.hex");
   const std::vector<BYTE> v68 = Fixture("private-part-68.hex");
-  // Both in the sample's store layout: 6.8 in today's size, 6.2 without
-  // the model identifier word.
+  // Both in the sample's store layout of before the chosen watermark came
+  // into the DEVMODE (today's part is longer: those settings follow the
+  // older ones and keep their defaults): 6.8 in 1044 bytes, 6.2 without the
+  // model identifier word.
   const DWORD size = SamplePartSize();
-  ASSERT_EQ(v62.size(), size - 4);
-  ASSERT_EQ(v68.size(), size);
+  ASSERT_EQ(v68.size(), 1044u);
+  ASSERT_EQ(v62.size(), v68.size() - 4);
+  ASSERT_LT(v68.size(), size);
   auto with = [](std::vector<BYTE> b, size_t offset, DWORD value) {
     PutWord(b.data(), offset, value);
     return b;
@@ -407,7 +411,7 @@ TEST_F(DevmodeHandlerTest, ConversionCarriesOlderPartsOverByTheirLayout) {
             {"MediaWeight", "Heavy"}, {"Booklet", "On"},         {"LineWeightAdjustment", "-1"},
             {"ImageOrder", "Converse_Vert"}, {"BindingMargin", "5"}, {"DelayedPrintTime", "5376"},
             {"WatermarkOptions", "Background"}, {"wmText", "DRAFT"}, {"wmColor", "Red"},
-            {"wmScale", "150"}, {"FaxPrintReport", "NoReport"}};
+            {"wmScale", "150"}, {"FaxPrintReport", "NoReport"}, {"wmAngle", "45"}, {"wmName", ""}};
         for (const auto& [feature, value] : values) EXPECT_EQ(Value(*reader, feature), value) << feature;
         break;
       }
