@@ -184,13 +184,11 @@ TEST_F(ServicesTest, AnUpgradeOfAFreshObjectDoesNothing) {
 
 
 // How a job's copies are made: under Unidrv the core is told only of duplex
-// and colour; under PostScript the driver makes single copies when it
-// collates and the printer has no disk to collate on.
+// and colour; under PostScript the driver makes single copies when the
+// application collates and the printer has no disk to collate on.
 using Edit = std::pair<std::string, std::string>;
 const Edit kNoHardDisk{"*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: True",
                        "*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: False"};
-const Edit kNoCollate{"*Feature: Collate\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: On",
-                      "*Feature: Collate\n{\n    *OEMDataType: TEMPORARY\n    *InputType: PickOne\n    *DefaultOption: Off"};
 const Edit kRamDisk{"*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: False",
                     "*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: True"};
 
@@ -198,7 +196,8 @@ struct CopiesCase {
   const char* name;
   CoreKind kind;
   std::vector<Edit> edits;
-  DWORD copies;  // dwDrvNumberOfCopies after the call, 5 before
+  short collate;  // the application's dmCollate
+  DWORD copies;   // dwDrvNumberOfCopies after the call, 5 before
 };
 // The case's name: GoogleTest would otherwise print the case's bytes,
 // padding included, which nothing has written.
@@ -211,6 +210,8 @@ TEST_P(JobAttributes, TellWhoMakesTheCopies) {
   ASSERT_NE(InstallThroughCore(c.kind, c.edits), nullptr);
   auto& host = Host(c.kind);
   auto* dm = reinterpret_cast<DEVMODEW*>(host.devmode().data());
+  dm->dmCollate = c.collate;
+  dm->dmFields |= DM_COLLATE;
   ATTRIBUTE_INFO_4 info{};
   info.dwDrvNumberOfCopies = 5;
   info.dwColorOptimization = 3;
@@ -223,11 +224,12 @@ TEST_P(JobAttributes, TellWhoMakesTheCopies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JobAttributes,
-    ::testing::Values(CopiesCase{"UnidrvWithoutDisks", CoreKind::Unidrv, {kNoHardDisk}, 5},
-                      CopiesCase{"PostScriptWithTheHardDisk", CoreKind::PostScript, {}, 5},
-                      CopiesCase{"PostScriptWithoutDisks", CoreKind::PostScript, {kNoHardDisk}, 1},
-                      CopiesCase{"PostScriptWithTheRamDisk", CoreKind::PostScript, {kNoHardDisk, kRamDisk}, 5},
-                      CopiesCase{"PostScriptUncollated", CoreKind::PostScript, {kNoHardDisk, kNoCollate}, 5}),
+    ::testing::Values(CopiesCase{"UnidrvWithoutDisks", CoreKind::Unidrv, {kNoHardDisk}, DMCOLLATE_TRUE, 5},
+                      CopiesCase{"PostScriptWithTheHardDisk", CoreKind::PostScript, {}, DMCOLLATE_TRUE, 5},
+                      CopiesCase{"PostScriptWithoutDisks", CoreKind::PostScript, {kNoHardDisk}, DMCOLLATE_TRUE, 1},
+                      CopiesCase{"PostScriptWithTheRamDisk", CoreKind::PostScript, {kNoHardDisk, kRamDisk},
+                                 DMCOLLATE_TRUE, 5},
+                      CopiesCase{"PostScriptUncollated", CoreKind::PostScript, {kNoHardDisk}, DMCOLLATE_FALSE, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 
@@ -256,6 +258,7 @@ TEST_P(LocalMachineCollate, IsReadBackByTheDevmodeSynchronisation) {
   model_test::PrivatePart part;
   std::vector<BYTE> pub = pal::printcore::CoreDevmode(core_->unknown);
   auto* dm = reinterpret_cast<DEVMODEW*>(pub.data());
+  dm->dmCollate = DMCOLLATE_TRUE;
   dm->dmFields |= DM_COLLATE;
   auto manager = model_test::MakeManager(*core_, printer_, loader, dm, &part);
   EXPECT_TRUE(Kvpf::CModifyDevmode(manager.get()).SyncCollateFlag(core_->ps, printer_));
