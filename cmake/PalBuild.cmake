@@ -20,6 +20,8 @@
 #   process (as a driver's does across the documents a spooler prints) is
 #   met by the tests after it. With PAL_ONE_PROCESS_TESTS every program gets
 #   its .one_process run. Those runs also carry the label one_process.
+#   NOT_IN_ONE_PROCESS names suites left out of that run (each still runs in a
+#   process of its own); every one is a known fault of state one test leaves.
 #
 # pal_add_fuzzer(<target> LABEL <label> SOURCES ... [CORPUS <dir>] [LIBRARIES ...])
 #   A libFuzzer target (entry LLVMFuzzerTestOneInput). With PAL_FUZZ it is built
@@ -74,7 +76,7 @@ function(pal_add_tests target)
   if(NOT PAL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "ONE_PROCESS" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_PROCESS" "LABEL" "SOURCES;LIBRARIES;NOT_IN_ONE_PROCESS" ${ARGN})
   # The exit guard fails a program that ends inside a test (pal_testing's
   # exit_guard.cpp); it is compiled into each program, since nothing refers
   # to it.
@@ -85,7 +87,11 @@ function(pal_add_tests target)
     PROPERTIES LABELS ${ARG_LABEL}
     DISCOVERY_TIMEOUT 120)
   if(ARG_ONE_PROCESS OR PAL_ONE_PROCESS_TESTS)
-    add_test(NAME ${target}.one_process COMMAND ${target} --gtest_filter=-*ChildProcess.*)
+    set(one_process_filter "-*ChildProcess.*")
+    foreach(suite IN LISTS ARG_NOT_IN_ONE_PROCESS)
+      string(APPEND one_process_filter ":${suite}.*")
+    endforeach()
+    add_test(NAME ${target}.one_process COMMAND ${target} --gtest_filter=${one_process_filter})
     set_tests_properties(${target}.one_process PROPERTIES LABELS "${ARG_LABEL};one_process" TIMEOUT 3000)
   endif()
 endfunction()
