@@ -245,4 +245,51 @@ TEST_F(PrinterRoad, WhatThePrinterHasReachesTheDocumentSheetAndItsDevmode) {
     EXPECT_NE(job.tail.find(line), std::string::npos) << line << "\nin the job's end:\n" << job.tail;
 }
 
+// The entry model has no hard disk: once the device sheet has read that
+// from the printer, the document sheet's rules refuse the job types the
+// printer would have to store, and a secure print chosen anyway is not kept.
+TEST_F(PrinterRoad, APrinterWithoutAHardDiskHoldsNoStoredJobs) {
+  std::string error;
+  if (!dqtest::StartCabledPrinter("lumeno-4100", net_, agent_, &error)) {
+    if (!net_->made()) GTEST_SKIP() << "network namespaces need root and iproute2";
+    FAIL() << error;
+  }
+  EXPECT_EQ(PrinterSetting("HardDisk"), "True") << "the model's default, before the printer is asked";
+  std::u16string answer;
+  LONG device = 0;
+  net_->Run(0, [&] {
+    ui::SetIdleTime(30000);
+    device = DeviceSheet({ui::Click(IDC_DEVICE_BIDI_COMMUNICATION), On(kBidiDialog, ui::Click(IDC_D038_GET_INFO)),
+                          On(kBidiDialog, ui::Call([&](HWND dialog) { answer = TextOf(dialog, IDC_D038_RESULT); })),
+                          On(kBidiDialog, ui::Click(IDOK)), ui::Click(IDOK)});
+  });
+  EXPECT_EQ(device, CPSUI_OK);
+  EXPECT_EQ(pal::ToUtf8(answer), "The printer's options and trays were read.");
+  EXPECT_EQ(PrinterSetting("HardDisk"), "False") << "what the printer answered";
+
+  ui::Reset();
+  ui::ControlShown offered, chosen;
+  auto job_type = [](ui::ControlShown& seen) {
+    return ui::Call(
+        [&seen](HWND sheet) { seen = ui::DescribeControl(GetDlgItem(PageOf(sheet), IDC_FINISHING_JOBTYPE)); });
+  };
+  const std::vector<BYTE> devmode =
+      DocumentSheet({ui::Select(IDD_PROPSHEET_TABS, 1), job_type(offered),
+                     ui::SelectText(IDC_FINISHING_JOBTYPE, u"Secure Print"), job_type(chosen), ui::Click(IDOK)});
+  ASSERT_FALSE(devmode.empty());
+  // The job types stay listed, the stored ones dimmed: picking one leaves
+  // the normal print, and no secure print dialog asks for a user.
+  EXPECT_NE(std::find(offered.items.begin(), offered.items.end(), u"Secure Print"), offered.items.end());
+  EXPECT_EQ(offered.text, u"Normal Print");
+  EXPECT_EQ(chosen.text, u"Normal Print") << "a stored job on a printer without a hard disk";
+  std::vector<std::u16string> windows;
+  for (const auto& shown : ui::Shown()) windows.push_back(shown.caption);
+  EXPECT_EQ(windows, std::vector<std::u16string>{u"OEM UI Page"}) << "the sheet alone";
+
+  // The application opens the sheet again with that DEVMODE: still normal.
+  ui::ControlShown kept;
+  DocumentSheet({ui::Select(IDD_PROPSHEET_TABS, 1), job_type(kept), ui::Click(IDCANCEL)}, devmode);
+  EXPECT_EQ(kept.text, u"Normal Print");
+}
+
 }  // namespace
