@@ -389,7 +389,13 @@ const Row kRows[] = {
     // when printing starts: the job goes to the finisher's bin, not offset.
     {"StapleTopLeft",
      {Choose(kFinishing, kStaple, u"Top Left"), AnswerOk(kFinishing)},
-     {{"Staple", "TopLeft"}, {"StapleInMenu", "Staple1"}, {"1Staple", "P_TL_L_TL"}, {"OutputBin", "FinisherTray"}},
+     {{"Staple", "TopLeft"},
+      {"StapleInMenu", "Staple1"},
+      {"1Staple", "P_TL_L_TL"},
+      {"OutputBin", "FinisherTray"},
+      {"PJLOutputBin", "OUTBIN1"},
+      {"JobOffset", "Off"},
+      {"OffsetStacking", "None"}},
      {"@PJL SET FINISH=ON", "@PJL SET STAPLE=TOPLEFT", "@PJL SET JOBATTR=\"@STLL=STAPLE\"", "@PJL SET OUTBIN=OUTBIN1",
       "@PJL SET JOBOFFSET=OFF"},
      -1,
@@ -408,7 +414,8 @@ const Row kRows[] = {
     // sheet's OK already chose it): its bin, no offset, nothing finished.
     {"FinisherTray",
      {Choose(kFinishing, kOutputBin, u"Finisher Tray")},
-     {{"OutputBin", "FinisherTray"}, {"Staple", "None"}},
+     {{"OutputBin", "FinisherTray"}, {"Staple", "None"}, {"PJLOutputBin", "OUTBIN1"}, {"JobOffset", "Off"},
+      {"OffsetStacking", "None"}},
      {"@PJL SET OUTBIN=OUTBIN1", "@PJL SET JOBOFFSET=OFF", "@PJL SET FINISH=NONE"},
      -1,
      -1,
@@ -437,9 +444,20 @@ const Row kRows[] = {
      {},
      u"Output Tray cannot be set to Finisher Tray with these settings:\r\n    Offset Each Job: On\r\n    Finisher: "
      u"None\r\n"},
+    // A finisher installed on the device sheet: the document sheet's OK
+    // moves the job to the finisher tray the finisher's offset needs, and
+    // what that tray brings along with it: its bin and no offset.
+    {"FinisherInstalled",
+     {},
+     {{"OutputBin", "FinisherTray"}, {"PJLOutputBin", "OUTBIN1"}, {"JobOffset", "Off"}, {"OffsetStacking", "None"}},
+     {"@PJL SET OUTBIN=OUTBIN1", "@PJL SET JOBOFFSET=OFF"},
+     -1,
+     -1,
+     {},
+     {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
     {"TwoHolePunch",
      {Press(kFinishing, kFinishingMenu), MenuItem(kFinishing, u"2 Holes")},
-     {{"PunchHoleInMenu", "2Hole"}},
+     {{"PunchHoleInMenu", "2Hole"}, {"OutputBin", "FinisherTray"}, {"PJLOutputBin", "OUTBIN1"}, {"JobOffset", "Off"}},
      {"@PJL SET FINISH=ON", "@PJL SET PUNCH=LEFT"},
      -1,
      -1,
