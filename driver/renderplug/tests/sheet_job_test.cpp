@@ -225,14 +225,14 @@ class SheetRoads : public pal::test::SandboxTest {
   }
 
   // The same document through the print-core host.
-  qdvdecode::Job PrintOnHost(std::vector<BYTE> devmode, std::string* bytes) {
+  qdvdecode::Job PrintOnHost(std::vector<BYTE> devmode, std::string* bytes, const char* script = kScript) {
     pal::printcore::HostSettings settings;
     settings.printer = u"Lumeno";
     settings.core = core_;
     settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
     settings.devmode = std::move(devmode);
     auto host = pal::printcore::CreatePrintHost(std::move(settings));
-    EXPECT_TRUE(host->Print(kScript)) << host->message();
+    EXPECT_TRUE(host->Print(script)) << host->message();
     *bytes = SpoolText(host->job_id());
     return qdvdecode::DecodeJob(*bytes);
   }
@@ -520,6 +520,15 @@ INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows
 // document beside its DEVMODE, and drawn on the printed page.
 constexpr int kWatermarkList = 7602;
 
+// The document with its box in black, as on the printer DC.
+const char kBlackBoxScript[] =
+    "document \"Leaflet\"\n"
+    "page\n"
+    "color 000000\n"
+    "rect 300 300 900 400\n"
+    "endpage\n"
+    "enddocument\n";
+
 // The printed page painted at 100 dots per inch: the ink that is neither
 // the page's white nor the application's black box, and where it lies.
 struct Ink {
@@ -550,9 +559,10 @@ Ink WatermarkInkOf(const std::string& bytes, const qdvdecode::Job& job) {
 }
 
 // Confidential, the model's first watermark: its text turned by 45 degrees
-// in the middle of the page, beside the application's box. The same page
-// without a watermark carries no such ink. (The print-core host drives no
-// document events yet, and the watermark is theirs to draw.)
+// in the middle of the page, beside the application's box, on both roads
+// (the print-core host drives the configuration module's document events,
+// which draw it, as the printer DC does). The same page without a
+// watermark carries no such ink.
 TEST_F(SheetRoads, TheWatermarkPickedIsDrawnOnThePrintedPage) {
   std::string bytes;
   const std::vector<BYTE> plain = RunSheet({});
@@ -560,6 +570,9 @@ TEST_F(SheetRoads, TheWatermarkPickedIsDrawnOnThePrintedPage) {
   const qdvdecode::Job unmarked = PrintOnDc(plain, &bytes);
   ASSERT_TRUE(unmarked.ok()) << unmarked.problems[0];
   EXPECT_EQ(WatermarkInkOf(bytes, unmarked).count, 0);
+  const qdvdecode::Job unmarked_on_host = PrintOnHost(plain, &bytes, kBlackBoxScript);
+  ASSERT_TRUE(unmarked_on_host.ok()) << unmarked_on_host.problems[0];
+  EXPECT_EQ(WatermarkInkOf(bytes, unmarked_on_host).count, 0);
   // The application opens the sheet again.
 
   const std::vector<BYTE> devmode = RunSheet({Choose(kWatermarkForm, kWatermarkList, u"Confidential")});
@@ -570,19 +583,21 @@ TEST_F(SheetRoads, TheWatermarkPickedIsDrawnOnThePrintedPage) {
                                                 {"wmPosition", "Center"},
                                                 {"WatermarkOptions", "Foreground"}})
     EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
-  SCOPED_TRACE("printed on the printer DC");
-  const qdvdecode::Job job = PrintOnDc(devmode, &bytes);
-  ASSERT_TRUE(job.ok()) << job.problems[0];
-  const Ink ink = WatermarkInkOf(bytes, job);
-  ASSERT_GT(ink.count, 2000) << job.Listing();
-  const double middle_x = (ink.box.left + ink.box.right) / 2.0, middle_y = (ink.box.top + ink.box.bottom) / 2.0;
-  EXPECT_NEAR(middle_x, ink.width / 2.0, 30) << ink.box.left << "-" << ink.box.right;
-  EXPECT_NEAR(middle_y, ink.height / 2.0, 30) << ink.box.top << "-" << ink.box.bottom;
-  // Turned by 45 degrees: about as tall as it is wide, and wider than half
-  // the page.
-  const double wide = ink.box.right - ink.box.left, tall = ink.box.bottom - ink.box.top;
-  EXPECT_NEAR(tall / wide, 1.0, 0.2);
-  EXPECT_GT(wide, ink.width / 2.0);
+  for (const bool on_dc : {true, false}) {
+    SCOPED_TRACE(on_dc ? "printed on the printer DC" : "printed through the print-core host");
+    const qdvdecode::Job job = on_dc ? PrintOnDc(devmode, &bytes) : PrintOnHost(devmode, &bytes, kBlackBoxScript);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    const Ink ink = WatermarkInkOf(bytes, job);
+    ASSERT_GT(ink.count, 2000) << job.Listing();
+    const double middle_x = (ink.box.left + ink.box.right) / 2.0, middle_y = (ink.box.top + ink.box.bottom) / 2.0;
+    EXPECT_NEAR(middle_x, ink.width / 2.0, 30) << ink.box.left << "-" << ink.box.right;
+    EXPECT_NEAR(middle_y, ink.height / 2.0, 30) << ink.box.top << "-" << ink.box.bottom;
+    // Turned by 45 degrees: about as tall as it is wide, and wider than
+    // half the page.
+    const double wide = ink.box.right - ink.box.left, tall = ink.box.bottom - ink.box.top;
+    EXPECT_NEAR(tall / wide, 1.0, 0.2);
+    EXPECT_GT(wide, ink.width / 2.0);
+  }
 }
 
 }  // namespace
