@@ -16,9 +16,7 @@
 #include <vector>
 
 #include "SampleDriver.h"
-#include "description/DxdSingleton.h"
-#include "model/DataMgr.h"
-#include "model/DeviceModelMgr.h"
+#include "job_settings.h"
 #include "pal/controls.h"
 #include "pal/gdi.h"
 #include "pal/paths.h"
@@ -174,31 +172,7 @@ class SheetRoads : public pal::test::SandboxTest {
   // A setting as the DEVMODE holds it, read as the rendering side reads it
   // (with the document's settings kept beside it).
   std::string SettingOf(std::vector<BYTE> bytes, const std::string& feature) {
-    auto* devmode = reinterpret_cast<DEVMODEW*>(bytes.data());
-    void* p = nullptr;
-    if (FAILED(core_->QueryInterface(IID_IPrintCoreHelperUni, &p))) return "(no core)";
-    auto* uni = static_cast<IPrintCoreHelperUni*>(p);
-    DWORD available = 0;
-    Kvpf::PrivateDevmode* own = Kvpf::FindPrivateDevmode(devmode, Kvpf::kCoreUnidrv, &available);
-    std::string value = "(no private part)";
-    if (own) {
-      Kvpf::CDeviceModelMgr manager;
-      Kvpf::CDataMgr data;
-      Kvpf::CPrivateDevmodeContext context(reinterpret_cast<BYTE*>(own), available);
-      data.SetDeviceModelMgr(&manager);
-      data.SetCoreHelperUni(uni);
-      data.SetPublicDevmode(devmode);
-      data.SetPrivateDevmode(&context);
-      data.SetPrinterHandle(sample_->printer());
-      data.SetDescription(Kvpf::CDXDSingleton::GetInstance().GetDescription(sample_->printer()));
-      value = "(unreadable)";
-      if (manager.Init(1) == S_OK) {
-        data.LoadSettings(sample_->printer(), 4, 1, 0);
-        if (data.GetValue(feature, value) != S_OK) value = "(unreadable)";
-      }
-    }
-    uni->Release();
-    return value;
+    return job_settings::DevmodeSetting(sample_->printer(), core_, std::move(bytes), feature);
   }
 
   // The document printed on the printer's DC with the DEVMODE, as an
