@@ -101,17 +101,19 @@ std::string PrintBooklet(IUnknown* core, const std::vector<BYTE>& devmode) {
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   const auto job = qdvdecode::DecodeJob(bytes);
   if (!job.ok()) return "undecodable: " + job.problems[0];
-  // "@PJL SET FINISH=ON" as "FINISH=ON"; the end's "@PJL COMMENT KVJOBINFO
-  // SADDLESTAPLE=ON" as its item.
+  // "@PJL SET FINISH=ON" as "FINISH=ON", "@PJL SET JOBATTR="@BKLT=..."" as
+  // "@BKLT=..."; the end's "@PJL COMMENT KVJOBINFO SADDLESTAPLE=ON" as its
+  // item.
   auto finishing = [](const std::string& part) {
     std::string lines;
     std::istringstream text(part);
     for (std::string line; std::getline(text, line);) {
-      for (const std::string word : {"FINISH=", "STAPLE=", "OUTBIN=", "JOBOFFSET=", "SADDLESTAPLE=", "BOOKLETTYPE="}) {
+      for (const std::string word :
+           {"FINISH=", "STAPLE=", "OUTBIN=", "JOBOFFSET=", "@BKLT=", "SADDLESTAPLE=", "BOOKLETTYPE="}) {
         const size_t at = line.find(word);
-        if (at == std::string::npos || (at > 0 && line[at - 1] != ' ')) continue;
+        if (at == std::string::npos || (at > 0 && line[at - 1] != ' ' && line[at - 1] != '"')) continue;
         std::string item = line.substr(at);
-        while (!item.empty() && (item.back() == '\r' || item.back() == '\n')) item.pop_back();
+        while (!item.empty() && (item.back() == '\r' || item.back() == '\n' || item.back() == '"')) item.pop_back();
         lines += (lines.empty() ? "" : ", ") + item;
         break;
       }
@@ -240,7 +242,8 @@ bool RunStep(const fs::path& samples, const fs::path& gallery_folder) {
   std::printf("  gallery:      %d pictures\n", road.pictured);
   std::printf("  removed:      the agent and the namespaces of the step\n");
 #ifdef MAINJOB_BOOKLET_STEP
-  const bool stapled = road.printed.find("STAPLE=SADDLE") != std::string::npos;
+  const bool stapled = road.printed.find("STAPLE=SADDLE") != std::string::npos &&
+                       road.printed.find("@BKLT=NONEDIVIDE") != std::string::npos;
 #else
   const bool stapled = true;  // built without the test decoder: nothing is printed
 #endif

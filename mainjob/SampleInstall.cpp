@@ -31,12 +31,13 @@ bool Stage(const std::u16string& name, const std::filesystem::path& from) {
 
 }  // namespace
 
-bool AddSampleDriver(const std::vector<std::u16string>& dependent) {
+bool AddSampleDriver(const std::vector<std::u16string>& dependent, const std::u16string& driver_name,
+                     const std::u16string& driver_file, const std::u16string& config_file) {
   std::u16string list;
   for (const auto& f : dependent) list += kStaging + f + u'\0';
   list += u'\0';
-  std::u16string name = u"Orbel Lumeno 4200", driver = kStaging + u"kvrender.dll", data = kStaging + u"Lumeno4200.gpd",
-                 config = kStaging + u"kvui.dll";
+  std::u16string name = driver_name, driver = kStaging + driver_file, data = kStaging + u"Lumeno4200.gpd",
+                 config = kStaging + config_file;
   DRIVER_INFO_3W info{};
   info.cVersion = 3;
   info.pName = name.data();

@@ -421,6 +421,12 @@ int main(int argc, char** argv) {
       StepListing step(10, "step10-booklet.txt", OutlineLines());
       if (!mainjob::RunBookletStep(samples, mainjob::OutputFolder())) return 1;
     }
+    {
+      // The report shows the table of the settings too.
+      StepListing step(10, "step10-sheet-printing.txt",
+                       [](const std::string& line) { return OutlineLines()(line) || line.starts_with("    "); });
+      if (!mainjob::RunSheetPrintStep(samples, mainjob::OutputFolder())) return 1;
+    }
 #endif
     {
       StepListing step(11, "step11-installation-road.txt", OutlineLines());

@@ -165,8 +165,8 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
 // option's "*Value:" sets it (an option's "*DdmMap:" does not); an integer
 // is one word; a STR(n) is n UTF-16 units; a BYTE(n) is n bytes.
 constexpr char kSampleDefaultPart[] =
-    "80050000" "4650564b" "0100016c"   // size 1408, "KVPF", version 6.12.1.1
-    "80050000" "4650564b" "0100016c"   // the three again
+    "84050000" "4650564b" "0100016c"   // size 1412, "KVPF", version 6.12.1.1
+    "84050000" "4650564b" "0100016c"   // the three again
     "00000000" "01" "01" "0000"        // model identifier, first use, Letter region
     // SelectedFormName "" (32 UTF-16 units), SelectedFormType Fixed
     "00000000000000000000000000000000" "00000000000000000000000000000000"
@@ -256,6 +256,9 @@ constexpr char kSampleDefaultPart[] =
     // Center, wmHorizontal 0, wmVertical 0, wmBorder Off,
     // wmRepeatOnWholePage Off
     "01000000" "2d000000" "1e000000" "05000000" "00000000" "00000000" "01000000" "01000000"
+    // and the booklet's finishing, which came in after the watermark:
+    // BookletFinishing Off
+    "01000000"
     "0000";  // to a whole word
 
 TEST_F(DevmodeHandlerTest, NewPartIsSizedAndDefaultedFromTheDescriptionAndStored) {
@@ -411,7 +414,8 @@ TEST_F(DevmodeHandlerTest, ConversionCarriesOlderPartsOverByTheirLayout) {
             {"MediaWeight", "Heavy"}, {"Booklet", "On"},         {"LineWeightAdjustment", "-1"},
             {"ImageOrder", "Converse_Vert"}, {"BindingMargin", "5"}, {"DelayedPrintTime", "5376"},
             {"WatermarkOptions", "Background"}, {"wmText", "DRAFT"}, {"wmColor", "Red"},
-            {"wmScale", "150"}, {"FaxPrintReport", "NoReport"}, {"wmAngle", "45"}, {"wmName", ""}};
+            {"wmScale", "150"}, {"FaxPrintReport", "NoReport"}, {"wmAngle", "45"}, {"wmName", ""},
+            {"BookletFinishing", "Off"}};
         for (const auto& [feature, value] : values) EXPECT_EQ(Value(*reader, feature), value) << feature;
         break;
       }

@@ -22,6 +22,20 @@ namespace job_settings {
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
+// A data manager over a device model of the printer's description, with
+// the DEVMODE's public and private parts; false when the model has no
+// features.
+inline bool Bind(Kvpf::CDataMgr& data, Kvpf::CDeviceModelMgr& manager, IPrintCoreHelperUni* uni, DEVMODEW* devmode,
+                 Kvpf::CPrivateDevmodeContext& context, HANDLE printer) {
+  data.SetDeviceModelMgr(&manager);
+  data.SetCoreHelperUni(uni);
+  data.SetPublicDevmode(devmode);
+  data.SetPrivateDevmode(&context);
+  data.SetPrinterHandle(printer);
+  data.SetDescription(Kvpf::CDXDSingleton::GetInstance().GetDescription(printer));
+  return manager.Init(1) == S_OK;
+}
+
 // Empty, with the reason in `error`, when the core, the description or a
 // setting refuses.
 inline std::vector<BYTE> JobDevmode(HANDLE printer, IUnknown* core, std::u16string_view device,
@@ -59,13 +73,7 @@ inline std::vector<BYTE> JobDevmode(HANDLE printer, IUnknown* core, std::u16stri
   Kvpf::PrivateDevmode* own = Kvpf::FindPrivateDevmode(devmode, Kvpf::kCoreUnidrv, &available);
   if (!own) return fail("the DEVMODE has no private part");
   Kvpf::CPrivateDevmodeContext context(reinterpret_cast<BYTE*>(own), available);
-  data.SetDeviceModelMgr(&manager);
-  data.SetCoreHelperUni(uni);
-  data.SetPublicDevmode(devmode);
-  data.SetPrivateDevmode(&context);
-  data.SetPrinterHandle(printer);
-  data.SetDescription(Kvpf::CDXDSingleton::GetInstance().GetDescription(printer));
-  if (manager.Init(1) != S_OK) return fail("the device model has no features");
+  if (!Bind(data, manager, uni, devmode, context, printer)) return fail("the device model has no features");
   data.LoadSettings(printer, 0, 1, 0);
   for (const auto& [feature, option] : settings) {
     std::string now;
@@ -73,6 +81,32 @@ inline std::vector<BYTE> JobDevmode(HANDLE printer, IUnknown* core, std::u16stri
       return fail(feature + " " + option + " refused (now " + now + ")");
   }
   return bytes;
+}
+
+// A setting as `bytes`, a whole DEVMODE, holds it, read as the rendering
+// side reads it (with the document's settings kept beside it); a text in
+// parentheses when it cannot be read.
+inline std::string DevmodeSetting(HANDLE printer, IUnknown* core, std::vector<BYTE> bytes, const std::string& feature) {
+  if (bytes.size() < sizeof(DEVMODEW)) return "(no DEVMODE)";
+  auto* devmode = reinterpret_cast<DEVMODEW*>(bytes.data());
+  void* p = nullptr;
+  if (!core || FAILED(core->QueryInterface(IID_IPrintCoreHelperUni, &p))) return "(no core)";
+  auto* uni = static_cast<IPrintCoreHelperUni*>(p);
+  DWORD available = 0;
+  Kvpf::PrivateDevmode* own = Kvpf::FindPrivateDevmode(devmode, Kvpf::kCoreUnidrv, &available);
+  std::string value = "(no private part)";
+  if (own) {
+    Kvpf::CDeviceModelMgr manager;
+    Kvpf::CDataMgr data;
+    Kvpf::CPrivateDevmodeContext context(reinterpret_cast<BYTE*>(own), available);
+    value = "(unreadable)";
+    if (Bind(data, manager, uni, devmode, context, printer)) {
+      data.LoadSettings(printer, 4, 1, 0);
+      if (data.GetValue(feature, value) != S_OK) value = "(unreadable)";
+    }
+  }
+  uni->Release();
+  return value;
 }
 
 }  // namespace job_settings

@@ -239,7 +239,8 @@ TEST_F(PrinterRoad, WhatThePrinterHasReachesTheDocumentSheetAndItsDevmode) {
   // tray.
   const qdvdecode::Job job = Print(devmode);
   ASSERT_TRUE(job.ok()) << (job.problems.empty() ? "" : job.problems[0]);
-  for (const char* line : {"SET FINISH=ON", "SET STAPLE=SADDLE", "SET OUTBIN=OUTBIN1", "SET JOBOFFSET=OFF"})
+  for (const char* line : {"SET FINISH=ON", "SET STAPLE=SADDLE", "SET OUTBIN=OUTBIN1", "SET JOBOFFSET=OFF",
+                           "SET JOBATTR=\"@BKLT=NONEDIVIDE\""})
     EXPECT_NE(job.head.find(line), std::string::npos) << line << "\nin the head:\n" << job.head;
   for (const char* line : {"BOOKLETTYPE=", "SADDLESTAPLE=ON"})
     EXPECT_NE(job.tail.find(line), std::string::npos) << line << "\nin the job's end:\n" << job.tail;

@@ -16,9 +16,7 @@
 #include <vector>
 
 #include "SampleDriver.h"
-#include "description/DxdSingleton.h"
-#include "model/DataMgr.h"
-#include "model/DeviceModelMgr.h"
+#include "job_settings.h"
 #include "pal/controls.h"
 #include "pal/gdi.h"
 #include "pal/paths.h"
@@ -174,31 +172,7 @@ class SheetRoads : public pal::test::SandboxTest {
   // A setting as the DEVMODE holds it, read as the rendering side reads it
   // (with the document's settings kept beside it).
   std::string SettingOf(std::vector<BYTE> bytes, const std::string& feature) {
-    auto* devmode = reinterpret_cast<DEVMODEW*>(bytes.data());
-    void* p = nullptr;
-    if (FAILED(core_->QueryInterface(IID_IPrintCoreHelperUni, &p))) return "(no core)";
-    auto* uni = static_cast<IPrintCoreHelperUni*>(p);
-    DWORD available = 0;
-    Kvpf::PrivateDevmode* own = Kvpf::FindPrivateDevmode(devmode, Kvpf::kCoreUnidrv, &available);
-    std::string value = "(no private part)";
-    if (own) {
-      Kvpf::CDeviceModelMgr manager;
-      Kvpf::CDataMgr data;
-      Kvpf::CPrivateDevmodeContext context(reinterpret_cast<BYTE*>(own), available);
-      data.SetDeviceModelMgr(&manager);
-      data.SetCoreHelperUni(uni);
-      data.SetPublicDevmode(devmode);
-      data.SetPrivateDevmode(&context);
-      data.SetPrinterHandle(sample_->printer());
-      data.SetDescription(Kvpf::CDXDSingleton::GetInstance().GetDescription(sample_->printer()));
-      value = "(unreadable)";
-      if (manager.Init(1) == S_OK) {
-        data.LoadSettings(sample_->printer(), 4, 1, 0);
-        if (data.GetValue(feature, value) != S_OK) value = "(unreadable)";
-      }
-    }
-    uni->Release();
-    return value;
+    return job_settings::DevmodeSetting(sample_->printer(), core_, std::move(bytes), feature);
   }
 
   // The document printed on the printer's DC with the DEVMODE, as an
@@ -225,14 +199,14 @@ class SheetRoads : public pal::test::SandboxTest {
   }
 
   // The same document through the print-core host.
-  qdvdecode::Job PrintOnHost(std::vector<BYTE> devmode, std::string* bytes) {
+  qdvdecode::Job PrintOnHost(std::vector<BYTE> devmode, std::string* bytes, const char* script = kScript) {
     pal::printcore::HostSettings settings;
     settings.printer = u"Lumeno";
     settings.core = core_;
     settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE);
     settings.devmode = std::move(devmode);
     auto host = pal::printcore::CreatePrintHost(std::move(settings));
-    EXPECT_TRUE(host->Print(kScript)) << host->message();
+    EXPECT_TRUE(host->Print(script)) << host->message();
     *bytes = SpoolText(host->job_id());
     return qdvdecode::DecodeJob(*bytes);
   }
@@ -389,7 +363,13 @@ const Row kRows[] = {
     // when printing starts: the job goes to the finisher's bin, not offset.
     {"StapleTopLeft",
      {Choose(kFinishing, kStaple, u"Top Left"), AnswerOk(kFinishing)},
-     {{"Staple", "TopLeft"}, {"StapleInMenu", "Staple1"}, {"1Staple", "P_TL_L_TL"}, {"OutputBin", "FinisherTray"}},
+     {{"Staple", "TopLeft"},
+      {"StapleInMenu", "Staple1"},
+      {"1Staple", "P_TL_L_TL"},
+      {"OutputBin", "FinisherTray"},
+      {"PJLOutputBin", "OUTBIN1"},
+      {"JobOffset", "Off"},
+      {"OffsetStacking", "None"}},
      {"@PJL SET FINISH=ON", "@PJL SET STAPLE=TOPLEFT", "@PJL SET JOBATTR=\"@STLL=STAPLE\"", "@PJL SET OUTBIN=OUTBIN1",
       "@PJL SET JOBOFFSET=OFF"},
      -1,
@@ -408,7 +388,8 @@ const Row kRows[] = {
     // sheet's OK already chose it): its bin, no offset, nothing finished.
     {"FinisherTray",
      {Choose(kFinishing, kOutputBin, u"Finisher Tray")},
-     {{"OutputBin", "FinisherTray"}, {"Staple", "None"}},
+     {{"OutputBin", "FinisherTray"}, {"Staple", "None"}, {"PJLOutputBin", "OUTBIN1"}, {"JobOffset", "Off"},
+      {"OffsetStacking", "None"}},
      {"@PJL SET OUTBIN=OUTBIN1", "@PJL SET JOBOFFSET=OFF", "@PJL SET FINISH=NONE"},
      -1,
      -1,
@@ -437,9 +418,20 @@ const Row kRows[] = {
      {},
      u"Output Tray cannot be set to Finisher Tray with these settings:\r\n    Offset Each Job: On\r\n    Finisher: "
      u"None\r\n"},
+    // A finisher installed on the device sheet: the document sheet's OK
+    // moves the job to the finisher tray the finisher's offset needs, and
+    // what that tray brings along with it: its bin and no offset.
+    {"FinisherInstalled",
+     {},
+     {{"OutputBin", "FinisherTray"}, {"PJLOutputBin", "OUTBIN1"}, {"JobOffset", "Off"}, {"OffsetStacking", "None"}},
+     {"@PJL SET OUTBIN=OUTBIN1", "@PJL SET JOBOFFSET=OFF"},
+     -1,
+     -1,
+     {},
+     {Choose(Tab(kConfiguration), kFinisher, u"Finisher B")}},
     {"TwoHolePunch",
      {Press(kFinishing, kFinishingMenu), MenuItem(kFinishing, u"2 Holes")},
-     {{"PunchHoleInMenu", "2Hole"}},
+     {{"PunchHoleInMenu", "2Hole"}, {"OutputBin", "FinisherTray"}, {"PJLOutputBin", "OUTBIN1"}, {"JobOffset", "Off"}},
      {"@PJL SET FINISH=ON", "@PJL SET PUNCH=LEFT"},
      -1,
      -1,
@@ -453,8 +445,13 @@ const Row kRows[] = {
       {"FoldingType", "BiFoldAndStapleMultiple"},
       {"Duplex", "DuplexShortEdge"},
       {"OutputBin", "FinisherTray"},
+      {"PJLOutputBin", "OUTBIN1"},
+      {"JobOffset", "Off"},
+      {"OffsetStacking", "None"},
+      {"BookletFinishing", "FoldAndStaple"},
       {"Divide", "NoSubsets"}},
-     {"@PJL SET FINISH=ON", "@PJL SET STAPLE=SADDLE", "@PJL SET JOBATTR=\"@DIBK=NONEDIVIDE\""},
+     {"@PJL SET FINISH=ON", "@PJL SET STAPLE=SADDLE", "@PJL SET JOBATTR=\"@DIBK=NONEDIVIDE\"",
+      "@PJL SET JOBATTR=\"@BKLT=NONEDIVIDE\""},
      -1,
      -1,
      {},
@@ -497,6 +494,15 @@ INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows
 // document beside its DEVMODE, and drawn on the printed page.
 constexpr int kWatermarkList = 7602;
 
+// The document with its box in black, as on the printer DC.
+const char kBlackBoxScript[] =
+    "document \"Leaflet\"\n"
+    "page\n"
+    "color 000000\n"
+    "rect 300 300 900 400\n"
+    "endpage\n"
+    "enddocument\n";
+
 // The printed page painted at 100 dots per inch: the ink that is neither
 // the page's white nor the application's black box, and where it lies.
 struct Ink {
@@ -527,9 +533,10 @@ Ink WatermarkInkOf(const std::string& bytes, const qdvdecode::Job& job) {
 }
 
 // Confidential, the model's first watermark: its text turned by 45 degrees
-// in the middle of the page, beside the application's box. The same page
-// without a watermark carries no such ink. (The print-core host drives no
-// document events yet, and the watermark is theirs to draw.)
+// in the middle of the page, beside the application's box, on both roads
+// (the print-core host drives the configuration module's document events,
+// which draw it, as the printer DC does). The same page without a
+// watermark carries no such ink.
 TEST_F(SheetRoads, TheWatermarkPickedIsDrawnOnThePrintedPage) {
   std::string bytes;
   const std::vector<BYTE> plain = RunSheet({});
@@ -537,6 +544,9 @@ TEST_F(SheetRoads, TheWatermarkPickedIsDrawnOnThePrintedPage) {
   const qdvdecode::Job unmarked = PrintOnDc(plain, &bytes);
   ASSERT_TRUE(unmarked.ok()) << unmarked.problems[0];
   EXPECT_EQ(WatermarkInkOf(bytes, unmarked).count, 0);
+  const qdvdecode::Job unmarked_on_host = PrintOnHost(plain, &bytes, kBlackBoxScript);
+  ASSERT_TRUE(unmarked_on_host.ok()) << unmarked_on_host.problems[0];
+  EXPECT_EQ(WatermarkInkOf(bytes, unmarked_on_host).count, 0);
   // The application opens the sheet again.
 
   const std::vector<BYTE> devmode = RunSheet({Choose(kWatermarkForm, kWatermarkList, u"Confidential")});
@@ -547,19 +557,21 @@ TEST_F(SheetRoads, TheWatermarkPickedIsDrawnOnThePrintedPage) {
                                                 {"wmPosition", "Center"},
                                                 {"WatermarkOptions", "Foreground"}})
     EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
-  SCOPED_TRACE("printed on the printer DC");
-  const qdvdecode::Job job = PrintOnDc(devmode, &bytes);
-  ASSERT_TRUE(job.ok()) << job.problems[0];
-  const Ink ink = WatermarkInkOf(bytes, job);
-  ASSERT_GT(ink.count, 2000) << job.Listing();
-  const double middle_x = (ink.box.left + ink.box.right) / 2.0, middle_y = (ink.box.top + ink.box.bottom) / 2.0;
-  EXPECT_NEAR(middle_x, ink.width / 2.0, 30) << ink.box.left << "-" << ink.box.right;
-  EXPECT_NEAR(middle_y, ink.height / 2.0, 30) << ink.box.top << "-" << ink.box.bottom;
-  // Turned by 45 degrees: about as tall as it is wide, and wider than half
-  // the page.
-  const double wide = ink.box.right - ink.box.left, tall = ink.box.bottom - ink.box.top;
-  EXPECT_NEAR(tall / wide, 1.0, 0.2);
-  EXPECT_GT(wide, ink.width / 2.0);
+  for (const bool on_dc : {true, false}) {
+    SCOPED_TRACE(on_dc ? "printed on the printer DC" : "printed through the print-core host");
+    const qdvdecode::Job job = on_dc ? PrintOnDc(devmode, &bytes) : PrintOnHost(devmode, &bytes, kBlackBoxScript);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    const Ink ink = WatermarkInkOf(bytes, job);
+    ASSERT_GT(ink.count, 2000) << job.Listing();
+    const double middle_x = (ink.box.left + ink.box.right) / 2.0, middle_y = (ink.box.top + ink.box.bottom) / 2.0;
+    EXPECT_NEAR(middle_x, ink.width / 2.0, 30) << ink.box.left << "-" << ink.box.right;
+    EXPECT_NEAR(middle_y, ink.height / 2.0, 30) << ink.box.top << "-" << ink.box.bottom;
+    // Turned by 45 degrees: about as tall as it is wide, and wider than
+    // half the page.
+    const double wide = ink.box.right - ink.box.left, tall = ink.box.bottom - ink.box.top;
+    EXPECT_NEAR(tall / wide, 1.0, 0.2);
+    EXPECT_GT(wide, ink.width / 2.0);
+  }
 }
 
 }  // namespace

@@ -190,7 +190,18 @@ LONG CPropSheet::SetResult(PROPSHEETUI_INFO* info, SETRESULT_INFO* result) {
     output_bin.GetSolutions(nullptr, 0, std::string(), std::string(), solutions);
     const auto& list = solutions.GetList();
     if (list.size() > 1) return E_FAIL;
-    if (list.size() == 1) dataMgr_->SetValue(list.front().feature, list.front().option);
+    if (list.size() == 1) {
+      // The tray the finisher needs brings along what its own rules change
+      // (the job header's bin, the offset), so that the settings written
+      // are the ones the sheet would show for that tray; the tray alone
+      // when the rules find no way to it.
+      const CstRecord bin = list.front();
+      CFinalSolutionsInfo follow;
+      if (dataMgr_->GetFinalSolutions(nullptr, 0, bin.feature, bin.option, follow))
+        for (const CstRecord& change : follow.GetList()) dataMgr_->SetValue(change.feature, change.option);
+      else
+        dataMgr_->SetValue(bin.feature, bin.option);
+    }
   }
   if (manager) CModifyDevmode(manager).SyncFeaturesWithPublicDevmode();
   dataMgr_->SaveSettings(printer, caller);
