@@ -590,7 +590,7 @@ TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
     const char16_t* text;
     const char16_t* shown;  // the text as drawn
     int extra;              // the control's width beyond the text's
-    int height;             // 0: one line
+    int height;             // in lines, 0: one; below 0: one line less that many pixels
     const char16_t* unfit;  // the kind found, or nullptr when it fits
   } const cases[] = {
       {u"Button", BS_PUSHBUTTON, u"Move Down", u"Move Down", 8, 0, nullptr},
@@ -603,6 +603,7 @@ TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
       {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", 0, 0, nullptr},
       {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", -8, 0, u"static"},
       {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", -8, 2, nullptr},
+      {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", 0, -1, u"static"},
       {u"Static", SS_LEFTNOWORDWRAP, u"New Watermark...", u"New Watermark...", -1, 2, u"static"},
       {u"ComboBox", CBS_DROPDOWNLIST, u"WPA-PSK-AES", u"WPA-PSK-AES", 22, 0, nullptr},
       {u"ComboBox", CBS_DROPDOWNLIST, u"WPA-PSK-AES", u"WPA-PSK-AES", 12, 0, u"combo box"},
@@ -616,7 +617,7 @@ TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
     const int width = across(c.shown) + c.extra;
     const bool list = std::u16string_view(c.klass) == WC_LISTVIEWW;
     const bool combo = std::u16string_view(c.klass) == u"ComboBox";
-    const int height = list ? 120 : combo ? 150 : (c.height ? c.height : 1) * line;
+    const int height = list ? 120 : combo ? 150 : c.height < 0 ? line + c.height : (c.height ? c.height : 1) * line;
     HWND control = host.Add(c.klass, WS_VISIBLE | c.style, 10, 10, list ? 300 : width, height, 7,
                             list || combo ? u"" : c.text);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
