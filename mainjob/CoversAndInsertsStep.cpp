@@ -49,6 +49,19 @@ constexpr int kCoverOptions = 3302;
 constexpr int kInsertPages = 3344;
 constexpr int kExceptionPages = 3382;
 constexpr int kExceptionDuplex = 3384;
+constexpr int kCoverJobPaper = 3314;
+
+// The job's own paper as a dialog's reference box shows it, on one line.
+ui::Step PrintJobPaper(int item) {
+  return ui::Call([item](HWND window) {
+    WCHAR text[256] = {};
+    GetDlgItemTextW(window, item, text, 256);
+    std::string shown = Text(text);
+    for (size_t at = 0; (at = shown.find("\r\n", at)) != std::string::npos;) shown.replace(at, 2, ", ");
+    while (shown.ends_with(", ")) shown.resize(shown.size() - 2);
+    std::printf("  job paper:    %s\n", shown.empty() ? "(empty)" : shown.c_str());
+  });
+}
 
 // The dialogs of the special pages over the sample's templates, each
 // pictured in the gallery before the user's last step.
@@ -123,7 +136,7 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
       };
       const bool covers =
           add(kSPOpCovers, "DLG_D035_AddCovers", u"Add Covers: a blank front cover on A3",
-              {ui::SelectText(kCoverOptions, u"Front Cover"),
+              {PrintJobPaper(kCoverJobPaper), ui::SelectText(kCoverOptions, u"Front Cover"),
                dialogs.Paper({{"SPPaperSize", "A3"}, {"SPPaperType", "Plain"}, {"CoverPrintingOptions", "Blank"}})});
       const bool inserts = add(kSPOpInserts, "DLG_D036_AddInserts", u"Add Inserts: blue sheets after pages 3 to 5",
                                {ui::SetText(kInsertPages, u"3-5"), dialogs.Paper({{"SPPaperColor", "Blue"}})});

@@ -195,18 +195,9 @@ bool RunInstallerStep(const fs::path& samples) {
       app.m_flow = 10;
       app.m_wUILangID = lang;
       pal::ui::Queue(pal::ui::MoveOver(CSelectPrinterDlg::kRefreshId));
-      pal::ui::Queue(pal::ui::Call([&, name = name](HWND window) {
-        // The pointer rests on the button: the page hands its move to the
-        // tooltip, as its message loop does.
-        HWND refresh = GetDlgItem(window, CSelectPrinterDlg::kRefreshId);
-        RECT button{};
-        GetWindowRect(refresh, &button);
-        MSG move{};
-        move.hwnd = refresh;
-        move.message = WM_MOUSEMOVE;
-        move.pt = POINT{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
-        SetCursorPos(move.pt.x, move.pt.y);
-        if (CWnd* page = CWnd::FromHandlePermanent(window)) page->PreTranslateMessage(&move);
+      pal::ui::Queue(pal::ui::Call([&, name = name](HWND) {
+        // The pointer rests on the button: its move went through the page's
+        // message loop to the tooltip, which shows after the hover time.
         const bool shown = pal::ui::PumpUntil(
             [] {
               HWND tip = FindWindowW(u"CUXToolTip", nullptr);

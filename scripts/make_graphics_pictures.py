@@ -2,7 +2,9 @@
 """Writes the pictures of the sample's graphics and image settings: the
 image-type and quality previews (one per id), the 8-bit sample whose colour
 table follows the element ranges (photo 2-97, text 98-113, graphics
-114-127), and the contrast and saturation gradients."""
+114-127), the contrast and saturation gradients, and the print-position
+pictures: the page upright and turned, with its printed lines, on magenta
+that the tab shows through."""
 import os
 import struct
 
@@ -98,6 +100,29 @@ def sample():
     write_bmp8(os.path.join(HERE, "image_sample.bmp"), width, height, palette, pixel)
 
 
+def print_position(path, landscape):
+    width, height = 60, 45
+    if landscape:
+        left, top, right, bottom = 5, 6, 54, 38
+    else:
+        left, top, right, bottom = 16, 2, 43, 42
+
+    def pixel(x, y):
+        if not (left <= x <= right and top <= y <= bottom):
+            return (255, 0, 255)
+        if x in (left, right) or y in (top, bottom):
+            return (64, 64, 64)
+        # Lines of text inside the margins, the last one shorter.
+        inside_x = left + 4 <= x <= right - 4
+        row = y - (top + 4)
+        if inside_x and row >= 0 and y <= bottom - 4 and row % 4 < 2:
+            last = y + 4 > bottom - 4
+            if not last or x <= (left + right) // 2:
+                return (40, 40, 96)
+        return (255, 255, 255)
+    write_bmp24(path, width, height, pixel)
+
+
 def main():
     for ident in range(59026, 59081):
         preview(ident)
@@ -106,6 +131,8 @@ def main():
                 lambda x, y: (max(0, min(255, 128 + x * 2 * (1 if y < 6 else -1))),) * 3)
     write_bmp24(os.path.join(HERE, "saturation_gradient.bmp"), 64, 12,
                 lambda x, y: (128 + x * 2, 128 - x * 2, 128 - x * 2))
+    print_position(os.path.join(HERE, "print_position_portrait.bmp"), False)
+    print_position(os.path.join(HERE, "print_position_landscape.bmp"), True)
 
 
 if __name__ == "__main__":

@@ -150,6 +150,43 @@ TEST_F(ControlLookTest, ClosedComboBoxIsItsSelectionFieldAndItsFrame) {
   RemoveWindowSubclass(host.window(), Recorder::Proc, 1);
 }
 
+// A date and time picker shows its fields on the window colour with the
+// calendar's drop-down button at its right, or an up-down of two buttons
+// for DTS_UPDOWN; disabled, it takes the dialog colour and grey arrows.
+TEST_F(ControlLookTest, DateTimePickersShowTheirButtonAsTheirStyleAsks) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    bool enabled;
+  } const cases[] = {
+      {"drop-down", 0, true},
+      {"up-down", DTS_UPDOWN, true},
+      {"disabled drop-down", 0, false},
+  };
+  constexpr int kWidth = 90, kHeight = 21;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ControlHost host(120, 60);
+    HWND picker = host.Add(DATETIMEPICK_CLASSW, c.style, 10, 10, kWidth, kHeight, 3);
+    ASSERT_TRUE(picker);
+    EnableWindow(picker, c.enabled);
+    ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF ink = GetSysColor(c.enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    EXPECT_EQ(At(picker, 2, kHeight - 3), GetSysColor(c.enabled ? COLOR_WINDOW : COLOR_BTNFACE)) << "the field";
+    EXPECT_EQ(At(picker, kWidth - 15, 3), face) << "the button's face";
+    const int cx = kWidth - 17 + 8, middle = kHeight / 2;
+    if (c.style & DTS_UPDOWN) {
+      EXPECT_EQ(At(picker, cx, middle), shadow) << "the line between the two buttons";
+      EXPECT_GT(CountInBox(picker, RECT{kWidth - 16, 1, kWidth - 1, middle}, ink), 0) << "the up arrow";
+      EXPECT_GT(CountInBox(picker, RECT{kWidth - 16, middle + 1, kWidth - 1, kHeight - 1}, ink), 0) << "the down arrow";
+    } else {
+      EXPECT_EQ(CountInRow(picker, middle - 2, kWidth - 16, kWidth - 1, ink), 7) << "the arrow's widest row";
+      EXPECT_NE(At(picker, cx, middle), shadow);
+    }
+  }
+}
+
 // A bar whose range fits its page shows no thumb and grey arrows; one with
 // something to scroll shows both live.
 TEST_F(ControlLookTest, ScrollBarWithNothingToScrollShowsNoThumbAndGreyArrows) {
@@ -553,7 +590,7 @@ TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
     const char16_t* text;
     const char16_t* shown;  // the text as drawn
     int extra;              // the control's width beyond the text's
-    int height;             // 0: one line
+    int height;             // in lines, 0: one; below 0: one line less that many pixels
     const char16_t* unfit;  // the kind found, or nullptr when it fits
   } const cases[] = {
       {u"Button", BS_PUSHBUTTON, u"Move Down", u"Move Down", 8, 0, nullptr},
@@ -566,6 +603,7 @@ TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
       {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", 0, 0, nullptr},
       {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", -8, 0, u"static"},
       {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", -8, 2, nullptr},
+      {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", 0, -1, u"static"},
       {u"Static", SS_LEFTNOWORDWRAP, u"New Watermark...", u"New Watermark...", -1, 2, u"static"},
       {u"ComboBox", CBS_DROPDOWNLIST, u"WPA-PSK-AES", u"WPA-PSK-AES", 22, 0, nullptr},
       {u"ComboBox", CBS_DROPDOWNLIST, u"WPA-PSK-AES", u"WPA-PSK-AES", 12, 0, u"combo box"},
@@ -579,7 +617,7 @@ TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
     const int width = across(c.shown) + c.extra;
     const bool list = std::u16string_view(c.klass) == WC_LISTVIEWW;
     const bool combo = std::u16string_view(c.klass) == u"ComboBox";
-    const int height = list ? 120 : combo ? 150 : (c.height ? c.height : 1) * line;
+    const int height = list ? 120 : combo ? 150 : c.height < 0 ? line + c.height : (c.height ? c.height : 1) * line;
     HWND control = host.Add(c.klass, WS_VISIBLE | c.style, 10, 10, list ? 300 : width, height, 7,
                             list || combo ? u"" : c.text);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

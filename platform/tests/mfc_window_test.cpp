@@ -421,8 +421,12 @@ class ControlsDialog : public CDialog {
   HWND name_window_at_init = nullptr;
   WNDPROC name_proc_at_init = nullptr;
 
+  // The windows the pointer's moves were pretranslated for.
+  std::vector<HWND> moves;
+
   BOOL PreTranslateMessage(MSG* msg) override {
     if (msg->message == WM_KEYDOWN) order.push_back("dialog");
+    if (msg->message == WM_MOUSEMOVE) moves.push_back(msg->hwnd);
     return CDialog::PreTranslateMessage(msg);
   }
 
@@ -506,6 +510,26 @@ TEST_F(MfcWindowTest, PreTranslateMessageWalksFromTheControlUpToTheDialog) {
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.order, c.order);
   }
+}
+
+// The pointer moved over a control comes through the message loop as a
+// user's move does, so the dialog's PreTranslateMessage (where tool tips
+// take their moves) sees it for the control, before the control does.
+TEST_F(MfcWindowTest, APointerMoveIsPretranslatedByTheDialogForTheControlUnderIt) {
+  ui::Reset();
+  ui::SetIdleTime(50);
+  ControlsDialog dialog;
+  HWND edit = nullptr;
+  size_t seenBeforeTheNextStep = 0;
+  ui::Queue({ui::MoveOver(IDC_NAME), ui::Call([&](HWND d) {
+               edit = GetDlgItem(d, IDC_NAME);
+               seenBeforeTheNextStep = dialog.moves.size();
+             }),
+             ui::Call([&](HWND) { dialog.EndDialog(IDOK); })});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(dialog.moves, std::vector<HWND>{edit});
+  EXPECT_EQ(seenBeforeTheNextStep, 1u) << "the move is handled before the driver's next step";
 }
 
 TEST_F(MfcWindowTest, DataExchangeFailsForAControlTheTemplateLacks) {

@@ -789,7 +789,9 @@ struct NMTTDISPINFOW {
 // Date and time picker. The text shows the time in the picker's format
 // (M/d/yyyy until one is set); arrow keys change the field in focus, left
 // and right move between fields, and each change sends DTN_DATETIMECHANGE.
+// It shows the drop-down button of a calendar at its right, or an up-down.
 #define DATETIMEPICK_CLASSW u"SysDateTimePick32"
+constexpr DWORD DTS_UPDOWN = 0x1;  // an up-down instead of the calendar's drop-down button
 constexpr DWORD DTS_SHOWNONE = 0x2;
 constexpr UINT DTM_FIRST = 0x1000;
 constexpr UINT DTM_GETSYSTEMTIME = DTM_FIRST + 1;

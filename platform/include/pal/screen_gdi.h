@@ -713,7 +713,7 @@ struct UnfitText {
   std::u16string text;
   int needed;             // pixels the text takes across (lines, for a wrapping label that runs out of them)
   int room;               // pixels (lines) the control gives it
-  bool lines = false;     // the label runs out of lines, not width: its first line always shows
+  bool lines = false;     // the label runs out of lines, not width (a line counts when its whole height shows)
 };
 // Every visible control of the window and its descendants (the window too)
 // whose text does not fit, in the order of the window tree. A list view's

@@ -281,7 +281,7 @@ void ForgetLastClick() {
   P().last_window = nullptr;
 }
 
-void PointerInput(PointerAction action, int button, POINT at, int wheel_delta, HWND forced) {
+void PointerInput(PointerAction action, int button, POINT at, int wheel_delta, HWND forced, bool queued) {
   button = std::clamp(button, 0, 2);
   at.x = std::clamp<LONG>(at.x, 0, GetSystemMetrics(SM_CXSCREEN) - 1);
   at.y = std::clamp<LONG>(at.y, 0, GetSystemMetrics(SM_CYSCREEN) - 1);
@@ -365,12 +365,19 @@ void PointerInput(PointerAction action, int button, POINT at, int wheel_delta, H
     if (root && root != GetActiveWindow()) SetActiveWindow(root);
     if (!IsWindow(target)) return;
   }
+  const bool post = queued && action == PointerAction::Move;
+  const auto deliver = [&](WPARAM wparam, LPARAM lparam) {
+    if (post)
+      PostMessageW(target, message, wparam, lparam);
+    else
+      SendMessageW(target, message, wparam, lparam);
+  };
   if (nonclient) {
-    SendMessageW(target, message, static_cast<WPARAM>(hit), PointParam(at));
+    deliver(static_cast<WPARAM>(hit), PointParam(at));
   } else {
     POINT client = at;
     ScreenToClient(target, &client);
-    SendMessageW(target, message, keys, PointParam(client));
+    deliver(keys, PointParam(client));
   }
 }
 

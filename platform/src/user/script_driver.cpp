@@ -186,7 +186,8 @@ void RunPointer(const ui::Step& step, HWND modal) {
       ClickAt(at, button, nullptr, 2);
       break;
     case Kind::Move:
-      PointerInput(PointerAction::Move, button, at, 0, nullptr);
+      // A move on its own goes through the message loop, as a user's does.
+      PointerInput(PointerAction::Move, button, at, 0, nullptr, true);
       break;
     case Kind::Press:
       PointerInput(PointerAction::Move, button, at, 0, nullptr);

@@ -125,10 +125,10 @@ void CheckLabel(HWND control, DWORD style, int width, int height, std::vector<pa
     Add(out, control, u"static", text, box.right, width);
     return;
   }
-  // The first line always shows (a tall font's last pixels may be cut);
-  // the others need whole lines of room.
+  // A line shows only when its whole height does: the last pixel row of a
+  // tall font cut off is a fault a user sees.
   const int line = std::max(1, m.LineHeight());
-  Add(out, control, u"static", text, (box.bottom + line - 1) / line, std::max(1, height / line), true);
+  Add(out, control, u"static", text, (box.bottom + line - 1) / line, height / line, true);
 }
 
 void CheckButton(HWND control, DWORD style, int width, std::vector<pal::ui::UnfitText>& out) {

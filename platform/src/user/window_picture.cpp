@@ -431,6 +431,26 @@ void PaintComboBox(HWND combo, HDC dc, RECT r, DWORD style) {
   Text(dc, text, RECT{field.left + 1, field.top, field.right, field.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
+// A date and time picker: its fields on the window colour in a frame, with
+// the drop-down button of its calendar at the right, or an up-down for a
+// picker of DTS_UPDOWN (a time picker's); grey when disabled.
+void PaintDateTimePicker(HWND picker, HDC dc, RECT r, DWORD style) {
+  const bool enabled = IsWindowEnabled(picker);
+  Fill(dc, r, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
+  Frame(dc, r, COLOR_BTNSHADOW);
+  const int ink = enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT;
+  RECT button{r.right - 17, r.top + 1, r.right - 1, r.bottom - 1};
+  if (style & DTS_UPDOWN) {
+    PaintUpDown(picker, dc, RECT{button.left, r.top, r.right, r.bottom}, 0);
+  } else {
+    Fill(dc, button, GetSysColorBrush(COLOR_BTNFACE));
+    Arrow(dc, (button.left + button.right) / 2, (button.top + button.bottom) / 2, ink);
+  }
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(ink));
+  Text(dc, TextOf(picker), RECT{r.left + 3, r.top, button.left - 1, r.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
 void PaintProgress(HWND bar, HDC dc, RECT r, DWORD style) {
   // The colours the control was given, else the system's.
   auto brush_of = [](COLORREF color, int fallback, HBRUSH* made) {
@@ -573,10 +593,7 @@ bool PaintControl(HWND window, HDC dc) {
   } else if (Same(cls, u"msctls_trackbar32")) {
     PaintTrackbar(window, dc, r, style);
   } else if (Same(cls, u"SysDateTimePick32")) {
-    Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));
-    Frame(dc, r, COLOR_BTNSHADOW);
-    SetBkMode(dc, TRANSPARENT);
-    Text(dc, TextOf(window), RECT{r.left + 3, r.top, r.right, r.bottom}, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    PaintDateTimePicker(window, dc, r, style);
   } else {
     return false;
   }

@@ -123,7 +123,10 @@ LRESULT NonClientHit(HWND window, POINT screen);
 // lies there, when given: the driver's steps on a control by id) and keys
 // (to the focus, else to `fallback`), as the input system delivers them.
 enum class PointerAction { Move, Press, Release, Wheel };
-void PointerInput(PointerAction action, int button, POINT screen, int wheel_delta, HWND forced);
+// A queued move is posted to the window under the pointer, as the system
+// queues input, so that the message loop's pretranslation sees it (a
+// dialog's tool tips take their moves there); every other input is sent.
+void PointerInput(PointerAction action, int button, POINT screen, int wheel_delta, HWND forced, bool queued = false);
 // Forgets the last press, so that the next is no double click.
 void ForgetLastClick();
 // Lets go of every key and button.

@@ -86,10 +86,12 @@
 #define IDC_BFIN_UNITS_INCHES 8767
 #define IDC_BFIN_UNITS_POINT 8768
 
-// The pictures: the gradients, the image settings sample and the icons of
-// the iconic lists.
+// The pictures: the gradients, the image settings sample, the pages of the
+// print-position picture and the icons of the iconic lists.
 #define IDB_GRAPHICS_CONTRAST 8701
 #define IDB_GRAPHICS_SATURATION 8702
 #define IDB_GRAPHICS_IMAGE_SAMPLE 8703
+#define IDB_GRAPHICS_POSITION_PORTRAIT 8704
+#define IDB_GRAPHICS_POSITION_LANDSCAPE 8705
 #define IDI_GRAPHICS_HUE 28242
 #define IDI_GRAPHICS_IMAGE_TYPE 22142

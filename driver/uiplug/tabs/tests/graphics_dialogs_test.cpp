@@ -15,6 +15,7 @@
 #include "DspTab.h"
 #include "GraphicsControls.h"
 #include "GraphicsRes.h"
+#include "constraints/CstMessage.h"
 #include "controls_fixture.h"
 #include "golden.h"
 #include "pal/compstui.h"
@@ -152,6 +153,46 @@ class GraphicsTab : public GraphicsDialogs {
   }
   std::unique_ptr<Run> run_;
 };
+
+// The print-position picture shows the page as the document turns it, from
+// the sheet's opening and as the orientation changes.
+TEST_F(GraphicsTab, ThePrintPositionPictureShowsThePageAsTheDocumentIsTurned) {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  // A point beside an upright page, inside a turned one, and one under a
+  // turned page, inside an upright one.
+  const POINT beside{8, 20}, under{30, 40};
+  const auto look = [&](std::vector<COLORREF>& out) {
+    return OnPage([&out, beside, under](HWND page) {
+      HWND picture = GetDlgItem(page, IDC_GRAPHICS_POSITION_PICTURE);
+      UpdateWindow(page);
+      UpdateWindow(picture);
+      HDC dc = GetDC(picture);
+      out = {GetPixel(dc, beside.x, beside.y), GetPixel(dc, under.x, under.y)};
+      ReleaseDC(picture, dc);
+    });
+  };
+  for (const char* orientation : {"Portrait", "Landscape"}) {
+    SCOPED_TRACE(orientation);
+    model_->Set("Orientation", orientation);
+    std::vector<COLORREF> opened, turned;
+    const char* other = std::string(orientation) == "Portrait" ? "Landscape" : "Portrait";
+    Show({ui::Select(IDD_PROPSHEET_TABS, 0), look(opened), OnPage([this, other](HWND page) {
+            std::unique_ptr<CCstMessageCreator> creator(model_->Data().CreateDefaultMessageCreator(page));
+            model_->Data().ChangeOption("Orientation", std::string(other), model_->Data().GetCstHandler(),
+                                        creator.get());
+            SendMessageW(GetParent(page), WM_UPDATECONTROLS, 0, 0);
+            SendMessageW(page, WM_UPDATECONTROLS, 0, 0);
+          }),
+          look(turned), ui::Click(IDCANCEL)});
+    const bool upright = std::string(orientation) == "Portrait";
+    ASSERT_EQ(opened.size(), 2u);
+    ASSERT_EQ(turned.size(), 2u);
+    EXPECT_EQ(opened[0] == face, upright) << "beside the page";
+    EXPECT_EQ(opened[1] == face, !upright) << "under the page";
+    EXPECT_EQ(turned[0] == face, !upright) << "turned: beside the page";
+    EXPECT_EQ(turned[1] == face, upright) << "turned: under the page";
+  }
+}
 
 TEST_F(GraphicsTab, LooksAsItsGoldenPicture) {
   model_->Set("DelayedPrintTime", "3614");

@@ -381,6 +381,52 @@ TEST_F(PageList, AddCoversConfirmedRecordsItsCodeOnlyWhenTheListChanged) {
   }
 }
 
+// Each add dialog opened from its button shows the job's own paper beside
+// the special page's, for reference: the paper size, or the output paper
+// when the job is fitted to one, and the paper type.
+TEST_F(PageList, EachAddDialogShowsTheJobsPaperForReference) {
+  const struct {
+    const char* name;
+    const char* fit;
+    const char16_t* shown;
+  } papers[] = {
+      {"the document's paper", "Off", u"Paper Size: A3\r\nPaper Type: Thick\r\n"},
+      {"fitted to an output paper", "On", u"Output Paper Size: A5\r\nPaper Type: Thick\r\n"},
+  };
+  const struct {
+    int button;
+    int box;
+  } dialogs[] = {
+      {IDC_T010_ADD_COVERS, IDC_SPCOVERS_JOB_SUMMARY},
+      {IDC_T010_ADD_INSERTS, IDC_SPINSERTS_JOB_SUMMARY},
+      {IDC_T010_ADD_EXCEPTIONS, IDC_SPEXCEPTIONS_JOB_SUMMARY},
+  };
+  for (const auto& p : papers) {
+    SCOPED_TRACE(p.name);
+    ui::Reset();
+    model_->Set("PaperSize", "A3");
+    model_->Set("PaperType", "Thick");
+    model_->Set("FitToNewPage", p.fit);
+    model_->Set("OutputPaperSize", "A5");
+    std::vector<std::u16string> shown;
+    Show([&](HWND) {
+      std::vector<ui::Step> steps;
+      for (const auto& d : dialogs) {
+        steps.push_back(ui::Click(d.button));
+        steps.push_back(ui::Call([&shown, box = d.box](HWND dialog) {
+          WCHAR text[256] = {};
+          GetDlgItemTextW(dialog, box, text, 256);
+          shown.push_back(text);
+        }));
+        steps.push_back(ui::Click(IDCANCEL));
+      }
+      return steps;
+    });
+    ASSERT_EQ(shown.size(), std::size(dialogs));
+    for (const std::u16string& text : shown) EXPECT_EQ(pal::ToUtf8(text), pal::ToUtf8(p.shown));
+  }
+}
+
 // An insert edited through Edit onto another page is recorded as an edit,
 // and Undo brings it back to its page; both are stored.
 TEST_F(PageList, AnEditedInsertIsRecordedAndUndoneToItsPage) {

@@ -178,6 +178,58 @@ TEST_F(PaperNavigation, NextAndBackWalkTheStepsThroughTheRules) {
   EXPECT_EQ(pal::ToUtf8(seen[2].statusText), "Load the paper as shown.");
 }
 
+// The buttons and pictures show where the user stands: no Back on the
+// first step, no Next on the last, and the step the user is on drawn in
+// the current step's blue frame while the others keep their grey one.
+TEST_F(PaperNavigation, TheButtonsAndPicturesFollowTheStep) {
+  Set("NaviMediaType", "Envelope");
+  auto dialog = MakeNavi();
+  ASSERT_NE(dialog, nullptr);
+  struct Seen {
+    std::string status;
+    bool back = false, next = false;
+    std::vector<COLORREF> frames;
+  };
+  std::vector<Seen> seen;
+  auto look = [&](HWND window) {
+    Seen s;
+    s.status = Value("NaviStatus");
+    s.back = IsWindowEnabled(GetDlgItem(window, IDC_D081_BACK)) != FALSE;
+    s.next = IsWindowEnabled(GetDlgItem(window, IDC_D081_NEXT)) != FALSE;
+    for (int id : {IDC_D081_STEP1_PICTURE, IDC_D081_STEP2_PICTURE, IDC_D081_STEP3_PICTURE}) {
+      HWND picture = GetDlgItem(window, id);
+      UpdateWindow(picture);
+      HDC dc = GetDC(picture);
+      s.frames.push_back(GetPixel(dc, 0, 0));
+      ReleaseDC(picture, dc);
+    }
+    seen.push_back(s);
+  };
+  ui::Queue({ui::Call(look), ui::Click(IDC_D081_NEXT), ui::Call(look), ui::Click(IDC_D081_NEXT), ui::Call(look),
+             ui::Click(IDC_D081_BACK), ui::Call(look), ui::Click(IDC_D081_BACK), ui::Call(look),
+             ui::Click(IDCANCEL)});
+  EXPECT_EQ(dialog->Open(), IDCANCEL);
+  constexpr COLORREF kCurrent = RGB(0, 120, 215), kOther = RGB(160, 160, 160);
+  const struct {
+    const char* status;
+    bool back, next;
+    int current;  // 0-based step
+  } expected[] = {
+      {"page1", false, true, 0}, {"page2", true, true, 1}, {"page3", true, false, 2},
+      {"page2", true, true, 1},  {"page1", false, true, 0},
+  };
+  ASSERT_EQ(seen.size(), std::size(expected));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(expected[i].status);
+    EXPECT_EQ(seen[i].status, expected[i].status) << i;
+    EXPECT_EQ(seen[i].back, expected[i].back) << i;
+    EXPECT_EQ(seen[i].next, expected[i].next) << i;
+    ASSERT_EQ(seen[i].frames.size(), 3u);
+    for (int step = 0; step < 3; ++step)
+      EXPECT_EQ(seen[i].frames[step], step == expected[i].current ? kCurrent : kOther) << i << " step " << step + 1;
+  }
+}
+
 // Whichever way the user leaves, the navigation ends: the first step, no
 // dialog open, every switch off once the dialog is gone.
 TEST_F(PaperNavigation, EveryWayOutLeavesTheFirstStepAndNoDialogOpen) {
