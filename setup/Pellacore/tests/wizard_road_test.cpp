@@ -25,6 +25,8 @@
 #include "pages/install/MainMenuDlg.h"
 #include "pages/install/ProgressDlg.h"
 #include "pages/install/SelectPrinterDriversDlg.h"
+#include "pages/install/SoftwarePages.h"
+#include "pages/install/UsbInstallDlg.h"
 #include "pages/install/SupportToolsDlg.h"
 #include "pages/search/AccessPointPages.h"
 #include "pages/search/ConfirmPages.h"
@@ -47,6 +49,7 @@
 #include "pal/spooler.h"
 #include "skin/UXHyperLink.h"
 #include "support.h"
+#include "UsbCable.h"
 
 namespace pellacore::test {
 namespace {
@@ -439,6 +442,129 @@ TEST_F(OnePrinterRoadTest, ExistingPortRoadPutsTheQueueOnTheLocalPort) {
        WizardRoadTest::End()});                                                                        // 42
   EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 56, 53, 40, 43, 42}));
   EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Reception Lumeno", u"Orbel Lumeno 4100 PCL6", u"LPT1:"}}));
+}
+
+// The one-click road of the family's media with the real engine, on a
+// network with the Lumeno 4100 alone (see the first one-click test): the
+// pages, the spooler's queues and the lines the media's programs recorded.
+struct OneClickRun {
+  std::vector<LONG> shown;
+  std::vector<Queue> queues;
+  std::vector<std::string> ran;
+};
+OneClickRun RunOneClick(NetworkRoadTest& test) {
+  OneClickRun run;
+  run.shown = test.RunWizard({pal::ui::Click(CMainMenuDlg::kQuickSetupId),                             // 8
+                              pal::ui::Click(IDOK),  // the .NET Framework notice: go on
+                              pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                          // 3
+                              pal::ui::Click(CLicenseAgreementDlg::kNextId),
+                              WizardRoadTest::AwaitEnd<CSearchPrinterDlg>(),                            // 5
+                              DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),  // 39
+                              WizardRoadTest::AwaitEnd<CProgressDlg>(),                                 // 43
+                              WizardRoadTest::End()});                                                  // 42, 50
+  run.queues = SpoolerQueues();
+  run.ran = test.Recorded();
+  return run;
+}
+
+// The media's scan utility asks for a restart after the one-click road has
+// installed the printer: the restart page follows the installation.
+TEST_F(OnePrinterRoadTest, OneClickRoadEndsOnTheRestartPageWhenTheMediasUtilityAsksForIt) {
+  WriteFile(SetupFolder() / "Utility" / "ScanManager" / "setup.ini", "[Result]\nRecord=C:\\record.txt\nExitCode=3010\n");
+  const OneClickRun run = RunOneClick(*this);
+  EXPECT_EQ(run.shown, (std::vector<LONG>{8, 3, 5, 39, 43, 50}));
+  EXPECT_EQ(run.queues, (std::vector<Queue>{{u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"}}));
+  ASSERT_EQ(run.ran.size(), 1u);
+  EXPECT_EQ(run.ran[0], "C:\\Media\\Setup\\Utility\\ScanManager|/s");  // the model's parameters
+}
+
+// A media without the scan utility its set-up data names for the quick
+// set-up: the printer is installed and the finish page says so; the log
+// names what was left out.
+TEST_F(OnePrinterRoadTest, OneClickRoadOnAMediaWithoutItsScanUtilityReportsThePrinterInstalled) {
+  fs::remove(SetupFolder() / "Utility" / "ScanManager" / "setup.exe");
+  const OneClickRun run = RunOneClick(*this);
+  EXPECT_EQ(run.shown, (std::vector<LONG>{8, 3, 5, 39, 43, 42}));
+  EXPECT_EQ(run.queues, (std::vector<Queue>{{u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"}}));
+  EXPECT_TRUE(run.ran.empty());
+  EXPECT_NE(InstallerLog().find("Software not on the media, left out:  C:\\Media\\Setup\\Utility\\ScanManager\\setup.exe"),
+            std::string::npos);
+}
+
+// The software page of the main menu on the family's media: each button
+// starts the first model's program from the media (the user agreeing to
+// run it as an administrator) and the page stays; Back leads to the main
+// menu.
+TEST_F(WizardRoadTest, SoftwarePageStartsTheMediasPrograms) {
+  for (const char* folder : {"ScanManager", "SupplyMonitor"})
+    WriteFile(SetupFolder() / "Utility" / folder / "setup.ini", "[Result]\nRecord=C:\\record.txt\nExitCode=0\n");
+  pal::SetSetting("elevation", "agree");
+  const auto startedBy = [this](size_t lines) {
+    return pal::ui::Call([this, lines](HWND) {
+      EXPECT_TRUE(pal::ui::PumpUntil([&] { return Recorded().size() >= lines; }, 20000));
+    });
+  };
+  CPellacoreApp app;
+  pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kSoftwareId),                                 // 8
+                  pal::ui::Click(CSoftwareInstallDlg::kButtonIds[0]), startedBy(1),          // 9
+                  pal::ui::Click(CSoftwareInstallDlg::kButtonIds[1]), startedBy(2),
+                  pal::ui::Click(CSoftwareInstallDlg::kBackId), End()});                     // 8
+  app.InitInstance();
+  pal::SetSetting("elevation", std::nullopt);
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 9, 8}));
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"C:\\Media\\Setup\\Utility\\ScanManager",
+                                                  "C:\\Media\\Setup\\Utility\\SupplyMonitor"}));
+}
+
+// The USB road of the family's media with the real engine, the sample
+// Lumeno 4200 plugged in and the scanner driver's set-up beside the media:
+// the driver installation over the USB cable, the driver page with the
+// first model's USB scanner driver checked, the installation. Plug and play
+// makes the queue on the printer's USB port, the scanner set-up runs from
+// the media's Software folder, and the finish page follows.
+class UsbInstallRoadTest : public ProgramMediaTest {
+ public:
+  void SetUp() override {
+    ProgramMediaTest::SetUp();
+    UseDriverDisk();
+    UseScannerSoftware();
+    WriteUsbHubRecord(root(), peer_);
+    ASSERT_TRUE(cable_.Listening());
+    pal::ui::SetIdleTime(60000);
+    pal::SetSetting("administrator", "yes");
+  }
+  std::vector<std::string> Recorded() const {
+    std::vector<std::string> lines;
+    std::ifstream in(root() / "drive_c" / "record.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  fs::path peer_ = root() / "lumeno-4200-usb.sock";
+  UsbCable cable_{peer_};
+};
+
+TEST_F(UsbInstallRoadTest, UsbRoadInstallsThePrinterAndTheMediasScannerDriver) {
+  WriteFile(root() / "drive_c" / "Software" / "Scan" / "i386_amd64" / "Common" / "setup.ini",
+            "[Result]\nRecord=C:\\record.txt\nFile=update_log.txt\nText=0\nExitCode=0\n");
+  CPellacoreApp app;
+  pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kDriverId),                                                        // 8
+                  pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+                  pal::ui::Click(CLauncherDlg::kPersonalId), pal::ui::Click(CLauncherDlg::kNextId),               // 16
+                  pal::ui::Click(CUSBInstallDlg::kMainButtonId),                                                 // 17
+                  pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),  // as offered                         // 53
+                  WizardRoadTest::AwaitEnd<CProgressDlg>(),                                                      // 43
+                  WizardRoadTest::End()});                                                                       // 42
+  app.InitInstance();
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 16, 17, 53, 43, 42}));
+  EXPECT_EQ(app.m_bInstallScannerDriver, 1);  // the driver page's offer, taken
+  EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Orbel Lumeno 4200", u"Orbel Lumeno 4200 PCL6", u"USB002"}}));
+  // The scanner set-up ran from its copy in the user's temporary folder,
+  // without an address: the printer is on USB.
+  const auto ran = Recorded();
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0].rfind("C:\\Users\\user\\AppData\\Local\\Temp\\", 0), 0u) << ran[0];
+  EXPECT_TRUE(ran[0].ends_with("|/v|/s|/clone_wait")) << ran[0];
 }
 
 // The page of kind `Page` in front: `window` itself, or the page behind
