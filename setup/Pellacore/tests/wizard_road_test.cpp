@@ -7,7 +7,18 @@
 // settings jobs the device set-up sends the printer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,6 +52,7 @@
 #include "pages/search/WirelessSettingDlg.h"
 #include "pages/search/WirelessTestPages.h"
 #include "pal/paths.h"
+#include "pal/process.h"
 #include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/user.h"
@@ -48,8 +60,11 @@
 #include "pjl_device.h"
 #include "pal/spooler.h"
 #include "skin/UXHyperLink.h"
+#include "skin/UXMessageBox.h"
 #include "support.h"
 #include "UsbCable.h"
+
+extern char** environ;
 
 namespace pellacore::test {
 namespace {
@@ -565,6 +580,202 @@ TEST_F(UsbInstallRoadTest, UsbRoadInstallsThePrinterAndTheMediasScannerDriver) {
   ASSERT_EQ(ran.size(), 1u);
   EXPECT_EQ(ran[0].rfind("C:\\Users\\user\\AppData\\Local\\Temp\\", 0), 0u) << ran[0];
   EXPECT_TRUE(ran[0].ends_with("|/v|/s|/clone_wait")) << ran[0];
+}
+
+// Quitting at any point of an install road: the user presses Escape on the
+// window in front and answers the exit confirmation with "Quit". The road
+// runs in a second process of this program (a suite named *ChildProcess,
+// which CTest does not run on its own), since the quit ends the process;
+// the first process checks that it ended cleanly (exit code 0, so no
+// sanitizer report either) within a second of the answer. The roads run on
+// the scripted engine, each call of which takes a while, so that quits
+// come inside engine calls too; the USB road on the real engine. The
+// installation itself (page 43) takes no quit, so a road is quit before it.
+namespace quit {
+
+constexpr char kChildVariable[] = "ORBEL_QUIT_CHILD";
+
+// A road: its steps and the number of them a quit may come before (up to
+// and with the one that starts the installation).
+struct Road {
+  std::vector<pal::ui::Step> steps;
+  size_t quittable;
+};
+
+Road RoadNamed(const std::string& name) {
+  if (name == "one-click")
+    return {{pal::ui::Click(CMainMenuDlg::kQuickSetupId),                                      // 8
+             pal::ui::Click(IDOK),  // the .NET Framework notice: go on
+             pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                                   // 3
+             pal::ui::Click(CLicenseAgreementDlg::kNextId), WizardRoadTest::AwaitEnd<CSearchPrinterDlg>(),  // 5
+             DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),           // 39
+             WizardRoadTest::AwaitEnd<CProgressDlg>(), WizardRoadTest::End()},                 // 43, 42
+            7};
+  if (name == "custom") return {WizardRoadTest::CustomRoad({WizardRoadTest::End()}), 9};
+  if (name == "by-address")
+    return {{pal::ui::Click(CMainMenuDlg::kDriverId),                                                       // 8
+             pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+             pal::ui::Click(CLauncherDlg::kNetworkId), pal::ui::Click(CLauncherDlg::kNextId),                // 16
+             DiscoverySearchEnded({}),                                                                      // 39
+             pal::ui::Call([](HWND page) { ::SetFocus(::GetDlgItem(page, CPrinterDiscoveryDlg::kAddLinkId)); }),
+             pal::ui::Key(VK_RETURN),
+             pal::ui::SetText(CAddPrinterTemplateDlg::kAddressId, u"10.78.0.41"),                           // 41
+             pal::ui::SetText(CAddPrinterTemplateDlg::kPortId, u"Lumeno Desk"),
+             pal::ui::Click(CAddPrinterTemplateDlg::kNextId),
+             pal::ui::Click(CPrinterDiscoveryDlg::kNextId),                                                 // 39
+             pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                          // 53
+             pal::ui::Click(CLogicalPrinterDlg::kInstallId),                                                // 40
+             WizardRoadTest::AwaitEnd<CProgressDlg>(), WizardRoadTest::End()},                             // 43, 42
+            14};
+  if (name == "existing-port")
+    return {{pal::ui::Click(CMainMenuDlg::kDriverId),                                                       // 8
+             pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+             pal::ui::Click(CLauncherDlg::kPortId), pal::ui::Click(CLauncherDlg::kNextId),                   // 16
+             pal::ui::Click(CAddPrinterExpDlg::kNextId),                                                    // 56
+             pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                          // 53
+             pal::ui::Click(CLogicalPrinterDlg::kInstallId),                                                // 40
+             WizardRoadTest::AwaitEnd<CProgressDlg>(), WizardRoadTest::End()},                             // 43, 42
+            8};
+  if (name == "usb")
+    return {{pal::ui::Click(CMainMenuDlg::kDriverId),                                                        // 8
+             pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),   // 3
+             pal::ui::Click(CLauncherDlg::kPersonalId), pal::ui::Click(CLauncherDlg::kNextId),                // 16
+             pal::ui::Click(CUSBInstallDlg::kMainButtonId),                                                  // 17
+             pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                           // 53
+             WizardRoadTest::AwaitEnd<CProgressDlg>(), WizardRoadTest::End()},                              // 43, 42
+            7};
+  return {{}, 0};
+}
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// In the second process: the road of the first process's choice, with the
+// quit before its step ORBEL_QUIT_STEP after ORBEL_QUIT_DELAY milliseconds;
+// the moment "Quit" is answered goes to ORBEL_QUIT_TIME (steady clock,
+// nanoseconds). A road the quit ends without ending the process ends it as
+// the program does after its page loop.
+void RunRoadAndQuit(const std::function<void()>& startUp) {
+  Road road = RoadNamed(Variable("ORBEL_QUIT_ROAD"));
+  const size_t at = std::stoul(Variable("ORBEL_QUIT_STEP"));
+  const DWORD delay = std::stoul(Variable("ORBEL_QUIT_DELAY"));
+  const std::string timeFile = Variable("ORBEL_QUIT_TIME");
+  ASSERT_LT(at, road.steps.size());
+  std::vector<pal::ui::Step> steps(road.steps.begin(), road.steps.begin() + at);
+  steps.push_back(pal::ui::Call([delay](HWND) { pal::ui::PumpUntil([] { return false; }, delay); }));
+  steps.push_back(pal::ui::Key(VK_ESCAPE));
+  // The exit confirmation, answered "Quit"; where Escape met another box
+  // (the .NET Framework notice), it closed that one: the user presses it
+  // again on the page.
+  std::function<void(HWND)> answer = [timeFile, &answer](HWND window) {
+    auto* box = dynamic_cast<UXStyle::CUXMessageBox*>(CWnd::FromHandlePermanent(window));
+    if (!box || !GetDlgItem(window, IDCANCEL)) {
+      pal::ui::Queue({pal::ui::Key(VK_ESCAPE), pal::ui::Call(answer)});
+      return;
+    }
+    std::ofstream(timeFile) << std::chrono::steady_clock::now().time_since_epoch().count();
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)));
+  };
+  steps.push_back(pal::ui::Call(answer));
+  pal::ui::Queue(std::move(steps));
+  startUp();
+  ExitProcess(0);
+}
+
+// The first process: `rounds` rounds of each road of `roads` in `childTest`,
+// each quit before a step and after a delay of a seeded choice.
+void QuitAtRandomPoints(const std::string& childTest, const std::vector<std::string>& roads, int rounds) {
+  const unsigned seed = Variable("ORBEL_QUIT_SEED").empty() ? std::random_device{}()
+                                                            : static_cast<unsigned>(std::stoul(Variable("ORBEL_QUIT_SEED")));
+  std::printf("quit rounds of %s: seed %u (ORBEL_QUIT_SEED=%u repeats them)\n", childTest.c_str(), seed, seed);
+  std::mt19937 random(seed);
+  const fs::path timeFile = fs::temp_directory_path() / ("quit-" + std::to_string(::getpid()) + ".time");
+  const std::string program = fs::read_symlink("/proc/self/exe").string();
+  for (const std::string& road : roads)
+    for (int round = 0; round < rounds; ++round) {
+      const size_t at = random() % RoadNamed(road).quittable;
+      const unsigned delay = random() % 800;
+      SCOPED_TRACE(road + ": quit before step " + std::to_string(at) + " after " + std::to_string(delay) + " ms");
+      std::printf("  %s: quit before step %zu after %u ms\n", road.c_str(), at, delay);
+      fs::remove(timeFile);
+      std::vector<std::string> variables;
+      for (char** e = environ; *e; ++e) variables.emplace_back(*e);
+      variables.push_back(std::string(kChildVariable) + "=1");
+      variables.push_back("ORBEL_QUIT_ROAD=" + road);
+      variables.push_back("ORBEL_QUIT_STEP=" + std::to_string(at));
+      variables.push_back("ORBEL_QUIT_DELAY=" + std::to_string(delay));
+      variables.push_back("ORBEL_QUIT_TIME=" + timeFile.string());
+      std::vector<char*> envp;
+      for (std::string& v : variables) envp.push_back(v.data());
+      envp.push_back(nullptr);
+      std::string filter = "--gtest_filter=" + childTest;
+      std::vector<char*> argv{const_cast<char*>(program.c_str()), filter.data(), nullptr};
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      pid_t child = 0;
+      const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+      posix_spawn_file_actions_destroy(&actions);
+      ASSERT_EQ(started, 0);
+      // A road under the sanitizers on a loaded machine takes long; one
+      // that does not end within three minutes hangs.
+      int status = 0;
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+      while (::waitpid(child, &status, WNOHANG) != child) {
+        if (std::chrono::steady_clock::now() > limit) {
+          ::kill(child, SIGKILL);
+          ::waitpid(child, &status, 0);
+          FAIL() << "the installer did not end within three minutes";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      const auto ended = std::chrono::steady_clock::now().time_since_epoch().count();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "the installer ended with " << (WIFEXITED(status) ? "code " : "signal ")
+          << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+      std::ifstream in(timeFile);
+      long long answered = 0;
+      ASSERT_TRUE(in >> answered) << "no exit confirmation was answered";
+      EXPECT_LT((ended - answered) / 1000000, 1000) << "milliseconds from the answer to the end of the process";
+    }
+  fs::remove(timeFile);
+}
+
+}  // namespace quit
+
+class QuitRoadChildProcess : public WizardRoadTest {};
+
+TEST_F(QuitRoadChildProcess, RunsTheRoadAndQuits) {
+  if (quit::Variable(quit::kChildVariable).empty()) GTEST_SKIP() << "run by WizardRoadTest.QuitAtAnyPointOfARoadEndsTheProgramAtOnce";
+  // The engine takes its time, as a printer's answers do.
+  script_.callTime = std::chrono::milliseconds(250);
+  script_.Targets(u"Network Connection", {DeviceReply(u"Orbel Lumeno 4100", kMac, u"10.78.0.41")});
+  quit::RunRoadAndQuit([] {
+    CPellacoreApp app;
+    app.InitInstance();
+  });
+}
+
+TEST_F(WizardRoadTest, QuitAtAnyPointOfARoadEndsTheProgramAtOnce) {
+  quit::QuitAtRandomPoints("QuitRoadChildProcess.RunsTheRoadAndQuits", {"one-click", "custom", "by-address", "existing-port"},
+                           3);
+}
+
+class UsbQuitRoadChildProcess : public UsbInstallRoadTest {};
+
+TEST_F(UsbQuitRoadChildProcess, RunsTheRoadAndQuits) {
+  if (quit::Variable(quit::kChildVariable).empty()) GTEST_SKIP() << "run by UsbInstallRoadTest.QuitAtAnyPointOfTheRoadEndsTheProgramAtOnce";
+  quit::RunRoadAndQuit([] {
+    CPellacoreApp app;
+    app.InitInstance();
+  });
+}
+
+TEST_F(UsbInstallRoadTest, QuitAtAnyPointOfTheRoadEndsTheProgramAtOnce) {
+  quit::QuitAtRandomPoints("UsbQuitRoadChildProcess.RunsTheRoadAndQuits", {"usb"}, 3);
 }
 
 // The page of kind `Page` in front: `window` itself, or the page behind
