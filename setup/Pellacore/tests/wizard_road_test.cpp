@@ -685,9 +685,11 @@ void RunRoadAndQuit(const std::function<void()>& startUp) {
   ExitProcess(0);
 }
 
-// The first process: `rounds` rounds of each road of `roads` in `childTest`,
-// each quit before a step and after a delay of a seeded choice.
+// The first process: `rounds` rounds (ORBEL_QUIT_ROUNDS when set) of each
+// road of `roads` in `childTest`, each quit before a step and after a delay
+// of a seeded choice (ORBEL_QUIT_SEED repeats a run).
 void QuitAtRandomPoints(const std::string& childTest, const std::vector<std::string>& roads, int rounds) {
+  if (!Variable("ORBEL_QUIT_ROUNDS").empty()) rounds = std::stoi(Variable("ORBEL_QUIT_ROUNDS"));
   const unsigned seed = Variable("ORBEL_QUIT_SEED").empty() ? std::random_device{}()
                                                             : static_cast<unsigned>(std::stoul(Variable("ORBEL_QUIT_SEED")));
   std::printf("quit rounds of %s: seed %u (ORBEL_QUIT_SEED=%u repeats them)\n", childTest.c_str(), seed, seed);
@@ -702,7 +704,12 @@ void QuitAtRandomPoints(const std::string& childTest, const std::vector<std::str
       std::printf("  %s: quit before step %zu after %u ms\n", road.c_str(), at, delay);
       fs::remove(timeFile);
       std::vector<std::string> variables;
-      for (char** e = environ; *e; ++e) variables.emplace_back(*e);
+      for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("TSAN_OPTIONS=", 0) != 0) variables.emplace_back(*e);
+      // ThreadSanitizer waits a second at the end of a process whose other
+      // threads still run, as the engine's do when the quit ends the
+      // process; that second is the sanitizer's, not the installer's.
+      variables.push_back("TSAN_OPTIONS=" + Variable("TSAN_OPTIONS") + ":atexit_sleep_ms=0");
       variables.push_back(std::string(kChildVariable) + "=1");
       variables.push_back("ORBEL_QUIT_ROAD=" + road);
       variables.push_back("ORBEL_QUIT_STEP=" + std::to_string(at));
@@ -739,7 +746,9 @@ void QuitAtRandomPoints(const std::string& childTest, const std::vector<std::str
       std::ifstream in(timeFile);
       long long answered = 0;
       ASSERT_TRUE(in >> answered) << "no exit confirmation was answered";
-      EXPECT_LT((ended - answered) / 1000000, 1000) << "milliseconds from the answer to the end of the process";
+      const long long milliseconds = (ended - answered) / 1000000;
+      std::printf("    ended %lld ms after the answer\n", milliseconds);
+      EXPECT_LT(milliseconds, 1000) << "milliseconds from the answer to the end of the process";
     }
   fs::remove(timeFile);
 }
