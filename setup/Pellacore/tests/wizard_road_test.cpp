@@ -602,7 +602,8 @@ struct Road {
   size_t quittable;
 };
 
-Road RoadNamed(const std::string& name) {
+// `address` is the printer's that the by-address road types.
+Road RoadNamed(const std::string& name, const char16_t* address = u"10.78.0.41") {
   if (name == "one-click")
     return {{pal::ui::Click(CMainMenuDlg::kQuickSetupId),                                      // 8
              pal::ui::Click(IDOK),  // the .NET Framework notice: go on
@@ -619,7 +620,7 @@ Road RoadNamed(const std::string& name) {
              DiscoverySearchEnded({}),                                                                      // 39
              pal::ui::Call([](HWND page) { ::SetFocus(::GetDlgItem(page, CPrinterDiscoveryDlg::kAddLinkId)); }),
              pal::ui::Key(VK_RETURN),
-             pal::ui::SetText(CAddPrinterTemplateDlg::kAddressId, u"10.78.0.41"),                           // 41
+             pal::ui::SetText(CAddPrinterTemplateDlg::kAddressId, address),                                 // 41
              pal::ui::SetText(CAddPrinterTemplateDlg::kPortId, u"Lumeno Desk"),
              pal::ui::Click(CAddPrinterTemplateDlg::kNextId),
              pal::ui::Click(CPrinterDiscoveryDlg::kNextId),                                                 // 39
@@ -657,8 +658,8 @@ std::string Variable(const char* name) {
 // the moment "Quit" is answered goes to ORBEL_QUIT_TIME (steady clock,
 // nanoseconds). A road the quit ends without ending the process ends it as
 // the program does after its page loop.
-void RunRoadAndQuit(const std::function<void()>& startUp) {
-  Road road = RoadNamed(Variable("ORBEL_QUIT_ROAD"));
+void RunRoadAndQuit(const std::function<void()>& startUp, const char16_t* address = u"10.78.0.41") {
+  Road road = RoadNamed(Variable("ORBEL_QUIT_ROAD"), address);
   const size_t at = std::stoul(Variable("ORBEL_QUIT_STEP"));
   const DWORD delay = std::stoul(Variable("ORBEL_QUIT_DELAY"));
   const std::string timeFile = Variable("ORBEL_QUIT_TIME");
@@ -771,6 +772,29 @@ TEST_F(QuitRoadChildProcess, RunsTheRoadAndQuits) {
 TEST_F(WizardRoadTest, QuitAtAnyPointOfARoadEndsTheProgramAtOnce) {
   quit::QuitAtRandomPoints("QuitRoadChildProcess.RunsTheRoadAndQuits", {"one-click", "custom", "by-address", "existing-port"},
                            3);
+}
+
+// The network roads on the real engine and the Lumeno 4100 in the test's
+// namespace: quits inside the engine's searches, which retry for many
+// seconds, and inside its check of a typed address.
+class NetworkQuitRoadChildProcess : public OnePrinterRoadTest {};
+
+TEST_F(NetworkQuitRoadChildProcess, RunsTheRoadAndQuits) {
+  if (quit::Variable(quit::kChildVariable).empty())
+    GTEST_SKIP() << "run by WizardRoadTest.QuitInsideTheRealEnginesCallsEndsTheProgramAtOnce";
+  quit::RunRoadAndQuit(
+      [this] {
+        lan_->InClient([] {
+          CPellacoreApp app;
+          app.InitInstance();
+        });
+      },
+      u"10.78.0.3");
+}
+
+TEST_F(WizardRoadTest, QuitInsideTheRealEnginesCallsEndsTheProgramAtOnce) {
+  quit::QuitAtRandomPoints("NetworkQuitRoadChildProcess.RunsTheRoadAndQuits",
+                           {"one-click", "custom", "by-address", "existing-port"}, 1);
 }
 
 class UsbQuitRoadChildProcess : public UsbInstallRoadTest {};
