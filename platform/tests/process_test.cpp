@@ -73,6 +73,18 @@ TEST_F(ProcessTest, AnApplicationNameIsTakenAsItsPath) {
   EXPECT_EQ(Run(nullptr, u"peer 4"), 4);
 }
 
+// As on Windows, the program's other threads are gone before its modules'
+// statics end: while a thread the layer started is still at work, the
+// process ends with its code and no static destructor runs behind that
+// thread's back; with no other thread they run as usual.
+TEST_F(ProcessTest, ExitProcessEndsNoStaticsUnderAThreadStillAtWork) {
+  Install(u"C:\\Tools\\peer.exe");
+  EXPECT_EQ(Run(nullptr, u"C:\\Tools\\peer.exe --thread-at-work 9 C:\\statics.txt"), 9);
+  EXPECT_FALSE(fs::exists(*pal::ToLinuxPath(u"C:\\statics.txt")));
+  EXPECT_EQ(Run(nullptr, u"C:\\Tools\\peer.exe --alone 8 C:\\statics.txt"), 8);
+  EXPECT_EQ(Read(u"C:\\statics.txt"), "statics ended\n");
+}
+
 TEST_F(ProcessTest, AProgramOfTheLayerHandsOnItsWhole32BitExitCode) {
   Install(u"C:\\Tools\\peer.exe");
   // Linux itself keeps only the low 8 bits of each.

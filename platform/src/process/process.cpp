@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "../files/file_object.h"
+#include "../sync/sync_internal.h"
 #include "elevation.h"
 #include "pal/errors.h"
 #include "pal/files.h"
@@ -281,10 +283,20 @@ PAL_EXPORT HANDLE GetCurrentThread() {
   return reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2));
 }
 
+// Windows ends every other thread of the process before any module's own
+// end runs (its detach, its static objects' destructors), so no thread is
+// left inside a module whose state goes. Linux cannot end one thread alone:
+// while threads the layer started still run their procedures (a worker
+// inside a search, say), the process ends without the modules' ends, its
+// streams flushed and its quick-exit handlers run.
 PAL_EXPORT void ExitProcess(UINT exit_code) {
   if (g_exit_code_fd >= 0) {
     DWORD whole = exit_code;
     [[maybe_unused]] ssize_t written = ::write(g_exit_code_fd, &whole, sizeof whole);
+  }
+  if (pal::sync::OtherRunningThreads() > 0) {
+    std::fflush(nullptr);
+    std::quick_exit(static_cast<int>(exit_code & 0xFF));
   }
   std::exit(static_cast<int>(exit_code & 0xFF));
 }

@@ -42,6 +42,9 @@ struct ThreadRecord {
 };
 
 ThreadRecord& CurrentThread();
+// Threads the layer started (CreateThread) that still run their procedure,
+// the calling thread not counted.
+int OtherRunningThreads();
 
 // Holds the wait lock. While a thread started by CreateThread holds it, a
 // SuspendThread aimed at it is deferred until the lock is released, so that a

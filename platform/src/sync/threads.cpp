@@ -136,6 +136,7 @@ void InstallSuspendHandler() {
 }
 
 thread_local ThreadRecord t_record;
+std::atomic<int> g_running_threads{0};
 
 DWORD RunProcedure(ThreadObject* t) {
   if (sigsetjmp(t->exit_jump, 0) != 0) return t->jump_code;
@@ -167,7 +168,14 @@ void* ThreadMain(void* arg) {
   FutexWake(&t->id);
   ParkWhileSuspended(t);  // CREATE_SUSPENDED
 
-  DWORD code = RunProcedure(t);
+  DWORD code = 0;
+  {
+    struct Running {
+      Running() { g_running_threads.fetch_add(1); }
+      ~Running() { g_running_threads.fetch_sub(1); }
+    } running;
+    code = RunProcedure(t);
+  }
 
   if (t->after_exit) {
     try {
@@ -213,6 +221,10 @@ ThreadRecord::~ThreadRecord() {
     } catch (...) {
     }
   }
+}
+
+int OtherRunningThreads() {
+  return g_running_threads.load() - (CurrentThread().started ? 1 : 0);
 }
 
 ThreadRecord& CurrentThread() {

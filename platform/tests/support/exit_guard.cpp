@@ -38,6 +38,8 @@ class ExitGuard : public testing::EmptyTestEventListener {
   void OnTestProgramStart(const testing::UnitTest&) override {
     g_running = true;
     std::atexit(&CheckAtExit);
+    // The layer's ExitProcess ends this way while threads it started run.
+    std::at_quick_exit(&CheckAtExit);
   }
   void OnTestProgramEnd(const testing::UnitTest&) override { g_running = false; }
 };

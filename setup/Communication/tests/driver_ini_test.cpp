@@ -74,6 +74,8 @@ TEST_F(DriverIniTest, SampleModelsAreReadWithTheirDrivers) {
   EXPECT_EQ(m.wsdSearchTimeout, 60000);
   EXPECT_EQ(m.wsdSearchRetry, 1);
   EXPECT_EQ(m.forcedWsdPort, 0);
+  // The network-only Lumeno 4300 takes a WSD port, in every language.
+  EXPECT_EQ(models.at(u"Orbel Lumeno 4300").forcedWsdPort, 1);
   EXPECT_EQ(models.at(u"Orbel Lumeno 4100").psColor[0], 0);  // its PDL names no PS
   EXPECT_THAT(printer.supportedSysObjectIds,
               ElementsAre(u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.2", u"1.3.6.1.4.1.119.1.40.297.93.1.38.20.5",

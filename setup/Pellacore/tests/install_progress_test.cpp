@@ -618,6 +618,57 @@ TEST_F(InstallTest, UtilitiesDecideTheResultTogether) {
   }
 }
 
+// A utility the set-up data names but the media does not hold is left out
+// after the printer is installed: nothing runs for it, the log names it, and
+// the result is that of the utilities that ran.
+TEST_F(InstallTest, SoftwareTheMediaDoesNotHoldIsLeftOut) {
+  struct Case {
+    const char* name;
+    bool scanOnMedia, suiteOnMedia;
+    const char* suiteExit;
+    LPARAM result;
+    std::vector<std::string> ran;
+    const char* logged;  // the path the log names as left out
+  } const cases[] = {
+      {"the scan utility alone, not on the media", false, false, nullptr, kInstallDone, {},
+       "Utility\\ScanManager\\setup.exe"},
+      {"no scan utility, the suite asks for a restart", false, true, "3010", kInstallRestart,
+       {"__IntergratedUtility"}, "Utility\\ScanManager\\setup.exe"},
+      {"the suite's folder without its installer", true, false, nullptr, kInstallDone, {"ScanManager"},
+       "Utility\\Suite\\SuiteSetup.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshState();
+    fs::remove(root() / "drive_c" / "record.txt");
+    fs::remove_all(SetupFolder() / "Utility" / "ScanManager");
+    fs::remove_all(SetupFolder() / "Utility" / "Suite");
+    fs::remove(SetupFolder() / "log" / "setuphost.log");
+    fs::create_directories(SetupFolder() / "log");
+    gINIFile->m_bLogEnabled = 1;
+    app_.m_strLogPath = u"C:\\Media\\Setup\\log\\setuphost.log";
+    app_.m_flowInstall = INSTALL_WIRELESS;
+    app_.m_vecDevices = {Device(u"Orbel Lumeno 4200", u"IP_1", u"10.0.0.1")};
+    app_.m_bInstallScannerDriver = 0;
+    Model().m_mapQsSoftware[7] = u"ScanUtility";
+    Model().m_vecScanUtilityQsPath = {{0, u"Utility\\ScanManager\\setup.exe"}};
+    if (c.scanOnMedia) PlaceUtility("Utility/ScanManager/setup.exe", "ExitCode=0\n");
+    if (c.suiteExit || !c.suiteOnMedia) Model().m_mapQsSoftware[1] = u"IntergratedUtility";
+    if (c.suiteOnMedia)
+      PlaceUtility("Utility/Suite/SuiteSetup.exe", std::string("ExitCode=") + c.suiteExit + "\n");
+    else
+      fs::create_directories(SetupFolder() / "Utility" / "Suite");
+    ReplyScript script;
+    EXPECT_EQ(Install(script), c.result);
+    const std::vector<std::string> lines = Recorded();
+    ASSERT_EQ(lines.size(), c.ran.size());
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i].find(c.ran[i]), std::string::npos) << lines[i];
+    EXPECT_NE(InstallerLog().find(std::string("Software not on the media, left out:  C:\\Media\\Setup\\") + c.logged),
+              std::string::npos)
+        << InstallerLog();
+  }
+}
+
 // A work folder is made anew for the user alone; a path that already
 // exists, as a folder or as a link, is refused and left as it was.
 TEST_F(InstallTest, UtilityWorkFolderIsNewAndTheUsersAlone) {

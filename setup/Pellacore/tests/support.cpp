@@ -26,15 +26,28 @@ void MediaTest::SetUp() {
   namespace fs = std::filesystem;
   fs::create_directories(Media());
   fs::copy(pal::test::SamplePath("setup/Disk"), Media(), fs::copy_options::recursive);
-  // The media's set-up programs are the stand-in set-up program, which ends
-  // as the setup.ini beside it says.
-  for (const auto& entry : fs::recursive_directory_iterator(Media()))
-    if (entry.path().filename() == "setup.exe" && fs::exists(entry.path().parent_path() / "setup.ini"))
-      fs::copy_file(SETUP_STANDIN, entry.path(), fs::copy_options::overwrite_existing);
+  LayStandInSetUps(Media());
   pal::testing::SetExecutablePath(u"C:\\Media\\Setup\\setuphost.exe");
   gINIFile = std::make_unique<CSetupIni>();
   MainLanguageTable().clear();
   OverrideLanguageTable().clear();
+}
+
+void MediaTest::LayStandInSetUps(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  // The media's set-up programs are the stand-in set-up program, which ends
+  // as the setup.ini beside it says.
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().extension() == ".exe" && fs::exists(entry.path().parent_path() / "setup.ini"))
+      fs::copy_file(SETUP_STANDIN, entry.path(), fs::copy_options::overwrite_existing);
+}
+
+void MediaTest::UseScannerSoftware() const {
+  namespace fs = std::filesystem;
+  const fs::path software = root() / "drive_c" / "Software";
+  fs::copy(pal::test::SamplePath("setup/Software"), software,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  LayStandInSetUps(software);
 }
 
 void MediaTest::TearDown() {

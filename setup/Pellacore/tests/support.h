@@ -37,6 +37,13 @@ class MediaTest : public pal::test::SandboxTest {
   // the engine, the sample driver packages with their built files, the
   // device-data library and the system's printer-settings command.
   void UseDriverDisk() const;
+  // The scanner driver's set-up beside the media, where the engine looks
+  // for it (the driver INI's folder, "..\Software\Scan"): the sample's
+  // Software folder at C:\Software, its set-up the stand-in.
+  void UseScannerSoftware() const;
+  // The stand-in set-up program in place of every program under `folder`
+  // that has a setup.ini beside it.
+  static void LayStandInSetUps(const std::filesystem::path& folder);
   // The installer log beside the program; whether it comes to hold `text`
   // within 30 s (another process may be writing it).
   std::string InstallerLog() const;

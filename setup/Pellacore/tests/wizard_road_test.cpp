@@ -7,7 +7,18 @@
 // settings jobs the device set-up sends the printer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +36,8 @@
 #include "pages/install/MainMenuDlg.h"
 #include "pages/install/ProgressDlg.h"
 #include "pages/install/SelectPrinterDriversDlg.h"
+#include "pages/install/SoftwarePages.h"
+#include "pages/install/UsbInstallDlg.h"
 #include "pages/install/SupportToolsDlg.h"
 #include "pages/search/AccessPointPages.h"
 #include "pages/search/ConfirmPages.h"
@@ -39,6 +52,7 @@
 #include "pages/search/WirelessSettingDlg.h"
 #include "pages/search/WirelessTestPages.h"
 #include "pal/paths.h"
+#include "pal/process.h"
 #include "pal/root.h"
 #include "pal/strings.h"
 #include "pal/user.h"
@@ -46,7 +60,11 @@
 #include "pjl_device.h"
 #include "pal/spooler.h"
 #include "skin/UXHyperLink.h"
+#include "skin/UXMessageBox.h"
 #include "support.h"
+#include "UsbCable.h"
+
+extern char** environ;
 
 namespace pellacore::test {
 namespace {
@@ -439,6 +457,358 @@ TEST_F(OnePrinterRoadTest, ExistingPortRoadPutsTheQueueOnTheLocalPort) {
        WizardRoadTest::End()});                                                                        // 42
   EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 56, 53, 40, 43, 42}));
   EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Reception Lumeno", u"Orbel Lumeno 4100 PCL6", u"LPT1:"}}));
+}
+
+// The one-click road of the family's media with the real engine, on a
+// network with the Lumeno 4100 alone (see the first one-click test): the
+// pages, the spooler's queues and the lines the media's programs recorded.
+struct OneClickRun {
+  std::vector<LONG> shown;
+  std::vector<Queue> queues;
+  std::vector<std::string> ran;
+};
+OneClickRun RunOneClick(NetworkRoadTest& test) {
+  OneClickRun run;
+  run.shown = test.RunWizard({pal::ui::Click(CMainMenuDlg::kQuickSetupId),                             // 8
+                              pal::ui::Click(IDOK),  // the .NET Framework notice: go on
+                              pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                          // 3
+                              pal::ui::Click(CLicenseAgreementDlg::kNextId),
+                              WizardRoadTest::AwaitEnd<CSearchPrinterDlg>(),                            // 5
+                              DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),  // 39
+                              WizardRoadTest::AwaitEnd<CProgressDlg>(),                                 // 43
+                              WizardRoadTest::End()});                                                  // 42, 50
+  run.queues = SpoolerQueues();
+  run.ran = test.Recorded();
+  return run;
+}
+
+// The media's scan utility asks for a restart after the one-click road has
+// installed the printer: the restart page follows the installation.
+TEST_F(OnePrinterRoadTest, OneClickRoadEndsOnTheRestartPageWhenTheMediasUtilityAsksForIt) {
+  WriteFile(SetupFolder() / "Utility" / "ScanManager" / "setup.ini", "[Result]\nRecord=C:\\record.txt\nExitCode=3010\n");
+  const OneClickRun run = RunOneClick(*this);
+  EXPECT_EQ(run.shown, (std::vector<LONG>{8, 3, 5, 39, 43, 50}));
+  EXPECT_EQ(run.queues, (std::vector<Queue>{{u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"}}));
+  ASSERT_EQ(run.ran.size(), 1u);
+  EXPECT_EQ(run.ran[0], "C:\\Media\\Setup\\Utility\\ScanManager|/s");  // the model's parameters
+}
+
+// A media without the scan utility its set-up data names for the quick
+// set-up: the printer is installed and the finish page says so; the log
+// names what was left out.
+TEST_F(OnePrinterRoadTest, OneClickRoadOnAMediaWithoutItsScanUtilityReportsThePrinterInstalled) {
+  fs::remove(SetupFolder() / "Utility" / "ScanManager" / "setup.exe");
+  const OneClickRun run = RunOneClick(*this);
+  EXPECT_EQ(run.shown, (std::vector<LONG>{8, 3, 5, 39, 43, 42}));
+  EXPECT_EQ(run.queues, (std::vector<Queue>{{u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"}}));
+  EXPECT_TRUE(run.ran.empty());
+  EXPECT_NE(InstallerLog().find("Software not on the media, left out:  C:\\Media\\Setup\\Utility\\ScanManager\\setup.exe"),
+            std::string::npos);
+}
+
+// The software page of the main menu on the family's media: each button
+// starts the first model's program from the media (the user agreeing to
+// run it as an administrator) and the page stays; Back leads to the main
+// menu.
+TEST_F(WizardRoadTest, SoftwarePageStartsTheMediasPrograms) {
+  for (const char* folder : {"ScanManager", "SupplyMonitor"})
+    WriteFile(SetupFolder() / "Utility" / folder / "setup.ini", "[Result]\nRecord=C:\\record.txt\nExitCode=0\n");
+  pal::SetSetting("elevation", "agree");
+  const auto startedBy = [this](size_t lines) {
+    return pal::ui::Call([this, lines](HWND) {
+      EXPECT_TRUE(pal::ui::PumpUntil([&] { return Recorded().size() >= lines; }, 20000));
+    });
+  };
+  CPellacoreApp app;
+  pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kSoftwareId),                                 // 8
+                  pal::ui::Click(CSoftwareInstallDlg::kButtonIds[0]), startedBy(1),          // 9
+                  pal::ui::Click(CSoftwareInstallDlg::kButtonIds[1]), startedBy(2),
+                  pal::ui::Click(CSoftwareInstallDlg::kBackId), End()});                     // 8
+  app.InitInstance();
+  pal::SetSetting("elevation", std::nullopt);
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 9, 8}));
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"C:\\Media\\Setup\\Utility\\ScanManager",
+                                                  "C:\\Media\\Setup\\Utility\\SupplyMonitor"}));
+}
+
+// The USB road of the family's media with the real engine, the sample
+// Lumeno 4200 plugged in and the scanner driver's set-up beside the media:
+// the driver installation over the USB cable, the driver page with the
+// first model's USB scanner driver checked, the installation. Plug and play
+// makes the queue on the printer's USB port, the scanner set-up runs from
+// the media's Software folder, and the finish page follows.
+class UsbInstallRoadTest : public ProgramMediaTest {
+ public:
+  void SetUp() override {
+    ProgramMediaTest::SetUp();
+    UseDriverDisk();
+    UseScannerSoftware();
+    WriteUsbHubRecord(root(), peer_);
+    ASSERT_TRUE(cable_.Listening());
+    pal::ui::SetIdleTime(60000);
+    pal::SetSetting("administrator", "yes");
+  }
+  std::vector<std::string> Recorded() const {
+    std::vector<std::string> lines;
+    std::ifstream in(root() / "drive_c" / "record.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  fs::path peer_ = root() / "lumeno-4200-usb.sock";
+  UsbCable cable_{peer_};
+};
+
+TEST_F(UsbInstallRoadTest, UsbRoadInstallsThePrinterAndTheMediasScannerDriver) {
+  WriteFile(root() / "drive_c" / "Software" / "Scan" / "i386_amd64" / "Common" / "setup.ini",
+            "[Result]\nRecord=C:\\record.txt\nFile=update_log.txt\nText=0\nExitCode=0\n");
+  CPellacoreApp app;
+  pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kDriverId),                                                        // 8
+                  pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+                  pal::ui::Click(CLauncherDlg::kPersonalId), pal::ui::Click(CLauncherDlg::kNextId),               // 16
+                  pal::ui::Click(CUSBInstallDlg::kMainButtonId),                                                 // 17
+                  pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),  // as offered                         // 53
+                  WizardRoadTest::AwaitEnd<CProgressDlg>(),                                                      // 43
+                  WizardRoadTest::End()});                                                                       // 42
+  app.InitInstance();
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 16, 17, 53, 43, 42}));
+  EXPECT_EQ(app.m_bInstallScannerDriver, 1);  // the driver page's offer, taken
+  EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Orbel Lumeno 4200", u"Orbel Lumeno 4200 PCL6", u"USB002"}}));
+  // The scanner set-up ran from its copy in the user's temporary folder,
+  // without an address: the printer is on USB.
+  const auto ran = Recorded();
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0].rfind("C:\\Users\\user\\AppData\\Local\\Temp\\", 0), 0u) << ran[0];
+  EXPECT_TRUE(ran[0].ends_with("|/v|/s|/clone_wait")) << ran[0];
+}
+
+// Quitting at any point of an install road: the user presses Escape on the
+// window in front and answers the exit confirmation with "Quit". The road
+// runs in a second process of this program (a suite named *ChildProcess,
+// which CTest does not run on its own), since the quit ends the process;
+// the first process checks that it ended cleanly (exit code 0, so no
+// sanitizer report either) within a second of the answer. The roads run on
+// the scripted engine, each call of which takes a while, so that quits
+// come inside engine calls too; the USB road on the real engine. The
+// installation itself (page 43) takes no quit, so a road is quit before it.
+namespace quit {
+
+constexpr char kChildVariable[] = "ORBEL_QUIT_CHILD";
+
+// A road: its steps and the number of them a quit may come before (up to
+// and with the one that starts the installation).
+struct Road {
+  std::vector<pal::ui::Step> steps;
+  size_t quittable;
+};
+
+// `address` is the printer's that the by-address road types.
+Road RoadNamed(const std::string& name, const char16_t* address = u"10.78.0.41") {
+  if (name == "one-click")
+    return {{pal::ui::Click(CMainMenuDlg::kQuickSetupId),                                      // 8
+             pal::ui::Click(IDOK),  // the .NET Framework notice: go on
+             pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                                   // 3
+             pal::ui::Click(CLicenseAgreementDlg::kNextId), WizardRoadTest::AwaitEnd<CSearchPrinterDlg>(),  // 5
+             DiscoverySearchEnded({}), pal::ui::Click(CPrinterDiscoveryDlg::kNextId),           // 39
+             WizardRoadTest::AwaitEnd<CProgressDlg>(), WizardRoadTest::End()},                 // 43, 42
+            7};
+  if (name == "custom") return {WizardRoadTest::CustomRoad({WizardRoadTest::End()}), 9};
+  if (name == "by-address")
+    return {{pal::ui::Click(CMainMenuDlg::kDriverId),                                                       // 8
+             pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+             pal::ui::Click(CLauncherDlg::kNetworkId), pal::ui::Click(CLauncherDlg::kNextId),                // 16
+             DiscoverySearchEnded({}),                                                                      // 39
+             pal::ui::Call([](HWND page) { ::SetFocus(::GetDlgItem(page, CPrinterDiscoveryDlg::kAddLinkId)); }),
+             pal::ui::Key(VK_RETURN),
+             pal::ui::SetText(CAddPrinterTemplateDlg::kAddressId, address),                                 // 41
+             pal::ui::SetText(CAddPrinterTemplateDlg::kPortId, u"Lumeno Desk"),
+             pal::ui::Click(CAddPrinterTemplateDlg::kNextId),
+             pal::ui::Click(CPrinterDiscoveryDlg::kNextId),                                                 // 39
+             pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                          // 53
+             pal::ui::Click(CLogicalPrinterDlg::kInstallId),                                                // 40
+             WizardRoadTest::AwaitEnd<CProgressDlg>(), WizardRoadTest::End()},                             // 43, 42
+            14};
+  if (name == "existing-port")
+    return {{pal::ui::Click(CMainMenuDlg::kDriverId),                                                       // 8
+             pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+             pal::ui::Click(CLauncherDlg::kPortId), pal::ui::Click(CLauncherDlg::kNextId),                   // 16
+             pal::ui::Click(CAddPrinterExpDlg::kNextId),                                                    // 56
+             pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                          // 53
+             pal::ui::Click(CLogicalPrinterDlg::kInstallId),                                                // 40
+             WizardRoadTest::AwaitEnd<CProgressDlg>(), WizardRoadTest::End()},                             // 43, 42
+            8};
+  if (name == "usb")
+    return {{pal::ui::Click(CMainMenuDlg::kDriverId),                                                        // 8
+             pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),   // 3
+             pal::ui::Click(CLauncherDlg::kPersonalId), pal::ui::Click(CLauncherDlg::kNextId),                // 16
+             pal::ui::Click(CUSBInstallDlg::kMainButtonId),                                                  // 17
+             pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                           // 53
+             WizardRoadTest::AwaitEnd<CProgressDlg>(), WizardRoadTest::End()},                              // 43, 42
+            7};
+  return {{}, 0};
+}
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// In the second process: the road of the first process's choice, with the
+// quit before its step ORBEL_QUIT_STEP after ORBEL_QUIT_DELAY milliseconds;
+// the moment "Quit" is answered goes to ORBEL_QUIT_TIME (steady clock,
+// nanoseconds). A road the quit ends without ending the process ends it as
+// the program does after its page loop.
+void RunRoadAndQuit(const std::function<void()>& startUp, const char16_t* address = u"10.78.0.41") {
+  Road road = RoadNamed(Variable("ORBEL_QUIT_ROAD"), address);
+  const size_t at = std::stoul(Variable("ORBEL_QUIT_STEP"));
+  const DWORD delay = std::stoul(Variable("ORBEL_QUIT_DELAY"));
+  const std::string timeFile = Variable("ORBEL_QUIT_TIME");
+  ASSERT_LT(at, road.steps.size());
+  std::vector<pal::ui::Step> steps(road.steps.begin(), road.steps.begin() + at);
+  steps.push_back(pal::ui::Call([delay](HWND) { pal::ui::PumpUntil([] { return false; }, delay); }));
+  steps.push_back(pal::ui::Key(VK_ESCAPE));
+  // The exit confirmation, answered "Quit"; where Escape met another box
+  // (the .NET Framework notice), it closed that one: the user presses it
+  // again on the page.
+  std::function<void(HWND)> answer = [timeFile, &answer](HWND window) {
+    auto* box = dynamic_cast<UXStyle::CUXMessageBox*>(CWnd::FromHandlePermanent(window));
+    if (!box || !GetDlgItem(window, IDCANCEL)) {
+      pal::ui::Queue({pal::ui::Key(VK_ESCAPE), pal::ui::Call(answer)});
+      return;
+    }
+    std::ofstream(timeFile) << std::chrono::steady_clock::now().time_since_epoch().count();
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, IDCANCEL)));
+  };
+  steps.push_back(pal::ui::Call(answer));
+  pal::ui::Queue(std::move(steps));
+  startUp();
+  ExitProcess(0);
+}
+
+// The first process: `rounds` rounds (ORBEL_QUIT_ROUNDS when set) of each
+// road of `roads` in `childTest`, each quit before a step and after a delay
+// of a seeded choice (ORBEL_QUIT_SEED repeats a run).
+void QuitAtRandomPoints(const std::string& childTest, const std::vector<std::string>& roads, int rounds) {
+  if (!Variable("ORBEL_QUIT_ROUNDS").empty()) rounds = std::stoi(Variable("ORBEL_QUIT_ROUNDS"));
+  const unsigned seed = Variable("ORBEL_QUIT_SEED").empty() ? std::random_device{}()
+                                                            : static_cast<unsigned>(std::stoul(Variable("ORBEL_QUIT_SEED")));
+  std::printf("quit rounds of %s: seed %u (ORBEL_QUIT_SEED=%u repeats them)\n", childTest.c_str(), seed, seed);
+  std::mt19937 random(seed);
+  const fs::path timeFile = fs::temp_directory_path() / ("quit-" + std::to_string(::getpid()) + ".time");
+  const std::string program = fs::read_symlink("/proc/self/exe").string();
+  for (const std::string& road : roads)
+    for (int round = 0; round < rounds; ++round) {
+      const size_t at = random() % RoadNamed(road).quittable;
+      const unsigned delay = random() % 800;
+      SCOPED_TRACE(road + ": quit before step " + std::to_string(at) + " after " + std::to_string(delay) + " ms");
+      std::printf("  %s: quit before step %zu after %u ms\n", road.c_str(), at, delay);
+      fs::remove(timeFile);
+      std::vector<std::string> variables;
+      for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("TSAN_OPTIONS=", 0) != 0) variables.emplace_back(*e);
+      // ThreadSanitizer waits a second at the end of a process whose other
+      // threads still run, as the engine's do when the quit ends the
+      // process; that second is the sanitizer's, not the installer's.
+      variables.push_back("TSAN_OPTIONS=" + Variable("TSAN_OPTIONS") + ":atexit_sleep_ms=0");
+      variables.push_back(std::string(kChildVariable) + "=1");
+      variables.push_back("ORBEL_QUIT_ROAD=" + road);
+      variables.push_back("ORBEL_QUIT_STEP=" + std::to_string(at));
+      variables.push_back("ORBEL_QUIT_DELAY=" + std::to_string(delay));
+      variables.push_back("ORBEL_QUIT_TIME=" + timeFile.string());
+      std::vector<char*> envp;
+      for (std::string& v : variables) envp.push_back(v.data());
+      envp.push_back(nullptr);
+      std::string filter = "--gtest_filter=" + childTest;
+      std::vector<char*> argv{const_cast<char*>(program.c_str()), filter.data(), nullptr};
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      pid_t child = 0;
+      const int started = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+      posix_spawn_file_actions_destroy(&actions);
+      ASSERT_EQ(started, 0);
+      // A road under the sanitizers on a loaded machine takes long; one
+      // that does not end within three minutes hangs.
+      int status = 0;
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+      while (::waitpid(child, &status, WNOHANG) != child) {
+        if (std::chrono::steady_clock::now() > limit) {
+          ::kill(child, SIGKILL);
+          ::waitpid(child, &status, 0);
+          FAIL() << "the installer did not end within three minutes";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      const auto ended = std::chrono::steady_clock::now().time_since_epoch().count();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "the installer ended with " << (WIFEXITED(status) ? "code " : "signal ")
+          << (WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+      std::ifstream in(timeFile);
+      long long answered = 0;
+      ASSERT_TRUE(in >> answered) << "no exit confirmation was answered";
+      const long long milliseconds = (ended - answered) / 1000000;
+      std::printf("    ended %lld ms after the answer\n", milliseconds);
+      EXPECT_LT(milliseconds, 1000) << "milliseconds from the answer to the end of the process";
+    }
+  fs::remove(timeFile);
+}
+
+}  // namespace quit
+
+class QuitRoadChildProcess : public WizardRoadTest {};
+
+TEST_F(QuitRoadChildProcess, RunsTheRoadAndQuits) {
+  if (quit::Variable(quit::kChildVariable).empty()) GTEST_SKIP() << "run by WizardRoadTest.QuitAtAnyPointOfARoadEndsTheProgramAtOnce";
+  // The engine takes its time, as a printer's answers do.
+  script_.callTime = std::chrono::milliseconds(250);
+  script_.Targets(u"Network Connection", {DeviceReply(u"Orbel Lumeno 4100", kMac, u"10.78.0.41")});
+  quit::RunRoadAndQuit([] {
+    CPellacoreApp app;
+    app.InitInstance();
+  });
+}
+
+TEST_F(WizardRoadTest, QuitAtAnyPointOfARoadEndsTheProgramAtOnce) {
+  quit::QuitAtRandomPoints("QuitRoadChildProcess.RunsTheRoadAndQuits", {"one-click", "custom", "by-address", "existing-port"},
+                           3);
+}
+
+// The network roads on the real engine and the Lumeno 4100 in the test's
+// namespace: quits inside the engine's searches, which retry for many
+// seconds, and inside its check of a typed address.
+class NetworkQuitRoadChildProcess : public OnePrinterRoadTest {};
+
+TEST_F(NetworkQuitRoadChildProcess, RunsTheRoadAndQuits) {
+  if (quit::Variable(quit::kChildVariable).empty())
+    GTEST_SKIP() << "run by WizardRoadTest.QuitInsideTheRealEnginesCallsEndsTheProgramAtOnce";
+  quit::RunRoadAndQuit(
+      [this] {
+        lan_->InClient([] {
+          CPellacoreApp app;
+          app.InitInstance();
+        });
+      },
+      u"10.78.0.3");
+}
+
+TEST_F(WizardRoadTest, QuitInsideTheRealEnginesCallsEndsTheProgramAtOnce) {
+  quit::QuitAtRandomPoints("NetworkQuitRoadChildProcess.RunsTheRoadAndQuits",
+                           {"one-click", "custom", "by-address", "existing-port"}, 1);
+}
+
+class UsbQuitRoadChildProcess : public UsbInstallRoadTest {};
+
+TEST_F(UsbQuitRoadChildProcess, RunsTheRoadAndQuits) {
+  if (quit::Variable(quit::kChildVariable).empty()) GTEST_SKIP() << "run by UsbInstallRoadTest.QuitAtAnyPointOfTheRoadEndsTheProgramAtOnce";
+  quit::RunRoadAndQuit([] {
+    CPellacoreApp app;
+    app.InitInstance();
+  });
+}
+
+TEST_F(UsbInstallRoadTest, QuitAtAnyPointOfTheRoadEndsTheProgramAtOnce) {
+  quit::QuitAtRandomPoints("UsbQuitRoadChildProcess.RunsTheRoadAndQuits", {"usb"}, 3);
 }
 
 // The page of kind `Page` in front: `window` itself, or the page behind

@@ -3,6 +3,7 @@
 #include "DrvSetupTest.h"
 
 #include "pal/modules.h"
+#include "pal/profile.h"
 #include "pal/system.h"
 
 namespace drvinstall_test {
@@ -157,6 +158,9 @@ class InfPathTest : public DrvSetupTest, public ::testing::WithParamInterface<In
 TEST_P(InfPathTest, FindsTheKindsInf) {
   const InfPathCase& c = GetParam();
   System(c.system);
+  // A model whose driver folder is written with its drive.
+  WritePrivateProfileStringW(u"Drive Form", u"PCLx643", u"C:\\Setup\\drivers\\x64", kIniPath);
+  WritePrivateProfileStringW(u"Drive Form", u"PCLx643INF", u"orbel.inf", kIniPath);
   CTargetPrinter t;
   std::vector<CreatedPrinterRecord> none;
   Hand(t, {}, none);
@@ -172,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfPathCase{"X86Keys", kWindows10x86, u"Orbel Lumeno 4100", PDL_FAX, u"C:\\Setup\\drivers\\x86\\orbel.inf"},
         InfPathCase{"NameBeforeTheComma", kWindows10x64, u"Orbel Lumeno 4200", PDL_PCL,
                     u"C:\\Setup\\drivers\\x64\\orbel.inf"},
-        InfPathCase{"DriveFormReplacesTheFolder", kWindows7x64, u"Orbel Lumeno 4300", PDL_PCL,
+        InfPathCase{"DriveFormReplacesTheFolder", kWindows7x64, u"Drive Form", PDL_PCL,
                     u"C:\\Setup\\drivers\\x64\\orbel.inf"},
         InfPathCase{"KindWithoutFolder", kWindows10x64, u"Orbel Lumeno 4100", PDL_PS_COLOR, nullptr},
         InfPathCase{"NoKind", kWindows10x64, u"Orbel Lumeno 4100", 3, nullptr},

@@ -123,6 +123,26 @@ std::u16string MonitorResultFile(const std::u16string& program) {
   return file;
 }
 
+// The utility of `kind` (7 scan utility, 1 integrated utility, 9 supply
+// monitor) as the media should hold it: the file or folder that is not
+// there, or empty when the media holds it.
+std::u16string MissingFromMedia(const std::u16string& programDir, LONG kind) {
+  const ModelSettings* model = FirstModel();
+  std::u16string path;
+  if (kind == 7 && model) {
+    path = programDir + UserLanguageEntry(model->m_vecScanUtilityQsPath);
+  } else if (kind == 9 && model) {
+    path = programDir + UserLanguageEntry(model->m_vecSupplyMonitorQsPath);
+  } else if (kind == 1 && gINIFile) {
+    const std::u16string source = programDir + UserLanguageEntry(gINIFile->m_vecIntergratedUtilitySource);
+    if (!IsFolder(source)) return source;
+    path = source + u"\\" + gINIFile->m_strIntergratedUtilityInstaller;
+  } else {
+    return {};
+  }
+  return IsFile(path) ? std::u16string() : path;
+}
+
 }  // namespace
 
 PortSwitches TakePortSwitches(std::u16string& portName) {
@@ -320,26 +340,29 @@ LPARAM CInstallWorker::ConnectSoftware() {
 
 // Every utility that runs must succeed, and a restart any of them asks for
 // is kept: a later success neither hides an earlier failure nor drops its
-// restart.
+// restart. A utility the media does not hold is left out: the printers are
+// installed by now, and the finish page says so.
 LPARAM CInstallWorker::SoftwareTail() {
   WriteLogLine(m_log, TRUE, u"Value of theApp.m_flow is:  %i", static_cast<int>(m_app.m_flow));
   BOOL result = TRUE;
+  const auto run = [this, &result](LONG kind, BOOL (CInstallWorker::*step)(BOOL&)) {
+    if (Stopped()) return false;
+    if (const std::u16string missing = MissingFromMedia(m_app.m_strProgramDir, kind); !missing.empty()) {
+      WriteLogLine(m_log, TRUE, u"Software not on the media, left out:  %s", missing.c_str());
+      return true;
+    }
+    result = (this->*step)(m_restart) && result;
+    return true;
+  };
   const bool utilities = !DriverFlowKind(m_app.m_flow);
-  if (utilities && HasSoftwareKind(7)) {
-    if (Stopped()) return kInstallFailed;
-    result = ScanUtilityStep(m_restart) && result;
-  }
-  if (utilities && HasSoftwareKind(1)) {
-    if (Stopped()) return kInstallFailed;
-    result = IntegratedUtilityStep(m_restart) && result;
-  }
+  if (utilities && HasSoftwareKind(7) && !run(7, &CInstallWorker::ScanUtilityStep)) return kInstallFailed;
+  if (utilities && HasSoftwareKind(1) && !run(1, &CInstallWorker::IntegratedUtilityStep)) return kInstallFailed;
   const ModelSettings* model = FirstModel();
   if (model) {
     const auto choice = model->m_mapSoftwareSelection.find(u"SupplyMonitor");
-    if (choice != model->m_mapSoftwareSelection.end() && choice->second == 1) {
-      if (Stopped()) return kInstallFailed;
-      result = SupplyMonitorStep(m_restart) && result;
-    }
+    if (choice != model->m_mapSoftwareSelection.end() && choice->second == 1 &&
+        !run(9, &CInstallWorker::SupplyMonitorStep))
+      return kInstallFailed;
   }
   if (!result) return kInstallFailed;
   return FinalDecision();

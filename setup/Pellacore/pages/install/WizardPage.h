@@ -59,8 +59,10 @@ void FillWaitBar(CProgressCtrl& bar);
 // left as it is (the process is about to end, and the call with it) and the
 // engine is not asked to end meanwhile.
 void StopWorkerAndTerminateEngine(CPageWorker& worker, DWORD milliseconds = INFINITE);
-// How long a quit waits for a worker's call under way before the process ends.
-inline constexpr DWORD kQuitWaitMilliseconds = 1000;
+// How long a quit waits for a worker's call under way before the process
+// ends: half of the second within which a quit ends the program, the rest
+// left for the process's own end.
+inline constexpr DWORD kQuitWaitMilliseconds = 500;
 
 // The controls of a page built from its template: a control moved (when it
 // exists) without a repaint; a static text of the skin subclassed once and
