@@ -5,6 +5,7 @@
 // part in place. The print-core host merges such a DEVMODE into the job.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,9 +24,11 @@ namespace job_settings {
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
 // Empty, with the reason in `error`, when the core, the description or a
-// setting refuses.
+// setting refuses. `more`, when given, changes what the named settings
+// cannot (a binary value) through the same data manager.
 inline std::vector<BYTE> JobDevmode(HANDLE printer, IUnknown* core, std::u16string_view device,
-                                    const Settings& settings, std::string* error) {
+                                    const Settings& settings, std::string* error,
+                                    const std::function<bool(Kvpf::CDataMgr&)>& more = {}) {
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
     return std::vector<BYTE>();
@@ -72,6 +75,7 @@ inline std::vector<BYTE> JobDevmode(HANDLE printer, IUnknown* core, std::u16stri
     if (data.SetValue(feature, option) != S_OK || data.GetValue(feature, now) != S_OK || now != option)
       return fail(feature + " " + option + " refused (now " + now + ")");
   }
+  if (more && !more(data)) return fail("a value was refused");
   return bytes;
 }
 

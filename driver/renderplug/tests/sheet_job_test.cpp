@@ -190,8 +190,10 @@ class SheetRoads : public pal::test::SandboxTest {
     });
   }
 
-  // The special-pages list the DEVMODE holds, a line per page: its kind,
-  // then each code of its record named by the option that stores it.
+  // The special-pages list that goes with the DEVMODE (in the document's
+  // property file it names), read as the rendering side reads it: a line
+  // per page, its kind, then each code of its record named by the option
+  // that stores it.
   std::vector<std::string> SpecialPagesOf(std::vector<BYTE> bytes) {
     std::vector<std::string> pages;
     ReadSettings(std::move(bytes), [&](Kvpf::CDataMgr& data) {
@@ -570,7 +572,7 @@ const Row kRows[] = {
      u"This job type cannot be used with the current settings."},
     // Covers and inserts, added on the Special Pages tab through their
     // dialogs with the paper picked from each dialog's paper menu: the
-    // list keeps them in the DEVMODE, and the job's ticket names each with
+    // list goes with the DEVMODE, and the job's ticket names each with
     // its paper (the size the job's own, Letter). The printer takes the
     // cover and the inserted sheet by the ticket: the job's own page keeps
     // its paper and source.
