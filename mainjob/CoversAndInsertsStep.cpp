@@ -5,7 +5,9 @@
 // the special pages dialog are pictured in the gallery; the special pages
 // dialog's OK checks the list. The stored value is decoded again into the
 // favorites' list; the model's rules then refuse two-hole punching, whose
-// message box the scripted driver reads and closes.
+// message box the scripted driver reads and closes. A document of nine
+// pages is printed with the list through the rendering plug-in, and the
+// job ticket the printer gets ahead of the job header is listed.
 #include "CoversAndInsertsStep.h"
 
 #include <algorithm>
@@ -32,6 +34,16 @@
 #include "pal/user.h"
 #include "settings/DevmodeHandler.h"
 #include "settings/PrinterDriverSettings.h"
+#ifdef MAINJOB_BOOKLET_STEP
+#include <fstream>
+#include <iterator>
+
+#include "DocPropFile.h"
+#include "job_settings.h"
+#include "pal/printhost.h"
+#include "pal/spooler.h"
+#include "qdvdecode/qdv_decoder.h"
+#endif
 
 namespace mainjob {
 namespace {
@@ -102,6 +114,64 @@ void PrintRows(IDataMgr& data, const CSP_ListViewDisplayInfo& list) {
     std::printf("    %-12s %-22s %s\n", Text(e->GetPagesText(&data)).c_str(), Text(e->GetKindText(&data)).c_str(),
                 Text(e->GetPaperText(&data)).c_str());
 }
+
+#ifdef MAINJOB_BOOKLET_STEP
+// The list's job: a new document's DEVMODE holding the stored list, nine
+// pages printed through the rendering plug-in, the ticket read back by the
+// test decoder. True when the job carries a ticket.
+bool PrintTheList(HANDLE printer, const std::vector<BYTE>& summary) {
+  pal::printcore::CoreModel model;
+  model.features.push_back({"PaperSize", {{"A4", {}}, {"LETTER", {}}}, "A4", {}});
+  IUnknown* core = pal::printcore::CreatePrintCore(model, pal::printcore::CoreKind::Unidrv);
+  // Released after the host, which holds it.
+  const struct Release {
+    IUnknown* core;
+    ~Release() {
+      if (core) core->Release();
+    }
+  } release{core};
+  std::string error;
+  pal::printcore::HostSettings settings;
+  settings.printer = u"Lumeno 4200 (sample)";
+  settings.core = core;
+  settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE_PATH);
+  settings.devmode = job_settings::JobDevmode(printer, core, settings.printer, {}, &error, [&](CDataMgr& data) {
+    // The list travels as an application's document sheet sends it: in the
+    // document's property file that the DEVMODE names, saved as the
+    // application's settings are.
+    const std::u16string file = CDocPropFile(printer).CreateTempFile(nullptr);
+    return !file.empty() && data.SetValueW("DocPropFileName", file) == S_OK &&
+           data.SetFeatureValue("SpecialPagesSummary", summary.data(), static_cast<DWORD>(summary.size())) == S_OK &&
+           data.SaveSettings(printer, 3) == S_OK;
+  });
+  std::string document = "document \"Leaflet\"\n";
+  for (int page = 1; page <= 9; ++page) document += "page\ncolor 204080\nrect 300 300 900 400\nendpage\n";
+  document += "enddocument\n";
+  if (settings.devmode.empty()) {
+    std::printf("  job:          no DEVMODE: %s\n", error.c_str());
+    return false;
+  }
+  auto host = pal::printcore::CreatePrintHost(std::move(settings));
+  const bool printed = host->Print(document);
+  if (!printed) {
+    std::printf("  job:          not printed: %s\n", host->message().c_str());
+    return false;
+  }
+  const DWORD job_id = host->job_id();
+  std::ifstream in(pal::spooler::SpoolFileOf(job_id), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  const auto job = qdvdecode::DecodeJob(bytes);
+  std::printf("  job:          spool job %u, 9 pages, %zu bytes\n", job_id, bytes.size());
+  if (!job.ok()) {
+    std::printf("  undecodable:  %s\n", job.problems[0].c_str());
+    return false;
+  }
+  std::printf("  ticket:       %zu bytes ahead of the job header, %zu values\n", job.ticket.size(),
+              job.ticket_values.size());
+  for (const std::string& value : job.ticket_values) std::printf("    %s\n", value.c_str());
+  return !job.ticket_values.empty();
+}
+#endif
 
 }  // namespace
 
@@ -208,13 +278,20 @@ bool RunSpecialPagesStep(HANDLE printer, CDeviceDescription_PlugIn* description)
         shown.replace(at, 1, indent);
       std::printf("                %s\n", shown.c_str());
       std::printf("  punching:     %s (%s)\n", punch.c_str(), changed ? "changed" : "refused");
+      bool printed = true;
+#ifdef MAINJOB_BOOKLET_STEP
+      std::vector<BYTE> summary(size, 0);
+      DWORD length = size;
+      printed = data.GetFeatureValue("SpecialPagesSummary", summary.data(), &length) == S_OK &&
+                PrintTheList(printer, summary);
+#endif
       const auto holds = [&](const char* flag) {
         return std::find(raised.begin(), raised.end(), flag) != raised.end();
       };
       ok = covers && inserts && exceptions && checkedByDialog && dialogs.Pictured() == 7 &&
            holds("SP_CNST_6626_2HOLES") && holds("SP_CNST_7108_2HOLES") && holds("SP_CNST_6589") &&
            holds("SP_CNST_6558") && holds("SP_CNST_8975") && holds("SP_CNST_7031") && !changed &&
-           why.GetMessageId() == "WARNING_230";
+           why.GetMessageId() == "WARNING_230" && printed;
       list->ResetList();
     }
   }

@@ -76,8 +76,9 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
               (std::vector<std::string>{
                   "RESDLL", "ModelName", "PaperSize", "SelectedFormName", "SelectedFormType", "PaperType",
                   "MediaWeight", "FuserMode", "InputBin",
-                  // The paper of special pages.
-                  "SPPaperSize", "SPPaperColor", "SPPaperType", "SPTray8Inserter", "SPCustomPageWidth",
+                  // The paper of special pages, with the colours their
+                  // ticket names.
+                  "SPPaperSize", "PaperColor", "SPPaperColor", "SPPaperType", "SPTray8Inserter", "SPCustomPageWidth",
                   "SPCustomPageLength", "SPPaperSize2nd", "SPPaperColor2nd", "SPPaperType2nd", "SPTray8Inserter2nd",
                   "SPCustomPageWidth2nd", "SPCustomPageLength2nd",
                   "Duplex", "Orientation", "DuplexOption", "OutputColor",
@@ -86,6 +87,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "TonerSave", "MailboxBin", "WarningDisplaying", "IsOpenNaviDialog", "NaviStatus",
                   // The settings the job header reports.
                   "PDLKind", "pfsst_PJLUTF8", "pfsst_FeatureSet", "pfsst_DeviceType", "pfsst_ImagerType",
+                  "pfsst_VPIF_SpecialPages",
                   "pfsst_PJLJobInfoCommentExtention", "OutputPSLevel", "PJLInfo", "AccountingSystem",
                   "AccountIDSelection", "DeviceCollate", "PJLCollate", "MultipleUp", "ImageOrder", "BindingMargin",
                   "PageLayout", "PosterMode", "StapleInMenu", "1Staple", "2Staple", "PunchHoleInMenu", "ImageQuality", "ImageType",

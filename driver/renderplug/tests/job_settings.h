@@ -5,6 +5,7 @@
 // part in place. The print-core host merges such a DEVMODE into the job.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,9 +38,11 @@ inline bool Bind(Kvpf::CDataMgr& data, Kvpf::CDeviceModelMgr& manager, IPrintCor
 }
 
 // Empty, with the reason in `error`, when the core, the description or a
-// setting refuses.
+// setting refuses. `more`, when given, changes what the named settings
+// cannot (a binary value) through the same data manager.
 inline std::vector<BYTE> JobDevmode(HANDLE printer, IUnknown* core, std::u16string_view device,
-                                    const Settings& settings, std::string* error) {
+                                    const Settings& settings, std::string* error,
+                                    const std::function<bool(Kvpf::CDataMgr&)>& more = {}) {
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
     return std::vector<BYTE>();
@@ -80,13 +83,15 @@ inline std::vector<BYTE> JobDevmode(HANDLE printer, IUnknown* core, std::u16stri
     if (data.SetValue(feature, option) != S_OK || data.GetValue(feature, now) != S_OK || now != option)
       return fail(feature + " " + option + " refused (now " + now + ")");
   }
+  if (more && !more(data)) return fail("a value was refused");
   return bytes;
 }
 
-// A setting as `bytes`, a whole DEVMODE, holds it, read as the rendering
-// side reads it (with the document's settings kept beside it); a text in
-// parentheses when it cannot be read.
-inline std::string DevmodeSetting(HANDLE printer, IUnknown* core, std::vector<BYTE> bytes, const std::string& feature) {
+// What `read` answers of the settings `bytes`, a whole DEVMODE, holds, read
+// as the rendering side reads them (with the document's settings kept
+// beside it); a text in parentheses when they cannot be read.
+template <typename Read>
+std::string ReadDevmode(HANDLE printer, IUnknown* core, std::vector<BYTE> bytes, Read read) {
   if (bytes.size() < sizeof(DEVMODEW)) return "(no DEVMODE)";
   auto* devmode = reinterpret_cast<DEVMODEW*>(bytes.data());
   void* p = nullptr;
@@ -102,11 +107,19 @@ inline std::string DevmodeSetting(HANDLE printer, IUnknown* core, std::vector<BY
     value = "(unreadable)";
     if (Bind(data, manager, uni, devmode, context, printer)) {
       data.LoadSettings(printer, 4, 1, 0);
-      if (data.GetValue(feature, value) != S_OK) value = "(unreadable)";
+      value = read(data);
     }
   }
   uni->Release();
   return value;
+}
+
+// A setting as `bytes`, a whole DEVMODE, holds it (see `ReadDevmode`).
+inline std::string DevmodeSetting(HANDLE printer, IUnknown* core, std::vector<BYTE> bytes, const std::string& feature) {
+  return ReadDevmode(printer, core, std::move(bytes), [&](Kvpf::CDataMgr& data) {
+    std::string value;
+    return data.GetValue(feature, value) == S_OK ? value : std::string("(unreadable)");
+  });
 }
 
 }  // namespace job_settings

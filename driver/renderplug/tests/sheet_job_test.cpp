@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "SampleDriver.h"
+#include "job/SPSummaryRecord.h"
 #include "job_settings.h"
+#include "model/DataMgr.h"
 #include "pal/controls.h"
 #include "pal/gdi.h"
 #include "pal/paths.h"
@@ -40,7 +42,7 @@ using pal::printcore::CoreKind;
 
 // The document sheet's tabs, in the layout's order, and the controls the
 // user picks from (the model's dialog items).
-enum Tab { kBasic = 0, kFinishing = 1, kWatermarkForm = 3 };
+enum Tab { kBasic = 0, kFinishing = 1, kWatermarkForm = 3, kSpecialPages = 4 };
 constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003,
               kCollate = 7006;
 constexpr int kStaple = 2202, kOutputBin = 2204, kBooklet = 2206, kMultipleUp = 2208, kOutputColor = 6851;
@@ -49,6 +51,13 @@ constexpr int kFinishingMenu = 2220, kJobType = 2214, kJobTypeSetup = 2224;
 constexpr int kSecureUser = 6104, kSecurePasscode = 6106;
 // The sample print dialog's user.
 constexpr int kSampleUser = 6152;
+
+// The Special Pages tab's buttons, and the add dialogs' controls they open:
+// the covers, the front cover's printing and the pages after which sheets
+// go in, and the buttons that drop each dialog's paper menu.
+constexpr int kAddCovers = 8482, kAddInserts = 8483, kAddExceptions = 8484;
+constexpr int kCoverOptions = 3302, kCoverPaper = 3305, kCoverPrinting = 3307;
+constexpr int kInsertPages = 3344, kInsertPaper = 3350, kExceptionPages = 3382, kExceptionDuplex = 3384;
 
 // The device sheet's tab and the installed finisher.
 constexpr int kConfiguration = 0, kFinisher = 2303;
@@ -80,6 +89,8 @@ struct Row {
   std::vector<std::string> tail;   // lines of the job's end
   std::vector<Pick> device = {};   // picks on the device sheet first (the printer's installed options)
   std::u16string message = {};     // a message the sheet showed, whole (empty: not asked)
+  std::vector<std::string> special = {};  // the DEVMODE's special pages, in the list's order
+  std::vector<std::string> ticket = {};   // the job ticket's values (empty: the job has none)
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -175,6 +186,66 @@ class SheetRoads : public pal::test::SandboxTest {
     return job_settings::DevmodeSetting(sample_->printer(), core_, std::move(bytes), feature);
   }
 
+  // The special-pages list that goes with the DEVMODE (in the document's
+  // property file it names), read as the rendering side reads it: a line
+  // per page, its kind, then each code of its record named by the option
+  // that stores it.
+  std::vector<std::string> SpecialPagesOf(std::vector<BYTE> bytes) {
+    std::vector<std::string> pages;
+    job_settings::ReadDevmode(sample_->printer(), core_, std::move(bytes), [&](Kvpf::CDataMgr& data) {
+      DWORD size = 0;
+      data.GetFeatureValue("SpecialPagesSummary", nullptr, &size);
+      std::vector<BYTE> summary(size);
+      if (size <= Kvpf::kSPSummaryHeadSize ||
+          data.GetFeatureValue("SpecialPagesSummary", summary.data(), &size) != S_OK)
+        return std::string();
+      const auto named = [&](const char* feature, DWORD code) {
+        std::vector<std::string> options;
+        data.GetOptionKeywords(feature, options, 0);
+        for (const std::string& option : options) {
+          std::vector<std::string> values;
+          if (data.GetOptionAttributeValues(feature, option, "*Value:", values) == S_OK && !values.empty() &&
+              Kvpf::SPOptionCode(values[0]) == code)
+            return option;
+        }
+        return "(code " + std::to_string(code) + ")";
+      };
+      for (size_t at = Kvpf::kSPSummaryHeadSize; at < summary.size() && summary[at] != Kvpf::kSPRecordEnd;) {
+        const BYTE* r = summary.data() + at;
+        using Cover = Kvpf::SPCoverLayout;
+        using Insert = Kvpf::SPInsertLayout;
+        if (r[0] == Kvpf::kSPRecordFrontCover || r[0] == Kvpf::kSPRecordBackCover) {
+          pages.push_back(std::string(r[0] == Kvpf::kSPRecordFrontCover ? "front cover " : "back cover ") +
+                          named("CoverPrintingOptions", r[Cover::kPrintingOption]) + " " +
+                          named("SPPaperSize", Kvpf::SPReadWord(r + Cover::kPaperSize)) + " " +
+                          named("SPPaperColor", r[Cover::kPaperColor]) + " " +
+                          named("SPPaperType", r[Cover::kPaperType]));
+        } else if (r[0] == Kvpf::kSPRecordInsert) {
+          pages.push_back("insert " + named("InsertOptions", r[Insert::kInsertOption]) + " page " +
+                          std::to_string(Kvpf::SPReadWord(r + Insert::kInsertPage)) + " sheets " +
+                          std::to_string(Kvpf::SPReadWord(r + Insert::kQuantity)) + " " +
+                          named("SPPaperSize", Kvpf::SPReadWord(r + Insert::kPaperSize)) + " " +
+                          named("SPPaperColor", r[Insert::kPaperColor]) + " " +
+                          named("SPPaperType", r[Insert::kPaperType]));
+        } else if (r[0] == Kvpf::kSPRecordException) {
+          using Exception = Kvpf::SPExceptionLayout;
+          pages.push_back("exception pages " + std::to_string(Kvpf::SPReadWord(r + Exception::kFirstPage)) + "-" +
+                          std::to_string(Kvpf::SPReadWord(r + Exception::kLastPage)) + " " +
+                          named("ExceptionDuplex", r[Exception::kDuplex]) + " " +
+                          named("SPPaperSize", Kvpf::SPReadWord(r + Exception::kPaperSize)) + " " +
+                          named("SPPaperColor", r[Exception::kPaperColor]) + " " +
+                          named("SPPaperType", r[Exception::kPaperType]));
+        } else {
+          pages.push_back("record of kind " + std::to_string(r[0]));
+        }
+        if (r[1] == 0) break;
+        at += r[1];
+      }
+      return std::string();
+    });
+    return pages;
+  }
+
   // The document printed on the printer's DC with the DEVMODE, as an
   // application prints it.
   qdvdecode::Job PrintOnDc(std::vector<BYTE> devmode, std::string* bytes) {
@@ -229,6 +300,9 @@ class SheetRoads : public pal::test::SandboxTest {
     EXPECT_GT(setups, 0) << job.Listing();
     for (const auto& text : row.tail)
       EXPECT_NE(job.tail.find(text), std::string::npos) << text << "\nin the end:\n" << job.tail;
+    // The special pages travel in the ticket ahead of the job header, the
+    // job's own pages unchanged; a job without them carries none.
+    EXPECT_EQ(job.ticket_values, row.ticket) << job.ticket;
   }
 
   IUnknown* core_ = nullptr;
@@ -254,6 +328,7 @@ TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
     EXPECT_TRUE(found) << pal::ToUtf8(row.message) << "\nnot among the messages:\n" << told;
   }
   for (const auto& [feature, option] : row.settings) EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
+  EXPECT_EQ(SpecialPagesOf(devmode), row.special);
   std::string bytes;
   qdvdecode::Job on_dc, on_host;
   {
@@ -485,6 +560,66 @@ const Row kRows[] = {
      {"JOBTYPE=PRINT", "STOREDJOBTYPE=PROOF", "JOBCOPIES=3", "PAGECOPIES=1"},
      {},
      u"This job type cannot be used with the current settings."},
+    // Covers and inserts, added on the Special Pages tab through their
+    // dialogs with the paper picked from each dialog's paper menu: the
+    // list goes with the DEVMODE, and the job's ticket names each with
+    // its paper (the size the job's own, Letter). The printer takes the
+    // cover and the inserted sheet by the ticket: the job's own page keeps
+    // its paper and source.
+    {"FrontCoverOnColouredPaper",
+     {Press(kSpecialPages, kAddCovers), Choose(kSpecialPages, kCoverOptions, u"Front Cover"),
+      Press(kSpecialPages, kCoverPaper), MenuItem(kSpecialPages, u"Yellow"),
+      Choose(kSpecialPages, kCoverPrinting, u"Printed"), AnswerOk(kSpecialPages)},
+     {{"pfsst_VPIF_SpecialPages", "ON"}},
+     {},
+     1,
+     0,
+     {"SIZE[215.9X279.4]:MODE[COLOR]:COLORS[0]:INTRAY[0]", "PHYSICALPAGES=1"},
+     {},
+     {},
+     {"front cover Printed Letter Yellow Plain"},
+     {"cover-front/cover-type[keyword]=print-front", "cover-front/media-col/media-type[keyword]=stationery",
+      "cover-front/media-col/media-color[keyword]=yellow",
+      "cover-front/media-col/media-size/x-dimension[integer]=21590",
+      "cover-front/media-col/media-size/y-dimension[integer]=27940"}},
+    {"AnInsert",
+     {Press(kSpecialPages, kAddInserts), TypeIn(kSpecialPages, kInsertPages, u"1"),
+      Press(kSpecialPages, kInsertPaper), MenuItem(kSpecialPages, u"Blue"), AnswerOk(kSpecialPages)},
+     {},
+     {},
+     1,
+     0,
+     {"SIZE[215.9X279.4]:MODE[COLOR]:COLORS[0]:INTRAY[0]", "PHYSICALPAGES=1"},
+     {},
+     {},
+     {"insert After page 1 sheets 1 Letter Blue Plain"},
+     {"insert-sheet/value/insert-after-page-number[integer]=1", "insert-sheet/value/insert-count[integer]=1",
+      "insert-sheet/value/media-col/media-type[keyword]=stationery",
+      "insert-sheet/value/media-col/media-color[keyword]=blue",
+      "insert-sheet/value/media-col/media-size/x-dimension[integer]=21590",
+      "insert-sheet/value/media-col/media-size/y-dimension[integer]=27940"}},
+    // An exception page names its sides in the ticket by the job's own
+    // 2-sided words.
+    {"AnExceptionPageOnBothSides",
+     {Press(kSpecialPages, kAddExceptions), TypeIn(kSpecialPages, kExceptionPages, u"1"),
+      Choose(kSpecialPages, kExceptionDuplex, u"Short Edge"), AnswerOk(kSpecialPages)},
+     {},
+     {},
+     1,
+     0,
+     {"SIZE[215.9X279.4]:MODE[COLOR]:COLORS[0]:INTRAY[0]", "PHYSICALPAGES=1"},
+     {},
+     {},
+     {"exception pages 1-1 DuplexShortEdge Letter White Plain"},
+     {"page-overrides/value/input-documents/value/lower-bound[integer]=1",
+      "page-overrides/value/input-documents/value/upper-bound[integer]=1",
+      "page-overrides/value/pages/value/lower-bound[integer]=1",
+      "page-overrides/value/pages/value/upper-bound[integer]=1",
+      "page-overrides/value/sides[keyword]=two-sided-short-edge",
+      "page-overrides/value/media-col/media-type[keyword]=stationery",
+      "page-overrides/value/media-col/media-color[keyword]=white",
+      "page-overrides/value/media-col/media-size/x-dimension[integer]=21590",
+      "page-overrides/value/media-col/media-size/y-dimension[integer]=27940"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows),

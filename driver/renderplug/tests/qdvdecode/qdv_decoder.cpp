@@ -378,6 +378,69 @@ size_t ReadCommands(const uint8_t* data, size_t size, size_t pos, bool until_job
 
 bool IsHeadByte(uint8_t b) { return b == 0x1B || b == '\n' || b == '\r' || b == '\t' || (b >= 0x20 && b < 0x7F); }
 
+// The ticket's XML as the printer reads it: the declaration, then one
+// element a line, each line opened by CR LF and a TAB for each level below
+// the root; a value element holds its text between its tags on its line.
+void ReadTicket(const std::string& ticket, Job& job) {
+  static const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  static const std::string kRoot = "<vpif version=\"1.0\" cpss-version=\"2.06\" xml:lang=\"en-US\">";
+  auto fault = [&](const std::string& what) { job.problems.push_back("ticket: " + what); };
+  if (ticket.compare(0, kDeclaration.size(), kDeclaration) != 0) return fault("no XML declaration");
+  std::vector<std::string> open;
+  size_t at = kDeclaration.size();
+  bool closed = false;
+  while (at < ticket.size()) {
+    if (closed) return fault("text after the root's end");
+    if (ticket.compare(at, 2, "\r\n") != 0) return fault("an element not on a line of its own at " + std::to_string(at));
+    at += 2;
+    size_t end = ticket.find("\r\n", at);
+    if (end == std::string::npos) end = ticket.size();
+    std::string line = ticket.substr(at, end - at);
+    at = end;
+    size_t tabs = 0;
+    while (tabs < line.size() && line[tabs] == '\t') ++tabs;
+    line.erase(0, tabs);
+    const bool closing = line.compare(0, 2, "</") == 0;
+    const size_t level = closing ? open.size() - (open.empty() ? 0 : 1) : open.size();
+    if (tabs != level) return fault("\"" + line + "\" indented " + std::to_string(tabs) + ", not " + std::to_string(level));
+    if (open.empty()) {
+      if (line != kRoot) return fault("root \"" + line + "\"");
+      open.push_back("vpif");
+      continue;
+    }
+    if (line.empty() || line[0] != '<' || line.back() != '>') return fault("\"" + line + "\" is no element");
+    if (closing) {
+      if (line != "</" + open.back() + ">") return fault("\"" + line + "\" closes " + open.back());
+      open.pop_back();
+      closed = open.empty();
+      continue;
+    }
+    const size_t name_end = line.find_first_of(" >");
+    const std::string name = line.substr(1, name_end - 1);
+    std::string syntax;
+    size_t tag_end = line.find('>');
+    if (line[name_end] == ' ') {
+      static const std::string kSyntax = " syntax=\"";
+      if (line.compare(name_end, kSyntax.size(), kSyntax) != 0) return fault("\"" + line + "\": an attribute other than syntax");
+      const size_t quote = line.find('"', name_end + kSyntax.size());
+      if (quote == std::string::npos || quote + 1 != tag_end) return fault("\"" + line + "\": its syntax is not closed");
+      syntax = line.substr(name_end + kSyntax.size(), quote - name_end - kSyntax.size());
+    }
+    std::string path;
+    for (size_t i = 2; i < open.size(); ++i) path += open[i] + "/";
+    if (tag_end + 1 == line.size()) {
+      open.push_back(name);
+      continue;
+    }
+    const std::string close = "</" + name + ">";
+    if (line.size() < close.size() || line.compare(line.size() - close.size(), close.size(), close) != 0)
+      return fault("\"" + line + "\": a value not closed on its line");
+    const std::string value = line.substr(tag_end + 1, line.size() - close.size() - tag_end - 1);
+    job.ticket_values.push_back(path + name + "[" + syntax + "]=" + value);
+  }
+  if (!closed) fault("the root is not closed");
+}
+
 }  // namespace
 
 std::string Job::Listing() const {
@@ -421,6 +484,13 @@ Job DecodeJob(const uint8_t* data, size_t size) {
     start = size;
   }
   job.head.assign(reinterpret_cast<const char*>(data), start);
+  // The special pages' ticket comes first, right ahead of the universal exit.
+  if (job.head.compare(0, 5, "<?xml") == 0) {
+    const size_t exit = job.head.find("\x1B%-12345X");
+    job.ticket = job.head.substr(0, exit);
+    if (exit == std::string::npos) job.problems.push_back("ticket: no universal exit after it");
+    ReadTicket(job.ticket, job);
+  }
   for (size_t i = 0; i < start; ++i)
     if (!IsHeadByte(data[i])) {
       job.problems.push_back("byte " + Printable(data[i]) + " at " + std::to_string(i) + " in the text head");

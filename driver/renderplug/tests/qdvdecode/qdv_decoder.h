@@ -22,6 +22,12 @@ struct Command {
 
 struct Job {
   std::string head;                   // bytes ahead of the job start
+  // A job ticket of the special pages ahead of the job language, and what
+  // it says: one "path[syntax]=value" per value element, the path from
+  // below `job-template-attributes`, e.g.
+  // "cover-front/media-col/media-color[keyword]=yellow".
+  std::string ticket;
+  std::vector<std::string> ticket_values;
   std::vector<Command> commands;      // from `EA` to `EB`
   std::string tail;                   // bytes after `EB`
   std::vector<std::string> problems;  // every byte or structure that could not be accounted for
