@@ -42,11 +42,12 @@ using pal::printcore::CoreKind;
 
 // The document sheet's tabs, in the layout's order, and the controls the
 // user picks from (the model's dialog items).
-enum Tab { kBasic = 0, kFinishing = 1, kWatermarkForm = 3, kSpecialPages = 4 };
+enum Tab { kBasic = 0, kFinishing = 1, kLayout = 2, kWatermarkForm = 3, kSpecialPages = 4 };
 constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003,
               kCollate = 7006;
 constexpr int kStaple = 2202, kOutputBin = 2204, kBooklet = 2206, kMultipleUp = 2208, kOutputColor = 6851;
 constexpr int kFinishingMenu = 2220, kJobType = 2214, kJobTypeSetup = 2224;
+constexpr int kPoster = 7403;
 // The secure print dialog the job type opens.
 constexpr int kSecureUser = 6104, kSecurePasscode = 6106;
 // The sample print dialog's user.
@@ -411,6 +412,14 @@ const Row kRows[] = {
      -1,
      {"NUP=2"}},
     {"FourUp", {Choose(kFinishing, kMultipleUp, u"4 Pages")}, {{"MultipleUp", "4Up"}}, {"@NLPP=N4"}, -1, -1, {"NUP=4"}},
+    // A poster prints the page over 2 x 2 sheets, the model's default size.
+    {"Poster2x2",
+     {Press(kLayout, kPoster)},
+     {{"PageLayout", "Poster"}, {"PosterMode", "2x2"}},
+     {},
+     -1,
+     -1,
+     {"POSTER=4"}},
     {"Greyscale",
      {Choose(kFinishing, kOutputColor, u"Greyscale")},
      {{"OutputColor", "Gray"}},
