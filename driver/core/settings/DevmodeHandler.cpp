@@ -347,18 +347,15 @@ void CDevmodeHandler::ConvertBody(const BYTE* in, BYTE* out, DWORD out_capacity)
 }
 
 // Before 6.12.2.0 the watermark colour was a choice of three, stored as the
-// number of its option: 1 Gray, 2 Red, 3 Blue. It becomes that colour; a
-// number no option had becomes the grey that was the default. `end` bounds
-// the bytes the older part brought.
+// number of its option; it becomes that option's colour. `end` bounds the
+// bytes the older part brought.
 void CDevmodeHandler::ConvertWatermarkColour(BYTE* out, DWORD end) {
   if (!EnsureDevmodeStore()) return;
   const CFeatureOnDevmode* colour = store_->FindFeature("wmColor");
   if (!colour || colour->GetSize() != sizeof(DWORD)) return;
   const DWORD at = kPrivateDevmodeHeaderSize + colour->GetOffset();
   if (static_cast<uint64_t>(at) + sizeof(DWORD) > end) return;
-  constexpr DWORD kGrey = 0x808080, kRed = 0x0000FF, kBlue = 0xFF0000;
-  const DWORD option = ReadDword(out + at);
-  WriteDword(out + at, option == 2 ? kRed : option == 3 ? kBlue : kGrey);
+  WriteDword(out + at, OldWatermarkColourOfOption(ReadDword(out + at)));
 }
 
 HRESULT CDevmodeHandler::Convert(OEMDMPARAM* param) {

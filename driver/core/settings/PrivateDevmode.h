@@ -27,6 +27,13 @@ inline constexpr DWORD kDevmodeVersion_6_12_2 = 0x6C020000;
 inline constexpr DWORD kDevmodeVersionCurrent = kDevmodeVersion_6_12_2;
 inline constexpr char kDevmodeVersionCurrentText[] = "6.12.2.0";
 
+// Drivers before 6.12.2.0 offered the watermark colour as a choice of Gray,
+// Red and Blue. The colour of such an option by its number (1 to 3, as a
+// DEVMODE held it; grey for a number no option had) or by its keyword (as a
+// favorite kept it; false for any other text).
+DWORD OldWatermarkColourOfOption(DWORD number);
+bool OldWatermarkColourOfKeyword(std::string_view keyword, DWORD* colour);
+
 // The core kinds under which the part is sought.
 inline constexpr DWORD kCoreUnidrv = 0;
 inline constexpr DWORD kCorePScript5 = 1;
