@@ -26,18 +26,20 @@ namespace {
 using namespace Kvpf;
 
 // A preview page: A4 at a quarter of the screen's 96 dots per inch, as the
-// watermark sheet's preview shows it.
+// watermark sheet's preview shows it; the watermark is drawn on the whole
+// page, then reduced.
 constexpr int kPageWidth = 198, kPageHeight = 280;
+constexpr int kFullWidth = 4 * kPageWidth, kFullHeight = 4 * kPageHeight;
 constexpr int kMargin = 16, kLabel = 22;
 constexpr int kColumns = 3;
 
 // One white page of the preview with its frame.
 struct Page {
-  Page() {
+  explicit Page(int width = kPageWidth, int height = kPageHeight) {
     dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateBitmap(kPageWidth, kPageHeight, 1, 32, nullptr);
+    bitmap = CreateBitmap(width, height, 1, 32, nullptr);
     old = SelectObject(dc, bitmap);
-    RECT all{0, 0, kPageWidth, kPageHeight};
+    RECT all{0, 0, width, height};
     HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
     FillRect(dc, &all, white);
     DeleteObject(white);
@@ -123,22 +125,23 @@ bool RunWatermarkStep(HANDLE printer, CDeviceDescription_PlugIn* description, st
         std::printf("  %s: not readable\n", label.c_str());
         continue;
       }
-      Page page;
+      // The watermark as the watermark sheet's preview shows it in colour:
+      // in its own colour, font and place.
+      Page page(kFullWidth, kFullHeight);
       bool painted = false;
       {
         CPaintDC dc(page.dc, &mgr);
         CGraphics surface(&dc);
-        CWatermarkPainter painter(&surface, page.dc, SIZE{kPageWidth, kPageHeight}, RECT{0, 0, kPageWidth, kPageHeight},
-                                  RECT{0, 0, 0, 0});
+        CWatermarkPainter painter(&surface, page.dc, SIZE{kFullWidth, kFullHeight},
+                                  RECT{0, 0, kFullWidth, kFullHeight}, RECT{0, 0, 0, 0});
         painter.data = data;
-        // The preview shows the page at a quarter of its size, as the
-        // watermark sheet's sample does.
-        painter.drawingScale = 0.25f;
-        painted = painter.DrawSample();
+        painter.inColor = 1;
+        painted = painter.DrawText();
       }
       const int x = kMargin + (i % kColumns) * (kPageWidth + kMargin);
       const int y = kMargin + (i / kColumns) * (kPageHeight + kLabel + kMargin);
-      BitBlt(sheet, x, y, kPageWidth, kPageHeight, page.dc, 0, 0, SRCCOPY);
+      SetStretchBltMode(sheet, HALFTONE);
+      StretchBlt(sheet, x, y, kPageWidth, kPageHeight, page.dc, 0, 0, kFullWidth, kFullHeight, SRCCOPY);
       TextOutW(sheet, x, y + kPageHeight + 4, keywords[i].c_str(), static_cast<int>(keywords[i].size()));
       std::printf("  %s: \"%s\", %d degrees, colour %06lX%s\n", label.c_str(),
                   pal::ToUtf8(std::u16string(data.text)).c_str(), static_cast<int>(data.angle),

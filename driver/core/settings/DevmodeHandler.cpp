@@ -217,7 +217,7 @@ bool CDevmodeHandler::WriteHeader(BYTE* part, DWORD capacity) {
   PrivateDevmode header{};
   header.size = header.size_copy = size;
   header.signature = header.signature_copy = kPrivateDevmodeSignature;
-  header.version = header.version_copy = PackDevmodeVersion("6.12.1.1");
+  header.version = header.version_copy = PackDevmodeVersion(kDevmodeVersionCurrentText);
   std::memcpy(part, &header, offsetof(PrivateDevmode, model_id));
   return true;
 }
@@ -323,7 +323,8 @@ HRESULT CDevmodeHandler::BuildDefault(OEMDMPARAM* param, IDeviceModelMgr* manage
 // The settings of an older part of the same signature carried over: a
 // body older than 6.0.0.0 is dropped; one of 6.0.0.0 to 6.5.0.0 moves four
 // bytes up (the model identifier came in 6.5.0.0); a later one is taken only
-// for the same model. `out_capacity` is the room the output part has.
+// for the same model; a body older than 6.12.2.0 has its watermark colour
+// converted. `out_capacity` is the room the output part has.
 void CDevmodeHandler::ConvertBody(const BYTE* in, BYTE* out, DWORD out_capacity) {
   const DWORD in_size = ReadDword(in);
   const DWORD version = GetPrivateDevmodeVersion(in, in_size);
@@ -340,7 +341,21 @@ void CDevmodeHandler::ConvertBody(const BYTE* in, BYTE* out, DWORD out_capacity)
       return;
   }
   const DWORD length = body_end - 24;
-  if (static_cast<uint64_t>(length) + target <= out_capacity) std::memmove(out + target, in + 24, length);
+  if (static_cast<uint64_t>(length) + target > out_capacity) return;
+  std::memmove(out + target, in + 24, length);
+  if (version < kDevmodeVersion_6_12_2) ConvertWatermarkColour(out, target + length);
+}
+
+// Before 6.12.2.0 the watermark colour was a choice of three, stored as the
+// number of its option; it becomes that option's colour. `end` bounds the
+// bytes the older part brought.
+void CDevmodeHandler::ConvertWatermarkColour(BYTE* out, DWORD end) {
+  if (!EnsureDevmodeStore()) return;
+  const CFeatureOnDevmode* colour = store_->FindFeature("wmColor");
+  if (!colour || colour->GetSize() != sizeof(DWORD)) return;
+  const DWORD at = kPrivateDevmodeHeaderSize + colour->GetOffset();
+  if (static_cast<uint64_t>(at) + sizeof(DWORD) > end) return;
+  WriteDword(out + at, OldWatermarkColourOfOption(ReadDword(out + at)));
 }
 
 HRESULT CDevmodeHandler::Convert(OEMDMPARAM* param) {

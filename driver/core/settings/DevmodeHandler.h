@@ -89,6 +89,7 @@ class CDevmodeHandler {
   void StampNewDefault(BYTE* part, IDeviceModelMgr* manager);
   bool ApplyDescriptionDefaults(DEVMODEW* devmode, DWORD size, IDeviceModelMgr* manager);
   void ConvertBody(const BYTE* in, BYTE* out, DWORD out_capacity);
+  void ConvertWatermarkColour(BYTE* out, DWORD end);
   void ApplyPaperInfoHandling(OEMDMPARAM* param);
   bool GetFormSize(DWORD form, LONG* shorter, LONG* longer);
   void MatchCustomSizeToForm(const DEVMODEW* in, DEVMODEW* out);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <iterator>
 
 namespace Kvpf {
 
@@ -99,6 +100,31 @@ const PrivateDevmode* FindPrivateDevmodeIn(const BYTE* buffer, size_t buffer_siz
                    ReadWord(buffer + offsetof(DEVMODEW, dmDriverExtra));
   if (claimed > buffer_size) return nullptr;
   return reinterpret_cast<const PrivateDevmode*>(FindPart(buffer, core_kind, available));
+}
+
+namespace {
+
+struct OldWatermarkColour {
+  std::string_view keyword;
+  DWORD colour;
+};
+// In option order: Gray is option 1.
+constexpr OldWatermarkColour kOldWatermarkColours[] = {{"Gray", 0x808080}, {"Red", 0x0000FF}, {"Blue", 0xFF0000}};
+
+}  // namespace
+
+DWORD OldWatermarkColourOfOption(DWORD number) {
+  if (number < 1 || number > std::size(kOldWatermarkColours)) return kOldWatermarkColours[0].colour;
+  return kOldWatermarkColours[number - 1].colour;
+}
+
+bool OldWatermarkColourOfKeyword(std::string_view keyword, DWORD* colour) {
+  for (const OldWatermarkColour& c : kOldWatermarkColours)
+    if (c.keyword == keyword) {
+      *colour = c.colour;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace Kvpf

@@ -20,8 +20,19 @@ inline constexpr DWORD kDevmodeVersion_1_0 = 0x10000000;
 inline constexpr DWORD kDevmodeVersion_5_0 = 0x50000000;
 inline constexpr DWORD kDevmodeVersion_6_0 = 0x60000000;
 inline constexpr DWORD kDevmodeVersion_6_5 = 0x65000000;
-// The layout written by this version, "6.12.1.1".
-inline constexpr DWORD kDevmodeVersionCurrent = 0x6C010001;
+// From 6.12.2.0 the watermark colour is an RGB value; before, it was the
+// number of its option.
+inline constexpr DWORD kDevmodeVersion_6_12_2 = 0x6C020000;
+// The layout written by this version, "6.12.2.0".
+inline constexpr DWORD kDevmodeVersionCurrent = kDevmodeVersion_6_12_2;
+inline constexpr char kDevmodeVersionCurrentText[] = "6.12.2.0";
+
+// Drivers before 6.12.2.0 offered the watermark colour as a choice of Gray,
+// Red and Blue. The colour of such an option by its number (1 to 3, as a
+// DEVMODE held it; grey for a number no option had) or by its keyword (as a
+// favorite kept it; false for any other text).
+DWORD OldWatermarkColourOfOption(DWORD number);
+bool OldWatermarkColourOfKeyword(std::string_view keyword, DWORD* colour);
 
 // The core kinds under which the part is sought.
 inline constexpr DWORD kCoreUnidrv = 0;

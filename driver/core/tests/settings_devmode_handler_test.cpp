@@ -165,8 +165,8 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
 // option's "*Value:" sets it (an option's "*DdmMap:" does not); an integer
 // is one word; a STR(n) is n UTF-16 units; a BYTE(n) is n bytes.
 constexpr char kSampleDefaultPart[] =
-    "84050000" "4650564b" "0100016c"   // size 1412, "KVPF", version 6.12.1.1
-    "84050000" "4650564b" "0100016c"   // the three again
+    "84050000" "4650564b" "0000026c"   // size 1412, "KVPF", version 6.12.2.0
+    "84050000" "4650564b" "0000026c"   // the three again
     "00000000" "01" "01" "0000"        // model identifier, first use, Letter region
     // SelectedFormName "" (32 UTF-16 units), SelectedFormType Fixed
     "00000000000000000000000000000000" "00000000000000000000000000000000"
@@ -203,7 +203,7 @@ constexpr char kSampleDefaultPart[] =
     "0000000000000000000000000000000000000000000000000000000000000000"
     "0000000000000000000000000000000000000000000000000000000000000000"
     "00000000000000000000000000000000000000000000000000000000"
-    "01000000" "64000000"              // wmColor Gray (its "*DdmMap: 0" is not a value), wmScale 100
+    "80808000" "64000000"              // wmColor grey 0x808080, wmScale 100
     "02000000" "02000000"              // FaxResolution Fine, FaxPrintReport OnError
     // OutputPaperSize SameAsPaperSize (the sample's output paper macro
     // lists it), FitToNewPage Off, FinishingSize Letter, BodyPaperSize
@@ -290,7 +290,7 @@ TEST_F(DevmodeHandlerTest, StoredDefaultIsTakenOnlyWhenItHoldsACurrentPart) {
   std::vector<BYTE> current(size, 0);
   PutWord(current.data(), 0, size);
   PutWord(current.data(), 4, Kvpf::kPrivateDevmodeSignature);
-  PutWord(current.data(), 8, 0x6C011234);
+  PutWord(current.data(), 8, 0x6C021234);
   current[40] = 0x5A;
   struct Case {
     const char* name;
@@ -299,6 +299,8 @@ TEST_F(DevmodeHandlerTest, StoredDefaultIsTakenOnlyWhenItHoldsACurrentPart) {
   } cases[] = {
       {"same layout, another build", current, true},
       {"older layout", [&] { auto b = current; PutWord(b.data(), 8, 0x6B010001); return b; }(), false},
+      {"6.12.1, whose watermark colour is an option number",
+       [&] { auto b = current; PutWord(b.data(), 8, 0x6C010001); return b; }(), false},
       {"32 bytes only", [&] { auto b = current; b.resize(32); PutWord(b.data(), 0, 32); return b; }(), false},
       {"size word beyond the bytes", [&] { auto b = current; PutWord(b.data(), 0, 4096); return b; }(), false},
       {"no signature", [&] { auto b = current; PutWord(b.data(), 4, 0); return b; }(), false},
@@ -311,7 +313,7 @@ TEST_F(DevmodeHandlerTest, StoredDefaultIsTakenOnlyWhenItHoldsACurrentPart) {
     std::vector<BYTE> dm = NewDevmode(*handler, core);
     BYTE* part = Part(dm);
     EXPECT_EQ(part[40] == 0x5A, c.used);
-    EXPECT_EQ(Word(part, 8), c.used ? 0x6C011234u : Kvpf::kDevmodeVersionCurrent);
+    EXPECT_EQ(Word(part, 8), c.used ? 0x6C021234u : Kvpf::kDevmodeVersionCurrent);
     if (!c.used) {
       EXPECT_EQ(StoredDefault(), std::vector<BYTE>(part, part + size)) << "rebuilt and stored again";
     }
@@ -413,7 +415,7 @@ TEST_F(DevmodeHandlerTest, ConversionCarriesOlderPartsOverByTheirLayout) {
             {"JobType", "SecurePrint"}, {"Resolution", "600dpi"}, {"InputBin", "Auto"},
             {"MediaWeight", "Heavy"}, {"Booklet", "On"},         {"LineWeightAdjustment", "-1"},
             {"ImageOrder", "Converse_Vert"}, {"BindingMargin", "5"}, {"DelayedPrintTime", "5376"},
-            {"WatermarkOptions", "Background"}, {"wmText", "DRAFT"}, {"wmColor", "Red"},
+            {"WatermarkOptions", "Background"}, {"wmText", "DRAFT"}, {"wmColor", "255"},  // Red
             {"wmScale", "150"}, {"FaxPrintReport", "NoReport"}, {"wmAngle", "45"}, {"wmName", ""},
             {"BookletFinishing", "Off"}};
         for (const auto& [feature, value] : values) EXPECT_EQ(Value(*reader, feature), value) << feature;
@@ -435,6 +437,56 @@ TEST_F(DevmodeHandlerTest, ConversionCarriesOlderPartsOverByTheirLayout) {
         EXPECT_EQ(std::vector<BYTE>(after.begin() + 32, after.end()),
                   std::vector<BYTE>(before.begin() + 32, before.end()));
         break;
+    }
+  }
+}
+
+// A part of a driver before 6.12.2.0 holds the watermark colour as the
+// number of its option (1 Gray, 2 Red, 3 Blue); converted or merged, it
+// reads as that colour. Today's part keeps its RGB value, even one that
+// looks like an option number.
+TEST_F(DevmodeHandlerTest, AnOlderPartsWatermarkColourOptionBecomesItsColour) {
+  Kvpf::CPreservation_Devmode store;
+  ASSERT_TRUE(store.Initialize(loader_.GetDescription(printer()), printer(), "OEMDM_MUST", nullptr, nullptr, false));
+  const Kvpf::CFeatureOnDevmode* colour = store.FindFeature("wmColor");
+  ASSERT_NE(colour, nullptr);
+  const size_t slot = Kvpf::kPrivateDevmodeHeaderSize + colour->GetOffset();
+  struct Case {
+    const char* name;
+    DWORD version;
+    DWORD stored;
+    const char* read;
+  } cases[] = {
+      {"6.12.1.1 Gray", 0x6C010001, 1, "8421504"},
+      {"6.12.1.1 Red", 0x6C010001, 2, "255"},
+      {"6.12.1.1 Blue", 0x6C010001, 3, "16711680"},
+      {"6.12.1.1, a number no option had", 0x6C010001, 9, "8421504"},
+      {"6.8 Blue", 0x68000000, 3, "16711680"},
+      {"today's part", Kvpf::kDevmodeVersionCurrent, 2, "2"},
+  };
+  Core core(CoreKind::Unidrv, HandlerCore(CoreKind::Unidrv));
+  for (const Case& c : cases) {
+    for (const DWORD mode : {DWORD{OEMDM_CONVERT}, DWORD{OEMDM_MERGE}}) {
+      SCOPED_TRACE(std::string(c.name) + (mode == OEMDM_CONVERT ? ", converted" : ", merged"));
+      auto handler = Handler();
+      std::vector<BYTE> in = NewDevmode(*handler, core), out = in;
+      PutWord(Part(in), 8, c.version);
+      PutWord(Part(in), 20, c.version);
+      PutWord(Part(in), slot, c.stored);
+      if (mode == OEMDM_MERGE) {
+        ASSERT_EQ(MergeInto(*handler, core, in, out), S_OK);
+      } else {
+        OEMDMPARAM param{};
+        param.cbSize = sizeof param;
+        param.pOEMDMIn = Part(in);
+        param.pOEMDMOut = Part(out);
+        param.cbBufSize = Word(Part(out), 0);
+        ASSERT_EQ(handler->DevMode(OEMDM_CONVERT, &param, Helpers(core)), S_OK);
+      }
+      EXPECT_EQ(Word(Part(out), 8), Kvpf::kDevmodeVersionCurrent);
+      auto reader = Reader(core, out);
+      EXPECT_EQ(Value(*reader, "wmColor"), c.read);
+      EXPECT_EQ(Value(*reader, "wmText"), "CONFIDENTIAL") << "the rest is carried over";
     }
   }
 }
@@ -511,7 +563,7 @@ TEST_F(DevmodeHandlerTest, PostScriptMergeOnlyRewritesTheHeader) {
   auto handler = Handler();
   std::vector<BYTE> in = NewDevmode(*handler, core), out = in;
   Public(out)->dmFields = DM_NUP | DM_PAPERLENGTH | DM_PAPERWIDTH;
-  PutWord(Part(out), 20, 0x6C010007);
+  PutWord(Part(out), 20, 0x6C020007);
   OEMDMPARAM param{};
   param.pPublicDMIn = Public(in);
   param.pPublicDMOut = Public(out);

@@ -20,8 +20,8 @@ TEST(PrivateDevmodeLayout, HeaderBytesAreTheCoresExtraHeaderTwiceThenModelAndFla
   part.model_id = 0x1234;
   part.first_use = 1;
   part.letter_region = 1;
-  const BYTE golden[32] = {0x40, 0, 0, 0, 'F', 'P', 'V', 'K', 0x01, 0x00, 0x01, 0x6C, 0x40, 0, 0, 0,
-                           'F',  'P', 'V', 'K', 0x01, 0x00, 0x01, 0x6C, 0x34, 0x12, 0, 0, 1, 1, 0, 0};
+  const BYTE golden[32] = {0x40, 0, 0, 0, 'F', 'P', 'V', 'K', 0x00, 0x00, 0x02, 0x6C, 0x40, 0, 0, 0,
+                           'F',  'P', 'V', 'K', 0x00, 0x00, 0x02, 0x6C, 0x34, 0x12, 0, 0, 1, 1, 0, 0};
   EXPECT_EQ(std::memcmp(&part, golden, sizeof golden), 0);
   EXPECT_EQ(PrivateDevmodeSizeFor(0), 32u);
   EXPECT_EQ(PrivateDevmodeSizeFor(13), 48u);
@@ -33,7 +33,8 @@ TEST(PrivateDevmodeLayout, VersionsPackIntoOneWord) {
     const char* text;
     DWORD packed;
   } cases[] = {
-      {"6.12.1.1", 0x6C010001}, {"6.5.0.0", 0x65000000}, {"6.0.0.0", 0x60000000}, {"1.0.0.0", 0x10000000},
+      {"6.12.2.0", 0x6C020000}, {"6.12.1.1", 0x6C010001}, {"6.5.0.0", 0x65000000},
+      {"6.0.0.0", 0x60000000},  {"1.0.0.0", 0x10000000},
       {"5", 0x50000000},        {"6.5", 0x65000000},     {"", 0},                 {"1.31.300.70000", 0x1F2C1170},
   };
   for (const auto& c : cases) {

@@ -187,7 +187,7 @@ TEST_F(RenderPlugin, DevModeSizesDefaultsAndMergesThePrivatePart) {
   const auto* header = reinterpret_cast<const Kvpf::PrivateDevmode*>(part.data());
   EXPECT_EQ(header->size, size);
   EXPECT_EQ(header->signature, Kvpf::kPrivateDevmodeSignature);
-  EXPECT_EQ(header->version, 0x6C010001u);
+  EXPECT_EQ(header->version, 0x6C020000u) << "6.12.2.0";
   param.pOEMDMIn = part.data();
   param.pOEMDMOut = merged.data();
   EXPECT_EQ(plugin->DevMode(OEMDM_MERGE, &param), S_OK);

@@ -153,7 +153,7 @@ TEST_F(SampleDataMapPdev, EngineItemsAreTheDataMapsSettings) {
   // Items of the description's `*DdmMap:` features and of the data map's
   // own adapters read as the data map numbers them, without the caller
   // naming a type.
-  for (WORD item : {270, 271, 262, 264, 329, 1855, 6145, 4357}) {
+  for (WORD item : {270, 271, 262, 264, 329, 1855, 301, 6145, 4357}) {
     INT mapped = -1;
     ASSERT_EQ(pdev_.Manager()->DdmGetInteger(nullptr, 0, item, &mapped), S_OK) << item;
     WORD type = 0, length = 0;

@@ -651,6 +651,7 @@ const char kBlackBoxScript[] =
 // the page's white nor the application's black box, and where it lies.
 struct Ink {
   long count = 0;
+  long reddish = 0;  // of them, red well above green and blue
   RECT box{1 << 30, 1 << 30, -1, -1};
   long width = 0, height = 0;
 };
@@ -670,6 +671,8 @@ Ink WatermarkInkOf(const std::string& bytes, const qdvdecode::Job& job) {
       const uint32_t colour = pages[0].At(x, y);
       if (colour == 0xFFFFFF || colour == 0x000000) continue;
       ++ink.count;
+      const long r = colour >> 16, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+      ink.reddish += r > g + 60 && r > b + 60;
       ink.box = RECT{std::min<LONG>(ink.box.left, x), std::min<LONG>(ink.box.top, y), std::max<LONG>(ink.box.right, x),
                      std::max<LONG>(ink.box.bottom, y)};
     }
@@ -677,10 +680,10 @@ Ink WatermarkInkOf(const std::string& bytes, const qdvdecode::Job& job) {
 }
 
 // Confidential, the model's first watermark: its text turned by 45 degrees
-// in the middle of the page, beside the application's box, on both roads
-// (the print-core host drives the configuration module's document events,
-// which draw it, as the printer DC does). The same page without a
-// watermark carries no such ink.
+// in the middle of the page, beside the application's box, in its red, on
+// both roads (the print-core host drives the configuration module's
+// document events, which draw it, as the printer DC does). The same page
+// without a watermark carries no such ink.
 TEST_F(SheetRoads, TheWatermarkPickedIsDrawnOnThePrintedPage) {
   std::string bytes;
   const std::vector<BYTE> plain = RunSheet({});
@@ -698,6 +701,7 @@ TEST_F(SheetRoads, TheWatermarkPickedIsDrawnOnThePrintedPage) {
                                                 {"wmID", "1"},
                                                 {"wmText", "CONFIDENTIAL"},
                                                 {"wmAngle", "45"},
+                                                {"wmColor", "255"},
                                                 {"wmPosition", "Center"},
                                                 {"WatermarkOptions", "Foreground"}})
     EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
@@ -707,6 +711,7 @@ TEST_F(SheetRoads, TheWatermarkPickedIsDrawnOnThePrintedPage) {
     ASSERT_TRUE(job.ok()) << job.problems[0];
     const Ink ink = WatermarkInkOf(bytes, job);
     ASSERT_GT(ink.count, 2000) << job.Listing();
+    EXPECT_GT(ink.reddish, ink.count * 9 / 10) << "drawn in the watermark's red";
     const double middle_x = (ink.box.left + ink.box.right) / 2.0, middle_y = (ink.box.top + ink.box.bottom) / 2.0;
     EXPECT_NEAR(middle_x, ink.width / 2.0, 30) << ink.box.left << "-" << ink.box.right;
     EXPECT_NEAR(middle_y, ink.height / 2.0, 30) << ink.box.top << "-" << ink.box.bottom;

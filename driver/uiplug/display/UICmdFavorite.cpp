@@ -10,6 +10,7 @@
 #include "paper/PaperInfo.h"
 #include "pal/registry.h"
 #include "settings/PrinterUserKey.h"
+#include "settings/PrivateDevmode.h"
 #include "util/CoreUtil.h"
 
 namespace Kvpf {
@@ -551,6 +552,11 @@ bool CUICmd_Favorite::GetFavoriteValue(const std::u16string& name, LONG id, cons
     if (!IsExistOfType(name, id)) return false;
     if (CUserRegAccess(SubKeyPath(name, id)).GetString(Utf8ToWide(keyword), value)) {
       isDefault = false;
+      // A favorite stored by a driver before 6.12.2.0 names its watermark
+      // colour by the option it was then.
+      DWORD colour = 0;
+      if (keyword == "wmColor" && OldWatermarkColourOfKeyword(WideToUtf8(value), &colour))
+        value = Utf8ToWide(std::to_string(colour));
       return true;
     }
   } else if (keyword == "SpecifyZoomValue") {

@@ -97,7 +97,7 @@ TEST_F(DataMapAdapters, SimpleMapItemsAreTheDescriptionsMappedFeatures) {
       {8, "PaperSize", Kvpf::kDdmPickOne, 4, 4, 0},   {270, "OutputColor", Kvpf::kDdmPickOne, 4, 4, 0},
       {271, "ImageQuality", Kvpf::kDdmPickOne, 4, 4, 0}, {327, "Staple", Kvpf::kDdmPickOne, 4, 4, 0},
       {329, "BindingMargin", Kvpf::kDdmInteger, 4, 4, 0}, {297, "wmText", Kvpf::kDdmText, 64, 32, 1},
-      {300, "wmLogfont", Kvpf::kDdmLogfont, 92, 60, 2},  {1855, "wmColor", Kvpf::kDdmPickOne, 4, 4, 0},
+      {300, "wmLogfont", Kvpf::kDdmLogfont, 92, 60, 2},  {1855, "wmColor", Kvpf::kDdmInteger, 4, 4, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyword);
@@ -125,7 +125,7 @@ TEST_F(DataMapAdapters, SimpleMapConvertsOptionNumbersAndDecimalTexts) {
       {"a number no option carries", 327, {{"Staple", "None"}}, S_OK, 0, 7, E_FAIL, "Staple", "None"},
       {"integer item", 329, {{"BindingMargin", "12"}}, S_OK, 12, 25, S_OK, "BindingMargin", "25"},
       {"integer at its maximum", 329, {{"BindingMargin", "30"}}, S_OK, 30, 0, S_OK, "BindingMargin", "0"},
-      {"watermark colour", 1855, {{"wmColor", "Red"}}, S_OK, 1, 2, S_OK, "wmColor", "Blue"},
+      {"watermark colour", 1855, {{"wmColor", "255"}}, S_OK, 255, 8421504, S_OK, "wmColor", "8421504"},
   });
   struct Range {
     WORD id;
@@ -436,7 +436,8 @@ TEST_F(DataMapAdapters, ImageAndMarking) {
       {"toner save level of an engine without levels", 29199, {{"TonerSave", "On"}}, S_OK, 2, 3, S_OK, "TonerSave",
        "On"},
       {"toner save off", 1320, {{"TonerSave", "On"}}, S_OK, 1, 0, S_OK, "TonerSave", "Off"},
-      {"stamp colour is the watermark colour", 301, {{"wmColor", "Blue"}}, S_OK, 2, 1, S_OK, "wmColor", "Red"},
+      {"stamp colour is the watermark colour", 301, {{"wmColor", "16711680"}}, S_OK, 16711680, 255, S_OK, "wmColor",
+       "255"},
       {"stamp scale in tenths", 1856, {{"wmScale", "150"}}, S_OK, 1500, 1234, S_OK, "wmScale", "123"},
   });
   EXPECT_EQ(mgr().DdmSetStringA(nullptr, 0, 298, "DRAFT", 5), S_OK);

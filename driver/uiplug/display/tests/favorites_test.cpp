@@ -128,6 +128,26 @@ TEST_F(Favorites, ARenamedFavoriteKeepsItsValuesAndPlace) {
   EXPECT_EQ(List(command).back(), "Proof:0");
 }
 
+// A favorite stored by a driver before 6.12.2.0 holds its watermark colour
+// as the keyword of the option it was then; it reads as that colour, and a
+// colour stored since reads as it is.
+TEST_F(Favorites, AnOlderFavoritesWatermarkColourOptionReadsAsItsColour) {
+  CUICmd_Favorite command(Data());
+  ASSERT_TRUE(command.CreateUserFavorite(u"Old"));
+  const CUserRegAccess old = Entry(u"Old", FavoriteKind::kUserDef);
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"Gray", u"8421504"}, {u"Red", u"255"}, {u"Blue", u"16711680"}, {u"32768", u"32768"}};
+  for (const auto& [stored, read] : cases) {
+    SCOPED_TRACE(WideToUtf8(stored));
+    ASSERT_TRUE(old.SetString(u"wmColor", stored));
+    std::u16string value;
+    bool isDefault = true;
+    EXPECT_TRUE(command.GetFavoriteValue(u"Old", 0, "wmColor", value, isDefault));
+    EXPECT_EQ(value, read);
+    EXPECT_FALSE(isDefault);
+  }
+}
+
 TEST_F(Favorites, DefaultsAndSecretsAreNotStored) {
   CUICmd_Favorite command(Data());
   ASSERT_TRUE(command.CreateUserFavorite(u"A"));

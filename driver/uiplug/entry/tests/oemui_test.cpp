@@ -47,7 +47,7 @@ TEST_P(HostLoad, RunsTheCoresQuestionsInItsOrder) {
   std::memcpy(words, part, sizeof words);
   EXPECT_EQ(words[0], host.private_size());
   EXPECT_EQ(words[1], 0x4B565046u);
-  EXPECT_EQ(words[2], 0x6C010001u);
+  EXPECT_EQ(words[2], 0x6C020000u) << "6.12.2.0, the layout of the part";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCores, HostLoad, ::testing::Values(CoreKind::Unidrv, CoreKind::PostScript),

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "controls_fixture.h"
 #include "watermark_fixture.h"
 #include "golden.h"
+#include "pal/commdlg.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
 #include "pal/screen_gdi.h"
@@ -104,6 +107,88 @@ TEST_F(EditWatermarkDialog, DraggingThePreviewMovesTheWatermarkAndStoresItsOffse
   EXPECT_EQ(before, "0,0");
   EXPECT_GT(std::atoi(horizontal.c_str()), 0) << horizontal;
   EXPECT_NE(std::atoi(vertical.c_str()), 0) << vertical;
+}
+
+// The ink of the watermark in the dialog's preview: the pixels `ink`
+// picks and the rows they span.
+struct PreviewInk {
+  long count = 0;
+  int top = 1 << 30, bottom = -1;
+};
+PreviewInk InkOf(HWND dialog, const std::function<bool(COLORREF)>& ink) {
+  HWND preview = GetDlgItem(dialog, IDC_WM_PREVIEW);
+  PreviewInk out;
+  if (!preview) return out;
+  ui::PaintWindow(dialog);
+  RECT client{};
+  GetClientRect(preview, &client);
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x)
+      if (ink(ui::PictureColor(preview, x, y))) {
+        ++out.count;
+        out.top = std::min(out.top, y);
+        out.bottom = std::max(out.bottom, y);
+      }
+  return out;
+}
+
+// A watermark whose font has height 0 (a definition may leave the height
+// out) is drawn at the default height of 8 points, as GDI draws such a
+// font: its preview is the 8-point one, not that of a 1-point font (which
+// leaves no ink at this size).
+TEST_F(EditWatermarkDialog, AFontOfHeightZeroIsPreviewedAtTheDefaultHeight) {
+  auto preview_with_height = [&](LONG height) {
+    model_->Set("IsNewWatermark", "False");
+    Data().SetValueW("wmName", u"Mine");
+    Data().SetIntValue("wmID", 0);
+    Data().SetIntValue("wmAngle", 0);
+    Data().SetIntValue("wmDensity", 100);
+    LOGFONTW font{};
+    font.lfHeight = height;
+    std::u16string(u"Arial").copy(font.lfFaceName, LF_FACESIZE - 1);
+    Data().SetFeatureValue("wmLogfont", &font, sizeof font);
+    std::vector<COLORREF> pixels;
+    Open({ui::Call([&](HWND dialog) {
+            InkOf(dialog, [&](COLORREF c) {
+              pixels.push_back(c);
+              return false;
+            });
+          }),
+          ui::Click(IDCANCEL)});
+    return pixels;
+  };
+  const std::vector<COLORREF> zero = preview_with_height(0), eight = preview_with_height(8),
+                              one = preview_with_height(1);
+  ASSERT_FALSE(zero.empty());
+  EXPECT_TRUE(zero == eight);
+  EXPECT_FALSE(zero == one);
+}
+
+// The colour button opens the colour dialog on the watermark's colour
+// (the model's grey for a new one); the colour chosen there is stored and
+// the preview draws the watermark in it.
+TEST_F(EditWatermarkDialog, TheColourButtonChoosesFromTheColourAndStoresTheChoice) {
+  model_->Set("IsNewWatermark", "True");
+  const auto greenish = [](COLORREF c) { return GetGValue(c) > GetRValue(c) + 20 && GetGValue(c) > GetBValue(c) + 20; };
+  std::string offered, stored;
+  PreviewInk before, after;
+  const INT_PTR result = Open({ui::Call([&](HWND dialog) { before = InkOf(dialog, greenish); }),
+                               ui::Click(IDC_WM_COLOR), ui::Call([&](HWND colours) {
+                                 offered = std::to_string(GetDlgItemInt(colours, IDC_COLOR_RED, nullptr, FALSE)) + "," +
+                                           std::to_string(GetDlgItemInt(colours, IDC_COLOR_GREEN, nullptr, FALSE)) +
+                                           "," + std::to_string(GetDlgItemInt(colours, IDC_COLOR_BLUE, nullptr, FALSE));
+                               }),
+                               ui::SetText(IDC_COLOR_RED, u"0"), ui::SetText(IDC_COLOR_GREEN, u"128"),
+                               ui::SetText(IDC_COLOR_BLUE, u"0"), ui::Click(IDOK), ui::Call([&](HWND dialog) {
+                                 stored = model_->Value("wmColor");
+                                 after = InkOf(dialog, greenish);
+                               }),
+                               ui::Click(IDCANCEL)});
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(offered, "128,128,128");
+  EXPECT_EQ(stored, "32768");  // RGB(0, 128, 0)
+  EXPECT_EQ(before.count, 0);
+  EXPECT_GT(after.count, 500);
 }
 
 // OK's checks in their order, for new and edited watermarks: the first

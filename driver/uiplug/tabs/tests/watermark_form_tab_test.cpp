@@ -1,5 +1,6 @@
 // The Watermark/Form tab: its page as the user sees it, pinned by a golden
-// picture; the Delete button dimmed for a predefined watermark; the
+// picture; the predefined watermarks previewed in their colours and
+// heights; the Delete button dimmed for a predefined watermark; the
 // hidden-printing button hidden without the tool and setting "Sealwise"
 // from the tool's answer; a watermark chosen against the emphasis print.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "DspNamed.h"
 #include "TabWatermarkForm.h"
+#include "WatermarkInfo.h"
 #include "MainTabsRes.h"
 #include "WatermarkFormControls.h"
 #include "controls_fixture.h"
@@ -116,6 +118,57 @@ TEST_F(WatermarkFormTab, APickedWatermarkIsPreviewedOnTheJobsPaper) {
         ui::Call([&](HWND) { preview = model_->Value("wmPreviewPaperSize"); })});
   EXPECT_EQ(model_->Value("wmName"), "Circulation");
   EXPECT_EQ(preview, "A3");
+}
+
+// Every predefined watermark picked from the list keeps its own colour in
+// the settings, and is previewed in it (red ones in red) and at its own
+// font height; "Handle With Care" takes the colour of the watermark
+// settings' default, grey, and is pinned by a picture.
+TEST_F(WatermarkFormTab, APickedPredefinedWatermarkIsPreviewedInItsColourAndHeight) {
+  const struct {
+    const char16_t* name;
+    COLORREF colour;
+    LONG height;
+    const char* golden;
+  } cases[] = {
+      {u"Confidential", RGB(255, 0, 0), 72, nullptr},  {u"Circulation", RGB(128, 128, 128), 72, nullptr},
+      {u"Reference", RGB(128, 128, 128), 72, nullptr}, {u"Express", RGB(255, 0, 0), 72, nullptr},
+      {u"Do Not Copy", RGB(255, 0, 0), 72, nullptr},
+      {u"Handle With Care", RGB(128, 128, 128), 48, "tab_watermark_form_handle_with_care.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.name));
+    WatermarkData record{};
+    bool built = false;
+    long reddish = 0;
+    Show({ui::Select(IDD_PROPSHEET_TABS, 0), ui::SelectText(IDC_T014_WATERMARK, c.name), ui::Call([&](HWND sheet) {
+            CWatermarkInfo info(Data().GetDeviceModelMgr());
+            built = info.GetData(record);
+            HWND preview = GetDlgItem(Page(sheet), IDC_T014_PREVIEW);
+            ui::PaintWindow(sheet);
+            RECT client{};
+            GetClientRect(preview, &client);
+            for (int y = 0; y < client.bottom; ++y)
+              for (int x = 0; x < client.right; ++x) {
+                const COLORREF p = ui::PictureColor(preview, x, y);
+                reddish += GetRValue(p) > GetGValue(p) + 40 && GetRValue(p) > GetBValue(p) + 40;
+              }
+            if (!c.golden) return;
+            const std::u16string out = u"C:\\" + pal::ToUtf16(c.golden);
+            ASSERT_TRUE(ui::SavePicture(sheet, out));
+            EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                                 std::filesystem::path(TABS_GOLDEN_DIR) / c.golden));
+          })});
+    ASSERT_TRUE(built);
+    EXPECT_EQ(Wide("wmName"), pal::ToUtf8(c.name));
+    EXPECT_EQ(model_->Value("wmColor"), std::to_string(c.colour));
+    EXPECT_EQ(record.color, c.colour);
+    EXPECT_EQ(record.font.lfHeight, c.height);
+    if (c.colour == RGB(255, 0, 0))
+      EXPECT_GT(reddish, 200);
+    else
+      EXPECT_EQ(reddish, 0);
+  }
 }
 
 TEST_F(WatermarkFormTab, TheSealwiseButtonIsHiddenWithoutTheTool) {

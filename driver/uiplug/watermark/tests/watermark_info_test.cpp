@@ -121,15 +121,18 @@ TEST_F(WatermarkInfoTest, DisplayNameOfAPredefinedWatermarkTakesEverythingFromIt
 }
 
 TEST_F(WatermarkInfoTest, ValuesADefinitionLeavesOutAreTheSettingsDefaultsAndFontZeros) {
-  // "Handle With Care" has no colour, density or font height of its own.
+  // "Handle With Care" has no colour, density or font escapement of its
+  // own.
   mgr_->planted = {{"wmID", "0"}, {"wmName", "Handle With Care"}};
   Set("wmDensity", "90");
+  Set("wmColor", "255");
   const Kvpf::WatermarkData d = Build();
   EXPECT_EQ(d.fromDefinition, 1);
   EXPECT_EQ(Text(d.text), u"HANDLE WITH CARE");
-  EXPECT_EQ(d.density, 30);  // the model's default, not the current 90
-  EXPECT_EQ(d.color, 0u);    // the default "Gray" read as a number
-  EXPECT_EQ(d.font.lfHeight, 0);
+  EXPECT_EQ(d.density, 30);       // the model's default, not the current 90
+  EXPECT_EQ(d.color, 0x808080u);  // the model's grey, not the current red
+  EXPECT_EQ(d.font.lfHeight, 48);
+  EXPECT_EQ(d.font.lfEscapement, 0);
   EXPECT_EQ(d.font.lfWeight, 700);
   EXPECT_EQ(d.position, 7);
 }

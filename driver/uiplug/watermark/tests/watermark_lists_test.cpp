@@ -153,12 +153,14 @@ TEST_F(WatermarkLists, ApplyingAPredefinedWatermarkWritesItsDefinition) {
   EXPECT_EQ(Int("wmID"), 5);
   EXPECT_EQ(Wide("wmText"), u"DO NOT COPY");
   EXPECT_EQ(Value("wmType"), "Text");
+  EXPECT_EQ(Int("wmColor"), 255) << "an RGB value the colour setting keeps";
   LOGFONTW font{};
   DWORD size = sizeof font;
   ASSERT_EQ(data_.GetFeatureValue("wmLogfont", &font, &size), S_OK);
   LOGFONTW expected{};
   list.GetLogFont(&data_, "ForbiddenCopy", &expected);
   EXPECT_EQ(std::memcmp(&font, &expected, sizeof font), 0);
+  EXPECT_EQ(font.lfHeight, 72);
 
   // An unknown name writes nothing.
   EXPECT_EQ(list.ApplyToSettings(&data_, u"Top Secret"), E_FAIL);
