@@ -313,9 +313,6 @@ bool RunDriverSetupStep(const fs::path& samples) {
   ::setenv("PAL_ROOT", fresh.c_str(), 1);
   pal::ResetRoot();
   pal::SetSetting("windows.version", "10.0.19045");
-  // The set-up program that calls this library is a 32-bit one on 64-bit
-  // Windows; the main job calls it from its own 64-bit process.
-  pal::SetSetting("windows.wow64", "on");
   bool ok = false;
   try {
     LayOutDriverDisk(samples, u"C:\\Setup\\Disk", u"C:\\Setup\\drivers", u"C:\\Setup\\ComDLL\\SubDLL");

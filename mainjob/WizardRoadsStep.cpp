@@ -15,6 +15,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,17 +119,8 @@ class Road {
         Fail("no discovery page in front for its search");
         return;
       }
-      MSG msg{};
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (page->SearchEnds() == 0 &&
-             !::PeekMessageW(&msg, page->m_hWnd, kRefreshSearchEnd, kRefreshSearchEnd, PM_NOREMOVE) &&
-             !::PeekMessageW(&msg, page->m_hWnd, kCommunitySearchEnd, kCommunitySearchEnd, PM_NOREMOVE)) {
-        if (std::chrono::steady_clock::now() > until) {
-          Fail("the discovery page's search did not end");
-          return;
-        }
-        Sleep(5);
-      }
+      if (!AwaitPosted(page->m_hWnd, {kRefreshSearchEnd, kCommunitySearchEnd}, [page] { return page->SearchEnds() != 0; }))
+        Fail("the discovery page's search did not end");
     }));
   }
   // On the discovery page: only the printer rows whose model is `model`
@@ -144,13 +136,25 @@ class Road {
     }));
   }
 
-  // On the device set-up's printer selection: waits for its search (in the
-  // wait box's loop or on the page) and selects the row of `address`.
+  // On the device set-up's printer selection: waits for its search to
+  // report and selects the row of `address`. The first step takes none of
+  // the program's messages until the search's report is queued (or taken),
+  // so that the loop it ran in, the page's or the search's wait box's, gives
+  // the page its messages: the wait box opens and closes on the report
+  // before the next step. A step that dispatched them itself would run the
+  // wait box inside it, and the box would take the steps meant for the page.
   Road& Pick(const std::string& address) {
+    Then(pal::ui::Call([this](HWND window) {
+      CSelectPrinterDlg* page = SelectionInFront(window);
+      if (!page) {
+        Fail("no printer selection in front for its search");
+        return;
+      }
+      if (!AwaitPosted(page->m_hWnd, {CSelectPrinterDlg::kNetworkSearchDone}, [page] { return page->SearchesDone() != 0; }))
+        Fail("the printer selection's search did not report");
+    }));
     return Then(pal::ui::Call([this, address](HWND window) {
-      CSelectPrinterDlg* page = nullptr;
-      for (HWND w = window; w && !page; w = ::GetWindow(w, GW_OWNER) ? ::GetWindow(w, GW_OWNER) : ::GetParent(w))
-        page = dynamic_cast<CSelectPrinterDlg*>(CWnd::FromHandlePermanent(w));
+      CSelectPrinterDlg* page = SelectionInFront(window);
       if (!page) {
         Fail("no printer selection in front for its search");
         return;
@@ -176,6 +180,26 @@ class Road {
   }
 
   std::vector<pal::ui::Step> TakeSteps() { return std::move(steps_); }
+  // Waits, taking none of the program's messages, until one of `messages`
+  // is queued for `window` or `done` holds; false after 60 s.
+  static bool AwaitPosted(HWND window, std::initializer_list<UINT> messages, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    MSG msg{};
+    while (!done() && std::none_of(messages.begin(), messages.end(), [&](UINT message) {
+             return ::PeekMessageW(&msg, window, message, message, PM_NOREMOVE) != FALSE;
+           })) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      Sleep(5);
+    }
+    return true;
+  }
+  // The printer selection in front: `window` itself, or the page behind
+  // the wait box `window` is; null when neither is one.
+  static CSelectPrinterDlg* SelectionInFront(HWND window) {
+    for (HWND w = window; w; w = ::GetWindow(w, GW_OWNER) ? ::GetWindow(w, GW_OWNER) : ::GetParent(w))
+      if (auto* page = dynamic_cast<CSelectPrinterDlg*>(CWnd::FromHandlePermanent(w))) return page;
+    return nullptr;
+  }
   // What went wrong on the road; empty when nothing did.
   const std::string& failure() const { return failure_; }
   const std::vector<std::string>& names() const { return names_; }
@@ -366,7 +390,7 @@ bool RunWizardRoads(const fs::path& samples) {
        }},
 #ifdef MAINJOB_PJL_PRINTER
       {"ip-setup", "the support tools' IP address setting over the network: a fixed address for the Lumeno 4200",
-       {8, 10, 15, 19, 28, 30, 33, 34},
+       {8, 10, 15, 19, 28, 30, 33, 34, 10},
        [lumeno4200](Road& r) {
          r.Picture(8).Then(pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left));
          r.Picture(10).Then(pal::ui::Click(CSupportToolsDlg::kIpId));
@@ -384,13 +408,8 @@ bool RunWizardRoads(const fs::path& samples) {
              .Picture(30)
              .Then(pal::ui::Click(CSetupPage::kNextId));
          r.Picture(33).Then(pal::ui::Click(CConfirmConfigDlg::kApplyId));
-         // The settings are sent: the run ends on the completion page.
-         r.Picture(34).Then(pal::ui::Call([](HWND window) {
-           if (auto* page = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window))) {
-             page->m_nNextPage = 0;
-             page->EndDialog(IDOK);
-           }
-         }));
+         r.Picture(34).Then(pal::ui::Click(CCompleteDlg::kFinishId));
+         r.Then(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));  // 10
        }},
 #endif
   };

@@ -214,6 +214,12 @@ TEST_F(ModulesTest, ThirtyTwoBitModulesMakeTheProcessAWow64One) {
   HMODULE library = LoadLibraryW(u"C:\\Libs\\pal32bit.dll");
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(bitness(), std::tuple(TRUE, PROCESSOR_ARCHITECTURE_INTEL, kNative));
+  // From its first initialiser on: the library's code that runs while it
+  // loads sees the process it is loaded into.
+  using Wow64AtLoadFn = BOOL (*)();
+  auto at_load = reinterpret_cast<Wow64AtLoadFn>(GetProcAddress(library, "Wow64AtLoad"));
+  ASSERT_NE(at_load, nullptr);
+  EXPECT_TRUE(at_load());
   sandbox_.Set("windows.wow64", "off");
   EXPECT_EQ(bitness(), std::tuple(FALSE, kNative, kNative));
   pal::SetSetting("windows.wow64", std::nullopt);

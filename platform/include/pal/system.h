@@ -238,9 +238,14 @@ PAL_EXPORT ULONGLONG VerSetConditionMask(ULONGLONG condition_mask, DWORD type_ma
 // 32-bit libraries into it; so while the program or a library loaded for its
 // code carries the mark, the process is a WOW64 one on a 64-bit machine:
 // IsWow64Process answers TRUE and GetSystemInfo an x86 processor, while
-// GetNativeSystemInfo answers the machine's own. Otherwise the process is a
-// native one. The "windows.wow64" setting, when set, decides instead. A
-// program's mark is seen only when the program exports it (link option
+// GetNativeSystemInfo answers the machine's own. A library counts from its
+// first initialiser on (its static objects are made inside LoadLibrary, as
+// its DllMain runs there), so what it learns while it loads holds; a 64-bit
+// program that calls a 32-bit library of the package directly (a test, the
+// main job) runs it in the process its real host would give it, with no
+// setting. Otherwise the process is a native one. The "windows.wow64"
+// setting, when set, decides instead. A program's mark is seen only when
+// the program exports it (link option
 // -Wl,--export-dynamic-symbol=PalWow64Module). WOW64's file-system
 // redirection is not needed here (the system folder is one for every
 // bitness), so turning it off and back on only records the request, which

@@ -160,14 +160,6 @@ DWORD ErrorFromDlerror(const char* text) {
   return ERROR_BAD_EXE_FORMAT;
 }
 
-const void* LoadAddressOf(void* dl) {
-  link_map* map = nullptr;
-  if (dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map) return nullptr;
-  Dl_info info{};
-  if (!dladdr(map->l_ld, &info)) return nullptr;
-  return info.dli_fbase;
-}
-
 // A module's own DllMain; true when it has none. An exception counts as FALSE.
 bool CallDllMain(ModuleRecord& rec, DWORD reason) {
   void* entry = FindOwnSymbol(rec, "DllMain");
@@ -198,6 +190,15 @@ HMODULE LoadFileLocked(const fs::path& file, DWORD flags) {
     return nullptr;
   }
   dlerror();
+  // A library loaded for its code is one of the process's from its first
+  // initialiser on.
+  struct Loading {
+    std::vector<fs::path>* list;
+    ~Loading() {
+      if (list) list->pop_back();
+    }
+  } loading{as_data ? nullptr : &TheTable().loading};
+  if (loading.list) loading.list->push_back(file);
   // A data file is opened lazily: only its resource table is read.
   void* dl = dlopen(file.c_str(), (as_data ? RTLD_LAZY : RTLD_NOW) | RTLD_LOCAL);
   if (!dl) {

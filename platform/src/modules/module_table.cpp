@@ -201,11 +201,30 @@ void* FindOwnSymbol(const ModuleRecord& record, const char* symbol) {
   return address;
 }
 
+const void* LoadAddressOf(void* dl) {
+  link_map* map = nullptr;
+  if (dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map) return nullptr;
+  Dl_info info{};
+  if (!dladdr(map->l_ld, &info)) return nullptr;
+  return info.dli_fbase;
+}
+
 bool AnyModuleDefines(const char* symbol) {
   auto lock = LockTable();
   for (const auto& rec : TheTable().records)
     if ((rec->kind == ModuleKind::kExecutable || rec->kind == ModuleKind::kImage) && FindOwnSymbol(*rec, symbol))
       return true;
+  // A library still in its initialisers: the loader has mapped it, so a
+  // handle to it is had without loading anything.
+  for (const auto& file : TheTable().loading) {
+    ModuleRecord loading;
+    loading.dl = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_LOCAL);
+    if (!loading.dl) continue;
+    loading.image_base = LoadAddressOf(loading.dl);
+    const bool defines = loading.image_base && FindOwnSymbol(loading, symbol);
+    dlclose(loading.dl);
+    if (defines) return true;
+  }
   return false;
 }
 

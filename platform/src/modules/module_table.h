@@ -48,8 +48,8 @@ bool WithModule(HMODULE module, const std::function<void(ModuleRecord&)>& fn);
 // libraries it links), or null.
 void* FindOwnSymbol(const ModuleRecord& record, const char* symbol);
 
-// Whether the program or a library loaded for its code defines `symbol` in
-// its own object.
+// Whether the program or a library loaded for its code (one still in its
+// initialisers included) defines `symbol` in its own object.
 bool AnyModuleDefines(const char* symbol);
 
 // Exports of a system module that the layer implements under names it must

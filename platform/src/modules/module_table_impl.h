@@ -2,6 +2,7 @@
 // name rules the loader and the module queries share.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,10 @@ struct Table {
   bool initialised = false;
   // The executable first, then the system modules, then loaded libraries.
   std::vector<std::unique_ptr<ModuleRecord>> records;
+  // The libraries being loaded for their code, innermost last: their
+  // initialisers run inside dlopen, before they have a record, and are the
+  // library's code running in the process as much as its DllMain is.
+  std::vector<std::filesystem::path> loading;
   // What SetDefaultDllDirectories chose (LOAD_LIBRARY_SEARCH_* flags); 0 keeps
   // the classic search order.
   DWORD default_directories = 0;
@@ -43,6 +48,9 @@ Table& TheTable();
 
 // Locks the table, filling in the executable and the system modules on first use.
 std::unique_lock<std::recursive_mutex> LockTable();
+
+// The address the object of a dlopen handle is loaded at, or null.
+const void* LoadAddressOf(void* dl);
 
 // With the table locked:
 ModuleRecord* FindByHandleLocked(HMODULE module);

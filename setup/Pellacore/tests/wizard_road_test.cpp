@@ -21,6 +21,7 @@
 #include <thread>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -820,6 +821,30 @@ Page* PageInFront(HWND window) {
   return nullptr;
 }
 
+// A step that waits, taking none of the program's messages, until the
+// worker of the page of kind `Page` in front has posted one of `reports`
+// to it, or `taken` says the page has had its report. The loop the step
+// ran in then gives the page its messages: the wait box that the worker's
+// start message opens closes on the report before the next step is taken.
+// A step that dispatched them itself would run the wait box inside it, and
+// the box would take the steps meant for the page (as when the worker's
+// start comes after the page went idle).
+template <typename Page>
+pal::ui::Step Reported(std::vector<UINT> reports, std::function<bool(Page&)> taken) {
+  return pal::ui::Call([reports = std::move(reports), taken = std::move(taken)](HWND window) {
+    Page* page = PageInFront<Page>(window);
+    ASSERT_NE(page, nullptr) << "no page of its kind in front";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    MSG msg{};
+    while (!taken(*page) && std::none_of(reports.begin(), reports.end(), [&](UINT report) {
+             return ::PeekMessageW(&msg, page->m_hWnd, report, report, PM_NOREMOVE) != FALSE;
+           })) {
+      ASSERT_LT(std::chrono::steady_clock::now(), until) << "the page's worker did not report within 60 s";
+      Sleep(5);
+    }
+  });
+}
+
 // The command lines of a job the printer received, without "@PJL ".
 std::vector<std::string> JobLines(const std::string& job) {
   std::vector<std::string> lines;
@@ -866,6 +891,12 @@ class DeviceSetupRoadTest : public NetworkRoadTest {
     printer_.Stop();
     NetworkRoadTest::TearDown();
   }
+  // A step that waits for the select-printer page's search, network or
+  // fax, to report (see Reported).
+  static pal::ui::Step SearchReported() {
+    return Reported<CSelectPrinterDlg>({CSelectPrinterDlg::kNetworkSearchDone, CSelectPrinterDlg::kFaxSearchDone},
+                                       [](CSelectPrinterDlg& page) { return page.SearchesDone() >= 1; });
+  }
   // A step that waits for the select-printer page's search (in the wait
   // box's loop or on the page) to end, then selects the row of `address`;
   // `listed` gets the rows' addresses.
@@ -897,7 +928,8 @@ class DeviceSetupRoadTest : public NetworkRoadTest {
         pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),       // 8
         pal::ui::Click(button),                                                       // 10
         pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
-        PrinterPicked(u"10.78.0.20", listed), pal::ui::Click(CSetupPage::kNextId)};   // 19
+        SearchReported(), PrinterPicked(u"10.78.0.20", listed),                       // 19
+        pal::ui::Click(CSetupPage::kNextId)};
     for (pal::ui::Step& step : settings) steps.push_back(std::move(step));
     steps.push_back(pal::ui::Click(CConfirmConfigDlg::kApplyId));                     // 33
     steps.push_back(pal::ui::Click(CCompleteDlg::kFinishId));                         // 34
@@ -987,8 +1019,8 @@ class UsbSetupRoadTest : public ProgramMediaTest {
     printer_.Stop();
     ProgramMediaTest::TearDown();
   }
-  // A step that waits for the access-point page's survey (in the wait box's
-  // loop or on the page) to give its rows; `ssids` gets them.
+  // A step that, after the survey has reported (Reported), waits for the
+  // access-point page to list its rows; `ssids` gets them.
   static pal::ui::Step SurveyRows(std::vector<std::u16string>* ssids) {
     return pal::ui::Call([ssids](HWND window) {
       auto* page = PageInFront<CSelectAPDlg>(window);
@@ -1014,7 +1046,9 @@ TEST_F(UsbSetupRoadTest, WirelessSetUpOverUsbJoinsTheSurveyedNetwork) {
   pal::ui::Queue({pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),   // 8
                   pal::ui::Click(CSupportToolsDlg::kWirelessId),                            // 10
                   pal::ui::Click(CSelectMethodDlg::kUsbId), pal::ui::Click(CSetupPage::kNextId),  // 15
-                  SurveyRows(&ssids), pal::ui::Click(CSetupPage::kNextId),                  // 24
+                  Reported<CSelectAPDlg>({CSelectAPDlg::kSearchFinished},                   // 24
+                                         [](CSelectAPDlg& page) { return page.List().GetItemCount() > 0; }),
+                  SurveyRows(&ssids), pal::ui::Click(CSetupPage::kNextId),
                   pal::ui::Type(CEnterAPPwdDlg::kKeyId, u"correct horse battery"),         // 25
                   pal::ui::Click(CSetupPage::kNextId),
                   WizardRoadTest::AwaitEnd<CCheckWirelessDlg>(),                            // 26
@@ -1073,11 +1107,13 @@ TEST_F(ThreePrinterSetupRoadTest, FaxSetUpFromTheWelcomePageSendsTheTypedHeader)
       {pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),       // 8
        pal::ui::Click(CSupportToolsDlg::kIpId),                                      // 10
        pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
-       PrinterPicked(u"10.78.0.7", &listed), pal::ui::Click(CSetupPage::kBackId),    // 19
+       SearchReported(), PrinterPicked(u"10.78.0.7", &listed),                       // 19
+       pal::ui::Click(CSetupPage::kBackId),
        pal::ui::Click(CWelcomDlg::kFaxId), pal::ui::Click(CSetupPage::kNextId),      // 14
        pal::ui::Click(CSetupPage::kNextId),                                          // 35
        pal::ui::Click(CSetupPage::kNextId),                                          // 15, the network
-       PrinterPicked(u"10.78.0.20", &faxListed), pal::ui::Click(CSetupPage::kNextId),  // 19
+       SearchReported(), PrinterPicked(u"10.78.0.20", &faxListed),                   // 19
+       pal::ui::Click(CSetupPage::kNextId),
        pal::ui::SetText(CFAXSettingDlg::kHeaderNameId, u"R&D <Fax>"),               // 32
        pal::ui::SetText(CFAXSettingDlg::kFaxNumberId, u"+49 30 1234"), pal::ui::Click(CSetupPage::kNextId),
        pal::ui::Click(CConfirmConfigDlg::kApplyId),                                  // 33

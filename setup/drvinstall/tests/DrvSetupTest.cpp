@@ -492,8 +492,10 @@ TEST_F(DrvSetupTest, FailedClientDriverIsAWarningAndAPendingRenameAsksForARestar
 
 // ---- The library as the engine loads it ----
 
+// The library's own 32-bit mark makes the process a 32-bit one on 64-bit
+// Windows from its load on, when its object is made: no setting says so.
 TEST_F(DrvSetupTest, TheEngineOrderThroughTheExports) {
-  System(kWindows10x64);
+  sandbox_.Set("windows.version", kWindows10x64.version);
   fs::create_directories(Linux(u"C:\\Setup\\ComDLL\\SubDLL"));
   fs::copy_file(DRVSETUP_MODULE_PATH, Linux(u"C:\\Setup\\ComDLL\\SubDLL\\drvsetup.dll"));
   HMODULE lib = LoadLibraryW(u"C:\\Setup\\ComDLL\\SubDLL\\drvsetup.dll");
