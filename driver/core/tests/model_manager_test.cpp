@@ -218,7 +218,8 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "IsNaviBypassPaperTypeCanSelectInLabel", "IsNaviBypassPaperTypeCanSelectInThick",
                   "IsNaviBypassPaperTypeCanSelectInCoated", "IsNaviBypassPaperTypeCanSelectInLong",
                   "IsNaviBypassPaperTypeCanSelectInPlain", "IsNaviBypassPaperTypeCanSelectInOther", "NaviNext",
-                  "NaviBack", "NaviStatusInfo", "NaviStep1", "NaviStep2", "NaviStep3",
+                  "NaviBack", "NaviStatusInfo", "NaviStep1", "NaviStep2", "NaviStep3", "NaviStep1Current",
+                  "NaviStep2Current", "NaviStep3Current",
                   "IsOpenTrimmerSquareFoldDialog", "IsOpenAdvancedTraySelection",
                   // The watermark and form tab, the device links and the edge-erase page.
                   "FormBrowseFilter", "FormBrowseTitle", "FormOverlayName", "RegisterForm", "WatermarkFormDefaults",
