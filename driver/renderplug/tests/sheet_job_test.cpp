@@ -48,6 +48,8 @@ constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexSh
 constexpr int kStaple = 2202, kOutputBin = 2204, kBooklet = 2206, kMultipleUp = 2208, kOutputColor = 6851;
 constexpr int kFinishingMenu = 2220, kJobType = 2214, kJobTypeSetup = 2224;
 constexpr int kPoster = 7403;
+// The Basic tab's favorites.
+constexpr int kFavorites = 6600;
 // The secure print dialog the job type opens.
 constexpr int kSecureUser = 6104, kSecurePasscode = 6106;
 // The sample print dialog's user.
@@ -412,6 +414,17 @@ const Row kRows[] = {
      -1,
      {"NUP=2"}},
     {"FourUp", {Choose(kFinishing, kMultipleUp, u"4 Pages")}, {{"MultipleUp", "4Up"}}, {"@NLPP=N4"}, -1, -1, {"NUP=4"}},
+    // A favorite picked after other changes brings its own settings and
+    // the printer's defaults for the rest.
+    {"FavoriteAfterChanges",
+     {Choose(kBasic, kInputBin, u"Tray 2"), TypeIn(kBasic, kCopies, u"3"),
+      Choose(kBasic, kFavorites, u"Two-Sided A3 on A4")},
+     {{"PaperSize", "A3"}, {"OutputPaperSize", "A4"}, {"Duplex", "DuplexLongEdge"}, {"InputBin", "Auto"},
+      {"Copies", "1"}, {"FavoriteCurrentSelName", "Two-Sided A3 on A4"}},
+     {},
+     5,
+     0,
+     {"DUPLEXTYPE=DUPLEX", "SIZE[210.0X297.0]"}},
     // A poster prints the page over 2 x 2 sheets, the model's default size.
     {"Poster2x2",
      {Press(kLayout, kPoster)},
