@@ -78,8 +78,9 @@ TEST_P(JapaneseSheet, TheTabShowsTheModelsJapaneseNames) {
     return false;
   };
   for (const char16_t* name : tab.texts) EXPECT_TRUE(shows(name)) << pal::ToUtf8(name);
-  if (tab.named)
+  if (tab.named) {
     for (const auto& t : texts) EXPECT_EQ(t.find(u"unknown"), std::u16string::npos) << pal::ToUtf8(t);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {u"用紙サイズ", u"レター", u"部単位で印刷", u"標準", u"プリンターの状態", u"標準に戻す", u"すべて初期化"}},
         JapaneseTab{true, 1, "tab_paper_output_ja.png",
                     {u"ステープル", u"排紙先", u"本体トレイ", u"割り付け", u"用紙種類", u"普通紙", u"カラーモード",
-                     u"排紙面", u"ジョブごとにずらす", u"とじしろ", u"フィニッシャーの詳細", u"ページ単位",
+                     u"排紙面", u"ずらし排紙", u"とじしろ", u"フィニッシャーの詳細", u"ページ単位",
                      u"用紙種類: 普通紙"}},
         JapaneseTab{true, 2, "tab_layout_watermark_ja.png",
                     {u"ページ レイアウト", u"ポスター", u"ページの順序", u"右へ、下へ", u"小冊子の仕上げ", u"透かしの名前",
@@ -132,5 +133,64 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return out;
     });
+
+// The dialogs the tabs' buttons open name their settings and choices in
+// Japanese as well.
+struct JapaneseDialog {
+  bool document;
+  int tab;     // the tab's place on its sheet
+  int button;  // the button on it that opens the dialog
+  std::vector<const char16_t*> texts;
+};
+
+void PrintTo(const JapaneseDialog& dialog, std::ostream* os) { *os << dialog.button; }
+
+class JapaneseDialogs : public EntryTest, public ::testing::WithParamInterface<JapaneseDialog> {
+ protected:
+  void SetUp() override {
+    sandbox_.Set("uilanguage", "0x0411");
+    EntryTest::SetUp();
+  }
+};
+
+TEST_P(JapaneseDialogs, TheDialogShowsTheModelsJapaneseNames) {
+  if (Kvpf::GetUserUILanguage() != 0x0411) GTEST_SKIP() << "this process fixed its UI language before";
+  const JapaneseDialog& dialog = GetParam();
+  ASSERT_NE(Install(), nullptr);
+  auto& host = Host();
+  HWND sheet = nullptr;
+  std::vector<std::u16string> texts;
+  pal::ui::Reset();
+  pal::ui::Queue({pal::ui::Select(IDD_PROPSHEET_TABS, dialog.tab), pal::ui::Call([&](HWND window) { sheet = window; }),
+                  pal::ui::Click(dialog.button), pal::ui::Call([&](HWND window) {
+                    ASSERT_NE(window, sheet) << "the button opened no dialog";
+                    texts = TextsOf(window);
+                  }),
+                  pal::ui::Click(IDCANCEL), pal::ui::Click(IDCANCEL)});
+  if (dialog.document)
+    host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT);
+  else
+    host.DevicePropertySheets(nullptr, 0);
+  pal::ui::Reset();
+  ASSERT_FALSE(texts.empty());
+  auto shows = [&](const std::u16string& name) {
+    for (const auto& t : texts)
+      if (t.find(name) != std::u16string::npos) return true;
+    return false;
+  };
+  for (const char16_t* name : dialog.texts) EXPECT_TRUE(shows(name)) << pal::ToUtf8(name);
+  for (const auto& t : texts) EXPECT_EQ(t.find(u"unknown"), std::u16string::npos) << pal::ToUtf8(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromTheTabs, JapaneseDialogs,
+    ::testing::Values(
+        JapaneseDialog{true, 1, 2221, {u"定着温度", u"用紙種類", u"自動"}},
+        JapaneseDialog{true, 3, 7604, {u"透かしの種類", u"文字", u"日時の書式", u"日付と時刻", u"ページ全体に繰り返す", u"中央"}},
+        JapaneseDialog{true, 4, 8482, {u"表紙なし", u"表紙の印刷", u"印刷しない", u"用紙の色: 白", u"用紙の選択"}},
+        JapaneseDialog{true, 4, 8483, {u"合紙の位置", u"1 ページの前", u"枚数"}},
+        JapaneseDialog{true, 4, 8484, {u"原稿に合わせる", u"片面"}},
+        JapaneseDialog{false, 0, 2307, {u"コントローラーのファームウェア", u"ハードディスク", u"標準に戻す"}}),
+    [](const auto& info) { return "Button" + std::to_string(info.param.button); });
 
 }  // namespace
