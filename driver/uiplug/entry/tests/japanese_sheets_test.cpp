@@ -1,6 +1,7 @@
 // A Japanese user's sheets: every tab of the document and device sheets, as
 // the core shows them, names its settings, choices and buttons in the
 // model's Japanese strings; each tab is pinned by a golden picture.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -41,46 +42,60 @@ std::vector<std::u16string> TextsOf(HWND page) {
   return texts;
 }
 
-class JapaneseSheet : public EntryTest, public ::testing::WithParamInterface<JapaneseTab> {
+// A Japanese user's sheet: `steps` run on it as the user would, then the
+// checks that every name of `names` is shown and, where `named`, no
+// "unknown" among the texts the steps read.
+template <typename Case>
+class JapaneseUser : public EntryTest, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
     sandbox_.Set("uilanguage", "0x0411");
     EntryTest::SetUp();
   }
+
+  void ShowSheet(bool document, std::vector<pal::ui::Step> steps) {
+    ASSERT_NE(Install(), nullptr);
+    auto& host = Host();
+    pal::ui::Reset();
+    pal::ui::Queue(std::move(steps));
+    if (document)
+      host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT);
+    else
+      host.DevicePropertySheets(nullptr, 0);
+    pal::ui::Reset();
+  }
+
+  static void ExpectNames(const std::vector<std::u16string>& texts, const std::vector<const char16_t*>& names,
+                          bool named) {
+    ASSERT_FALSE(texts.empty());
+    for (const char16_t* name : names)
+      EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                              [&](const std::u16string& t) { return t.find(name) != std::u16string::npos; }))
+          << pal::ToUtf8(name);
+    if (named) {
+      for (const auto& t : texts) EXPECT_EQ(t.find(u"unknown"), std::u16string::npos) << pal::ToUtf8(t);
+    }
+  }
 };
+
+using JapaneseSheet = JapaneseUser<JapaneseTab>;
 
 TEST_P(JapaneseSheet, TheTabShowsTheModelsJapaneseNames) {
   if (Kvpf::GetUserUILanguage() != 0x0411) GTEST_SKIP() << "this process fixed its UI language before";
   const JapaneseTab& tab = GetParam();
-  ASSERT_NE(Install(), nullptr);
-  auto& host = Host();
   std::vector<std::u16string> texts;
-  pal::ui::Reset();
-  pal::ui::Queue({pal::ui::Select(IDD_PROPSHEET_TABS, tab.index), pal::ui::Call([&](HWND sheet) {
-                    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-                    ASSERT_NE(page, nullptr);
-                    texts = TextsOf(page);
-                    const std::u16string out = u"C:\\" + pal::ToUtf16(tab.golden);
-                    ASSERT_TRUE(pal::ui::SavePicture(sheet, out));
-                    EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
-                                                         std::filesystem::path(ENTRY_GOLDEN_DIR) / tab.golden));
-                  }),
-                  pal::ui::Click(IDCANCEL)});
-  if (tab.document)
-    host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT);
-  else
-    host.DevicePropertySheets(nullptr, 0);
-  pal::ui::Reset();
-  ASSERT_FALSE(texts.empty());
-  auto shows = [&](const std::u16string& name) {
-    for (const auto& t : texts)
-      if (t.find(name) != std::u16string::npos) return true;
-    return false;
-  };
-  for (const char16_t* name : tab.texts) EXPECT_TRUE(shows(name)) << pal::ToUtf8(name);
-  if (tab.named) {
-    for (const auto& t : texts) EXPECT_EQ(t.find(u"unknown"), std::u16string::npos) << pal::ToUtf8(t);
-  }
+  ShowSheet(tab.document,
+            {pal::ui::Select(IDD_PROPSHEET_TABS, tab.index), pal::ui::Call([&](HWND sheet) {
+               HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+               ASSERT_NE(page, nullptr);
+               texts = TextsOf(page);
+               const std::u16string out = u"C:\\" + pal::ToUtf16(tab.golden);
+               ASSERT_TRUE(pal::ui::SavePicture(sheet, out));
+               EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                                    std::filesystem::path(ENTRY_GOLDEN_DIR) / tab.golden));
+             }),
+             pal::ui::Click(IDCANCEL)});
+  ExpectNames(texts, tab.texts, tab.named);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,41 +160,21 @@ struct JapaneseDialog {
 
 void PrintTo(const JapaneseDialog& dialog, std::ostream* os) { *os << dialog.button; }
 
-class JapaneseDialogs : public EntryTest, public ::testing::WithParamInterface<JapaneseDialog> {
- protected:
-  void SetUp() override {
-    sandbox_.Set("uilanguage", "0x0411");
-    EntryTest::SetUp();
-  }
-};
+using JapaneseDialogs = JapaneseUser<JapaneseDialog>;
 
 TEST_P(JapaneseDialogs, TheDialogShowsTheModelsJapaneseNames) {
   if (Kvpf::GetUserUILanguage() != 0x0411) GTEST_SKIP() << "this process fixed its UI language before";
   const JapaneseDialog& dialog = GetParam();
-  ASSERT_NE(Install(), nullptr);
-  auto& host = Host();
   HWND sheet = nullptr;
   std::vector<std::u16string> texts;
-  pal::ui::Reset();
-  pal::ui::Queue({pal::ui::Select(IDD_PROPSHEET_TABS, dialog.tab), pal::ui::Call([&](HWND window) { sheet = window; }),
-                  pal::ui::Click(dialog.button), pal::ui::Call([&](HWND window) {
-                    ASSERT_NE(window, sheet) << "the button opened no dialog";
-                    texts = TextsOf(window);
-                  }),
-                  pal::ui::Click(IDCANCEL), pal::ui::Click(IDCANCEL)});
-  if (dialog.document)
-    host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT);
-  else
-    host.DevicePropertySheets(nullptr, 0);
-  pal::ui::Reset();
-  ASSERT_FALSE(texts.empty());
-  auto shows = [&](const std::u16string& name) {
-    for (const auto& t : texts)
-      if (t.find(name) != std::u16string::npos) return true;
-    return false;
-  };
-  for (const char16_t* name : dialog.texts) EXPECT_TRUE(shows(name)) << pal::ToUtf8(name);
-  for (const auto& t : texts) EXPECT_EQ(t.find(u"unknown"), std::u16string::npos) << pal::ToUtf8(t);
+  ShowSheet(dialog.document, {pal::ui::Select(IDD_PROPSHEET_TABS, dialog.tab),
+                              pal::ui::Call([&](HWND window) { sheet = window; }), pal::ui::Click(dialog.button),
+                              pal::ui::Call([&](HWND window) {
+                                ASSERT_NE(window, sheet) << "the button opened no dialog";
+                                texts = TextsOf(window);
+                              }),
+                              pal::ui::Click(IDCANCEL), pal::ui::Click(IDCANCEL)});
+  ExpectNames(texts, dialog.texts, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
