@@ -53,8 +53,9 @@ class JapaneseUser : public EntryTest, public ::testing::WithParamInterface<Case
     EntryTest::SetUp();
   }
 
-  void ShowSheet(bool document, std::vector<pal::ui::Step> steps) {
-    ASSERT_NE(Install(), nullptr);
+  // The windows the sheet showed, as the layer recorded them.
+  std::vector<pal::ui::WindowShown> ShowSheet(bool document, std::vector<pal::ui::Step> steps) {
+    EXPECT_NE(Install(), nullptr);
     auto& host = Host();
     pal::ui::Reset();
     pal::ui::Queue(std::move(steps));
@@ -62,7 +63,9 @@ class JapaneseUser : public EntryTest, public ::testing::WithParamInterface<Case
       host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT);
     else
       host.DevicePropertySheets(nullptr, 0);
+    auto shown = pal::ui::Shown();
     pal::ui::Reset();
+    return shown;
   }
 
   static void ExpectNames(const std::vector<std::u16string>& texts, const std::vector<const char16_t*>& names,
@@ -187,5 +190,23 @@ INSTANTIATE_TEST_SUITE_P(
         JapaneseDialog{true, 4, 8484, {u"原稿に合わせる", u"片面"}},
         JapaneseDialog{false, 0, 2307, {u"コントローラーのファームウェア", u"ハードディスク", u"標準に戻す"}}),
     [](const auto& info) { return "Button" + std::to_string(info.param.button); });
+
+// A rule's message, for a Japanese user: envelopes on the Finishing tab end
+// 2-sided printing, and the message tells so in Japanese, naming the
+// setting and its new choice.
+using JapaneseMessages = JapaneseUser<int>;
+
+TEST_F(JapaneseMessages, ARuleTellsWhatItChangedInJapanese) {
+  if (Kvpf::GetUserUILanguage() != 0x0411) GTEST_SKIP() << "this process fixed its UI language before";
+  const std::u16string caption = u"設定が変更されました";
+  pal::ui::Step ok = pal::ui::Click(IDOK);
+  ok.window = caption;
+  std::u16string text;
+  for (const auto& shown : ShowSheet(true, {pal::ui::Select(IDD_PROPSHEET_TABS, 1),
+                                            pal::ui::SelectText(2210, u"封筒"), ok, pal::ui::Click(IDCANCEL)}))
+    if (shown.caption == caption) text = shown.text;
+  EXPECT_NE(text.find(u"設定の競合を解消するため"), std::u16string::npos) << pal::ToUtf8(text);
+  EXPECT_NE(text.find(u"両面印刷: しない"), std::u16string::npos) << pal::ToUtf8(text);
+}
 
 }  // namespace
