@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <tuple>
 #include <vector>
 #include <list>
@@ -51,7 +54,7 @@ std::string Version(DWORD packed) {
 // bound as the plug-in binds its own; also the command id of the paper
 // menu's tray 2 item (0 when there is none).
 std::map<std::string, std::vector<std::string>> PrintTabs(const pal::printcore::UiHost& host, IUnknown* core,
-                                                          WORD& tray2) {
+                                                          WORD& tray2, bool print = true) {
   std::map<std::string, std::vector<std::string>> found;
   Kvpf::CDeviceModelMgr manager;
   void* helper = nullptr;
@@ -70,9 +73,9 @@ std::map<std::string, std::vector<std::string>> PrintTabs(const pal::printcore::
   for (const auto& [sheet, root] : {std::pair{"document sheet", "DOCPROP"}, std::pair{"device sheet", "DEVPROP"}}) {
     std::list<std::string> tabs;
     data.EnumTabs(root, tabs);
-    std::printf("  %s tabs (%s): %zu\n", sheet, root, tabs.size());
-    for (const auto& tab : tabs) {
-      std::printf("    %s\n", tab.c_str());
+    if (print) {
+      std::printf("  %s tabs (%s): %zu\n", sheet, root, tabs.size());
+      for (const auto& tab : tabs) std::printf("    %s\n", tab.c_str());
     }
     found[root].assign(tabs.begin(), tabs.end());
   }
@@ -145,6 +148,60 @@ int PictureSheet(pal::printcore::UiHost& host, bool document, const std::vector<
   return pictured;
 }
 
+// The dialogs the tabs' buttons open, each as the user opens it: the tab
+// chosen, the button clicked, the dialog pictured and cancelled, then the
+// sheet cancelled. A sheet is shown per dialog, so that a button that
+// opens nothing leaves the next one its own sheet. `user` names the user's
+// language in the pictures' names and captions.
+int PictureTabDialogs(pal::printcore::UiHost& host, bool document, const std::vector<std::string>& names,
+                      const std::u16string& user) {
+  static const struct {
+    bool document;
+    const char* tab;
+    int button;  // the button's dialog item on the tab
+    const char16_t* dialog;
+  } kOpeners[] = {
+      {true, "TAB_T003_PaperOutput", 2221, u"DLG_D093_FinishingDetails"},
+      {true, "TAB_T006_LayoutWatermark", 7408, u"DLG_D025_BookletFinishing"},
+      {true, "TAB_T014_WatermarkForm", 7604, u"DLG_D026_EditWatermark"},
+      {true, "TAB_T014_WatermarkForm", 7611, u"DLG_D052_CustomForm"},
+      {true, "TAB_T010_SpecialPages", 8482, u"DLG_D035_AddCovers"},
+      {true, "TAB_T010_SpecialPages", 8483, u"DLG_D036_AddInserts"},
+      {true, "TAB_T010_SpecialPages", 8484, u"DLG_D037_AddExceptions"},
+      {false, "TAB_T001_Configuration", 2304, u"DLG_D092_PrinterSetup"},
+      {false, "TAB_T001_Configuration", 2307, u"DLG_D032_InstallableOptions"},
+      {false, "TAB_T001_Configuration", 2308, u"DLG_D038_BidiCommunication"},
+  };
+  pal::ui::Gallery gallery(pal::ToWindowsPath(OutputFolder() / "ui"));
+  int pictured = 0;
+  for (const auto& opener : kOpeners) {
+    if (opener.document != document) continue;
+    const auto tab = std::find(names.begin(), names.end(), opener.tab);
+    if (tab == names.end()) continue;
+    HWND sheet = nullptr;
+    pal::ui::Reset();
+    pal::ui::Queue({pal::ui::Select(IDD_PROPSHEET_TABS, static_cast<int>(tab - names.begin())),
+                    pal::ui::Call([&](HWND window) { sheet = window; }), pal::ui::Click(opener.button),
+                    pal::ui::Call([&](HWND dialog) {
+                      if (dialog == sheet) return;
+                      WCHAR title[256] = {};
+                      GetWindowTextW(dialog, title, 255);
+                      const std::u16string name = std::u16string(opener.dialog) + u"-" + user;
+                      if (gallery.AddWindow(dialog, name,
+                                            std::u16string(title) + u" (" + opener.dialog + u"): opened from " +
+                                                pal::ToUtf16(opener.tab) + u", for a user of the language " + user))
+                        ++pictured;
+                    }),
+                    pal::ui::Click(IDCANCEL), pal::ui::Click(IDCANCEL)});
+    if (document)
+      host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT);
+    else
+      host.DevicePropertySheets(nullptr, 0);
+  }
+  pal::ui::Reset();
+  return pictured;
+}
+
 // One DeviceCapabilities answer of the plug-in: the count, then the array.
 DWORD AskCapability(pal::printcore::UiHost& host, WORD index, std::vector<BYTE>& out, size_t element) {
   std::u16string device = kPrinter;
@@ -211,6 +268,34 @@ void PrintDeviceCapabilities(pal::printcore::UiHost& host) {
 
 }  // namespace
 
+bool RunUiPluginJapaneseStep() {
+  pal::SetSetting("language", "0x0411");
+  IUnknown* core = pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv);
+  auto host = pal::printcore::CreateUiHost({kPrinter, pal::ToWindowsPath(UIPLUG_MODULE_PATH), core, {}});
+  if (!host->Load()) {
+    std::printf("  uiplug.dll could not be loaded for a Japanese user: %s\n", host->message().c_str());
+    core->Release();
+    pal::SetSetting("language", std::nullopt);
+    return false;
+  }
+  WORD tray2 = 0;
+  // The tab list, read quietly: the step has printed it.
+  const auto tabs = PrintTabs(*host, core, tray2, false);
+  core->Release();
+  const auto doc_tabs = tabs.count("DOCPROP") ? tabs.at("DOCPROP") : std::vector<std::string>{};
+  const auto dev_tabs = tabs.count("DEVPROP") ? tabs.at("DEVPROP") : std::vector<std::string>{};
+  const int doc_ja = PictureSheet(*host, true, doc_tabs, 0, u"ja");
+  const int dev_ja = PictureSheet(*host, false, dev_tabs, 0, u"ja");
+  const int dialogs_ja =
+      PictureTabDialogs(*host, true, doc_tabs, u"ja") + PictureTabDialogs(*host, false, dev_tabs, u"ja");
+  pal::SetSetting("language", std::nullopt);
+  std::printf("  for a Japanese user: %d of %zu document tabs and %d of %zu device tabs pictured\n", doc_ja,
+              doc_tabs.size(), dev_ja, dev_tabs.size());
+  std::printf("  for a Japanese user: %d dialogs opened from the tabs pictured\n", dialogs_ja);
+  std::fflush(stdout);
+  return true;
+}
+
 bool RunUiPluginStep() {
   std::printf("User-interface plug-in\n");
   IUnknown* core = pal::printcore::CreatePrintCore({}, pal::printcore::CoreKind::Unidrv);
@@ -233,14 +318,16 @@ bool RunUiPluginStep() {
   const int dev_pictures = PictureSheet(*host, false, dev_tabs);
   std::printf("  sheets shown: %d of %zu document tabs and %d of %zu device tabs pictured in the gallery\n",
               doc_pictures, doc_tabs.size(), dev_pictures, dev_tabs.size());
-  // The same sheets for a Japanese user: the plug-in's texts come from the
-  // library's Japanese tables.
-  pal::SetSetting("language", "0x0411");
-  const int doc_ja = PictureSheet(*host, true, doc_tabs, 0, u"ja");
-  const int dev_ja = PictureSheet(*host, false, dev_tabs, 0, u"ja");
-  pal::SetSetting("language", std::nullopt);
-  std::printf("  for a Japanese user: %d of %zu document tabs and %d of %zu device tabs pictured\n", doc_ja,
-              doc_tabs.size(), dev_ja, dev_tabs.size());
+  // The same sheets for a Japanese user, in a process of their own: the
+  // plug-in's texts come from the library's Japanese tables.
+  std::fflush(stdout);
+  std::string self = "/proc/self/exe", mode = kJapaneseSheets, folder = OutputFolder().string();
+  char* arguments[] = {self.data(), mode.data(), folder.data(), nullptr};
+  pid_t child = 0;
+  int status = -1;
+  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, arguments, environ) != 0 ||
+      waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::printf("  for a Japanese user: the sheets could not be shown\n");
   // Of every picture of the driver's sheets and dialogs (these and the
   // dialogs pictured with the constraints), the controls whose text is wider
   // than the room they give it.

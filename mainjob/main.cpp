@@ -326,6 +326,10 @@ bool ShowSettings(HANDLE printer, CDeviceDescription_PlugIn* description) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == mainjob::kJapaneseSheets) {
+    mainjob::SetOutputFolder(argv[2]);
+    return mainjob::RunUiPluginJapaneseStep() ? 0 : 1;
+  }
   std::string samples = argc > 1 ? argv[1] : "samples";
   mainjob::SetOutputFolder(argc > 2 ? argv[2] : "mainjob-output");
   using mainjob::LinesStartingWith;
