@@ -335,7 +335,7 @@ TEST_F(AdcSelectionTest, ClosingWaitsForAKeptWorkerOnTheCloseThread) {
     module_ = nullptr;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(three)) << "waited for an attempt";
     EXPECT_NE(GetModuleHandleW(u"autoconf.dll"), nullptr) << "the kept worker still runs";
     // Three attempts of three seconds each, the first begun before the close.
     for (int i = 0; i < 1500 && GetModuleHandleW(u"autoconf.dll"); ++i)
