@@ -390,14 +390,19 @@ bool CUICmd_Favorite::DeleteUserFavorite(const std::u16string& name, LONG id) {
     }
   }
   if (found == names.size()) return false;
+  // The key and the places of the favorites after it in one update: a kill
+  // meanwhile leaves the list as it was or without the favorite.
+  pal::RegTransaction update;
   if (!CUserRegAccess(path_).DeleteKey(MakeFavoriteStoredName(name, FavoriteKind::kUserDef))) return false;
-  for (size_t i = found + 1; i < names.size(); ++i) {
+  bool renumbered = true;
+  for (size_t i = found + 1; i < names.size() && renumbered; ++i) {
     const CUserRegAccess key(SubKeyPath(names[i], ids[i]));
     ULONG order = 0;
-    if (!ReadNumber(key, kOrderValue, order) || order == 0) return false;
-    if (!key.SetString(kOrderValue, Decimal(order - 1))) return false;
+    renumbered = ReadNumber(key, kOrderValue, order) && order != 0 && key.SetString(kOrderValue, Decimal(order - 1));
   }
-  return true;
+  // A place that could not be read or written stops the renumbering, as
+  // before; the favorite is gone all the same.
+  return update.Commit() == ERROR_SUCCESS && renumbered;
 }
 
 namespace {
@@ -533,13 +538,17 @@ bool CUICmd_Favorite::SaveFavorite(const std::u16string& name, LONG id) {
   if (!MayWriteValues(name, id)) return false;
   // A copy: the list is the process's, kept per model.
   const FeatureList keywords = GetFavoriteFeatures();
+  // The settings are read before the update: reading one may take locks of
+  // the model that are held elsewhere around registry calls.
+  std::vector<std::pair<std::string, std::u16string>> values;
+  for (const std::string& keyword : keywords) {
+    std::u16string value;
+    if (GetDataMgr().GetValueW(keyword, value) == S_OK) values.emplace_back(keyword, std::move(value));
+  }
   // Every value in one update: a kill meanwhile leaves the favorite's old
   // values or the new ones.
   pal::RegTransaction update;
-  for (const std::string& keyword : keywords) {
-    std::u16string value;
-    if (GetDataMgr().GetValueW(keyword, value) == S_OK) SaveFavoriteValues(name, id, keyword, value);
-  }
+  for (const auto& [keyword, value] : values) SaveFavoriteValues(name, id, keyword, value);
   return update.Commit() == ERROR_SUCCESS;
 }
 
