@@ -311,7 +311,8 @@ TEST_F(AdcSelectionTest, APrinterThatCannotBeUsedLeavesNoDeviceOpen) {
       EXPECT_EQ(pal::ui::PendingSteps(), 0u);
       const auto took = std::chrono::steady_clock::now() - start;
       if (c.quick) {
-        EXPECT_LT(took, std::chrono::milliseconds(900)) << "no printer was asked";
+        // Asking a printer waits out the retrieval time-out Open gives (1 s).
+        EXPECT_LT(took, std::chrono::seconds(1)) << "no printer was asked";
       }
       EXPECT_EQ(Text(d, "_KVZADC_HostName"), "code 7");
       EXPECT_EQ(Text(d, "_KVZADC_NetworkAddress"), "");
