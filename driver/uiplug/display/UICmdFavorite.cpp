@@ -435,13 +435,18 @@ bool CUICmd_Favorite::RenamePreDefFavorite(const std::u16string& oldName, const 
 }
 
 bool CUICmd_Favorite::CreatePreDefFavorites(const std::u16string& path) {
-  if (!CUserRegAccess(path).SetString(kVersionValue, kDriverVersion)) return false;
+  // The model is read before the update, which then only writes the store.
   FavoriteNames names;
   FavoriteIDs ids;
   GetPreDefFavorites(names, ids);
+  // The version and every predefined favorite in one update: a kill
+  // meanwhile leaves no key, which the next opening makes, rather than a
+  // version that says the list is whole.
+  pal::RegTransaction update;
+  if (!CUserRegAccess(path).SetString(kVersionValue, kDriverVersion)) return false;
   for (size_t i = 0; i < names.size() && i < ids.size(); ++i)
     if (!WriteEntry(names[i], ids[i], static_cast<DWORD>(i))) return false;
-  return true;
+  return update.Commit() == ERROR_SUCCESS;
 }
 
 bool CUICmd_Favorite::UpdatePreDefFavorites(const std::u16string& path) {
@@ -449,12 +454,16 @@ bool CUICmd_Favorite::UpdatePreDefFavorites(const std::u16string& path) {
   if (!key.KeyExists()) return false;
   std::u16string version;
   if (key.GetString(kVersionValue, version) && version == kDriverVersion) return true;
-  FavoriteNames stored;
-  FavoriteIDs storedIDs;
-  GetFavoriteList(stored, storedIDs);
   FavoriteNames model;
   FavoriteIDs modelIDs;
   GetPreDefFavorites(model, modelIDs);
+  // The list brought to this version in one update, the version last: a
+  // kill meanwhile leaves the list of the older version, updated again at
+  // the next opening.
+  pal::RegTransaction update;
+  FavoriteNames stored;
+  FavoriteIDs storedIDs;
+  GetFavoriteList(stored, storedIDs);
   // The listing leaves out predefined favorites the model lacks by ID;
   // those still stored under a name the model lacks go here.
   std::vector<std::u16string> keys;
@@ -479,7 +488,7 @@ bool CUICmd_Favorite::UpdatePreDefFavorites(const std::u16string& path) {
     if (Contains(stored, model[j])) continue;
     if (!WriteEntry(model[j], modelIDs[j], next++)) return false;
   }
-  return key.SetString(kVersionValue, kDriverVersion);
+  return key.SetString(kVersionValue, kDriverVersion) && update.Commit() == ERROR_SUCCESS;
 }
 
 // ---------------------------------------------------------------- values

@@ -29,6 +29,7 @@
 #include "pal/commdlg.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
+#include "pal/registry.h"
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
 #include "settings/PrinterUserKey.h"
@@ -582,6 +583,28 @@ TEST_F(EditSetting, AnImportKilledAtAnyMomentIsStoredWholeOrNotAtAll) {
   EXPECT_GT(imported, 0) << "no round found the favorite stored";
 }
 
+// A printer's first opening of its favorites stores the predefined ones;
+// killed at random moments, it leaves no favorites' key (the next opening
+// makes it) or every predefined favorite, never a key without some of them.
+TEST_F(EditSetting, AFirstOpeningKilledAtAnyMomentLeavesNoListOrTheWholeOne) {
+  const std::vector<std::u16string> predefined = StoredNames();
+  ASSERT_EQ(predefined.size(), 3u);
+  const std::u16string path = GetFavoriteKeyPath(Data().GetPrinterHandle());
+  ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str()), ERROR_SUCCESS);
+  int whole = 0;
+  pal::test::KillAtRandomMoments(
+      "EditSettingFirstOpeningKillChildProcess.OpensAFreshListForEver", 30,
+      [&] { return CUserRegAccess(path).KeyExists(); },
+      [&](int) {
+        if (!CUserRegAccess(path).KeyExists()) return;
+        EXPECT_EQ(StoredNames(), predefined) << "predefined favorites missing for good";
+        ++whole;
+        // The next round waits for the child's next opening.
+        ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str()), ERROR_SUCCESS);
+      });
+  EXPECT_GT(whole, 0) << "no round found the list stored";
+}
+
 // Works on the first process's printer: edits "A" and "B" as the commit's
 // kill rounds above describe, for ever.
 class EditSettingKillChildProcess : public EditSetting {
@@ -612,6 +635,19 @@ TEST_F(EditSettingKillChildProcess, CommitsEditsForEver) {
            ui::SetText(IDC_EDIT_COMMENT, list.comments[row].substr(0, 1) + next), ui::Click(IDC_EDIT_NAME)});
     add({ui::Select(IDC_EDIT_LIST, 4), ui::Click(IDC_EDIT_UP), ui::Click(IDOK)});
     ASSERT_EQ(Open(std::move(steps)), IDOK);
+  }
+}
+
+// Works on the first process's printer: takes its favorites away and opens
+// them afresh, for ever.
+class EditSettingFirstOpeningKillChildProcess : public EditSettingKillChildProcess {};
+
+TEST_F(EditSettingFirstOpeningKillChildProcess, OpensAFreshListForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by AFirstOpeningKilledAtAnyMomentLeavesNoListOrTheWholeOne";
+  const std::u16string path = GetFavoriteKeyPath(Data().GetPrinterHandle());
+  for (;;) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
+    CUICmd_Favorite opening(Data());
   }
 }
 
