@@ -5,7 +5,12 @@
 #  2. the release preset: the optimised build with its tests and benchmarks,
 #     then every test program once as one process, so that state one test
 #     leaves (and unloading at exit) meets the tests after it;
-#  3. the fuzz preset, where it configures (clang): every libFuzzer target,
+#  3. the thread sanitizer preset (tsan) over the programs whose tests run
+#     worker threads and load modules from them (the layer, auto-configuration,
+#     device query, the installer's engine, the user interface's entry): only
+#     those programs and the modules they load are built, and their tests run
+#     each in a process of its own; any report fails the step;
+#  4. the fuzz preset, where it configures (clang): every libFuzzer target,
 #     replayed over its seed corpus.
 # Each step prints its time. ORBEL_CI_JOBS sets the parallelism (default:
 # every processor).
@@ -29,6 +34,17 @@ step "sanitizer tests" ctest --preset asan -j "$jobs"
 
 step "release build" bash -c "cmake --preset release && cmake --build --preset release -- -j$jobs"
 step "release tests, one process per program" ctest --preset release -j "$jobs"
+
+# The layer's test modules are loaded by pal_tests without being its
+# dependencies: their folders are built whole.
+tsan_programs=(pal_tests platform/tests/modules/all platform/tests/resources/all platform/tests/printhost/all
+  autoconf_tests devquery_tests setupengine_tests uiplug_entry_tests)
+step "thread sanitizer build" bash -c \
+  "cmake --preset tsan && cmake --build --preset tsan --target ${tsan_programs[*]} -- -j$jobs"
+# The labels hold programs of other presets' runs too: those are not built
+# here, and their one-process runs and fuzz replays are left out.
+step "thread sanitizer tests" ctest --preset tsan -L 'platform|autoconf|devquery|setupengine|uiplug' -LE 'fuzz|one_process' \
+  -j "$jobs"
 
 # The fuzz targets replay their seeds: each input runs once (-runs=0 runs
 # the corpus only). A preset that does not configure here (no clang) is

@@ -5,7 +5,9 @@
 #   bash scripts/valgrind.sh [LABEL]
 #
 # The programs are built by a preset without sanitizers (ORBEL_VALGRIND_PRESET,
-# default dev). Each test program runs its tests of the label in batches of
+# default dev): the whole tree, or only the targets ORBEL_VALGRIND_TARGETS
+# names (the label's test programs and the modules they load; the tests of
+# programs not built are passed over). Each test program runs its tests of the label in batches of
 # ORBEL_VALGRIND_BATCH tests (default 25), at most ORBEL_VALGRIND_JOBS batches
 # at once (default 6), each stopped after ORBEL_VALGRIND_TIMEOUT seconds
 # (default 1800). Child processes and network agents that tests start are not
@@ -27,7 +29,12 @@ fi
 
 cd "$root"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$jobs"
+if [ -n "${ORBEL_VALGRIND_TARGETS:-}" ]; then
+  # shellcheck disable=SC2086 # a list of target names
+  cmake --build --preset "$preset" -j "$jobs" --target ${ORBEL_VALGRIND_TARGETS}
+else
+  cmake --build --preset "$preset" -j "$jobs"
+fi
 
 build="$root/build/$preset"
 out="$build/valgrind"

@@ -54,14 +54,30 @@ void DriverFolder(char (&folder)[260]) {
   std::strcat(folder, "\\");
 }
 
-// One lock and one use count for every address-resolution binding.
-CRITICAL_SECTION g_reso_lock;
-LONG g_reso_users = 0;
+// One lock for every address-resolution binding, for the module's life: a
+// lock made by a binding's first user and deleted by its last would be
+// deleted by a binding closing on its own thread while a new one makes it.
+class ResoSection {
+ public:
+  ResoSection() { InitializeCriticalSection(&section_); }
+  ~ResoSection() { DeleteCriticalSection(&section_); }
+  ResoSection(const ResoSection&) = delete;
+  ResoSection& operator=(const ResoSection&) = delete;
+  CRITICAL_SECTION* get() { return &section_; }
+
+ private:
+  CRITICAL_SECTION section_;
+};
+
+CRITICAL_SECTION* ResoSectionOfModule() {
+  static ResoSection section;
+  return section.get();
+}
 
 class ResoLock {
  public:
-  ResoLock() { EnterCriticalSection(&g_reso_lock); }
-  ~ResoLock() { LeaveCriticalSection(&g_reso_lock); }
+  ResoLock() { EnterCriticalSection(ResoSectionOfModule()); }
+  ~ResoLock() { LeaveCriticalSection(ResoSectionOfModule()); }
   ResoLock(const ResoLock&) = delete;
   ResoLock& operator=(const ResoLock&) = delete;
 };
@@ -247,15 +263,9 @@ std::int32_t CTamsinDll::ZPHGetCharSet(void* ctx, std::uint32_t kind, std::int32
 
 // --- address resolution -----------------------------------------------------
 
-CAddResoDll::CAddResoDll(const char* name) : CDllLoader(name) {
-  if (InterlockedIncrement(&g_reso_users) == 1) InitializeCriticalSection(&g_reso_lock);
-  Load();
-}
+CAddResoDll::CAddResoDll(const char* name) : CDllLoader(name) { Load(); }
 
-CAddResoDll::~CAddResoDll() {
-  Unload();
-  if (InterlockedDecrement(&g_reso_users) == 0) DeleteCriticalSection(&g_reso_lock);
-}
+CAddResoDll::~CAddResoDll() { Unload(); }
 
 void CAddResoDll::Unload() {
   if (!IsLoaded()) return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -68,6 +69,44 @@ class ModulesTest : public pal::test::SandboxTest {
 
   std::vector<std::u16string> Trace() { return pal::testing::ReadDebugTrace(); }
 };
+
+// A library's code runs with the module table free, as Windows runs a
+// DllMain without the lock of its module lookups: a DllMain that waits for
+// another thread (one holding a lock the library needs) lets that thread
+// look modules up meanwhile.
+TEST_F(ModulesTest, ADllMainThatWaitsForAThreadLookingUpModulesEnds) {
+  InstallProbe(u"C:\\Libs");
+  HMODULE probe = LoadLibraryW(u"C:\\Libs\\palprobe.dll");
+  ASSERT_NE(probe, nullptr) << GetLastError();
+  auto call_on_detach = reinterpret_cast<void (*)(void (*)())>(GetProcAddress(probe, "ProbeCallOnDetach"));
+  ASSERT_NE(call_on_detach, nullptr);
+  static std::thread* looker;
+  static std::atomic<bool> looked_up;
+  static bool waited;
+  looked_up = false;
+  call_on_detach([] {
+    // The lookups of the other thread: by name, by address, an export.
+    std::thread lookups([] {
+      HMODULE kernel = GetModuleHandleW(u"kernel32.dll");
+      HMODULE own = nullptr;
+      GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         reinterpret_cast<LPCWSTR>(&ProbeValueCaller), &own);
+      looked_up = kernel && own && GetProcAddress(kernel, "GetTickCount");
+    });
+    // Bounded, so that a loader that keeps its table locked fails the test
+    // instead of hanging it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!looked_up && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    waited = looked_up;
+    looker = new std::thread(std::move(lookups));
+  });
+  EXPECT_TRUE(FreeLibrary(probe));
+  looker->join();
+  delete looker;
+  EXPECT_TRUE(waited) << "the lookups waited for the DllMain";
+  EXPECT_EQ(GetModuleHandleW(u"palprobe.dll"), nullptr);
+}
 
 TEST_F(ModulesTest, SameFileLoadedTwiceSharesOneModuleUntilTheLastFree) {
   InstallProbe(u"C:\\Libs");

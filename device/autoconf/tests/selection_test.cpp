@@ -311,7 +311,8 @@ TEST_F(AdcSelectionTest, APrinterThatCannotBeUsedLeavesNoDeviceOpen) {
       EXPECT_EQ(pal::ui::PendingSteps(), 0u);
       const auto took = std::chrono::steady_clock::now() - start;
       if (c.quick) {
-        EXPECT_LT(took, std::chrono::milliseconds(900)) << "no printer was asked";
+        // Asking a printer waits out the retrieval time-out Open gives (1 s).
+        EXPECT_LT(took, std::chrono::seconds(1)) << "no printer was asked";
       }
       EXPECT_EQ(Text(d, "_KVZADC_HostName"), "code 7");
       EXPECT_EQ(Text(d, "_KVZADC_NetworkAddress"), "");
@@ -335,7 +336,7 @@ TEST_F(AdcSelectionTest, ClosingWaitsForAKeptWorkerOnTheCloseThread) {
     module_ = nullptr;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(x_.KVZADC_CloseDevice(d), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(three)) << "waited for an attempt";
     EXPECT_NE(GetModuleHandleW(u"autoconf.dll"), nullptr) << "the kept worker still runs";
     // Three attempts of three seconds each, the first begun before the close.
     for (int i = 0; i < 1500 && GetModuleHandleW(u"autoconf.dll"); ++i)

@@ -424,10 +424,12 @@ TEST_F(AdcWorkerTest, ACancelledOrTimedOutWorkerIsKeptUntilItEnds) {
     ASSERT_NO_FATAL_FAILURE(SetUiTimeout(c.ui_timeout));
     device_->SetResultCode(77);
     ui::Queue(c.steps);
-    auto* worker = AdcNew<TimedWorker>(device_, 0, 2500);
+    // The dialog ends before the work it was given does.
+    constexpr int kWorkMs = 2500;
+    auto* worker = AdcNew<TimedWorker>(device_, 0, kWorkMs);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(worker->RunWith(nullptr, -1));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2400));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kWorkMs));
     EXPECT_EQ(worker->Result(), c.result);
     EXPECT_EQ(device_->ResultCode(), c.code);
     EXPECT_TRUE(worker->IsCancelled());

@@ -63,14 +63,16 @@ TEST_F(Datagram, LoopbackRoundTripOverBothProtocols) {
     EXPECT_EQ(from->get_port(), sender->get_local_address()->get_port());
     EXPECT_EQ(from->get_protocol(), c.protocol);
 
-    // Nothing queued: a time-out of 0 returns at once.
+    // Nothing queued: a time-out of 0 returns without the wait a time-out
+    // of 120 ms makes.
+    constexpr auto kWait = std::chrono::milliseconds(120);
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(receiver->receive(buffer, sizeof buffer, 0, &received, &from), PMC_E_SOCKET_TIMEOUT);
     EXPECT_EQ(from, nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kWait);
     start = std::chrono::steady_clock::now();
-    EXPECT_EQ(receiver->receive(buffer, sizeof buffer, 120, &received, &from), PMC_E_SOCKET_TIMEOUT);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
+    EXPECT_EQ(receiver->receive(buffer, sizeof buffer, kWait.count(), &received, &from), PMC_E_SOCKET_TIMEOUT);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kWait);
 
     // A datagram larger than the buffer fails the receive.
     ASSERT_EQ(sender->send("0123456789", 10, destination.get()), PMC_OK);

@@ -318,7 +318,8 @@ Bytes NetSnmpEncode(const Canonical& c) {
     snmp_pdu_add_variable(pdu, name.data(), name.size(), static_cast<u_char>(b.tag), value, length);
   }
   size_t size = 65536, offset = 0;
-  auto* packet = static_cast<u_char*>(malloc(size));
+  // Cleared: which end the message is at is told by its first byte.
+  auto* packet = static_cast<u_char*>(calloc(size, 1));
   int rc = snmp_build(&packet, &size, &offset, &session, pdu);
   Bytes out;
   if (rc == 0) {

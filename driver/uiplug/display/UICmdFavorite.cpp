@@ -391,14 +391,19 @@ bool CUICmd_Favorite::DeleteUserFavorite(const std::u16string& name, LONG id) {
     }
   }
   if (found == names.size()) return false;
+  // The key and the places of the favorites after it in one update: a kill
+  // meanwhile leaves the list as it was or without the favorite.
+  pal::RegTransaction update;
   if (!CUserRegAccess(path_).DeleteKey(MakeFavoriteStoredName(name, FavoriteKind::kUserDef))) return false;
-  for (size_t i = found + 1; i < names.size(); ++i) {
+  bool renumbered = true;
+  for (size_t i = found + 1; i < names.size() && renumbered; ++i) {
     const CUserRegAccess key(SubKeyPath(names[i], ids[i]));
     ULONG order = 0;
-    if (!ReadNumber(key, kOrderValue, order) || order == 0) return false;
-    if (!key.SetString(kOrderValue, Decimal(order - 1))) return false;
+    renumbered = ReadNumber(key, kOrderValue, order) && order != 0 && key.SetString(kOrderValue, Decimal(order - 1));
   }
-  return true;
+  // A place that could not be read or written stops the renumbering, as
+  // before; the favorite is gone all the same.
+  return update.Commit() == ERROR_SUCCESS && renumbered;
 }
 
 namespace {
@@ -431,13 +436,18 @@ bool CUICmd_Favorite::RenamePreDefFavorite(const std::u16string& oldName, const 
 }
 
 bool CUICmd_Favorite::CreatePreDefFavorites(const std::u16string& path) {
-  if (!CUserRegAccess(path).SetString(kVersionValue, kDriverVersion)) return false;
+  // The model is read before the update, which then only writes the store.
   FavoriteNames names;
   FavoriteIDs ids;
   GetPreDefFavorites(names, ids);
+  // The version and every predefined favorite in one update: a kill
+  // meanwhile leaves no key, which the next opening makes, rather than a
+  // version that says the list is whole.
+  pal::RegTransaction update;
+  if (!CUserRegAccess(path).SetString(kVersionValue, kDriverVersion)) return false;
   for (size_t i = 0; i < names.size() && i < ids.size(); ++i)
     if (!WriteEntry(names[i], ids[i], static_cast<DWORD>(i))) return false;
-  return true;
+  return update.Commit() == ERROR_SUCCESS;
 }
 
 bool CUICmd_Favorite::UpdatePreDefFavorites(const std::u16string& path) {
@@ -445,12 +455,16 @@ bool CUICmd_Favorite::UpdatePreDefFavorites(const std::u16string& path) {
   if (!key.KeyExists()) return false;
   std::u16string version;
   if (key.GetString(kVersionValue, version) && version == kDriverVersion) return true;
-  FavoriteNames stored;
-  FavoriteIDs storedIDs;
-  GetFavoriteList(stored, storedIDs);
   FavoriteNames model;
   FavoriteIDs modelIDs;
   GetPreDefFavorites(model, modelIDs);
+  // The list brought to this version in one update, the version last: a
+  // kill meanwhile leaves the list of the older version, updated again at
+  // the next opening.
+  pal::RegTransaction update;
+  FavoriteNames stored;
+  FavoriteIDs storedIDs;
+  GetFavoriteList(stored, storedIDs);
   // The listing leaves out predefined favorites the model lacks by ID;
   // those still stored under a name the model lacks go here.
   std::vector<std::u16string> keys;
@@ -475,7 +489,7 @@ bool CUICmd_Favorite::UpdatePreDefFavorites(const std::u16string& path) {
     if (Contains(stored, model[j])) continue;
     if (!WriteEntry(model[j], modelIDs[j], next++)) return false;
   }
-  return key.SetString(kVersionValue, kDriverVersion);
+  return key.SetString(kVersionValue, kDriverVersion) && update.Commit() == ERROR_SUCCESS;
 }
 
 // ---------------------------------------------------------------- values
@@ -534,13 +548,17 @@ bool CUICmd_Favorite::SaveFavorite(const std::u16string& name, LONG id) {
   if (!MayWriteValues(name, id)) return false;
   // A copy: the list is the process's, kept per model.
   const FeatureList keywords = GetFavoriteFeatures();
+  // The settings are read before the update: reading one may take locks of
+  // the model that are held elsewhere around registry calls.
+  std::vector<std::pair<std::string, std::u16string>> values;
+  for (const std::string& keyword : keywords) {
+    std::u16string value;
+    if (GetDataMgr().GetValueW(keyword, value) == S_OK) values.emplace_back(keyword, std::move(value));
+  }
   // Every value in one update: a kill meanwhile leaves the favorite's old
   // values or the new ones.
   pal::RegTransaction update;
-  for (const std::string& keyword : keywords) {
-    std::u16string value;
-    if (GetDataMgr().GetValueW(keyword, value) == S_OK) SaveFavoriteValues(name, id, keyword, value);
-  }
+  for (const auto& [keyword, value] : values) SaveFavoriteValues(name, id, keyword, value);
   return update.Commit() == ERROR_SUCCESS;
 }
 

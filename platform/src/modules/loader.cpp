@@ -171,19 +171,28 @@ bool CallDllMain(ModuleRecord& rec, DWORD reason) {
   }
 }
 
-void EraseLocked(ModuleRecord* rec) {
-  auto& records = TheTable().records;
-  for (auto it = records.begin(); it != records.end(); ++it) {
-    if (it->get() != rec) continue;
-    std::unique_ptr<ModuleRecord> gone = std::move(*it);
-    records.erase(it);
-    if (gone->resources && gone->release_resources) gone->release_resources(gone->resources);
-    if (gone->dl) dlclose(gone->dl);
-    return;
+// Takes a library out of the table, then releases its resources and unmaps
+// it (its destructors run) with the table unlocked.
+void Erase(ModuleRecord* rec) {
+  std::unique_ptr<ModuleRecord> gone;
+  {
+    auto lock = LockTable();
+    auto& records = TheTable().records;
+    for (auto it = records.begin(); it != records.end(); ++it) {
+      if (it->get() != rec) continue;
+      gone = std::move(*it);
+      records.erase(it);
+      break;
+    }
   }
+  if (!gone) return;
+  if (gone->resources && gone->release_resources) gone->release_resources(gone->resources);
+  if (gone->dl) dlclose(gone->dl);
 }
 
-HMODULE LoadFileLocked(const fs::path& file, DWORD flags) {
+// With the loader's lock held: maps the library (its constructors run) and
+// runs its DllMain with the table unlocked.
+HMODULE LoadFile(const fs::path& file, DWORD flags) {
   const bool as_data = (flags & kDataFileFlags) != 0;
   if (DWORD err = CheckImage(file)) {
     SetLastError(err);
@@ -212,47 +221,59 @@ HMODULE LoadFileLocked(const fs::path& file, DWORD flags) {
     return nullptr;
   }
 
-  // The same object already in the table (loaded under another spelling or
-  // by path after by name): one more reference to it. A data-file load of a
-  // library loaded for its code gets the library's own handle.
-  ModuleRecord* same = nullptr;
-  for (auto& rec : TheTable().records)
-    if (rec->image_base == base && rec->kind != ModuleKind::kDataFile) same = rec.get();
-  if (!same && as_data)
+  ModuleRecord* entered = nullptr;
+  {
+    auto lock = LockTable();
+    // The same object already in the table (loaded under another spelling or
+    // by path after by name): one more reference to it. A data-file load of a
+    // library loaded for its code gets the library's own handle.
+    ModuleRecord* same = nullptr;
     for (auto& rec : TheTable().records)
-      if (rec->image_base == base) same = rec.get();
-  if (same) {
-    dlclose(dl);
-    if (same->kind != ModuleKind::kExecutable && same->kind != ModuleKind::kSystem && !same->pinned) ++same->references;
-    return same->handle;
-  }
+      if (rec->image_base == base && rec->kind != ModuleKind::kDataFile) same = rec.get();
+    if (!same && as_data)
+      for (auto& rec : TheTable().records)
+        if (rec->image_base == base) same = rec.get();
+    if (same) {
+      if (same->kind != ModuleKind::kExecutable && same->kind != ModuleKind::kSystem && !same->pinned)
+        ++same->references;
+      HMODULE handle = same->handle;
+      lock.unlock();
+      dlclose(dl);
+      return handle;
+    }
 
-  auto rec = std::make_unique<ModuleRecord>();
-  rec->dl = dl;
-  rec->image_base = base;
-  rec->file = file;
-  rec->windows_path = ToWindowsPath(file);
-  rec->references = 1;
-  if (as_data) {
-    // As on Windows, a data-file handle is the load address with a low bit set,
-    // so it never equals the handle of the same library loaded for its code.
-    rec->kind = ModuleKind::kDataFile;
-    ULONG_PTR tag = (flags & LOAD_LIBRARY_AS_IMAGE_RESOURCE) ? 2 : 1;
-    rec->handle = reinterpret_cast<HMODULE>(reinterpret_cast<ULONG_PTR>(base) | tag);
-  } else {
-    rec->kind = ModuleKind::kImage;
-    rec->handle = reinterpret_cast<HMODULE>(const_cast<void*>(base));
-    // Windows maps such a library without running its entry point; callers
-    // use it for resources only.
-    rec->no_entry = (flags & DONT_RESOLVE_DLL_REFERENCES) != 0;
+    auto rec = std::make_unique<ModuleRecord>();
+    rec->dl = dl;
+    rec->image_base = base;
+    rec->file = file;
+    rec->windows_path = ToWindowsPath(file);
+    rec->references = 1;
+    if (as_data) {
+      // As on Windows, a data-file handle is the load address with a low bit set,
+      // so it never equals the handle of the same library loaded for its code.
+      rec->kind = ModuleKind::kDataFile;
+      ULONG_PTR tag = (flags & LOAD_LIBRARY_AS_IMAGE_RESOURCE) ? 2 : 1;
+      rec->handle = reinterpret_cast<HMODULE>(reinterpret_cast<ULONG_PTR>(base) | tag);
+    } else {
+      rec->kind = ModuleKind::kImage;
+      rec->handle = reinterpret_cast<HMODULE>(const_cast<void*>(base));
+      // Windows maps such a library without running its entry point; callers
+      // use it for resources only.
+      rec->no_entry = (flags & DONT_RESOLVE_DLL_REFERENCES) != 0;
+    }
+    entered = rec.get();
+    TheTable().records.push_back(std::move(rec));
   }
-  ModuleRecord* entered = rec.get();
-  TheTable().records.push_back(std::move(rec));
+  // The record stays while the loader's lock is held: only a free, which
+  // takes that lock, removes it.
   if (!as_data && !entered->no_entry && !CallDllMain(*entered, DLL_PROCESS_ATTACH)) {
     // Windows lets the library clean up before it goes.
-    entered->references = 0;
+    {
+      auto lock = LockTable();
+      entered->references = 0;
+    }
     CallDllMain(*entered, DLL_PROCESS_DETACH);
-    EraseLocked(entered);
+    Erase(entered);
     SetLastError(ERROR_DLL_INIT_FAILED);
     return nullptr;
   }
@@ -273,22 +294,26 @@ HMODULE Load(LPCWSTR file_name, HANDLE file, DWORD flags) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  auto lock = LockTable();
-  if (ModuleRecord* sys = FindSystemLocked(name)) return sys->handle;
-  if (IsBareName(name)) {
-    // A library already loaded under that name is used wherever it came from.
-    if (ModuleRecord* rec = FindLoadedLocked(name)) {
-      if (rec->kind == ModuleKind::kImage && !rec->pinned) ++rec->references;
-      return rec->handle;
+  auto loader = LockLoader();
+  std::optional<fs::path> found;
+  {
+    auto lock = LockTable();
+    if (ModuleRecord* sys = FindSystemLocked(name)) return sys->handle;
+    if (IsBareName(name)) {
+      // A library already loaded under that name is used wherever it came from.
+      if (ModuleRecord* rec = FindLoadedLocked(name)) {
+        if (rec->kind == ModuleKind::kImage && !rec->pinned) ++rec->references;
+        return rec->handle;
+      }
     }
+    DWORD search = (flags & kSearchFlags) ? (flags & kSearchFlags) : TheTable().default_directories;
+    found = LocateLocked(name, search);
   }
-  DWORD search = (flags & kSearchFlags) ? (flags & kSearchFlags) : TheTable().default_directories;
-  std::optional<fs::path> found = LocateLocked(name, search);
   if (!found) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  return LoadFileLocked(*found, flags);
+  return LoadFile(*found, flags);
 }
 
 }  // namespace
@@ -340,19 +365,24 @@ PAL_EXPORT BOOL DisableThreadLibraryCalls(HMODULE module) {
 
 PAL_EXPORT BOOL FreeLibrary(HMODULE module) {
   try {
-    auto lock = LockTable();
-    ModuleRecord* rec = FindByHandleLocked(module);
-    if (!rec) {
-      SetLastError(ERROR_MOD_NOT_FOUND);
-      return FALSE;
+    auto loader = LockLoader();
+    ModuleRecord* rec = nullptr;
+    {
+      auto lock = LockTable();
+      rec = FindByHandleLocked(module);
+      if (!rec) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+      }
+      // The program, the system modules and pinned libraries stay; so does a
+      // library already on its way out (a DllMain freeing its own module).
+      if (rec->pinned || rec->kind == ModuleKind::kExecutable || rec->kind == ModuleKind::kSystem ||
+          rec->references <= 0)
+        return TRUE;
+      if (--rec->references > 0) return TRUE;
     }
-    // The program, the system modules and pinned libraries stay; so does a
-    // library already on its way out (a DllMain freeing its own module).
-    if (rec->pinned || rec->kind == ModuleKind::kExecutable || rec->kind == ModuleKind::kSystem || rec->references <= 0)
-      return TRUE;
-    if (--rec->references > 0) return TRUE;
     if (rec->kind == ModuleKind::kImage && !rec->no_entry) CallDllMain(*rec, DLL_PROCESS_DETACH);
-    EraseLocked(rec);
+    Erase(rec);
     return TRUE;
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -448,7 +478,10 @@ PAL_EXPORT BOOL GetModuleHandleExW(DWORD flags, LPCWSTR module_name, HMODULE* mo
       rec = FindSystemLocked(name);
       if (!rec) rec = FindLoadedLocked(name);
     }
-    if (!rec) {
+    // A library on its way out (its DllMain or destructors running on a
+    // thread that frees it) takes no new reference.
+    if (!rec || (rec->kind == ModuleKind::kImage && rec->references <= 0 &&
+                 !(flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT))) {
       SetLastError(ERROR_MOD_NOT_FOUND);
       return FALSE;
     }

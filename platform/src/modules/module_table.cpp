@@ -87,6 +87,8 @@ std::unique_lock<std::recursive_mutex> LockTable() {
   return lock;
 }
 
+std::unique_lock<std::recursive_mutex> LockLoader() { return std::unique_lock(TheTable().loader); }
+
 ModuleRecord* FindByHandleLocked(HMODULE module) {
   for (auto& rec : TheTable().records)
     if (rec->handle == module) return rec.get();

@@ -18,8 +18,14 @@ inline constexpr std::u16string_view kSystemDirectory = u"C:\\Windows\\System32"
 inline constexpr std::u16string_view kWindowsDirectory = u"C:\\Windows";
 
 struct Table {
-  // Recursive, like the system's loader lock: a DllMain may load or free
-  // another library.
+  // Held across a load or a free, with the library's own code it runs (its
+  // constructors, DllMain and destructors): loads and frees run one at a
+  // time, as under the system's loader lock. Recursive: a DllMain may load
+  // or free another library.
+  std::recursive_mutex loader;
+  // Guards the records, and is held only while they are read or changed,
+  // never around a library's own code: that code may take locks of its own
+  // which other threads hold while they look a module up.
   std::recursive_mutex mutex;
   bool initialised = false;
   // The executable first, then the system modules, then loaded libraries.
@@ -48,6 +54,8 @@ Table& TheTable();
 
 // Locks the table, filling in the executable and the system modules on first use.
 std::unique_lock<std::recursive_mutex> LockTable();
+// Takes the loader's lock; taken before the table's, never under it.
+std::unique_lock<std::recursive_mutex> LockLoader();
 
 // The address the object of a dlopen handle is loaded at, or null.
 const void* LoadAddressOf(void* dl);

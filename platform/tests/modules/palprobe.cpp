@@ -9,6 +9,7 @@
 namespace {
 HINSTANCE g_module = nullptr;
 int g_calls = 0;
+void (*g_detach_hook)() = nullptr;
 }
 
 // Not an export: -fvisibility=hidden keeps it inside the library.
@@ -43,6 +44,11 @@ PAL_EXPORT int ProbeCountCall() {
   return g_calls;
 }
 
+// A function the library's DllMain calls when it is freed.
+PAL_EXPORT void ProbeCallOnDetach(void (*hook)()) {
+  g_detach_hook = hook;
+}
+
 PAL_DECLARE_ORDINALS({1, "ProbeValue"}, {2, "ProbeSecond"});
 
 PAL_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
@@ -51,6 +57,7 @@ PAL_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     OutputDebugStringW(u"palprobe attach\n");
   } else if (reason == DLL_PROCESS_DETACH) {
     OutputDebugStringW(u"palprobe detach\n");
+    if (g_detach_hook) g_detach_hook();
   }
   return TRUE;
 }

@@ -93,12 +93,14 @@ PjlDevice::~PjlDevice() {
 
 bool PjlDevice::ListenUnix(const std::string& path) {
   const int fd = setupengine::test::ListenUnix(path);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (fd >= 0) listeners_.push_back(fd);
   return fd >= 0;
 }
 
 bool PjlDevice::ListenTcp(const std::string& address) {
   const int fd = setupengine::test::Listen(address, 9100, SOCK_STREAM);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (fd >= 0) listeners_.push_back(fd);
   return fd >= 0;
 }
@@ -108,8 +110,13 @@ void PjlDevice::Start() {
   stop_ = false;
   worker_ = std::thread([this] {
     for (;;) {
+      // A socket opened meanwhile (in a namespace's thread) is polled from
+      // the next turn on.
       std::vector<pollfd> fds;
-      for (int fd : listeners_) fds.push_back(pollfd{fd, POLLIN, 0});
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int fd : listeners_) fds.push_back(pollfd{fd, POLLIN, 0});
+      }
       if (::poll(fds.data(), fds.size(), 50) <= 0) {
         if (stop_) break;
         continue;

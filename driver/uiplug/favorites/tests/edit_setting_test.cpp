@@ -1,10 +1,15 @@
 // The edit-settings dialog on the sample printer, driven by the scripted
 // user: which buttons apply to the selected favorite, renaming, ordering
 // and deleting favorites with what OK and Cancel keep, and the tree of the
-// selected favorite's settings with its changed values marked and open.
+// selected favorite's settings with its changed values marked and open; an
+// OK's commit and an import it stores, killed at random moments.
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <chrono>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,10 +24,15 @@
 #include "favorite_values_fake.h"
 #include "favorites_fixture.h"
 #include "golden.h"
+#include "kill_rounds.h"
+#include "pal/com.h"
+#include "pal/commdlg.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
+#include "pal/registry.h"
 #include "pal/screen_gdi.h"
 #include "pal/strings.h"
+#include "settings/PrinterUserKey.h"
 #include "util/CoreUtil.h"
 
 namespace {
@@ -387,6 +397,277 @@ TEST_F(FavoriteTree, ChangedValuesOpenTheirBranchesAndTheSettingsStayAsTheyWere)
   Tree().UpdateState(0);
   items = Items();
   EXPECT_TRUE(Contains(items, u"  " + watermark + u" +"));
+}
+
+
+// ---------------------------------------------------------------- kills
+
+// The favorites' stored list in its order, and the comment and one setting
+// of each of them.
+struct StoredList {
+  std::vector<std::u16string> names, comments;
+};
+
+StoredList ReadList(IDataMgr& data) {
+  StoredList list;
+  CUICmd_Favorite command(data);
+  FavoriteIDs ids;
+  command.GetFavoriteList(list.names, ids);
+  for (size_t i = 0; i < list.names.size(); ++i) {
+    std::u16string comment;
+    command.GetComment(list.names[i], ids[i], comment);
+    list.comments.push_back(comment);
+  }
+  return list;
+}
+
+std::u16string Joined(const std::vector<std::u16string>& names) {
+  std::u16string text;
+  for (const auto& name : names) text += (text.empty() ? u"" : u", ") + name;
+  return text;
+}
+
+// A user favorite's stored setting; "-" when it has none.
+std::u16string StoredSetting(IDataMgr& data, const std::u16string& name, const std::string& keyword) {
+  std::u16string value;
+  bool isDefault = true;
+  return CUICmd_Favorite(data).GetFavoriteValue(name, 0, keyword, value, isDefault) && !isDefault ? value : u"-";
+}
+
+// The number a kill round's comment ends in ("S12": 12); -1 for none.
+int CommentNumber(const std::u16string& comment) {
+  if (comment.size() < 2 || comment.find_first_not_of(u"0123456789", 1) != std::u16string::npos) return -1;
+  return std::stoi(pal::ToUtf8(comment.substr(1)));
+}
+
+// The commit's kill rounds work on two user favorites, "A" and "B": the one
+// that staples is commented "S<n>", the one printing on both sides "D<n>",
+// n the commits made so far. Each commit through the dialog swaps their
+// names (through a third one), numbers both comments anew and moves the
+// fifth row up: after commit n the fourth and fifth rows are still "A" and
+// "B", and the stapling favorite is "A" for an even n and "B" for an odd one.
+TEST_F(EditSetting, AnOkKilledAtAnyMomentLeavesTheFavoritesAsTheyWereOrAsEdited) {
+  Store(u"A", {{"Staple", u"TopLeft"}}, u"S0");
+  Store(u"B", {{"Duplex", u"DuplexShortEdge"}}, u"D0");
+  int last = 0, committed = 0;
+  pal::test::KillAtRandomMoments(
+      "EditSettingKillChildProcess.CommitsEditsForEver", 30,
+      [&] {
+        const StoredList list = ReadList(Data());
+        return list.comments.size() == 5 && CommentNumber(list.comments[3]) > last;
+      },
+      [&](int) {
+        const StoredList list = ReadList(Data());
+        ASSERT_EQ(list.names, (std::vector<std::u16string>{u"Standard", u"Previous Settings", u"Two-Sided A3 on A4",
+                                                           u"A", u"B"}))
+            << "the names or places of two commits: " << pal::ToUtf8(Joined(list.names));
+        const int n = CommentNumber(list.comments[3]);
+        ASSERT_GE(n, last) << "an older list than the last round's";
+        EXPECT_EQ(CommentNumber(list.comments[4]), n) << "comments of two commits";
+        const std::u16string stapling = n % 2 ? u"B" : u"A", twoSided = n % 2 ? u"A" : u"B";
+        EXPECT_EQ(list.comments[n % 2 ? 4 : 3], u"S" + pal::ToUtf16(std::to_string(n))) << "a comment on another favorite";
+        EXPECT_EQ(StoredSetting(Data(), stapling, "Staple"), u"TopLeft") << "the name of another commit";
+        EXPECT_EQ(StoredSetting(Data(), stapling, "Duplex"), u"-");
+        EXPECT_EQ(StoredSetting(Data(), twoSided, "Duplex"), u"DuplexShortEdge");
+        EXPECT_EQ(StoredSetting(Data(), twoSided, "Staple"), u"-");
+        committed += n > last;
+        last = n;
+      },
+      300);
+  EXPECT_GT(committed, 0) << "no round found a commit of the child";
+  // The store takes the next commit.
+  EXPECT_EQ(Open({ui::Select(IDC_EDIT_LIST, 4), ui::Click(IDC_EDIT_UP), ui::Click(IDOK)}), IDOK);
+  EXPECT_EQ(StoredNames().at(3), u"B");
+}
+
+// The imports of the kill rounds: files of the favorite "Imported" with the
+// comment "I<k>" and settings that follow from k (each file sets two of
+// them apart from their defaults).
+constexpr char16_t kImported[] = u"Imported";
+constexpr int kImportFiles = 3;
+
+FavoriteSettings SettingsOfImport(int k) {
+  static const char16_t* const orientation[] = {u"Landscape", u"Portrait", u"Landscape"};
+  static const char16_t* const color[] = {u"Gray", u"Gray", u"Auto"};
+  FavoriteSettings settings{{"Duplex", u"DuplexShortEdge"}};
+  // The defaults are not stored.
+  if (k != 1) settings.emplace("Orientation", orientation[k]);
+  if (k != 2) settings.emplace("OutputColor", color[k]);
+  return settings;
+}
+
+std::u16string ImportFile(int k) { return core_test::kStaging + u"import" + pal::ToUtf16(std::to_string(k)) + u".kvq"; }
+
+void WriteImportFiles(IDataMgr& data) {
+  for (int k = 0; k < kImportFiles; ++k) {
+    FavoriteEntry entry;
+    entry.Name = kImported;
+    entry.Comment = u"I" + pal::ToUtf16(std::to_string(k));
+    entry.Settings = SettingsOfImport(k);
+    ASSERT_TRUE(CFavoriteINIFileInfo(ImportFile(k), data).WriteFavoritesFile(entry));
+  }
+}
+
+// An import through the dialog is stored on OK with the file's comment and
+// settings, after the favorites before it.
+TEST_F(EditSetting, AnImportIsStoredOnOkWithTheFilesCommentAndSettings) {
+  ASSERT_NO_FATAL_FAILURE(WriteImportFiles(Data()));
+  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+  for (int k = 0; k < kImportFiles; ++k) {
+    SCOPED_TRACE(k);
+    if (CUICmd_Favorite(Data()).IsExistOfType(kImported, 0)) {
+      ASSERT_TRUE(CUICmd_Favorite(Data()).DeleteUserFavorite(kImported, 0));
+    }
+    EXPECT_EQ(Open({ui::Click(IDC_EDIT_IMPORT), ui::SetText(IDC_FILE_NAME, ImportFile(k)), ui::Click(IDOK),
+                    ui::Click(IDOK)}),
+              IDOK);
+    EXPECT_EQ(StoredNames().back(), kImported);
+    std::u16string comment;
+    EXPECT_TRUE(CUICmd_Favorite(Data()).GetComment(kImported, 0, comment));
+    EXPECT_EQ(comment, u"I" + pal::ToUtf16(std::to_string(k)));
+    for (const auto& [keyword, setting] : SettingsOfImport(k))
+      EXPECT_EQ(StoredSetting(Data(), kImported, keyword), setting) << keyword;
+  }
+  CoUninitialize();
+}
+
+// An import through the dialog, and the dialog's OK that stores it, killed
+// at random moments: the imported favorite is listed with its entry, comment
+// and every setting of one file, or it is not stored at all.
+TEST_F(EditSetting, AnImportKilledAtAnyMomentIsStoredWholeOrNotAtAll) {
+  ASSERT_NO_FATAL_FAILURE(WriteImportFiles(Data()));
+  // The model's favorites are stored before the rounds, as the sheet's
+  // first opening leaves them.
+  CUICmd_Favorite(Data()).GetFavoriteCount();
+  const std::u16string key = GetFavoriteKeyPath(Data().GetPrinterHandle()) + u"\\" +
+                             MakeFavoriteStoredName(kImported, FavoriteKind::kUserDef);
+  auto storedValues = [&] {
+    std::map<std::u16string, std::u16string> values;
+    CUserRegAccess(key).EnumValues(values);
+    return values;
+  };
+  int imported = 0;
+  std::map<std::u16string, std::u16string> seen;
+  // The kills are spread over the child's pause after a commit and the next
+  // deletion, import and commit.
+  pal::test::KillAtRandomMoments(
+      "EditSettingImportKillChildProcess.ImportsForEver", 30,
+      [&] {
+        const auto values = storedValues();
+        return !values.empty() && values != seen;
+      },
+      [&](int) {
+        const auto values = storedValues();
+        seen = values;
+        FavoriteNames users;
+        ASSERT_TRUE(CUICmd_Favorite(Data()).GetUserFavoriteNames(users));
+        if (values.empty()) {
+          // Killed after the deletion before the import, or before its OK.
+          EXPECT_TRUE(users.empty()) << "listed without its key";
+          return;
+        }
+        EXPECT_EQ(users, FavoriteNames{kImported});
+        auto value = [&](const std::u16string& name) {
+          const auto it = values.find(name);
+          return it == values.end() ? std::u16string(u"-") : it->second;
+        };
+        EXPECT_EQ(value(u"ID"), u"0") << "the entry lacks its type";
+        EXPECT_EQ(value(u"Order"), u"3") << "the entry lacks its place";
+        const int k = CommentNumber(value(u"Comment"));
+        ASSERT_TRUE(k >= 0 && k < kImportFiles) << "the favorite lacks its comment";
+        for (const auto& [keyword, setting] : SettingsOfImport(k))
+          EXPECT_EQ(value(Utf8ToWide(keyword)), setting) << keyword << " of another file or none";
+        ++imported;
+      },
+      500);
+  EXPECT_GT(imported, 0) << "no round found the favorite stored";
+}
+
+// A printer's first opening of its favorites stores the predefined ones;
+// killed at random moments, it leaves no favorites' key (the next opening
+// makes it) or every predefined favorite, never a key without some of them.
+TEST_F(EditSetting, AFirstOpeningKilledAtAnyMomentLeavesNoListOrTheWholeOne) {
+  const std::vector<std::u16string> predefined = StoredNames();
+  ASSERT_EQ(predefined.size(), 3u);
+  const std::u16string path = GetFavoriteKeyPath(Data().GetPrinterHandle());
+  ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str()), ERROR_SUCCESS);
+  int whole = 0;
+  pal::test::KillAtRandomMoments(
+      "EditSettingFirstOpeningKillChildProcess.OpensAFreshListForEver", 30,
+      [&] { return CUserRegAccess(path).KeyExists(); },
+      [&](int) {
+        if (!CUserRegAccess(path).KeyExists()) return;
+        EXPECT_EQ(StoredNames(), predefined) << "predefined favorites missing for good";
+        ++whole;
+        // The next round waits for the child's next opening.
+        ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str()), ERROR_SUCCESS);
+      });
+  EXPECT_GT(whole, 0) << "no round found the list stored";
+}
+
+// Works on the first process's printer: edits "A" and "B" as the commit's
+// kill rounds above describe, for ever.
+class EditSettingKillChildProcess : public EditSetting {
+ protected:
+  void SetUp() override {
+    if (!pal::test::KillRoundsChild()) return;
+    UseTheKillRoundsPrinter();
+    // The import's file dialog.
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+  }
+};
+
+TEST_F(EditSettingKillChildProcess, CommitsEditsForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by AnOkKilledAtAnyMomentLeavesTheFavoritesAsTheyWereOrAsEdited";
+  for (;;) {
+    const StoredList list = ReadList(Data());
+    ASSERT_EQ(list.comments.size(), 5u);
+    const std::u16string next = pal::ToUtf16(std::to_string(CommentNumber(list.comments[3]) + 1));
+    std::vector<ui::Step> steps;
+    auto add = [&](std::vector<ui::Step> more) {
+      for (ui::Step& step : more) steps.push_back(std::move(step));
+    };
+    for (auto [row, name] : {std::pair{3, u"C"}, std::pair{4, u"A"}, std::pair{3, u"B"}})
+      add({ui::Select(IDC_EDIT_LIST, row), ui::Click(IDC_EDIT_NAME), ui::SetText(IDC_EDIT_NAME, name),
+           ui::Click(IDC_EDIT_COMMENT)});
+    for (int row : {3, 4})
+      add({ui::Select(IDC_EDIT_LIST, row), ui::Click(IDC_EDIT_COMMENT),
+           ui::SetText(IDC_EDIT_COMMENT, list.comments[row].substr(0, 1) + next), ui::Click(IDC_EDIT_NAME)});
+    add({ui::Select(IDC_EDIT_LIST, 4), ui::Click(IDC_EDIT_UP), ui::Click(IDOK)});
+    ASSERT_EQ(Open(std::move(steps)), IDOK);
+  }
+}
+
+// Works on the first process's printer: takes its favorites away and opens
+// them afresh, for ever.
+class EditSettingFirstOpeningKillChildProcess : public EditSettingKillChildProcess {};
+
+TEST_F(EditSettingFirstOpeningKillChildProcess, OpensAFreshListForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by AFirstOpeningKilledAtAnyMomentLeavesNoListOrTheWholeOne";
+  const std::u16string path = GetFavoriteKeyPath(Data().GetPrinterHandle());
+  for (;;) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
+    CUICmd_Favorite opening(Data());
+  }
+}
+
+// Works on the first process's printer: deletes "Imported" when it is
+// stored, then imports one of the files through the dialog and keeps it
+// with OK, for ever.
+class EditSettingImportKillChildProcess : public EditSettingKillChildProcess {};
+
+TEST_F(EditSettingImportKillChildProcess, ImportsForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by AnImportKilledAtAnyMomentIsStoredWholeOrNotAtAll";
+  for (int n = static_cast<int>(std::random_device{}() % 100000);; ++n) {
+    if (CUICmd_Favorite(Data()).IsExistOfType(kImported, 0)) {
+      ASSERT_TRUE(CUICmd_Favorite(Data()).DeleteUserFavorite(kImported, 0));
+    }
+    ASSERT_EQ(Open({ui::Click(IDC_EDIT_IMPORT), ui::SetText(IDC_FILE_NAME, ImportFile(n % kImportFiles)),
+                    ui::Click(IDOK), ui::Click(IDOK)}),
+              IDOK);
+    // Stored a while before the next deletion, so that kills find it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
 }
 
 }  // namespace

@@ -222,11 +222,7 @@ TEST_F(FavoriteSaveDialog, AFavoriteSavedAndKilledAtAnyMomentIsTheOldFavoriteOrT
 class FavoriteSaveDialogKillChildProcess : public FavoriteSaveDialog {
  protected:
   void SetUp() override {
-    if (!pal::test::KillRoundsChild()) return;
-    pal::test::UseKillRoundsRoot(root());
-    ui::Reset();
-    CUICmd_Favorite::ResetFavoriteFeatures();
-    model_ = std::make_unique<Model>(Model::Installed{});
+    if (pal::test::KillRoundsChild()) UseTheKillRoundsPrinter();
   }
 };
 

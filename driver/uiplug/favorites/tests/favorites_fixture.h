@@ -7,6 +7,7 @@
 
 #include "UICmdFavorite.h"
 #include "controls_fixture.h"
+#include "kill_rounds.h"
 #include "pal/user.h"
 #include "sandbox.h"
 
@@ -54,6 +55,14 @@ class FavoritesDialogTest : public pal::test::SandboxTest {
     pal::ui::Reset();
   }
   Kvpf::IDataMgr& Data() { return model_->Data(); }
+  // In the second process of kill rounds, in place of SetUp: the first
+  // process's printer, with the scripted driver and the keyword list fresh.
+  void UseTheKillRoundsPrinter() {
+    pal::test::UseKillRoundsRoot(root());
+    pal::ui::Reset();
+    Kvpf::CUICmd_Favorite::ResetFavoriteFeatures();
+    model_ = std::make_unique<controls_test::Model>(controls_test::Model::Installed{});
+  }
 
   std::unique_ptr<controls_test::Model> model_;
 };
