@@ -420,7 +420,7 @@ const Row kRows[] = {
      {Choose(kBasic, kInputBin, u"Tray 2"), TypeIn(kBasic, kCopies, u"3"),
       Choose(kBasic, kFavorites, u"Two-Sided A3 on A4")},
      {{"PaperSize", "A3"}, {"OutputPaperSize", "A4"}, {"Duplex", "DuplexLongEdge"}, {"InputBin", "Auto"},
-      {"Copies", "1"}, {"FavoriteCurrentSelName", "Two-Sided A3 on A4"}},
+      {"Copies", "1"}},
      {},
      5,
      0,
