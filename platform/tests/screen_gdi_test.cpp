@@ -306,6 +306,39 @@ TEST_F(ScreenGdiTest, TextIsMeasuredAsItIsDrawn) {
   EXPECT_EQ(GetPixel(canvas.dc, 150, 0), kBlue);
 }
 
+// A positive height asks for the character cell, as the skins and many
+// dialogs do: the line is that tall, and descenders end inside it.
+TEST_F(ScreenGdiTest, ACellHeightGivesALineOfThatHeight) {
+  struct Case {
+    const char16_t* face;
+    LONG height;
+  } cases[] = {{u"Microsoft Sans Serif", 13}, {u"Microsoft Sans Serif", 31}, {u"Microsoft Sans Serif", 40},
+               {u"Arial", 24},                {u"Arial", 31}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.face) + " " + std::to_string(c.height));
+    LOGFONTW lf{};
+    lf.lfHeight = c.height;
+    std::u16string(c.face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&lf);
+    Canvas canvas(400, 3 * c.height);
+    canvas.Fill(kWhite, RECT{0, 0, 400, 3 * c.height});
+    HGDIOBJ old = SelectObject(canvas.dc, font);
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(canvas.dc, &tm));
+    EXPECT_EQ(tm.tmHeight, c.height);
+    EXPECT_EQ(tm.tmAscent + tm.tmDescent, c.height);
+    RECT r{0, 0, 400, 0};
+    EXPECT_EQ(DrawTextW(canvas.dc, u"Support Typography", -1, &r, DT_SINGLELINE | DT_CALCRECT), c.height);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    SetTextColor(canvas.dc, kBlack);
+    TextOutW(canvas.dc, 0, 0, u"Support Typography", 18);
+    EXPECT_TRUE(Inked(canvas.dc, RECT{0, tm.tmAscent, 400, c.height}, kWhite)) << "the descenders are drawn";
+    EXPECT_FALSE(Inked(canvas.dc, RECT{0, c.height, 400, 3 * c.height}, kWhite)) << "and end inside the cell";
+    SelectObject(canvas.dc, old);
+    DeleteObject(font);
+  }
+}
+
 TEST_F(ScreenGdiTest, TextAlignmentPlacesTheReferencePoint) {
   Canvas canvas(200, 100);
   SelectObject(canvas.dc, GetStockObject(DEFAULT_GUI_FONT));

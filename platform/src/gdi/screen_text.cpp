@@ -120,8 +120,15 @@ bool Realise(FontObj& f) {
   f.file = file;
   f.em = em;
   f.sims = sims;
-  f.ascent = static_cast<LONG>(std::ceil(asc * em));
-  f.descent = static_cast<LONG>(std::ceil(desc * em));
+  if (h > 0) {
+    // A positive height is the cell's: ascent and descent share it, so the
+    // line is as tall as the height asked for.
+    f.ascent = std::clamp<LONG>(std::lround(h * asc / (asc + desc)), 1, h);
+    f.descent = h - f.ascent;
+  } else {
+    f.ascent = static_cast<LONG>(std::ceil(asc * em));
+    f.descent = static_cast<LONG>(std::ceil(desc * em));
+  }
   return true;
 }
 
