@@ -420,9 +420,11 @@ void PaintComboBox(HWND combo, HDC dc, RECT r, DWORD style) {
     ULONG_PTR data = selection >= 0
                          ? static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0))
                          : 0;
-    // The closed box is all of the combo's window a user sees: what the
-    // owner draws in the selection field stays inside it.
-    HRGN closed = CreateRectRgnIndirect(&box);
+    // What the owner draws stays within a line around the selection field,
+    // inside the box's edge: a picture taller than the field leaves the frame
+    // whole.
+    const RECT inside{field.left - 1, field.top - 1, field.right + 1, field.bottom + 1};
+    HRGN closed = CreateRectRgnIndirect(&inside);
     SelectClipRgn(dc, closed);
     DrawItem(combo, dc, ODT_COMBOBOX, static_cast<UINT>(selection), ODS_COMBOBOXEDIT, field, data);
     SelectClipRgn(dc, nullptr);
