@@ -83,17 +83,21 @@ TEST_F(ControlLookTest, GroupBoxFrameRunsOnFromTheCaptionToTheRightCorner) {
 
 // The selection field of a closed combo box is as tall as its font's lines,
 // or as its owner measures item -1, or as CB_SETITEMHEIGHT sets it; the box
-// is the field and a frame and gap on each side.
+// is the field and a frame and gap on each side. What the owner draws stays
+// within a line around the field, even a picture taller than it: the frame
+// stays whole.
 TEST_F(ControlLookTest, ClosedComboBoxIsItsSelectionFieldAndItsFrame) {
   struct Case {
     const char* name;
     DWORD style;
     UINT owner_height;  // the owner's answer to WM_MEASUREITEM (0: leaves it)
     int set_field;      // CB_SETITEMHEIGHT(-1) afterwards (0: none)
+    bool overdraws;     // the owner draws 32 pixels from above its field's top
   } const cases[] = {
-      {"plain", 0, 0, 0},
-      {"owner drawn, measured", CBS_OWNERDRAWFIXED, 24, 0},
-      {"owner drawn, height set", CBS_OWNERDRAWFIXED, 0, 12},
+      {"plain", 0, 0, 0, false},
+      {"owner drawn, measured", CBS_OWNERDRAWFIXED, 24, 0, false},
+      {"owner drawn, height set", CBS_OWNERDRAWFIXED, 0, 12, false},
+      {"owner drawn, a picture taller than the field", CBS_OWNERDRAWFIXED, 0, 12, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,7 +105,13 @@ TEST_F(ControlLookTest, ClosedComboBoxIsItsSelectionFieldAndItsFrame) {
     host.measured_height = c.owner_height;
     std::vector<RECT> fields;
     host.on_draw = [&](DRAWITEMSTRUCT* dis) {
-      if (dis->itemState & ODS_COMBOBOXEDIT) fields.push_back(dis->rcItem);
+      if (!(dis->itemState & ODS_COMBOBOXEDIT)) return;
+      fields.push_back(dis->rcItem);
+      if (!c.overdraws) return;
+      HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+      RECT picture{dis->rcItem.left - 1, dis->rcItem.top - 1, dis->rcItem.left + 31, dis->rcItem.top + 31};
+      FillRect(dis->hDC, &picture, red);
+      DeleteObject(red);
     };
     HFONT font = DialogFont();
     HWND combo = host.Add(u"ComboBox", CBS_DROPDOWNLIST | c.style, 10, 10, 200, 150, 7);
@@ -127,6 +137,11 @@ TEST_F(ControlLookTest, ClosedComboBoxIsItsSelectionFieldAndItsFrame) {
       ASSERT_EQ(fields.size(), 1u);
       EXPECT_EQ(fields[0].top, 3);
       EXPECT_EQ(fields[0].bottom - fields[0].top, expected);
+    }
+    if (c.overdraws) {
+      EXPECT_EQ(At(combo, fields[0].left, fields[0].bottom - 1), RGB(255, 0, 0)) << "the picture, in the field";
+      EXPECT_NE(At(combo, fields[0].left, bottom - 1), RGB(255, 0, 0)) << "the gap inside the frame";
+      EXPECT_EQ(At(combo, fields[0].left, bottom), shadow) << "the frame under the picture";
     }
     DeleteObject(font);
   }

@@ -2,6 +2,7 @@
 // bitmaps under raster operations, text measured and drawn, DIBs; and
 // windows painted into their pictures (control colours, owner drawing, a
 // dialog pinned by a golden PNG).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -802,6 +803,75 @@ TEST_F(WindowPictureTest, OwnerDrawnControlsDrawThemselvesIntoThePicture) {
   EXPECT_EQ(pal::ui::PictureColor(label, 90, 10), kBlue);
   EXPECT_EQ(pal::ui::PictureColor(parent_, 280, 190), GetSysColor(COLOR_WINDOW));  // class background
   DestroyWindow(parent_);
+}
+
+// A picture that takes its size while it paints (as a bitmap control grows
+// to its bitmap) is painted again over the part it gained; a move that
+// repaints marks the window and the part of its parent it uncovers.
+TEST_F(WindowPictureTest, AMoveExposesWhatItUncovers) {
+  static int paints = 0;
+  paints = 0;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpszClassName = u"Growing";
+  wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m != WM_PAINT) return DefWindowProcW(w, m, wp, lp);
+    ++paints;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(dc, &ps.rcPaint, red);
+    DeleteObject(red);
+    EndPaint(w, &ps);
+    RECT r{};
+    GetWindowRect(w, &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(GetParent(w), &at);
+    MoveWindow(w, at.x, at.y, std::max<LONG>(r.right - r.left, 40), r.bottom - r.top, TRUE);
+    return 0;
+  };
+  ASSERT_TRUE(RegisterClassExW(&wc));
+  parent_ = CreateWindowExW(0, u"PictureOwner", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, nullptr, nullptr, nullptr,
+                            nullptr);
+  HWND picture = Child(u"Growing", u"", 0, 1, RECT{10, 10, 45, 30});
+  ASSERT_TRUE(pal::ui::PaintWindow(parent_));
+  EXPECT_EQ(paints, 2);  // once at 35 pixels, once more at 40
+  for (int x : {10, 44, 45, 49}) EXPECT_EQ(pal::ui::PictureColor(parent_, x, 20), kRed) << x;
+  EXPECT_EQ(pal::ui::PictureColor(parent_, 50, 20), GetSysColor(COLOR_WINDOW));
+  paints = 0;
+  ASSERT_TRUE(pal::ui::PaintWindow(parent_));
+  EXPECT_EQ(paints, 1);  // it has its size now
+
+  // Moved with a repaint, the window and the parent it uncovered are marked;
+  // moved without, neither is.
+  static int parent_paints = 0;
+  auto counted = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_PAINT) ++parent_paints;
+    return CallWindowProcW(DefWindowProcW, w, m, wp, lp);
+  };
+  SetWindowLongPtrW(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+counted));
+  struct Case {
+    BOOL repaint;
+    RECT to;
+    int window_paints, parent_paints;
+  } cases[] = {
+      {TRUE, {20, 10, 60, 30}, 1, 1},   // moved: uncovers its old place
+      {TRUE, {20, 10, 70, 30}, 1, 0},   // grown in place: covers all it did
+      {TRUE, {20, 10, 70, 30}, 0, 0},   // not changed
+      {FALSE, {10, 10, 50, 30}, 0, 0},  // moved without a repaint
+  };
+  for (const Case& c : cases) {
+    UpdateWindow(parent_);
+    UpdateWindow(picture);
+    paints = parent_paints = 0;
+    MoveWindow(picture, c.to.left, c.to.top, c.to.right - c.to.left, c.to.bottom - c.to.top, c.repaint);
+    UpdateWindow(parent_);
+    UpdateWindow(picture);
+    EXPECT_EQ(paints, c.window_paints) << c.to.right;
+    EXPECT_EQ(parent_paints, c.parent_paints) << c.to.right;
+  }
+  DestroyWindow(parent_);
+  UnregisterClassW(u"Growing", nullptr);
 }
 
 TEST_F(WindowPictureTest, PaintMessagesComeForMarkedWindowsOnly) {

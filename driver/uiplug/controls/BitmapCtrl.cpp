@@ -68,7 +68,7 @@ LRESULT CBitmapCtrl::UpdateState(LPARAM /*arg*/) {
 
 void CBitmapCtrl::MoveToRect(const RECT& rect) {
   if (HWND window = GetCtrlWindow())
-    MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+    MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
 }
 
 LRESULT CBitmapCtrl::WindowProc(CMsgInfo& msg) {
@@ -83,7 +83,8 @@ LRESULT CBitmapCtrl::OnPaint(CMsgInfo& /*msg*/) {
     PaintWith(overlays_);
   } else {
     AddOverlayAndPaint(GetBitmapId(), 0, 0);
-    // The window grows to the scaled size of its bitmap, never below it.
+    // The window grows to the scaled size of its bitmap, never below it; the
+    // part it gains is painted again.
     RECT rect{};
     GetRectInDialog(rect);
     MoveToRect(rect);

@@ -22,7 +22,13 @@ std::mutex g_lock;
 std::set<HWND> g_invalid;     // windows to paint
 std::set<HWND> g_erase;       // windows whose background is to be erased first
 
+// The window the picture pass is painting on this thread, and whether it was
+// made invalid again while it painted (it grew, say), so that it paints once more.
+thread_local HWND painting = nullptr;
+thread_local bool painting_again = false;
+
 void Mark(HWND window, bool erase) {
+  if (window == painting) painting_again = true;
   std::lock_guard hold(g_lock);
   g_invalid.insert(window);
   if (erase) g_erase.insert(window);
@@ -414,9 +420,11 @@ void PaintComboBox(HWND combo, HDC dc, RECT r, DWORD style) {
     ULONG_PTR data = selection >= 0
                          ? static_cast<ULONG_PTR>(SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(selection), 0))
                          : 0;
-    // The closed box is all of the combo's window a user sees: what the
-    // owner draws in the selection field stays inside it.
-    HRGN closed = CreateRectRgnIndirect(&box);
+    // What the owner draws stays within a line around the selection field,
+    // inside the box's edge: a picture taller than the field leaves the frame
+    // whole.
+    const RECT inside{field.left - 1, field.top - 1, field.right + 1, field.bottom + 1};
+    HRGN closed = CreateRectRgnIndirect(&inside);
     SelectClipRgn(dc, closed);
     DrawItem(combo, dc, ODT_COMBOBOX, static_cast<UINT>(selection), ODS_COMBOBOXEDIT, field, data);
     SelectClipRgn(dc, nullptr);
@@ -645,7 +653,19 @@ void PaintTree(HWND window, bool root) {
   auto w = Find(window, false);
   if (!w) return;
   if (ChildBorder(window) > 0) parent_dc(window, w, PaintChildBorder);
-  SendMessageW(window, WM_PAINT, 0, 0);
+  {
+    const HWND outer = painting;
+    painting = window;
+    painting_again = false;
+    SendMessageW(window, WM_PAINT, 0, 0);
+    if (painting_again && IsWindow(window)) {
+      painting_again = false;
+      Mark(window, true);
+      SendMessageW(window, WM_PAINT, 0, 0);
+    }
+    painting = outer;
+    painting_again = false;
+  }
   w = Find(window, false);
   if (!w) return;
   if (w->style & (WS_VSCROLL | WS_HSCROLL)) parent_dc(window, w, PaintOwnScrollBars);

@@ -1234,12 +1234,21 @@ PAL_EXPORT BOOL GetClientRect(HWND window, LPRECT rect) {
   return TRUE;
 }
 
-PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+PAL_EXPORT BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
   auto w = Find(window);
   if (!w) return FALSE;
   bool moved = x != w->rect.left || y != w->rect.top;
   bool sized = width != w->rect.right - w->rect.left || height != w->rect.bottom - w->rect.top;
+  const RECT old = w->rect;
   w->rect = RECT{x, y, Edge(x, width), Edge(y, height)};
+  // What the move exposes is painted again: the window's own area, and the
+  // part of its parent it no longer covers.
+  if (repaint && (moved || sized)) {
+    InvalidateRect(window, nullptr, TRUE);
+    const RECT& now = w->rect;
+    const bool uncovers = old.left < now.left || old.top < now.top || old.right > now.right || old.bottom > now.bottom;
+    if (uncovers && w->parent && (w->style & WS_CHILD)) InvalidateRect(w->parent, &old, TRUE);
+  }
   // Both tell the client area: its origin and its size.
   RECT inset = FrameInsets(window);
   if (moved)
