@@ -390,7 +390,7 @@ bool RunWizardRoads(const fs::path& samples) {
        }},
 #ifdef MAINJOB_PJL_PRINTER
       {"ip-setup", "the support tools' IP address setting over the network: a fixed address for the Lumeno 4200",
-       {8, 10, 15, 19, 28, 30, 33, 34, 10},
+       {8, 10, 15, 19, 28, 30, 33, 34},
        [lumeno4200](Road& r) {
          r.Picture(8).Then(pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left));
          r.Picture(10).Then(pal::ui::Click(CSupportToolsDlg::kIpId));
@@ -408,8 +408,13 @@ bool RunWizardRoads(const fs::path& samples) {
              .Picture(30)
              .Then(pal::ui::Click(CSetupPage::kNextId));
          r.Picture(33).Then(pal::ui::Click(CConfirmConfigDlg::kApplyId));
-         r.Picture(34).Then(pal::ui::Click(CCompleteDlg::kFinishId));
-         r.Then(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));  // 10
+         // The settings are sent: the run ends on the completion page.
+         r.Picture(34).Then(pal::ui::Call([](HWND window) {
+           if (auto* page = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window))) {
+             page->m_nNextPage = 0;
+             page->EndDialog(IDOK);
+           }
+         }));
        }},
 #endif
   };
