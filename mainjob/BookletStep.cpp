@@ -1,5 +1,6 @@
 #include "BookletStep.h"
 
+#include "HostPrint.h"
 #include "SampleInstall.h"
 
 #include <algorithm>
@@ -104,24 +105,16 @@ bool Print(HANDLE printer, const std::filesystem::path& folder, const std::strin
   pal::printcore::HostSettings settings;
   settings.printer = kPrinter;
   settings.core = core;
-  settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE_PATH);
   settings.files = pal::ToWindowsPath(folder.string());  // the document's pictures
   settings.devmode = BookletDevmode(printer, core, &error);
-  bool ok = !settings.devmode.empty();
+  std::string bytes;
   DWORD job_id = 0;
-  if (ok) {
-    auto host = pal::printcore::CreatePrintHost(std::move(settings));
-    ok = host->Print(document);
-    if (!ok) error = host->message();
-    job_id = host->job_id();
-  }
+  const bool ok = !settings.devmode.empty() && PrintThroughHost(std::move(settings), document, &bytes, &error, &job_id);
   if (core) core->Release();
   if (!ok) {
     std::printf("  failed:       %s\n", error.c_str());
     return false;
   }
-  std::ifstream in(pal::spooler::SpoolFileOf(job_id), std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   const auto job = qdvdecode::DecodeJob(bytes);
   std::printf("  spool job:    %u, %zu bytes, %zu commands\n", job_id, bytes.size(), job.commands.size());
   if (!job.ok()) {
@@ -289,11 +282,6 @@ long InkPixels(const qdvdecode::Raster& page) {
   return ink;
 }
 
-std::string SpoolBytes(DWORD job) {
-  std::ifstream in(pal::spooler::SpoolFileOf(job), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The sheets: the finisher on the device sheet, then one setting after the
 // other on the document sheet's tabs, each tab pictured as the user left it,
 // and OK. The document sheet's DEVMODE, empty when it was not left with OK.
@@ -355,16 +343,9 @@ bool PrintOnHost(IUnknown* core, const std::vector<BYTE>& devmode, const std::fi
   pal::printcore::HostSettings settings;
   settings.printer = kSheetPrinter;
   settings.core = core;
-  settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE_PATH);
   settings.files = pal::ToWindowsPath(folder.string());
   settings.devmode = devmode;
-  auto host = pal::printcore::CreatePrintHost(std::move(settings));
-  if (!host->Print(document)) {
-    *error = host->message();
-    return false;
-  }
-  *bytes = SpoolBytes(host->job_id());
-  return true;
+  return PrintThroughHost(std::move(settings), document, bytes, error);
 }
 
 // A page as an application prints it on the printer's DC: a black box.

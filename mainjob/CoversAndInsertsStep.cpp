@@ -35,13 +35,9 @@
 #include "settings/DevmodeHandler.h"
 #include "settings/PrinterDriverSettings.h"
 #ifdef MAINJOB_BOOKLET_STEP
-#include <fstream>
-#include <iterator>
-
 #include "DocPropFile.h"
+#include "HostPrint.h"
 #include "job_settings.h"
-#include "pal/printhost.h"
-#include "pal/spooler.h"
 #include "qdvdecode/qdv_decoder.h"
 #endif
 
@@ -134,7 +130,6 @@ bool PrintTheList(HANDLE printer, const std::vector<BYTE>& summary) {
   pal::printcore::HostSettings settings;
   settings.printer = u"Lumeno 4200 (sample)";
   settings.core = core;
-  settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE_PATH);
   settings.devmode = job_settings::JobDevmode(printer, core, settings.printer, {}, &error, [&](CDataMgr& data) {
     // The list travels as an application's document sheet sends it: in the
     // document's property file that the DEVMODE names, saved as the
@@ -151,15 +146,12 @@ bool PrintTheList(HANDLE printer, const std::vector<BYTE>& summary) {
     std::printf("  job:          no DEVMODE: %s\n", error.c_str());
     return false;
   }
-  auto host = pal::printcore::CreatePrintHost(std::move(settings));
-  const bool printed = host->Print(document);
-  if (!printed) {
-    std::printf("  job:          not printed: %s\n", host->message().c_str());
+  std::string bytes;
+  DWORD job_id = 0;
+  if (!PrintThroughHost(std::move(settings), document, &bytes, &error, &job_id)) {
+    std::printf("  job:          not printed: %s\n", error.c_str());
     return false;
   }
-  const DWORD job_id = host->job_id();
-  std::ifstream in(pal::spooler::SpoolFileOf(job_id), std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   const auto job = qdvdecode::DecodeJob(bytes);
   std::printf("  job:          spool job %u, 9 pages, %zu bytes\n", job_id, bytes.size());
   if (!job.ok()) {

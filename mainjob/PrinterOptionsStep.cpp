@@ -32,6 +32,7 @@
 #include "pal/strings.h"
 #include "pal/user.h"
 #ifdef MAINJOB_BOOKLET_STEP
+#include "HostPrint.h"
 #include "qdvdecode/qdv_decoder.h"
 #endif
 #include "resource.h"
@@ -90,15 +91,13 @@ std::string PrintBooklet(IUnknown* core, const std::vector<BYTE>& devmode) {
   pal::printcore::HostSettings settings;
   settings.printer = kQueue;
   settings.core = core;
-  settings.plugin = pal::ToWindowsPath(RENDERPLUG_MODULE_PATH);
   settings.devmode = devmode;
-  auto host = pal::printcore::CreatePrintHost(std::move(settings));
   std::string script = "document \"Board Pack\"\n";
   for (int page = 0; page < 4; ++page) script += "page\nrect 300 300 900 400\nendpage\n";
   script += "enddocument\n";
-  if (!host->Print(script)) return "not printed: " + host->message();
-  std::ifstream in(pal::spooler::SpoolFileOf(host->job_id()), std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  std::string bytes, error;
+  DWORD job_id = 0;
+  if (!PrintThroughHost(std::move(settings), script, &bytes, &error, &job_id)) return "not printed: " + error;
   const auto job = qdvdecode::DecodeJob(bytes);
   if (!job.ok()) return "undecodable: " + job.problems[0];
   // "@PJL SET FINISH=ON" as "FINISH=ON", "@PJL SET JOBATTR="@BKLT=..."" as
@@ -120,7 +119,7 @@ std::string PrintBooklet(IUnknown* core, const std::vector<BYTE>& devmode) {
     }
     return lines;
   };
-  return "job " + std::to_string(host->job_id()) + ", head " + finishing(job.head) + "; job information " +
+  return "job " + std::to_string(job_id) + ", head " + finishing(job.head) + "; job information " +
          finishing(job.tail);
 }
 #endif
