@@ -440,7 +440,7 @@ bool RunSheetPrintStep(const std::filesystem::path& samples, const std::filesyst
         constexpr long kWidth = 827, kHeight = 1169;  // A3 at 100 dots per inch, as the DC's page is set up
         const bool painted = qdvdecode::DrawPages(on_dc, dc_job, kWidth, kHeight, &pages, &why, {100, 420 / 25.4 * 72});
         got = painted && !pages.empty() ? "drawn on the printer DC's page: " + std::to_string(InkPixels(pages[0])) +
-                                              " pixels of its grey ink beside the black box"
+                                              " pixels of its coloured ink beside the black box"
                                         : "the DC's page cannot be painted: " + why;
       }
       std::printf("    %-36s %-22s %s\n", choice.label, value.c_str(), got.c_str());
