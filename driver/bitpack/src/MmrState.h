@@ -34,6 +34,7 @@ struct MmrState {
   std::uint64_t pending;  // bits not yet in the block, most significant first
   DWORD pending_bits;
   DWORD bytes_written;  // whole bytes in the block
+  DWORD reference_changes;  // entries of the reference list before its sentinels
   bool ended;           // EOFB written: the bitmap takes no more rows
   bool failed;          // the block could not grow: the bitmap is lost
 
@@ -48,6 +49,7 @@ struct MmrState {
 
  private:
   struct Sink;
+  template <bool kChecked>
   bool CodeRow(CompressContext& ctx, Sink& sink);
 };
 
