@@ -77,6 +77,26 @@ std::size_t SkipUniform(const BYTE* row, std::size_t i, std::size_t end, std::ui
   return i;
 }
 
+// True when the `width` pixels of a row are all white, whatever the bits past
+// the width.
+bool IsBlank(const BYTE* row, DWORD width) {
+  const std::size_t whole = width / 8;
+  Words2 any = {0, 0};
+  std::size_t i = 0;
+  for (; i + 64 <= whole; i += 64)
+    any |= (Load128(row + i) | Load128(row + i + 16)) | (Load128(row + i + 32) | Load128(row + i + 48));
+  for (; i + 16 <= whole; i += 16) any |= Load128(row + i);
+  if (i < whole) {
+    if (whole >= 16) {
+      any |= Load128(row + whole - 16);
+    } else {
+      for (; i < whole; ++i) any[0] |= row[i];
+    }
+  }
+  if (const unsigned rest = width % 8) any[0] |= row[whole] >> (8 - rest);
+  return (any[0] | any[1]) == 0;
+}
+
 // Bits set in `x`, in plain instructions: the target's base instruction set
 // has no population count, and the library's own would be a call.
 unsigned BitCount(std::uint64_t x) {
@@ -348,9 +368,18 @@ DWORD MmrState::Code(CompressContext& ctx, const BYTE* data, DWORD row_count) {
   Sink sink{ctx.output, bytes_written, ctx.capacity, pending, pending_bits};
   const std::size_t line_room = LineRoom(width);
   for (DWORD r = 0; r < row_count; ++r) {
-    const std::size_t changes = FindChanges(data + static_cast<std::ptrdiff_t>(r) * stride, width, coding);
+    const BYTE* row = data + static_cast<std::ptrdiff_t>(r) * stride;
     bool coded;
-    if (changes == reference_changes &&
+    if (reference_changes == 0 && IsBlank(row, width)) {
+      // Blank rows below a blank line, the margins and gaps of a page, code
+      // as one V0 each without their changes being listed.
+      DWORD blank = 1;
+      while (r + blank < row_count && IsBlank(row + static_cast<std::ptrdiff_t>(blank) * stride, width)) ++blank;
+      coded = sink.Reserve(ctx, kStepRoom + blank / 8 + 8);
+      if (coded) sink.PutOnes(blank);
+      r += blank - 1;
+    } else if (const std::size_t changes = FindChanges(row, width, coding);
+               changes == reference_changes &&
         (changes == 0 || std::memcmp(coding, reference, changes * sizeof(LONG)) == 0)) {
       // A line equal to its reference codes as one V0 per change and one
       // at the end of the line; the reference stays.

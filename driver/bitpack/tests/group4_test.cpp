@@ -119,6 +119,63 @@ TEST_F(Group4Test, SameBytesAsLibtiffsEncoder) {
     }
 }
 
+// Rows a page repeats: blank rows (bits past the width dirty), a row equal to
+// the one above, a blank row after black, a single black pixel below a blank
+// line; over widths that end inside a byte, a word and a 64-byte stretch, and
+// with the rows split over calls so that the line above is in another call.
+TEST_F(Group4Test, RowsLikeTheLineAboveCodeAsLibtiffDoes) {
+  std::mt19937 rng(17);
+  for (DWORD width = 1; width <= 700; width += width < 140 ? 1 : 37) {
+    SCOPED_TRACE(width);
+    // A black pixel at the first and last column and at the edges of the
+    // stretches the encoder scans, each between blank rows.
+    std::vector<DWORD> columns = {0, width - 1, width / 2};
+    for (DWORD c = 7; c < width; c = c * 2 + 1) columns.push_back(c);
+    const LONG rows = static_cast<LONG>(2 * columns.size() + 8);
+    Bitmap b = MakeBitmap(Content::kBlank, width, rows, rng(), static_cast<LONG>((width + 7) / 8 + rng() % 3));
+    LONG y = 2;
+    for (DWORD c : columns) {
+      b.Set(c, y);
+      y += 2;
+    }
+    // A striped row, the same row again, then black and blank.
+    for (DWORD x = 0; x < width; ++x) b.Set(x, y, x % 5 < 2);
+    for (DWORD x = 0; x < width; ++x) b.Set(x, y + 1, x % 5 < 2);
+    for (DWORD x = 0; x < width; ++x) b.Set(x, y + 2);
+    std::vector<DWORD> calls;
+    for (LONG left = rows, i = 0; left > 0; ++i) {
+      const DWORD n = std::min<DWORD>(static_cast<DWORD>(left), 1 + static_cast<DWORD>(i) % 4);
+      calls.push_back(n);
+      left -= static_cast<LONG>(n);
+    }
+    const Bytes expected = EncodeWithLibtiff(b);
+    ASSERT_EQ(Run(kG4, b), expected);
+    ASSERT_EQ(Run(kG4, b, calls), expected);
+  }
+}
+
+TEST_F(Group4Test, CostliestLinesCodeAsLibtiffDoes) {
+  // The lines that code longest, one after another over the whole width:
+  // every pixel alternating three columns left of the line above's changes
+  // (VL3, seven bits a column), alternating pixels under a blank line
+  // (horizontal codes of one-pixel runs), a blank line under alternating
+  // pixels (pass codes), and one-pixel runs against the line above shifted
+  // by one (VR1 and VL1).
+  const DWORD width = 4960;
+  const LONG rows = 48;
+  Bitmap b(width, rows);
+  for (LONG y = 0; y < rows; ++y) {
+    const int kind = y % 6;
+    if (kind == 0) continue;
+    const DWORD first = kind == 1 ? 4 : kind == 4 ? 2 : 1;
+    for (DWORD x = first; x < width; x += 2) b.Set(x, y);
+  }
+  const Bytes out = Run(kG4, b);
+  EXPECT_EQ(out, EncodeWithLibtiff(b));
+  ASSERT_NO_FATAL_FAILURE(ExpectDecodesTo(out, b));
+  EXPECT_EQ(Run(kG4, b, {1, 5, 2, 40}), out);
+}
+
 TEST_F(Group4Test, BitmapsOneAfterAnotherStartFromAWhiteLine) {
   // The reference line and the bit position do not leak from one bitmap to
   // the next, whatever the width before.
