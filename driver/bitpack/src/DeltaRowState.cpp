@@ -63,11 +63,43 @@ std::size_t FirstDifference(const BYTE* a, const BYTE* b, std::size_t from, std:
   return bytes;
 }
 
-// True when no byte of `x` is zero: eight differing bytes in a row, the
-// common case of halftone rows.
-bool AllBytesDiffer(std::uint64_t x) {
+// 8 bytes with the first in the least significant byte.
+std::uint64_t LoadLittle64(const BYTE* p) {
+  std::uint64_t v = Load64(p);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+// How many of the 8 bytes of `x` (first byte least significant) are nonzero
+// before the first zero one. The high bit of the first zero byte is the
+// lowest bit set in the mask below: a borrow only marks bytes above it.
+std::size_t LeadingNonzeroBytes(std::uint64_t x) {
   constexpr std::uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-  return ((x - kLow) & ~x & kHigh) == 0;
+  const std::uint64_t zero = (x - kLow) & ~x & kHigh;
+  return zero ? static_cast<std::size_t>(std::countr_zero(zero)) / 8 : 8;
+}
+
+// True when all 32 bytes at `a` differ from those at `b`.
+bool AllBytesDiffer(const BYTE* a, const BYTE* b) {
+  constexpr std::uint64_t kLow = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  std::uint64_t zero = 0;
+  for (std::size_t j = 0; j < 32; j += 8) {
+    const std::uint64_t x = Load64(a + j) ^ Load64(b + j);
+    zero |= (x - kLow) & ~x & kHigh;
+  }
+  return zero == 0;
+}
+
+// Writes the command byte of a chunk of `extra` + 1 bytes at `offset` bytes
+// from the end of the last one, and the offset's continuation bytes.
+BYTE* PutHead(BYTE* out, std::size_t extra, std::size_t offset) {
+  *out++ = static_cast<BYTE>(extra * 32 + std::min<std::size_t>(offset, 31));
+  if (offset >= 31) {
+    std::size_t rest = offset - 31;
+    for (; rest >= 255; rest -= 255) *out++ = 0xFF;
+    *out++ = static_cast<BYTE>(rest);
+  }
+  return out;
 }
 
 // Grows a row buffer to `bytes`: in place when the layer allows it, else
@@ -169,28 +201,66 @@ void DeltaRowState::CodeRow(const BYTE* source) {
 // Codes the copy against the reference row into the command buffer; returns
 // the command bytes. Chunks hold up to 8 consecutive differing bytes; the
 // offset of a chunk counts from the end of the previous one.
+//
+// Away from the end of the row a chunk's bytes are found and written a word
+// at a time: the 8 bytes at its start are stored whole and the cursor moves
+// by the chunk's length. The store stays in the buffer: commands up to a
+// chunk at k take at most 2k + 1 bytes (a command byte and its offset bytes
+// cost no more than the bytes they pass), so the word ends by 2k + 9, within
+// the 2 x bytes + 1 of the buffer while k + 8 <= bytes.
 std::size_t DeltaRowState::CodeDifferences() {
   const std::size_t bytes = copy_length;
+  const BYTE* now = copy;
+  const BYTE* before = reference;
   BYTE* out = commands;
   std::size_t end_of_last = 0;
-  std::size_t k = FirstDifference(copy, reference, 0, bytes);
+  std::size_t k = FirstDifference(now, before, 0, bytes);
   while (k < bytes) {
-    std::size_t n = 1;
-    if (k + 8 <= bytes && AllBytesDiffer(Load64(copy + k) ^ Load64(reference + k)))
-      n = 8;
-    else
-      while (n < 8 && k + n < bytes && copy[k + n] != reference[k + n]) ++n;
-    const std::size_t offset = k - end_of_last;
-    *out++ = static_cast<BYTE>((n - 1) * 32 + std::min<std::size_t>(offset, 31));
-    if (offset >= 31) {
-      std::size_t rest = offset - 31;
-      for (; rest >= 255; rest -= 255) *out++ = 0xFF;
-      *out++ = static_cast<BYTE>(rest);
+    if (k + 32 <= bytes && AllBytesDiffer(now + k, before + k)) {
+      // 32 differing bytes, most of a halftone row: four chunks of 8, the
+      // first carrying the offset, stretch after stretch.
+      out = PutHead(out, 7, k - end_of_last);
+      std::memcpy(out, now + k, 8);
+      out += 8;
+      while (true) {
+        for (std::size_t j = 8; j < 32; j += 8) {
+          *out++ = 0xE0;
+          std::memcpy(out, now + k + j, 8);
+          out += 8;
+        }
+        k += 32;
+        if (k + 32 > bytes || !AllBytesDiffer(now + k, before + k)) break;
+        *out++ = 0xE0;
+        std::memcpy(out, now + k, 8);
+        out += 8;
+      }
+      end_of_last = k;
+      k = FirstDifference(now, before, k, bytes);
+      continue;
     }
-    std::memcpy(out, copy + k, n);
+    std::size_t n;
+    const std::size_t offset = k - end_of_last;
+    if (k + 8 <= bytes) {
+      n = LeadingNonzeroBytes(LoadLittle64(now + k) ^ LoadLittle64(before + k));
+      out = PutHead(out, n - 1, offset);
+      std::memcpy(out, now + k, 8);
+    } else {
+      n = 1;
+      while (n < 8 && k + n < bytes && now[k + n] != before[k + n]) ++n;
+      out = PutHead(out, n - 1, offset);
+      std::memcpy(out, now + k, n);
+    }
     out += n;
     end_of_last = k + n;
-    k = FirstDifference(copy, reference, end_of_last, bytes);
+    // The next difference is most often within the next word.
+    if (end_of_last + 8 <= bytes) {
+      const std::uint64_t x = LoadLittle64(now + end_of_last) ^ LoadLittle64(before + end_of_last);
+      if (x) {
+        k = end_of_last + static_cast<std::size_t>(std::countr_zero(x)) / 8;
+        continue;
+      }
+    }
+    k = FirstDifference(now, before, end_of_last, bytes);
   }
   return static_cast<std::size_t>(out - commands);
 }

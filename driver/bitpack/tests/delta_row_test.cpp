@@ -178,6 +178,86 @@ TEST_F(DeltaRowTest, NoRowOutgrowsItsShareOfTheBlock) {
   }
 }
 
+// The records of a bitmap by the format's rule, byte by byte: what the
+// encoder must write, whatever way it finds the differences.
+Bytes RecordsByTheRule(const Bitmap& b) {
+  const std::vector<std::uint8_t> packed = b.Packed();
+  const std::size_t bytes = b.BytesPerRow();
+  Bytes out;
+  Bytes reference(bytes, 0);
+  std::size_t blank = 0;
+  auto end_blank_run = [&] {
+    out.push_back(0x01);
+    out.push_back(static_cast<std::uint8_t>(blank - 1));
+    blank = 0;
+  };
+  for (LONG r = 0; r < b.rows; ++r) {
+    const Bytes row(packed.begin() + static_cast<std::ptrdiff_t>(r * bytes),
+                    packed.begin() + static_cast<std::ptrdiff_t>((r + 1) * bytes));
+    if (row == Bytes(bytes, 0)) {
+      reference = row;
+      if (++blank == 256 || r + 1 == b.rows) end_blank_run();
+      continue;
+    }
+    if (blank) end_blank_run();
+    if (row == reference) {
+      out.push_back(0x00);
+      continue;
+    }
+    Bytes commands;
+    std::size_t end_of_last = 0;
+    for (std::size_t k = 0; k < bytes; ++k) {
+      if (row[k] == reference[k]) continue;
+      std::size_t n = 1;
+      while (n < 8 && k + n < bytes && row[k + n] != reference[k + n]) ++n;
+      const std::size_t offset = k - end_of_last;
+      commands.push_back(static_cast<std::uint8_t>((n - 1) * 32 + std::min<std::size_t>(offset, 31)));
+      if (offset >= 31) {
+        std::size_t rest = offset - 31;
+        for (; rest >= 255; rest -= 255) commands.push_back(0xFF);
+        commands.push_back(static_cast<std::uint8_t>(rest));
+      }
+      commands.insert(commands.end(), row.begin() + static_cast<std::ptrdiff_t>(k),
+                      row.begin() + static_cast<std::ptrdiff_t>(k + n));
+      end_of_last = k + n;
+      k += n - 1;
+    }
+    for (std::size_t n = commands.size(); n >= 255; n -= 255) out.push_back(0xFF);
+    out.push_back(static_cast<std::uint8_t>(commands.size() % 255));
+    out.insert(out.end(), commands.begin(), commands.end());
+    reference = row;
+  }
+  return out;
+}
+
+TEST_F(DeltaRowTest, RandomStretchesCodeByTheRule) {
+  // Rows that differ from the one before in stretches of every length
+  // (longer than 32 bytes, ending at the row's end or one byte before it)
+  // after gaps of every length (31 and more, 286 and more), and rows that
+  // differ everywhere; bits past the width dirty.
+  std::mt19937 rng(23);
+  for (DWORD width = 1; width <= 6000; width += width < 300 ? 1 : 97) {
+    SCOPED_TRACE(width);
+    const LONG rows = 12;
+    const std::size_t bytes = (width + 7) / 8;
+    Bitmap b = MakeBitmap(Content::kRandom, width, rows, rng(), static_cast<LONG>(bytes + rng() % 3));
+    for (LONG r = 1; r < rows; ++r) {
+      std::copy(b.Row(r - 1), b.Row(r - 1) + bytes, b.Row(r));
+      if (r % 4 == 3) {
+        for (std::size_t i = 0; i < bytes; ++i) b.Row(r)[i] = static_cast<std::uint8_t>(~b.Row(r)[i]);
+        continue;
+      }
+      for (std::size_t at = rng() % 40; at < bytes;) {
+        const std::size_t stretch = 1 + rng() % (rng() % 2 ? 8 : 80);
+        for (std::size_t i = at; i < std::min(bytes, at + stretch); ++i)
+          b.Row(r)[i] = static_cast<std::uint8_t>(b.Row(r)[i] ^ (1 + rng() % 255));
+        at += stretch + rng() % (rng() % 3 ? 4 : 400);
+      }
+    }
+    ASSERT_EQ(Run(kDelta, b), RecordsByTheRule(b));
+  }
+}
+
 TEST_F(DeltaRowTest, RoundTripsThroughAnIndependentDecoder) {
   const Content contents[] = {Content::kBlank,   Content::kBlack,        Content::kRandom,
                               Content::kSparse,  Content::kText,         Content::kHalftone,
