@@ -208,17 +208,27 @@ void BM_Memcpy(benchmark::State& state, const Bitmap* b) {
   Finish(state, *b, 0);
 }
 
+// The bitmaps are made when a case first runs, so that a filtered run makes
+// only those it needs.
+template <void (*Case)(benchmark::State&, const Bitmap*)>
+void Made(benchmark::State& state, Extent extent, Content content) {
+  Case(state, &Input(extent, content));
+}
+
 void Register() {
-  using Case = void (*)(benchmark::State&, const Bitmap*);
+  using Case = void (*)(benchmark::State&, Extent, Content);
   const std::pair<const char*, Case> coders[] = {
-      {"BM_Group4", BM_Group4}, {"BM_LibtiffGroup4", BM_LibtiffGroup4}, {"BM_DeltaRow", BM_DeltaRow}, {"BM_Memcpy", BM_Memcpy}};
+      {"BM_Group4", Made<BM_Group4>},
+      {"BM_LibtiffGroup4", Made<BM_LibtiffGroup4>},
+      {"BM_DeltaRow", Made<BM_DeltaRow>},
+      {"BM_Memcpy", Made<BM_Memcpy>}};
   const std::pair<const char*, Extent> extents[] = {{"band", Extent::kBand}, {"page", Extent::kPage}};
   for (auto [extent_name, extent] : extents)
     for (auto [coder_name, coder] : coders)
       for (Content c : {Content::kText, Content::kHalftone, Content::kBlank}) {
         const std::string name =
             std::string(coder_name) + "/" + extent_name + ":" + std::to_string(static_cast<int>(c));
-        benchmark::RegisterBenchmark(name.c_str(), coder, &Input(extent, c));
+        benchmark::RegisterBenchmark(name.c_str(), coder, extent, c);
       }
 }
 
