@@ -158,24 +158,28 @@ bool SameBytesAsLibtiff(const Bitmap& b) {
   return ours.Bytes() == peer.Bytes();
 }
 
-void BM_Group4(benchmark::State& state, const Bitmap* b) {
-  if (!SameBytesAsLibtiff(*b)) {
-    state.SkipWithError("the Group 4 bytes differ from libtiff's");
-    return;
-  }
+// Fails the case unless both Group 4 encoders make the same bytes of `b`.
+bool CheckedAgainstLibtiff(benchmark::State& state, const Bitmap& b) {
+  if (SameBytesAsLibtiff(b)) return true;
+  state.SkipWithError("the Group 4 bytes differ from libtiff's");
+  return false;
+}
+
+void CodeWithOurs(benchmark::State& state, const Bitmap& b, LONG type) {
   Ours ours;
   for (auto _ : state) {
-    ours.Code(*b, KVCMP_TYPE_GROUP4);
+    ours.Code(b, type);
     benchmark::DoNotOptimize(ours.out.data());
   }
-  Finish(state, *b, ours.produced);
+  Finish(state, b, ours.produced);
+}
+
+void BM_Group4(benchmark::State& state, const Bitmap* b) {
+  if (CheckedAgainstLibtiff(state, *b)) CodeWithOurs(state, *b, KVCMP_TYPE_GROUP4);
 }
 
 void BM_LibtiffGroup4(benchmark::State& state, const Bitmap* b) {
-  if (!SameBytesAsLibtiff(*b)) {
-    state.SkipWithError("the Group 4 bytes differ from libtiff's");
-    return;
-  }
+  if (!CheckedAgainstLibtiff(state, *b)) return;
   Libtiff peer(b->rows);
   for (auto _ : state) {
     if (peer.Full()) {
@@ -190,12 +194,7 @@ void BM_LibtiffGroup4(benchmark::State& state, const Bitmap* b) {
 }
 
 void BM_DeltaRow(benchmark::State& state, const Bitmap* b) {
-  Ours ours;
-  for (auto _ : state) {
-    ours.Code(*b, KVCMP_TYPE_DELTA_ROW);
-    benchmark::DoNotOptimize(ours.out.data());
-  }
-  Finish(state, *b, ours.produced);
+  CodeWithOurs(state, *b, KVCMP_TYPE_DELTA_ROW);
 }
 
 void BM_Memcpy(benchmark::State& state, const Bitmap* b) {
