@@ -216,34 +216,22 @@ std::size_t DeltaRowState::CodeDifferences() {
   std::size_t end_of_last = 0;
   std::size_t k = FirstDifference(now, before, 0, bytes);
   while (k < bytes) {
-    if (k + 32 <= bytes && AllBytesDiffer(now + k, before + k)) {
-      // 32 differing bytes, most of a halftone row: four chunks of 8, the
-      // first carrying the offset, stretch after stretch.
-      out = PutHead(out, 7, k - end_of_last);
-      std::memcpy(out, now + k, 8);
-      out += 8;
-      while (true) {
-        for (std::size_t j = 8; j < 32; j += 8) {
-          *out++ = 0xE0;
-          std::memcpy(out, now + k + j, 8);
-          out += 8;
-        }
-        k += 32;
-        if (k + 32 > bytes || !AllBytesDiffer(now + k, before + k)) break;
-        *out++ = 0xE0;
-        std::memcpy(out, now + k, 8);
-        out += 8;
-      }
-      end_of_last = k;
-      k = FirstDifference(now, before, k, bytes);
-      continue;
-    }
     std::size_t n;
     const std::size_t offset = k - end_of_last;
     if (k + 8 <= bytes) {
       n = LeadingNonzeroBytes(LoadLittle64(now + k) ^ LoadLittle64(before + k));
       out = PutHead(out, n - 1, offset);
       std::memcpy(out, now + k, 8);
+      // After a chunk of 8, stretches of 32 differing bytes, most of a
+      // halftone row, go as four chunks at a time.
+      while (n == 8 && k + n + 32 <= bytes && AllBytesDiffer(now + k + n, before + k + n)) {
+        for (std::size_t j = 0; j < 32; j += 8) {
+          out[8 + j / 8 * 9] = 0xE0;
+          std::memcpy(out + 9 + j / 8 * 9, now + k + n + j, 8);
+        }
+        out += 36;
+        k += 32;
+      }
     } else {
       n = 1;
       while (n < 8 && k + n < bytes && now[k + n] != before[k + n]) ++n;
