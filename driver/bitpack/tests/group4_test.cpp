@@ -155,12 +155,12 @@ TEST_F(Group4Test, RowsLikeTheLineAboveCodeAsLibtiffDoes) {
 }
 
 TEST_F(Group4Test, CostliestLinesCodeAsLibtiffDoes) {
-  // The lines that code longest, one after another over the whole width:
-  // every pixel alternating three columns left of the line above's changes
-  // (VL3, seven bits a column), alternating pixels under a blank line
-  // (horizontal codes of one-pixel runs), a blank line under alternating
-  // pixels (pass codes), and one-pixel runs against the line above shifted
-  // by one (VR1 and VL1).
+  // Lines of one-pixel runs over the whole width, the costliest to code:
+  // under a blank line (horizontal codes of two one-pixel runs, six bits a
+  // column, about all that the block allows a row), under the same runs
+  // three columns to the right (VL3 codes, then VL1), under the same runs
+  // (V0), under the runs one column off (VR1 and VL1), and a blank line
+  // under them (pass codes).
   const DWORD width = 4960;
   const LONG rows = 48;
   Bitmap b(width, rows);

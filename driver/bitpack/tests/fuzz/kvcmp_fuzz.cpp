@@ -3,7 +3,8 @@
 //
 // Each input describes up to three bitmaps. A bitmap is first coded cleanly
 // (rows split over calls as the input says) and the bytes are checked: row
-// delta round-trips through an independent decoder, Group 4 through libtiff.
+// delta round-trips through an independent decoder, Group 4 through libtiff
+// and against libtiff's own encoder.
 // Then the same handle takes a free sequence of calls, including rows beyond
 // those announced, fetches, finishes and re-inits in any order; fetch buffers
 // are sized exactly to what the library reported, so any write past them is
@@ -78,6 +79,8 @@ void CleanRun(HANDLE h, Input& in, LONG type, const bitpack::test::Bitmap& b) {
   } else if (b.rows > 0) {
     auto decoded = bitpack::test::DecodeWithLibtiff(out, b.width, b.rows);
     Check(decoded && *decoded == b.Packed());
+    // T.6 leaves an encoder no choice: libtiff's encoder makes the same bytes.
+    Check(out == bitpack::test::EncodeWithLibtiff(b));
   } else {
     Check(out == (Bytes{0x00, 0x10, 0x01}));
   }
