@@ -50,9 +50,7 @@
 #include "pal/ddi.h"
 #include "pal/files.h"
 #include "pal/paths.h"
-#include "pal/printdriver.h"
 #include "pal/printhost.h"
-#include "pal/printuihost.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "sample_engine.h"
@@ -438,21 +436,11 @@ class InstalledPrinter {
   std::vector<std::string> Arguments() const {
     return {PRINT_DOCUMENT_PROGRAM, "Lumeno", pal::ToUtf8(settings_.plugin), devmode_file_, "C:\\pictures"};
   }
-  ~InstalledPrinter() {
-    sample_.reset();
-    pal::printcore::SetPrinterUiPlugin(u"Lumeno", u"", nullptr);
-    pal::printcore::SetPrinterCore(u"Lumeno", nullptr);
-    if (core_) core_->Release();
-  }
 
  private:
   InstalledPrinter() {
     Inputs& inputs = Inputs::Get();
-    core_ = pal::printcore::CreatePrintCore(engine_test::SampleCoreModel(), pal::printcore::CoreKind::Unidrv);
-    pal::printcore::SetPrinterUiPlugin(u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_);
-    pal::printcore::SetPrinterCore(u"Lumeno", core_);
-    sample_ = engine_test::SampleBehindCoreUi();
-    if (!sample_ || !inputs.ready() || !CreateDirectoryW(u"C:\\pictures", nullptr)) return;
+    if (!installed_.sample() || !inputs.ready() || !CreateDirectoryW(u"C:\\pictures", nullptr)) return;
     const auto folder = pal::ToLinuxPath(u"C:\\pictures");
     for (const Picture& p : {kFullPhoto, kSmallPhoto}) {
       std::error_code ec;
@@ -468,8 +456,7 @@ class InstalledPrinter {
   }
 
   pal::test::Sandbox sandbox_;
-  IUnknown* core_ = nullptr;
-  std::unique_ptr<engine_test::SampleEngine> sample_;
+  engine_test::SampleBehindUiPlugin installed_;
   pal::printcore::HostSettings settings_;
   std::string devmode_file_;
   bool ready_ = false;
@@ -529,48 +516,31 @@ inline std::string DocumentName(Kind kind, int pages) {
   return std::string("Document/") + NameOf(kind) + "/" + std::to_string(pages) + "/";
 }
 
-// Our side, cold: a process per document, timed whole, start to exit, as
-// Ghostscript's is. Each iteration runs Ghostscript on the same document
-// too, the two in turn first, so that both sides meet the machine alike;
-// Ghostscript's benchmark reports those runs.
-inline void OursDocument(benchmark::State& state, Kind kind, int pages) {
+// Our side: a process per document. Cold, the process is timed whole,
+// start to exit, as Ghostscript's is, and each iteration runs Ghostscript
+// on the same document too, the two in turn first, so that both sides meet
+// the machine alike; Ghostscript's benchmark reports those runs. Warm, the
+// second of two documents like it in the process is timed from the host's
+// start to the end of its job: our own figure, as Ghostscript has no
+// process that prints a second document warm.
+inline void OursDocument(benchmark::State& state, Kind kind, int pages, bool warm) {
   InstalledPrinter& printer = InstalledPrinter::Get();
   if (!printer.ready()) return state.SkipWithError("the sample printer could not be installed");
-  const bool peer = HaveGhostscript();
+  const bool peer = !warm && HaveGhostscript();
   auto& theirs = GhostscriptRuns()[DocumentName(kind, pages)];
   double peak = 0, bytes = 0;
   bool ours_first = true;
   for (auto _ : state) {
     ChildResult ours, gs;
     if (peer && !ours_first) gs = RunGhostscript(kind, pages);
-    ours = RunOurs(kind, pages, false);
+    ours = RunOurs(kind, pages, warm);
     if (peer && ours_first) gs = RunGhostscript(kind, pages);
     ours_first = !ours_first;
     const Printed printed = ReadPrinted(ours);
     if (!printed.ok) return state.SkipWithError("our document failed");
     if (peer) theirs.push_back(gs);
-    state.SetIterationTime(ours.seconds);
+    state.SetIterationTime(warm ? printed.seconds : ours.seconds);
     peak = std::max(peak, ours.peak_mb);
-    bytes = static_cast<double>(printed.bytes);
-  }
-  state.counters["peak_MB"] = peak;
-  state.counters["bytes_per_page"] = bytes / pages;
-}
-
-// Our side, warm: a second document printed after one like it in the same
-// process, the second timed from the host's start to the end of its job.
-// Our own figure: Ghostscript has no process that prints a second
-// document warm.
-inline void OursWarmDocument(benchmark::State& state, Kind kind, int pages) {
-  InstalledPrinter& printer = InstalledPrinter::Get();
-  if (!printer.ready()) return state.SkipWithError("the sample printer could not be installed");
-  double peak = 0, bytes = 0;
-  for (auto _ : state) {
-    const ChildResult r = RunOurs(kind, pages, true);
-    const Printed printed = ReadPrinted(r);
-    if (!printed.ok) return state.SkipWithError("our document failed");
-    state.SetIterationTime(printed.seconds);
-    peak = std::max(peak, r.peak_mb);
     bytes = static_cast<double>(printed.bytes);
   }
   state.counters["peak_MB"] = peak;
@@ -622,11 +592,11 @@ inline void RegisterDocuments(std::initializer_list<Kind> kinds) {
       const std::string name = DocumentName(row.kind, pages);
       const int iterations = pages >= 10 && row.kind != Kind::Text && row.kind != Kind::Empty ? 3 : 5;
       const Kind kind = row.kind;
-      benchmark::RegisterBenchmark((name + "Ours").c_str(), [=](benchmark::State& s) { OursDocument(s, kind, pages); })
+      benchmark::RegisterBenchmark((name + "Ours").c_str(), [=](benchmark::State& s) { OursDocument(s, kind, pages, false); })
           ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
       benchmark::RegisterBenchmark((name + "Ghostscript").c_str(), [=](benchmark::State& s) { GhostscriptDocument(s, kind, pages); })
           ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
-      benchmark::RegisterBenchmark((name + "OursWarm").c_str(), [=](benchmark::State& s) { OursWarmDocument(s, kind, pages); })
+      benchmark::RegisterBenchmark((name + "OursWarm").c_str(), [=](benchmark::State& s) { OursDocument(s, kind, pages, true); })
           ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
     }
 }

@@ -17,7 +17,6 @@
 #include "description/DxdBinary.h"
 #include "description/DxdSingleton.h"
 #include "pal/printhost.h"
-#include "pal/printuihost.h"
 #include "pal/spooler.h"
 #include "sample_engine.h"
 #include "sandbox.h"
@@ -38,25 +37,13 @@ timespec ChangedAt(const std::u16string& path) {
 
 class InstalledDescription : public pal::test::SandboxTest {
  protected:
-  void SetUp() override {
-    core_ = pal::printcore::CreatePrintCore(engine_test::SampleCoreModel(), pal::printcore::CoreKind::Unidrv);
-    pal::printcore::SetPrinterUiPlugin(u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_);
-    pal::printcore::SetPrinterCore(u"Lumeno", core_);
-    sample_ = engine_test::SampleBehindCoreUi();
-    ASSERT_NE(sample_, nullptr);
-  }
-  void TearDown() override {
-    pal::printcore::SetPrinterUiPlugin(u"Lumeno", u"", nullptr);
-    pal::printcore::SetPrinterCore(u"Lumeno", nullptr);
-    sample_.reset();
-    if (core_) core_->Release();
-  }
+  void SetUp() override { ASSERT_NE(installed_.sample(), nullptr); }
 
   // A one-page document through the print-core host and the plug-in
   // module, as the spooler's process prints it.
   void PrintJob() {
     pal::printcore::HostSettings settings = engine_test::SampleHostSettings();
-    settings.core = core_;
+    settings.core = installed_.core();
     settings.record_calls = false;
     auto host = pal::printcore::CreatePrintHost(std::move(settings));
     ASSERT_TRUE(host->Print("document \"cache\"\npage\nrect 300 300 900 400\nendpage\nenddocument\n"))
@@ -65,8 +52,7 @@ class InstalledDescription : public pal::test::SandboxTest {
     EXPECT_GT(std::filesystem::file_size(pal::spooler::SpoolFileOf(host->job_id()), ec), 0u);
   }
 
-  IUnknown* core_ = nullptr;
-  std::unique_ptr<engine_test::SampleEngine> sample_;
+  engine_test::SampleBehindUiPlugin installed_;
 };
 
 TEST_F(InstalledDescription, TheFirstJobReadsTheDescriptionTheInstallationCompiled) {
