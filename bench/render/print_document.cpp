@@ -16,8 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,11 +27,15 @@
 
 namespace {
 
+// The file whole, in a string of its size (as an application holds its
+// document: once, without the copies of a growing buffer).
 bool ReadFile(const char* path, std::string* out) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return static_cast<bool>(in) || in.eof();
+  if (ec || !in) return false;
+  out->resize(static_cast<size_t>(size));
+  return static_cast<bool>(in.read(out->data(), static_cast<std::streamsize>(out->size())));
 }
 
 }  // namespace
