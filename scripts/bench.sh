@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release preset and runs every benchmark, then prints each of our
 # cases beside the peer measured in the same run (libtiff, Net-SNMP,
-# Ghostscript).
+# Ghostscript, pixman, the memcpy floor), and every measure's goal with
+# whether the run meets it.
 # Arguments are passed to every benchmark program, for example
 # --benchmark_filter=Group4 or --benchmark_min_time=0.1.
 # The discovery benchmark makes network namespaces and runs only as root.

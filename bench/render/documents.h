@@ -1,16 +1,18 @@
 // Whole documents printed as a user prints them, each against Ghostscript
-// printing the same pages in the same run: ours is a process of its own that
-// installs the sample printer and prints a page script through the
-// print-core host and the plug-in module into the printer's spool file;
-// Ghostscript is its own process printing the same pages from PostScript
-// to its PCL XL colour device (pxlcolor) at 600 dpi.
+// printing the same pages in the same run, both sides timed alike: as a
+// process from exec to exit. Ours is print_document, a small program that
+// prints a page script on the sample printer (installed once for the run,
+// as the package installs it) through the print-core host and the plug-in
+// module into the printer's spool file; Ghostscript is its own process
+// printing the same pages from PostScript to its PCL XL colour device
+// (pxlcolor) at 600 dpi, its text's face named in a Fontmap. Each iteration
+// runs both sides, in turn first. The peak memory of each side is the
+// process's peak resident size (`getrusage` of the child), in the counter
+// "peak_MB".
 //
-// Each run starts a fresh process. Ours is timed from the host's start to
-// the end of the job: its first document in the process ("Ours", start-up
-// of the plug-in and its fonts included) and a second document after one
-// like it ("OursWarm"); Ghostscript is timed whole, start to exit. The peak
-// memory of each side is the process's peak resident size (`getrusage` of
-// the child), in the counter "peak_MB".
+// Beside the cold figures, "OursWarm" is a second document printed after
+// one like it in the same process, timed from the host's start to the end
+// of its job: our own figure, without a peer.
 //
 // Documents: an empty page; pages of 60 lines of 11-point TrueType text
 // (DejaVu Sans on both sides); pages of 5,000 rectangles and lines; pages
@@ -33,9 +35,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -48,6 +52,7 @@
 #include "pal/paths.h"
 #include "pal/printhost.h"
 #include "pal/spooler.h"
+#include "pal/strings.h"
 #include "sample_engine.h"
 #include "sandbox.h"
 
@@ -267,60 +272,6 @@ class DocumentWriter {
   std::ostringstream script_, ps_;
 };
 
-// ---- the child process that prints our side ----
-
-// Arguments of the child: --print-document SCRIPT RUNS PICTURES.
-constexpr const char* kChildSwitch = "--print-document";
-
-// Installs the sample printer in a root of its own, takes the pictures from
-// `pictures` (a Linux folder) and prints the page script in the file
-// `script` `runs` times through the host, writing each run's nanoseconds
-// and spooled bytes on a line of its own. The script is read as an
-// application holds its document, whole and once; the answer is the
-// process's exit code.
-inline int PrintDocumentChild(int argc, char** argv) {
-  if (argc != 5) return 2;
-  const int runs = std::atoi(argv[3]);
-  const std::string pictures = argv[4];
-  std::string script;
-  {
-    std::ifstream in(argv[2], std::ios::binary);
-    std::error_code ec;
-    script.resize(static_cast<size_t>(std::filesystem::file_size(argv[2], ec)));
-    if (ec || !in.read(script.data(), static_cast<std::streamsize>(script.size()))) return 2;
-  }
-  pal::test::Sandbox sandbox;
-  engine_test::SampleEngine sample;
-  if (!CreateDirectoryW(u"C:\\pictures", nullptr)) return 3;
-  const auto folder = pal::ToLinuxPath(u"C:\\pictures");
-  for (const Picture& p : {kFullPhoto, kSmallPhoto}) {
-    std::error_code ec;
-    const std::filesystem::path from = std::filesystem::path(pictures) / p.png;
-    if (!std::filesystem::exists(from, ec)) continue;
-    std::filesystem::create_hard_link(from, *folder / p.png, ec);
-    if (ec) std::filesystem::copy_file(from, *folder / p.png, ec);
-    if (ec) return 3;
-  }
-  pal::printcore::HostSettings settings = engine_test::SampleHostSettings(u"C:\\pictures");
-  settings.record_calls = false;  // as a printer's device context prints
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    auto host = pal::printcore::CreatePrintHost(settings);
-    const bool printed = host->Print(script);
-    const DWORD job = host->job_id();
-    host.reset();
-    const auto took = std::chrono::steady_clock::now() - start;
-    if (!printed) return 4;
-    std::error_code ec, removed;
-    const auto spool = pal::spooler::SpoolFileOf(job);
-    const std::uintmax_t bytes = std::filesystem::file_size(spool, ec);
-    std::filesystem::remove(spool, removed);
-    std::printf("%lld %llu\n", static_cast<long long>(std::chrono::nanoseconds(took).count()),
-                static_cast<unsigned long long>(ec ? 0 : bytes));
-  }
-  return 0;
-}
-
 // ---- the parent's side ----
 
 struct ChildResult {
@@ -410,7 +361,10 @@ inline ChildResult RunChild(const std::vector<std::string>& args) {
 }
 
 // The files both sides read, made once per run of the benchmark program in
-// a folder of its own, removed at its end.
+// a folder of its own, removed at its end: the pictures, each document's
+// page script and PostScript, and Ghostscript's Fontmap naming the text's
+// face, as a spooler's Ghostscript is set up, so that it does not ask
+// fontconfig for the font on every run.
 class Inputs {
  public:
   static Inputs& Get() {
@@ -422,6 +376,9 @@ class Inputs {
   // Ghostscript's PostScript.
   std::string Script(Kind kind, int pages) { return Written(kind, pages).first; }
   std::string PostScript(Kind kind, int pages) { return Written(kind, pages).second; }
+  std::string Fontmap() const { return folder_ + "/Fontmap"; }
+  // The folder of the face the Fontmap names, which Ghostscript may read.
+  const std::string& font_folder() const { return font_folder_; }
   bool ready() const { return ready_; }
   ~Inputs() {
     std::error_code ec;
@@ -437,6 +394,14 @@ class Inputs {
     ready_ = true;
     for (const Picture& p : {kFullPhoto, kSmallPhoto})
       ready_ = ready_ && WritePhotoFiles(photo, p.width, p.height, folder_ + "/" + p.png, folder_ + "/" + p.raw);
+    std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (FILE* match = popen("fc-match -f '%{file}' 'DejaVu Sans:style=Book' 2>/dev/null", "r")) {
+      char found[4096] = {};
+      if (std::fgets(found, sizeof found, match) && *found) face = found;
+      pclose(match);
+    }
+    font_folder_ = std::filesystem::path(face).parent_path().string() + "/";
+    std::ofstream(Fontmap()) << "/DejaVuSans (" << face << ") ;\n";
   }
   std::pair<std::string, std::string> Written(Kind kind, int pages) {
     const std::string base = folder_ + "/" + NameOf(kind) + "-" + std::to_string(pages);
@@ -449,51 +414,163 @@ class Inputs {
     return {base + ".script", base + ".ps"};
   }
 
-  std::string folder_;
+  std::string folder_, font_folder_;
   bool ready_ = false;
 };
 
-// Our side: the document printed by a process of its own; the time of the
-// first document, or with `warm` of the second.
-inline void OursDocument(benchmark::State& state, Kind kind, int pages, bool warm) {
-  Inputs& inputs = Inputs::Get();
-  if (!inputs.ready()) return state.SkipWithError("the pictures could not be written");
-  double peak = 0, bytes = 0;
-  for (auto _ : state) {
-    const ChildResult r =
-        RunChild({SelfPath(), kChildSwitch, inputs.Script(kind, pages), warm ? "2" : "1", inputs.folder()});
+// The sample printer, installed once for the benchmark program in a root of
+// its own as the package installs it: the layer's coreui.dll its
+// configuration module with the user-interface plug-in behind it, the
+// rendering plug-in its driver, so that the printer's installation leaves
+// what a user's printer has before its first job. Our side's processes
+// print on it (PAL_ROOT, set by the sandbox, names the root); the pictures
+// are in its C:\pictures.
+class InstalledPrinter {
+ public:
+  static InstalledPrinter& Get() {
+    static InstalledPrinter printer;
+    return printer;
+  }
+  bool ready() const { return ready_; }
+  // print_document's arguments before the script.
+  std::vector<std::string> Arguments() const {
+    return {PRINT_DOCUMENT_PROGRAM, "Lumeno", pal::ToUtf8(settings_.plugin), devmode_file_, "C:\\pictures"};
+  }
+
+ private:
+  InstalledPrinter() {
+    Inputs& inputs = Inputs::Get();
+    if (!installed_.sample() || !inputs.ready() || !CreateDirectoryW(u"C:\\pictures", nullptr)) return;
+    const auto folder = pal::ToLinuxPath(u"C:\\pictures");
+    for (const Picture& p : {kFullPhoto, kSmallPhoto}) {
+      std::error_code ec;
+      std::filesystem::create_hard_link(std::filesystem::path(inputs.folder()) / p.png, *folder / p.png, ec);
+      if (ec) std::filesystem::copy_file(std::filesystem::path(inputs.folder()) / p.png, *folder / p.png, ec);
+      if (ec) return;
+    }
+    settings_ = engine_test::SampleHostSettings(u"C:\\pictures");
+    devmode_file_ = inputs.folder() + "/devmode";
+    std::ofstream(devmode_file_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(settings_.devmode.data()), static_cast<std::streamsize>(settings_.devmode.size()));
+    ready_ = true;
+  }
+
+  pal::test::Sandbox sandbox_;
+  engine_test::SampleBehindUiPlugin installed_;
+  pal::printcore::HostSettings settings_;
+  std::string devmode_file_;
+  bool ready_ = false;
+};
+
+// What our side's process printed: the last document's time, from the
+// host's start to the end of its job, and its spooled bytes; every job's
+// spool file is removed.
+struct Printed {
+  bool ok = false;
+  double seconds = 0;
+  std::uintmax_t bytes = 0;
+};
+inline Printed ReadPrinted(const ChildResult& r) {
+  Printed printed;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
     long long ns = 0;
-    unsigned long long spooled = 0;
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) std::sscanf(line.c_str(), "%lld %llu", &ns, &spooled);
-    if (!r.ok || ns <= 0) return state.SkipWithError("our document failed");
-    state.SetIterationTime(static_cast<double>(ns) / 1e9);
-    peak = std::max(peak, r.peak_mb);
-    bytes = static_cast<double>(spooled);
+    int at = 0;
+    if (std::sscanf(line.c_str(), "%lld %n", &ns, &at) != 1 || at <= 0) return printed;
+    const std::filesystem::path spool = line.substr(static_cast<size_t>(at));
+    std::error_code ec, removed;
+    printed.bytes = std::filesystem::file_size(spool, ec);
+    if (ec) printed.bytes = 0;
+    std::filesystem::remove(spool, removed);
+    printed.seconds = static_cast<double>(ns) / 1e9;
+    printed.ok = r.ok && ns > 0;
+  }
+  return printed;
+}
+
+inline ChildResult RunOurs(Kind kind, int pages, bool warm) {
+  std::vector<std::string> args = InstalledPrinter::Get().Arguments();
+  args.push_back(Inputs::Get().Script(kind, pages));
+  if (warm) args.push_back("--warm");
+  return RunChild(args);
+}
+
+inline ChildResult RunGhostscript(Kind kind, int pages) {
+  Inputs& inputs = Inputs::Get();
+  return RunChild({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sFONTMAP=" + inputs.Fontmap(),
+                   "--permit-file-read=" + inputs.folder() + "/", "--permit-file-read=" + inputs.font_folder(),
+                   "-r600", "-sDEVICE=pxlcolor", "-sOutputFile=" + inputs.folder() + "/gs.pxl",
+                   inputs.PostScript(kind, pages)});
+}
+
+inline bool HaveGhostscript() { return std::system("command -v gs >/dev/null 2>&1") == 0; }
+
+// Ghostscript's runs made beside ours, each document's in order, waiting
+// for its own benchmark to report them.
+inline std::map<std::string, std::deque<ChildResult>>& GhostscriptRuns() {
+  static std::map<std::string, std::deque<ChildResult>> runs;
+  return runs;
+}
+
+inline std::string DocumentName(Kind kind, int pages) {
+  return std::string("Document/") + NameOf(kind) + "/" + std::to_string(pages) + "/";
+}
+
+// Our side: a process per document. Cold, the process is timed whole,
+// start to exit, as Ghostscript's is, and each iteration runs Ghostscript
+// on the same document too, the two in turn first, so that both sides meet
+// the machine alike; Ghostscript's benchmark reports those runs. Warm, the
+// second of two documents like it in the process is timed from the host's
+// start to the end of its job: our own figure, as Ghostscript has no
+// process that prints a second document warm.
+inline void OursDocument(benchmark::State& state, Kind kind, int pages, bool warm) {
+  InstalledPrinter& printer = InstalledPrinter::Get();
+  if (!printer.ready()) return state.SkipWithError("the sample printer could not be installed");
+  const bool peer = !warm && HaveGhostscript();
+  auto& theirs = GhostscriptRuns()[DocumentName(kind, pages)];
+  double peak = 0, bytes = 0;
+  bool ours_first = true;
+  for (auto _ : state) {
+    ChildResult ours, gs;
+    if (peer && !ours_first) gs = RunGhostscript(kind, pages);
+    ours = RunOurs(kind, pages, warm);
+    if (peer && ours_first) gs = RunGhostscript(kind, pages);
+    ours_first = !ours_first;
+    const Printed printed = ReadPrinted(ours);
+    if (!printed.ok) return state.SkipWithError("our document failed");
+    if (peer) theirs.push_back(gs);
+    state.SetIterationTime(warm ? printed.seconds : ours.seconds);
+    peak = std::max(peak, ours.peak_mb);
+    bytes = static_cast<double>(printed.bytes);
   }
   state.counters["peak_MB"] = peak;
   state.counters["bytes_per_page"] = bytes / pages;
 }
 
-// Ghostscript's side: a process per document, timed whole.
+// Ghostscript's side: a process per document, timed whole; the runs made
+// beside ours when there are any, else its own.
 inline void GhostscriptDocument(benchmark::State& state, Kind kind, int pages) {
-  if (std::system("command -v gs >/dev/null 2>&1") != 0) return state.SkipWithError("no Ghostscript (gs) on the path");
+  if (!HaveGhostscript()) return state.SkipWithError("no Ghostscript (gs) on the path");
   Inputs& inputs = Inputs::Get();
   if (!inputs.ready()) return state.SkipWithError("the pictures could not be written");
-  const std::string ps = inputs.PostScript(kind, pages);
+  auto& waiting = GhostscriptRuns()[DocumentName(kind, pages)];
   const std::string out = inputs.folder() + "/gs.pxl";
   double peak = 0;
   std::error_code ec;
   for (auto _ : state) {
-    const ChildResult r = RunChild({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "--permit-file-read=" + inputs.folder() + "/",
-                                    "-r600", "-sDEVICE=pxlcolor", "-sOutputFile=" + out, ps});
+    ChildResult r;
+    if (!waiting.empty()) {
+      r = waiting.front();
+      waiting.pop_front();
+    } else {
+      r = RunGhostscript(kind, pages);
+    }
     if (!r.ok) return state.SkipWithError("Ghostscript failed");
     state.SetIterationTime(r.seconds);
     peak = std::max(peak, r.peak_mb);
   }
   state.counters["peak_MB"] = peak;
   state.counters["bytes_per_page"] = static_cast<double>(std::filesystem::file_size(out, ec)) / pages;
-  std::filesystem::remove(out, ec);
 }
 
 // Registers the documents of `kinds`: Document/KIND/PAGES/{Ours,OursWarm,
@@ -512,23 +589,22 @@ inline void RegisterDocuments(std::initializer_list<Kind> kinds) {
   for (const Row& row : rows)
     for (int pages : row.pages) {
       if (std::find(kinds.begin(), kinds.end(), row.kind) == kinds.end()) continue;
-      const std::string name = std::string("Document/") + NameOf(row.kind) + "/" + std::to_string(pages) + "/";
+      const std::string name = DocumentName(row.kind, pages);
       const int iterations = pages >= 10 && row.kind != Kind::Text && row.kind != Kind::Empty ? 3 : 5;
       const Kind kind = row.kind;
       benchmark::RegisterBenchmark((name + "Ours").c_str(), [=](benchmark::State& s) { OursDocument(s, kind, pages, false); })
           ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
-      benchmark::RegisterBenchmark((name + "OursWarm").c_str(), [=](benchmark::State& s) { OursDocument(s, kind, pages, true); })
-          ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
       benchmark::RegisterBenchmark((name + "Ghostscript").c_str(), [=](benchmark::State& s) { GhostscriptDocument(s, kind, pages); })
+          ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
+      benchmark::RegisterBenchmark((name + "OursWarm").c_str(), [=](benchmark::State& s) { OursDocument(s, kind, pages, true); })
           ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
     }
 }
 
-// The program's main: the child's part when asked for, else the benchmarks
-// (those of the program and the documents of `kinds`).
+// The program's main: the measuring process's part when asked for, else
+// the benchmarks (those of the program and the documents of `kinds`).
 inline int DocumentsMain(int argc, char** argv, std::initializer_list<Kind> kinds) {
   if (argc > 1 && std::strcmp(argv[1], kMeasureSwitch) == 0) return MeasureChild(argc, argv);
-  if (argc > 1 && std::strcmp(argv[1], kChildSwitch) == 0) return PrintDocumentChild(argc, argv);
   RegisterDocuments(kinds);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,26 +1,16 @@
-// Pages per second for two A4 pages at 600 dpi, each against Ghostscript
-// printing the same content to its PCL XL colour device (pxlcolor) in the
-// same run.
+// Pages per second for two A4 pages at 600 dpi through the engine's own
+// entries, without the host or a process around them: our figures, which
+// show the shares of the whole documents' (documents.h), where Ghostscript
+// prints the same pages in the same run.
 //
 // The image page: one full-page photo (4960 x 7016 pixels, 24 bits), sent by
 // the engine's image path (row conversion, compression by the device's image
-// method, the `Cq` command) into a print file; the compression alone, to
-// show its share; the photo cut to the printable area (4762 x 6803) printed
-// from a page script through the print-core host and the plug-in module;
-// Ghostscript gets a PostScript page carrying the whole photo's pixels.
+// method, the `Cq` command) into a print file; and the compression alone, to
+// show its share.
 //
-// The vector page: 5,000 filled rectangles and lines of several colours and
-// pen widths from one page script, printed through the print-core host and
-// the real plug-in module into the sample printer's spool file, and its
-// shapes handed to the engine's drawing entries directly, to show the
-// plug-in's own share; Ghostscript gets the PostScript written from the same
-// page script.
-//
-// Ghostscript runs as its own process per document, start-up included, as a
-// spooler would run it: one page of the photo, ten of the vector page; the
-// host likewise prints a whole document (plug-in loaded, PDEV enabled, job
-// opened and closed) of ten vector pages per run. Without a `gs` on the path
-// the Ghostscript benchmarks are skipped.
+// The vector page: the 5,000 filled rectangles and lines of the documents'
+// vector page handed to the engine's drawing entries directly, to show the
+// plug-in's own share of the host's figure.
 //
 // Beside them, whole documents of 1 to 50 pages (an empty page, shapes,
 // photos, and text, shapes and a photo together), each printed by a process
@@ -163,137 +153,15 @@ void Compression(benchmark::State& state) {
   state.counters["pages_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The same photo as a PostScript page: A4 at 72 units an inch, the image
-// filling the 4960 x 7016 pixels of 600 dpi, its bytes following `image`.
-std::string PostScriptPage() {
-  const std::string path = TempPath("render_bench_photo.ps");
-  std::ofstream ps(path, std::ios::binary);
-  const double w = kWidth * 72.0 / 600, h = kHeight * 72.0 / 600;
-  ps << "%!PS-Adobe-3.0\n<< /PageSize [" << w << " " << h << "] >> setpagedevice\n"
-     << "/DeviceRGB setcolorspace\n" << w << " " << h << " scale\n"
-     << "<< /ImageType 1 /Width " << kWidth << " /Height " << kHeight
-     << " /BitsPerComponent 8 /Decode [0 1 0 1 0 1] /ImageMatrix [" << kWidth << " 0 0 -" << kHeight << " 0 "
-     << kHeight << "] /DataSource currentfile >> image\n";
-  const auto& photo = ThePhoto();
-  std::vector<char> row(static_cast<size_t>(kWidth) * 3);
-  for (LONG y = 0; y < kHeight; ++y) {
-    const BYTE* src = static_cast<const BYTE*>(photo.surface->pvScan0) + static_cast<ptrdiff_t>(y) * photo.surface->lDelta;
-    for (LONG x = 0; x < kWidth; ++x)
-      row[3 * x] = static_cast<char>(src[3 * x + 2]), row[3 * x + 1] = static_cast<char>(src[3 * x + 1]),
-              row[3 * x + 2] = static_cast<char>(src[3 * x]);
-    ps.write(row.data(), static_cast<std::streamsize>(row.size()));
-  }
-  ps << "\nshowpage\n";
-  return path;
-}
-
-bool HaveGhostscript(benchmark::State& state) {
-  if (std::system("command -v gs >/dev/null 2>&1") == 0) return true;
-  state.SkipWithError("no Ghostscript (gs) on the path");
-  return false;
-}
-
-// Ghostscript printing the PostScript file `ps` of `pages` pages to its PCL
-// XL colour device at 600 dpi, a process per run; both files are removed.
-void RunGhostscript(benchmark::State& state, const std::string& ps, int pages) {
-  const std::string out = TempPath("render_bench_gs.pxl");
-  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r600 -sDEVICE=pxlcolor -sOutputFile=" + out + " " + ps;
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("Ghostscript failed");
-      break;
-    }
-  }
-  std::error_code ec;
-  state.counters["output_bytes_per_page"] = static_cast<double>(std::filesystem::file_size(out, ec)) / pages;
-  state.counters["pages_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
-  std::remove(ps.c_str());
-  std::remove(out.c_str());
-}
-
-void GhostscriptPage(benchmark::State& state) {
-  if (HaveGhostscript(state)) RunGhostscript(state, PostScriptPage(), 1);
-}
-
 // ---- the vector page ----
 
 // The printable area of the sample's A4 page at 600 dpi, as the host's page
 // surface has it.
-constexpr LONG kVectorWidth = 4762, kVectorHeight = 6803;
-// Both print a document of ten such pages per run, so that the start-up of
-// a job (Ghostscript's process, the host's plug-in and PDEV) is shared.
-constexpr int kVectorPages = 10;
+constexpr LONG kVectorWidth = render_bench::kPageWidth, kVectorHeight = render_bench::kPageHeight;
 
-// A document of ten pages of 5,000 shapes (the documents' vector page),
-// and Ghostscript's PostScript of it.
-const render_bench::Document& VectorDocument() {
-  static const render_bench::Document document =
-      render_bench::DocumentWriter(TempPath("")).Make(render_bench::Kind::Vector, kVectorPages);
-  return document;
-}
-std::string VectorPageScript() { return VectorDocument().script; }
-
-// The sample printer installed in a root of the run's own, its engine data
-// staged, and a host printing onto it through the plug-in module; pictures
-// are read from C:\pictures.
-struct SampleHost {
-  pal::test::Sandbox sandbox;
-  engine_test::SampleEngine sample;
-  std::unique_ptr<pal::printcore::PrintHost> host = pal::printcore::CreatePrintHost(Settings());
-  static pal::printcore::HostSettings Settings() {
-    pal::printcore::HostSettings settings = engine_test::SampleHostSettings(u"C:\\pictures");
-    settings.record_calls = false;  // as a printer's device context prints
-    return settings;
-  }
-};
-
-// Prints `script` of `pages` pages through the host per run, its spool file
-// measured and removed outside the timing.
-void PrintThroughHost(benchmark::State& state, SampleHost& sample, const std::string& script, int pages) {
-  size_t spooled = 0;
-  for (auto _ : state) {
-    if (!sample.host->Print(script)) {
-      state.SkipWithError(("the host failed: " + sample.host->message()).c_str());
-      break;
-    }
-    state.PauseTiming();
-    const auto file = pal::spooler::SpoolFileOf(sample.host->job_id());
-    std::error_code ec;
-    spooled = std::filesystem::file_size(file, ec);
-    std::filesystem::remove(file, ec);
-    state.ResumeTiming();
-  }
-  state.counters["spooled_bytes_per_page"] = static_cast<double>(spooled) / pages;
-  state.counters["pages_per_second"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * pages, benchmark::Counter::kIsRate);
-}
-
-// The photo cut to the page's printable area (see WritePhotoFiles).
-bool WritePhotoPng(const std::string& path) {
-  return render_bench::WritePhotoFiles(ThePhoto(), kVectorWidth, kVectorHeight, path);
-}
-
-// The photo page through the host: the picture read from its file and
-// copied onto the page (the plug-in's DrvCopyBits), one page a document as
-// Ghostscript's photo page is. The sample printer sets no image method, so
-// the rows go uncompressed.
-void HostImagePage(benchmark::State& state) {
-  SampleHost sample;
-  const auto picture = pal::ToLinuxPath(u"C:\\pictures\\photo.png");
-  if (!CreateDirectoryW(u"C:\\pictures", nullptr) || !picture || !WritePhotoPng(picture->string())) {
-    state.SkipWithError("the picture could not be written");
-    return;
-  }
-  PrintThroughHost(state, sample,
-                   "document \"photo\"\npage\nimage 0 0 " + std::to_string(kVectorWidth) + " " +
-                       std::to_string(kVectorHeight) + " \"photo.png\"\nendpage\nenddocument\n",
-                   1);
-}
-
-void HostVectorPage(benchmark::State& state) {
-  SampleHost sample;
-  PrintThroughHost(state, sample, VectorPageScript(), kVectorPages);
+// A page of 5,000 shapes: the documents' vector page.
+std::string VectorPageScript() {
+  return render_bench::DocumentWriter(TempPath("")).Make(render_bench::Kind::Vector, 1).script;
 }
 
 // The plug-in's own part of the vector page: the page script's shapes
@@ -301,9 +169,9 @@ void HostVectorPage(benchmark::State& state) {
 // DrvStrokePath, as the host hands them (a rectangle as a pattern copy, a
 // line as a two-point path under a one-pixel cosmetic pen, a stroke under a
 // round geometric pen), on a device surface of an engine job writing into a
-// print file. What it leaves out of the host's figure is the host's side:
-// reading the page script, loading the plug-in and enabling its PDEV per
-// document, and the calls from the script into the plug-in.
+// print file. What it leaves out of the document's figure is the host's
+// side: reading the page script, loading the plug-in and enabling its PDEV
+// per document, and the calls from the script into the plug-in.
 struct VectorJob {
   pal::test::Sandbox sandbox;
   Items items{0};
@@ -412,23 +280,12 @@ void EngineVectorPage(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void GhostscriptVectorPage(benchmark::State& state) {
-  if (!HaveGhostscript(state)) return;
-  const std::string ps = TempPath("render_bench_vector.ps");
-  std::ofstream(ps, std::ios::binary) << VectorDocument().postscript;
-  RunGhostscript(state, ps, kVectorPages);
-}
-
 }  // namespace
 
 // Image methods of item 330: 0 none, 1 rows (encoding 8), 2 JPEG.
 BENCHMARK(EnginePage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Compression)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(GhostscriptPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(HostImagePage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(HostVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EngineVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(GhostscriptVectorPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv) {
   using render_bench::Kind;

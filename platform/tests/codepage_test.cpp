@@ -176,6 +176,25 @@ TEST_F(CodePageTest, RoundTripsMatchIconvTablesOfEveryPage) {
   }
 }
 
+// ASCII text goes out as its own bytes in every page, the same bytes as
+// within text that holds other characters, and without the default.
+TEST_F(CodePageTest, AsciiTextIsTheSameBytesAloneAsAmongOtherCharacters) {
+  std::u16string ascii;
+  for (char16_t c = 1; c < 0x80; ++c) ascii.push_back(c);
+  const std::string bytes(ascii.begin(), ascii.end());
+  for (UINT cp : kTablePages) {
+    SCOPED_TRACE(testing::Message() << "code page " << cp);
+    BOOL used = TRUE;
+    EXPECT_EQ(ToBytes(cp, ascii, 0, &used, "*"), bytes);
+    EXPECT_FALSE(used);
+    // A character no page holds sends the text the long way: the ASCII part
+    // reads the same, the default stands for the other.
+    used = FALSE;
+    EXPECT_EQ(ToBytes(cp, ascii + u"\uFFFF", 0, &used, "*"), bytes + "*");
+    EXPECT_TRUE(used);
+  }
+}
+
 TEST_F(CodePageTest, BestFitWritesLookAlikesOnlyWithoutTheNoBestFitFlag) {
   struct Case {
     UINT cp;

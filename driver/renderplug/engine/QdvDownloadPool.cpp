@@ -29,10 +29,29 @@ void PrependLeastRecent(QdvDownloadPool* p, QdvPoolBlock* b) {
   p->least_recent = b;
 }
 
-void Tag(QdvPoolBlock* b, WORD glyph, WORD font, DWORD kind) {
+ULONGLONG Key(WORD glyph, WORD font, DWORD kind) {
+  return static_cast<ULONGLONG>(kind) << 32 | static_cast<ULONGLONG>(font) << 16 | glyph;
+}
+
+bool Tagged(const QdvPoolBlock* b) { return b->glyph_tag || b->font_tag || b->kind_tag; }
+
+// Gives the block new tags (all 0: free), the index following.
+void Tag(QdvDownloadPool* p, QdvPoolBlock* b, WORD glyph, WORD font, DWORD kind) {
+  if (Tagged(b)) {
+    auto it = p->by_tags.find(Key(b->glyph_tag, b->font_tag, b->kind_tag));
+    if (it != p->by_tags.end() && it->second == b) p->by_tags.erase(it);
+  }
   b->glyph_tag = glyph;
   b->font_tag = font;
   b->kind_tag = kind;
+  if (!Tagged(b)) return;
+  try {
+    p->by_tags[Key(glyph, font, kind)] = b;
+  } catch (const std::bad_alloc&) {
+    // Unindexed, the glyph is not found again and is downloaded anew.
+    b->glyph_tag = b->font_tag = 0;
+    b->kind_tag = 0;
+  }
 }
 
 // A block that starts where `b` ends, else one that ends where it starts.
@@ -48,7 +67,7 @@ QdvPoolBlock* Neighbour(const QdvDownloadPool* p, ULONGLONG low, ULONGLONG high,
 
 int QdvPoolCreate(DWORD size, QdvDownloadPool** pool) {
   *pool = nullptr;
-  auto* p = new (std::nothrow) QdvDownloadPool{size / kUnit * kUnit, nullptr, nullptr};
+  auto* p = new (std::nothrow) QdvDownloadPool{size / kUnit * kUnit, nullptr, nullptr, {}};
   auto* b = new (std::nothrow) QdvPoolBlock{0, p ? p->size : 0, 0, 0, 0, nullptr, nullptr};
   if (!p || !b) {
     delete p;
@@ -58,6 +77,12 @@ int QdvPoolCreate(DWORD size, QdvDownloadPool** pool) {
   AppendMostRecent(p, b);
   *pool = p;
   return kQdvPoolOk;
+}
+
+QdvPoolBlock* QdvPoolLookup(const QdvDownloadPool* pool, WORD glyph_tag, WORD font_tag, DWORD kind_tag) {
+  if (!pool) return nullptr;
+  auto it = pool->by_tags.find(Key(glyph_tag, font_tag, kind_tag));
+  return it == pool->by_tags.end() ? nullptr : it->second;
 }
 
 int QdvPoolFree(QdvDownloadPool* pool) {
@@ -104,7 +129,7 @@ int QdvPoolAllocate(QdvDownloadPool* pool, WORD glyph_tag, WORD font_tag, DWORD 
       auto* upper = new (std::nothrow) QdvPoolBlock{x->address + x->size - b, b, 0, 0, 0, nullptr, nullptr};
       if (!upper) return kQdvPoolNoMemory;
       x->size -= b;
-      Tag(x, 0, 0, 0);
+      Tag(pool, x, 0, 0, 0);
       Unlink(pool, x);
       PrependLeastRecent(pool, x);
       AppendMostRecent(pool, upper);
@@ -113,7 +138,7 @@ int QdvPoolAllocate(QdvDownloadPool* pool, WORD glyph_tag, WORD font_tag, DWORD 
       Unlink(pool, x);
       AppendMostRecent(pool, x);
     }
-    Tag(x, glyph_tag, font_tag, kind_tag);
+    Tag(pool, x, glyph_tag, font_tag, kind_tag);
     *address = x->address;
     return kQdvPoolOk;
   }
@@ -134,20 +159,21 @@ int QdvPoolAllocate(QdvDownloadPool* pool, WORD glyph_tag, WORD font_tag, DWORD 
       other->address = first->address + b;
       other->size = total - b;
       first->size = b;
-      Tag(other, 0, 0, 0);
+      Tag(pool, other, 0, 0, 0);
       Unlink(pool, other);
       PrependLeastRecent(pool, other);
     } else {
+      Tag(pool, other, 0, 0, 0);
       Unlink(pool, other);
       delete other;
       if (total < b) {
-        Tag(first, 0, 0, 0);
+        Tag(pool, first, 0, 0, 0);
         continue;
       }
     }
     Unlink(pool, first);
     AppendMostRecent(pool, first);
-    Tag(first, glyph_tag, font_tag, kind_tag);
+    Tag(pool, first, glyph_tag, font_tag, kind_tag);
     *address = first->address;
     return kQdvPoolOk;
   }

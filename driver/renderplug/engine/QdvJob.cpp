@@ -692,9 +692,14 @@ int QdvOpenJob(QdvContext* context, const WCHAR* document_name) {
   // Glyphs are downloaded into the printer's memory for them, as large as
   // the device data says (none: each glyph goes with each use).
   const DWORD download_memory = QdvGetFieldValue(context->main_file, kQdvDownloadMemoryField, 4, 0);
-  if (!(context->job.writer_state = QdvCreateWriterState(out, download_memory, r->pdl_version,
-                                                         Item(context, 8205, 5), r->item1343 != 0)))
-    result = -1;
+  QdvWriterState* writer =
+      QdvCreateWriterState(out, download_memory, r->pdl_version, Item(context, 8205, 5), r->item1343 != 0);
+  context->job.writer_state = writer;
+  if (!writer) result = -1;
+  // The printer keeps a job's glyphs from page to page: a page shows the
+  // glyphs earlier pages downloaded by their addresses, until the job
+  // stores pages to send them in an order of their own (QdvStoreBegin).
+  if (writer) writer->reset_pool_on_reset = false;
   QdvBindCompression(context);
   if (result != 0) return -1;
   // Files left by a job that stopped half-way go before this one starts.

@@ -158,6 +158,13 @@ int QdvStoreBegin(QdvContext* c, WORD first_page, BYTE mode) {
   QdvFirstStoredPage(c) = first_page;
   if (QdvPageStoreBegin(QdvJobOutput(c), first_page, mode == 80 ? 16 : 4) != 0) return -1;
   Recording(c) = kStoring;
+  // Stored pages are sent again in orders of their own (booklet sides,
+  // poster tiles, copies, recipients): from here on each page downloads
+  // the glyphs it shows.
+  if (QdvWriterState* w = Writer(c)) {
+    w->reset_pool_on_reset = true;
+    if (QdvPoolReset(w) != 0) return -1;
+  }
   return 0;
 }
 

@@ -42,25 +42,22 @@ bool ConversionMode(QdvContext* context) {
 
 // The block of a downloaded glyph, moved to the most recently used end.
 bool FindCachedGlyph(QdvDownloadPool* pool, WORD glyph, WORD font, DWORD kind, ULONGLONG* address) {
-  // A triple owns one block at most; the walk starts at the most recent end,
-  // where the glyphs of running text are.
-  for (QdvPoolBlock* b = pool ? pool->most_recent : nullptr; b; b = b->previous) {
-    if (b->glyph_tag != glyph || b->font_tag != font || b->kind_tag != kind) continue;
-    if (b != pool->most_recent) {
-      if (b->previous)
-        b->previous->next = b->next;
-      else
-        pool->least_recent = b->next;
-      b->next->previous = b->previous;
-      b->previous = pool->most_recent;
-      b->next = nullptr;
-      pool->most_recent->next = b;
-      pool->most_recent = b;
-    }
-    *address = b->address;
-    return true;
+  // A triple owns one block at most, found by the pool's index.
+  QdvPoolBlock* b = QdvPoolLookup(pool, glyph, font, kind);
+  if (!b) return false;
+  if (b != pool->most_recent) {
+    if (b->previous)
+      b->previous->next = b->next;
+    else
+      pool->least_recent = b->next;
+    b->next->previous = b->previous;
+    b->previous = pool->most_recent;
+    b->next = nullptr;
+    pool->most_recent->next = b;
+    pool->most_recent = b;
   }
-  return false;
+  *address = b->address;
+  return true;
 }
 
 // ---- the string ----

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -983,6 +984,55 @@ TEST_F(CoreHost, APosterPageIsPrintedOnEachOfItsSheets) {
     }
     EXPECT_EQ(setups, c.sheets) << job.Codes();
     EXPECT_EQ(placements.size(), c.sheets);
+  }
+}
+
+// The printer keeps the glyphs a job downloaded from page to page: pages
+// printed in their order show the glyphs of "Hello World" that the first
+// page defined by their addresses, every page alike. A booklet's pages are
+// stored and sent in the booklet's order (pages 4 and 1 on the outer side
+// first), so each of them defines the glyphs it shows: the decoder paints
+// every side without a glyph shown at an address not yet defined.
+TEST_F(CoreHost, GlyphsStayInThePrintersMemoryAcrossPagesUnlessThePagesAreStored) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> settings;
+    size_t definitions;  // of the four pages' eight distinct glyphs
+    size_t sheets;
+  };
+  const Case cases[] = {
+      {"in order", {}, 8, 4},
+      {"booklet", {{"PageLayout", "Booklet"}, {"Duplex", "DuplexLongEdge"}}, 4 * 8, 2},
+  };
+  std::string script = "document \"Glyphs\"\n";
+  for (int page = 0; page < 4; ++page) script += "page\nfont 60\ntext 300 400 \"Hello World\"\nendpage\n";
+  script += "enddocument\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!core_) core_ = SampleCore();
+    std::string error;
+    job_devmode_ = job_settings::JobDevmode(sample_->printer(), core_, u"Lumeno", c.settings, &error);
+    ASSERT_FALSE(job_devmode_.empty()) << error;
+    auto host = Host();
+    ASSERT_TRUE(host->Print(script)) << host->message();
+    const std::string bytes = SpoolBytes(host->job_id());
+    auto job = qdvdecode::DecodeJob(bytes);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    std::map<std::string, size_t> codes;
+    for (const auto& k : job.commands) ++codes[k.code];
+    EXPECT_EQ(codes["DL"] + codes["DH"], c.definitions) << job.Listing();
+    EXPECT_EQ(codes["DM"] + codes["DI"] + codes["Dm"] + codes["Di"], 4u * 11u);
+    EXPECT_EQ(codes["DE"], 0u);
+    // A4 sheets painted at 60 dots per inch.
+    std::vector<qdvdecode::Raster> sheets;
+    ASSERT_TRUE(qdvdecode::DrawPages(bytes, job, 496, 702, &sheets, &error, {60, 841.89})) << error;
+    ASSERT_EQ(sheets.size(), c.sheets);
+    for (const auto& sheet : sheets) {
+      size_t inked = 0;
+      for (size_t i = 0; i + 2 < sheet.rgb.size(); i += 3) inked += sheet.rgb[i] < 128;
+      EXPECT_GT(inked, 0u) << "a sheet without its text";
+      EXPECT_EQ(sheet.rgb, sheets[0].rgb) << "the sheets differ";
+    }
   }
 }
 

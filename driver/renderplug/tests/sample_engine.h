@@ -13,7 +13,9 @@
 #include "engine/Qdv.h"
 #include "pal/modules.h"
 #include "pal/paths.h"
+#include "pal/printdriver.h"
 #include "pal/printhost.h"
+#include "pal/printuihost.h"
 #include "pal/registry.h"
 
 namespace engine_test {
@@ -102,6 +104,38 @@ inline std::unique_ptr<SampleEngine> SampleBehindCoreUi() {
   if (!plugin || !sample->printer()) return nullptr;
   return sample;
 }
+
+#ifdef UIPLUG_MODULE
+// The sample installed as the package installs it: behind coreui.dll with
+// the user-interface plug-in registered for the printer before it is
+// added, so that the printer's installation event reaches the plug-in;
+// the printer's core serves both its sheets and its DCs.
+class SampleBehindUiPlugin {
+ public:
+  SampleBehindUiPlugin() {
+    core_ = pal::printcore::CreatePrintCore(SampleCoreModel(), pal::printcore::CoreKind::Unidrv);
+    pal::printcore::SetPrinterUiPlugin(u"Lumeno", pal::ToWindowsPath(UIPLUG_MODULE), core_);
+    pal::printcore::SetPrinterCore(u"Lumeno", core_);
+    sample_ = SampleBehindCoreUi();
+  }
+  ~SampleBehindUiPlugin() {
+    pal::printcore::SetPrinterUiPlugin(u"Lumeno", u"", nullptr);
+    pal::printcore::SetPrinterCore(u"Lumeno", nullptr);
+    sample_.reset();
+    if (core_) core_->Release();
+  }
+  SampleBehindUiPlugin(const SampleBehindUiPlugin&) = delete;
+  SampleBehindUiPlugin& operator=(const SampleBehindUiPlugin&) = delete;
+
+  // Null when the sample could not be installed.
+  SampleEngine* sample() const { return sample_.get(); }
+  IUnknown* core() const { return core_; }
+
+ private:
+  IUnknown* core_ = nullptr;
+  std::unique_ptr<SampleEngine> sample_;
+};
+#endif
 #endif
 
 // The sample printer's public DEVMODE: A4 by the spooler's form at 600

@@ -1,6 +1,7 @@
 // The command emitters: which form each value takes and what the sent-state
 // cache keeps from going out twice, read back through the test decoder.
 #include <functional>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -378,6 +379,26 @@ TEST(DownloadPool, AdjacentBlocksMergeForALargerRequest) {
   EXPECT_EQ(q.pool->least_recent->address, 896u);
   EXPECT_EQ(q.pool->least_recent->size, 128u);
   EXPECT_EQ(q.pool->least_recent->glyph_tag, 0);
+}
+
+// The pool's index answers as a walk of its blocks would, through reuse of
+// the least recently used glyphs, splits and merges of blocks of several
+// sizes: every glyph ever taken is found exactly while a block carries it,
+// at that block.
+TEST(DownloadPool, TheIndexFindsTheBlocksThatHoldTheirGlyphs) {
+  Pool p(2048);
+  std::mt19937 random(7);
+  for (WORD g = 1; g <= 400; ++g) {
+    const DWORD size = 1 + random() % 700;
+    ASSERT_GE(p.Take(size, g), 0) << g;
+    for (WORD h = 1; h <= g; ++h) {
+      QdvPoolBlock* held = nullptr;
+      for (QdvPoolBlock* b = p.pool->least_recent; b; b = b->next)
+        if (b->glyph_tag == h && b->font_tag == 1 && b->kind_tag == 1) held = b;
+      ASSERT_EQ(QdvPoolLookup(p.pool, h, 1, 1), held) << "glyph " << h << " after " << g;
+    }
+  }
+  EXPECT_EQ(QdvPoolLookup(p.pool, 400, 2, 1), nullptr) << "another font's glyph";
 }
 
 TEST(DownloadPool, WriterReservesResetsAndHasNoneWithoutMemory) {

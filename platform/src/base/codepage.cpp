@@ -11,6 +11,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -78,6 +79,7 @@ struct Table {
   std::vector<uint16_t> encode;     // per BMP character: byte or lead << 8 | trail
   std::vector<Encoding> encoding;   // per BMP character
   char16_t unicode_default = u'?';  // for undecodable input
+  bool ascii = false;               // bytes 0 to 0x7F read as the characters of their values
 };
 
 // One character through an iconv descriptor; the number of bytes written to
@@ -119,6 +121,8 @@ std::unique_ptr<Table> Build(const PageInfo& info) {
     if (!info.dbcs && t->single[b] == kUnmapped && b >= 0x80 && b <= 0x9F) t->single[b] = static_cast<char16_t>(b);
   }
   t->single[0] = 0;
+  t->ascii = true;
+  for (int b = 0; b < 0x80; ++b) t->ascii = t->ascii && t->single[b] == b;
   if (info.dbcs) {
     t->pairs.assign(65536, kUnmapped);
     for (int lead = 0x80; lead < 256; ++lead) {
@@ -450,6 +454,15 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_len,
     if (PageIndex(cp) < 0) return Fail(ERROR_INVALID_PARAMETER);
     if (flags & ~(WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS))
       return Fail(ERROR_INVALID_FLAGS);
+    // ASCII text in a page that reads its bytes below 0x80 as ASCII is
+    // those bytes: the encoding half of the table is not needed for it.
+    if (std::all_of(wide, wide + n, [](WCHAR c) { return c < 0x80; })) {
+      if (const Table* decoding = GetTable(cp); decoding && decoding->ascii) {
+        out.assign(wide, wide + n);
+        if (used_default_char) *used_default_char = FALSE;
+        return Deliver(out, mb, mb_len);
+      }
+    }
     const Table* table = GetEncodingTable(cp);
     if (!table) return Fail(ERROR_INVALID_PARAMETER);
     std::string default_bytes = "?";
