@@ -1,19 +1,27 @@
 // The composed screen and the painting of a dialog.
 //
 //   ComposeScreen/Ours:    a 1024 x 768 screen of five overlapping top-level
-//                          windows (one half transparent, one round) painted,
-//                          composed in z-order and captured into a bitmap of
-//                          the caller's (BitBlt from the screen's context);
-//   ComposeScreen/Pixman:  the peer: pixman lays the same five pictures on a
-//                          screen of the same size (OVER, the half-transparent
-//                          one through a constant mask, the round one through
-//                          its shape) and copies the screen out;
+//                          windows (one half transparent, one round); each
+//                          frame one of them, in turn, is painted again in
+//                          its other colour (invalidated, painted through
+//                          its WM_ERASEBKGND), the screen is composed where
+//                          it changed and captured into a bitmap of the
+//                          caller's (BitBlt from the screen's context);
+//   ComposeScreen/Pixman:  the peer, doing the same each frame: the same
+//                          window's picture filled with its other colour,
+//                          the screen composed again within that window's
+//                          rectangle (the desktop, then every window that
+//                          meets it, OVER, the half-transparent one through
+//                          a constant mask, the round one through its
+//                          shape) and the screen copied out;
 //   RepaintDialog:         a dialog of 40 controls (labels, buttons, check
 //                          boxes, edits, lists and combo boxes) painted whole.
 #include <pixman.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -39,6 +47,14 @@ const Placed kWindows[] = {{{40, 40, 600, 480}, RGB(240, 240, 240)},
                            {{360, 200, 920, 640}, RGB(200, 220, 255)},
                            {{120, 300, 520, 700}, RGB(0, 0, 255)},     // half transparent
                            {{600, 60, 900, 360}, RGB(0, 160, 0)}};    // round
+constexpr size_t kCount = std::size(kWindows);
+
+// A window's colour in a frame: its own, or its other one every second time
+// it is painted again.
+COLORREF ColorOf(size_t window, int64_t frame) {
+  const COLORREF c = kWindows[window].color;
+  return (frame / static_cast<int64_t>(kCount)) % 2 ? c ^ RGB(0x30, 0x30, 0x30) : c;
+}
 
 void UseOwnRoot() {
   static bool rooted = false;
@@ -74,12 +90,15 @@ void ComposeOurs(benchmark::State& state) {
   wc.lpszClassName = u"BenchFilled";
   RegisterClassExW(&wc);
   std::vector<HWND> windows;
-  for (size_t i = 0; i < std::size(kWindows); ++i) {
+  std::vector<HBRUSH> brushes[2];
+  for (size_t i = 0; i < kCount; ++i) {
     const Placed& p = kWindows[i];
     HWND w = CreateWindowExW(i == 3 ? WS_EX_LAYERED : 0, u"BenchFilled", u"", WS_POPUP | WS_VISIBLE, p.rect.left,
                              p.rect.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top, nullptr, nullptr,
                              nullptr, nullptr);
-    SetPropW(w, u"brush", CreateSolidBrush(p.color));
+    brushes[0].push_back(CreateSolidBrush(ColorOf(i, 0)));
+    brushes[1].push_back(CreateSolidBrush(ColorOf(i, kCount)));
+    SetPropW(w, u"brush", brushes[0].back());
     windows.push_back(w);
   }
   SetLayeredWindowAttributes(windows[3], 0, 128, LWA_ALPHA);
@@ -88,7 +107,13 @@ void ComposeOurs(benchmark::State& state) {
   HDC memory = CreateCompatibleDC(screen);
   HBITMAP capture = CreateCompatibleBitmap(screen, kWidth, kHeight);
   HGDIOBJ old = SelectObject(memory, capture);
+  pal::ui::ComposeScreen();
+  int64_t frame = 0;
   for (auto _ : state) {
+    const size_t changed = static_cast<size_t>(frame % static_cast<int64_t>(kCount));
+    ++frame;
+    SetPropW(windows[changed], u"brush", brushes[(frame / static_cast<int64_t>(kCount)) % 2][changed]);
+    InvalidateRect(windows[changed], nullptr, TRUE);
     pal::ui::ComposeScreen();
     BitBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY);
     benchmark::DoNotOptimize(GetPixel(memory, 300, 400));
@@ -97,10 +122,9 @@ void ComposeOurs(benchmark::State& state) {
   DeleteObject(capture);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  for (HWND w : windows) {
-    DeleteObject(reinterpret_cast<HBRUSH>(GetPropW(w, u"brush")));
-    DestroyWindow(w);
-  }
+  for (HWND w : windows) DestroyWindow(w);
+  for (auto& list : brushes)
+    for (HBRUSH b : list) DeleteObject(b);
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 
@@ -132,14 +156,33 @@ void ComposePixman(benchmark::State& state) {
       pixman_image_create_bits(PIXMAN_a8, rw, rh, reinterpret_cast<uint32_t*>(shape.data()), stride);
   pixman_color_t black{0, 0, 0, 0xFFFF};
   pixman_image_t* desktop = pixman_image_create_solid_fill(&black);
-  for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, desktop, nullptr, screen, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+  // The screen within `area`: the desktop, then every window that meets it.
+  const auto compose = [&](const RECT& area) {
+    pixman_image_composite32(PIXMAN_OP_SRC, desktop, nullptr, screen, 0, 0, 0, 0, area.left, area.top,
+                             area.right - area.left, area.bottom - area.top);
     for (size_t i = 0; i < pictures.size(); ++i) {
       const RECT& r = kWindows[i].rect;
+      const RECT meets{std::max(r.left, area.left), std::max(r.top, area.top), std::min(r.right, area.right),
+                       std::min(r.bottom, area.bottom)};
+      if (meets.left >= meets.right || meets.top >= meets.bottom) continue;
       pixman_image_t* mask = i == 3 ? half_mask : i == 4 ? round_mask : nullptr;
-      pixman_image_composite32(PIXMAN_OP_OVER, pictures[i], mask, screen, 0, 0, 0, 0, r.left, r.top,
-                               r.right - r.left, r.bottom - r.top);
+      const int sx = meets.left - r.left, sy = meets.top - r.top;
+      pixman_image_composite32(PIXMAN_OP_OVER, pictures[i], mask, screen, sx, sy, sx, sy, meets.left, meets.top,
+                               meets.right - meets.left, meets.bottom - meets.top);
     }
+  };
+  compose(RECT{0, 0, kWidth, kHeight});
+  int64_t frame = 0;
+  for (auto _ : state) {
+    const size_t changed = static_cast<size_t>(frame % static_cast<int64_t>(kCount));
+    ++frame;
+    const RECT& r = kWindows[changed].rect;
+    const COLORREF c = ColorOf(changed, frame);
+    pixman_color_t color{static_cast<uint16_t>(GetRValue(c) * 0x101), static_cast<uint16_t>(GetGValue(c) * 0x101),
+                         static_cast<uint16_t>(GetBValue(c) * 0x101), 0xFFFF};
+    const pixman_box32_t whole{0, 0, r.right - r.left, r.bottom - r.top};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, pictures[changed], &color, 1, &whole);
+    compose(r);
     pixman_image_composite32(PIXMAN_OP_SRC, screen, nullptr, out, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
     benchmark::DoNotOptimize(captured[400 * kWidth + 300]);
   }

@@ -2,10 +2,12 @@
 // windows, layered and shaped windows laid on the desktop, the screen's
 // context, and the gallery that shows pictures to people.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,6 +209,31 @@ class ScreenTest : public pal::test::SandboxTest {
       return 1;
     }
     return DefSubclassProc(window, message, wparam, lparam);
+  }
+  // A dialog with a label, a button and an owned pop-up, a tool tip over
+  // it, a half-transparent window and a round one.
+  struct Scene {
+    HWND dialog, label, popup, tip, glass, round;
+  };
+  Scene MakeScene() {
+    Scene s{};
+    s.dialog = CreateWindowExW(0, u"#32770", u"Settings", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 10, 200,
+                               150, nullptr, nullptr, nullptr, nullptr);
+    made_.push_back(s.dialog);
+    s.label = CreateWindowExW(0, u"Static", u"Paper type:", WS_CHILD | WS_VISIBLE, 10, 12, 80, 16, s.dialog, nullptr,
+                              nullptr, nullptr);
+    CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 110, 85, 70, 24, s.dialog,
+                    nullptr, nullptr, nullptr);
+    s.popup = Plain(RGB(255, 255, 225), RECT{120, 50, 250, 110}, s.dialog);
+    s.tip = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, u"Envelopes only", WS_POPUP, 40, 60,
+                            100, 20, s.dialog, nullptr, nullptr, nullptr);
+    made_.push_back(s.tip);
+    SetWindowPos(s.tip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    s.glass = Plain(kBlue, RECT{180, 130, 300, 200}, nullptr, WS_EX_LAYERED);
+    SetLayeredWindowAttributes(s.glass, 0, 96, LWA_ALPHA);
+    s.round = Plain(kGreen, RECT{10, 170, 90, 230});
+    SetWindowRgn(s.round, CreateRoundRectRgn(0, 0, 80, 60, 30, 30), FALSE);
+    return s;
   }
   COLORREF At(int x, int y) {
     EXPECT_TRUE(pal::ui::ComposeScreen());
@@ -422,23 +449,8 @@ TEST_F(ScreenTest, OwnScrollBarsMatchTheirGoldenPng) {
 // A dialog with an owned pop-up, a tool tip over it, a half-transparent
 // window and a round one, as the user sees them together.
 TEST_F(ScreenTest, ComposedScreenMatchesItsGoldenPng) {
-  HWND dialog = CreateWindowExW(0, u"#32770", u"Settings", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 10,
-                                200, 150,
-                                nullptr, nullptr, nullptr, nullptr);
-  made_.push_back(dialog);
-  CreateWindowExW(0, u"Static", u"Paper type:", WS_CHILD | WS_VISIBLE, 10, 12, 80, 16, dialog, nullptr, nullptr,
-                  nullptr);
-  CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 110, 85, 70, 24, dialog, nullptr,
-                  nullptr, nullptr);
-  Plain(RGB(255, 255, 225), RECT{120, 50, 250, 110}, dialog);  // the owned pop-up
-  HWND tip = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, u"Envelopes only", WS_POPUP, 40, 60,
-                             100, 20, dialog, nullptr, nullptr, nullptr);
-  made_.push_back(tip);
-  SetWindowPos(tip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-  HWND glass = Plain(kBlue, RECT{180, 130, 300, 200}, nullptr, WS_EX_LAYERED);
-  SetLayeredWindowAttributes(glass, 0, 96, LWA_ALPHA);
-  HWND round = Plain(kGreen, RECT{10, 170, 90, 230});
-  SetWindowRgn(round, CreateRoundRectRgn(0, 0, 80, 60, 30, 30), FALSE);
+  const Scene scene = MakeScene();
+  HWND glass = scene.glass, round = scene.round;
   const std::u16string out = pal::ToWindowsPath(root() / "screen.png");
   ASSERT_TRUE(pal::ui::SaveScreen(out));
   pal::test::PngImage image;
@@ -456,6 +468,112 @@ TEST_F(ScreenTest, ComposedScreenMatchesItsGoldenPng) {
   ASSERT_TRUE(pal::ui::SaveScreen(out));
   ASSERT_TRUE(pal::test::ReadPng(root() / "screen.png", &image));
   EXPECT_NE(image.rgb, before);
+}
+
+// The screen as last composed, read through the screen's context.
+std::vector<uint32_t> ScreenPixels() {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP copy = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(memory, copy);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  EXPECT_EQ(GetDIBits(memory, copy, 0, height, pixels.data(), &info, DIB_RGB_COLORS), height);
+  DeleteObject(copy);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Each change is composed where it changed the screen; the screen then
+// shows what a composition of the whole screen shows (made by drawing on
+// the screen, after which all of it is laid again).
+TEST_F(ScreenTest, AScreenComposedWhereItChangedShowsWhatTheWholeScreenComposedShows) {
+  const Scene scene = MakeScene();
+  HWND dialog = scene.dialog, label = scene.label, popup = scene.popup, tip = scene.tip, glass = scene.glass,
+       round = scene.round;
+  ASSERT_TRUE(pal::ui::ComposeScreen());
+  std::vector<uint32_t> before = ScreenPixels();
+  HBRUSH red = CreateSolidBrush(kRed);
+  brushes_.push_back(red);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  } const steps[] = {
+      {"a window drawn on outside its paint",
+       [&] {
+         HDC dc = GetDC(popup);
+         RECT part{10, 10, 60, 30};
+         FillRect(dc, &part, red);
+         ReleaseDC(popup, dc);
+       }},
+      {"a shaped window moved onto the glass",
+       [&] { SetWindowPos(round, nullptr, 170, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+      {"the glass's colour changed and painted",
+       [&] {
+         SetPropW(glass, u"colour", red);
+         InvalidateRect(glass, nullptr, TRUE);
+       }},
+      {"the shaped window lowered under the glass",
+       [&] { SetWindowPos(round, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+      {"the glass made less clear", [&] { SetLayeredWindowAttributes(glass, 0, 200, LWA_ALPHA); }},
+      {"the tool tip moved with its shadow",
+       [&] { SetWindowPos(tip, nullptr, 60, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }},
+      {"a child's text changed", [&] { SetWindowTextW(label, u"Tray:"); }},
+      {"the caption's title changed", [&] { SetWindowTextW(dialog, u"Printing Preferences"); }},
+      {"the owned pop-up hidden", [&] { ShowWindow(popup, SW_HIDE); }},
+      {"the owned pop-up shown again", [&] { ShowWindow(popup, SW_SHOWNA); }},
+      {"the dialog moved", [&] { SetWindowPos(dialog, nullptr, 40, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }},
+      {"the shaped window destroyed", [&] { DestroyWindow(round); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    ASSERT_TRUE(pal::ui::ComposeScreen());
+    const std::vector<uint32_t> composed = ScreenPixels();
+    EXPECT_TRUE(composed != before) << "the change did not show";
+    HDC screen = GetDC(nullptr);
+    SetPixel(screen, 0, 0, kRed);
+    ReleaseDC(nullptr, screen);
+    ASSERT_TRUE(pal::ui::ComposeScreen());
+    const std::vector<uint32_t> whole = ScreenPixels();
+    EXPECT_TRUE(composed == whole) << "the composed screen differs from the whole screen composed";
+    before = whole;
+  }
+}
+
+// A window paints again when something in it was marked to be painted, not
+// at every composition; drawing on it outside its paint shows as well.
+TEST_F(ScreenTest, WindowsPaintForTheScreenOnlyWhenMarked) {
+  HWND window = Plain(kBlue, RECT{10, 10, 110, 110});
+  int paints = 0;
+  SetWindowSubclass(
+      window,
+      [](HWND w, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) -> LRESULT {
+        if (message == WM_PAINT) ++*reinterpret_cast<int*>(data);
+        return DefSubclassProc(w, message, wparam, lparam);
+      },
+      2, reinterpret_cast<DWORD_PTR>(&paints));
+  EXPECT_EQ(At(50, 50), kBlue);
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(At(50, 50), kBlue);
+  EXPECT_EQ(paints, 1);
+  HDC dc = GetDC(window);
+  SetPixel(dc, 40, 40, kRed);
+  ReleaseDC(window, dc);
+  EXPECT_EQ(At(50, 50), kRed);
+  EXPECT_EQ(paints, 1);
+  InvalidateRect(window, nullptr, TRUE);
+  EXPECT_EQ(At(50, 50), kBlue);
+  EXPECT_EQ(paints, 2);
+  // A window given another size paints into its new picture.
+  SetWindowPos(window, nullptr, 0, 0, 150, 150, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(At(140, 140), kBlue);
+  EXPECT_EQ(paints, 3);
 }
 
 // ---- the gallery ----

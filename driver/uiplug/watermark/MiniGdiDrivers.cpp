@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 namespace Kvpf {
@@ -241,23 +242,40 @@ std::string CXDriverPS::Ascii85(const BYTE* bytes, size_t length) {
 }
 
 void CXDriverPS::AppendAscii85(std::string& out, const BYTE* bytes, size_t length) {
-  out.reserve(out.size() + length * 5 / 4 + 8);
-  for (size_t i = 0; i < length; i += 4) {
-    const size_t k = std::min<size_t>(4, length - i);
-    uint32_t value = 0;
-    for (size_t j = 0; j < 4; ++j) value = value << 8 | (j < k ? bytes[i + j] : 0);
-    if (k == 4 && value == 0) {
-      out += 'z';
+  // Written in place into room for the longest encoding, then cut to what
+  // was written.
+  const size_t start = out.size();
+  out.resize(start + (length + 3) / 4 * 5 + 2);
+  char* to = out.data() + start;
+  size_t i = 0;
+  for (; i + 4 <= length; i += 4) {
+    uint32_t value = static_cast<uint32_t>(bytes[i]) << 24 | static_cast<uint32_t>(bytes[i + 1]) << 16 |
+                     static_cast<uint32_t>(bytes[i + 2]) << 8 | bytes[i + 3];
+    if (value == 0) {
+      *to++ = 'z';
       continue;
     }
+    for (int d = 4; d >= 0; --d) {
+      to[d] = static_cast<char>(value % 85 + 33);
+      value /= 85;
+    }
+    to += 5;
+  }
+  if (const size_t k = length - i) {
+    // The last group, padded with zeros, gives one digit more than its bytes.
+    uint32_t value = 0;
+    for (size_t j = 0; j < 4; ++j) value = value << 8 | (j < k ? bytes[i + j] : 0);
     char digits[5];
     for (int d = 4; d >= 0; --d) {
       digits[d] = static_cast<char>(value % 85 + 33);
       value /= 85;
     }
-    out.append(digits, k == 4 ? 5 : k + 1);
+    std::memcpy(to, digits, k + 1);
+    to += k + 1;
   }
-  out += "~>";
+  *to++ = '~';
+  *to++ = '>';
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 bool CXDriverPS::StrokePath(DrawContext*, void*, const PointList& points, const BrushRecord* pen_brush,

@@ -693,10 +693,15 @@ PAL_API BOOL SavePicture(HWND window, const std::u16string& path);
 // The colour of a pixel of a window's picture as it stands (client
 // coordinates; PaintWindow first), as 0x00BBGGRR; CLR_INVALID outside it.
 PAL_API COLORREF PictureColor(HWND window, int x, int y);
-// Paints every visible top-level window (PaintWindow) and composes the
-// screen: the desktop, then each window bottom to top at its place, through
-// its region, alpha and colour key, tool tips, drop lists and menus with
-// their shadows. GetDC(nullptr) draws on and reads from the composed screen.
+// Paints every visible top-level window that has something marked to be
+// painted (InvalidateRect, RedrawWindow), a window that took a message since
+// it was last painted (WM_SETTEXT, a control's setting, input) or no picture
+// yet (PaintWindow), and composes the screen: the desktop, then each window bottom to top at
+// its place, through its region, alpha and colour key, tool tips, drop
+// lists and menus with their shadows. Only what changed since the last
+// composition is laid again: the parts of the screen where a window came,
+// went, moved or was drawn on; all of it after drawing on the screen.
+// GetDC(nullptr) draws on and reads from the composed screen.
 PAL_API BOOL ComposeScreen();
 // Composes the screen and writes it as a PNG file at a Windows path.
 PAL_API BOOL SaveScreen(const std::u16string& path);

@@ -44,7 +44,7 @@ BOOL Blit(HDC dst_h, int x, int y, int w, int h, HDC src_h, int sx, int sy, int 
   if (w == 0 || h == 0) return TRUE;
   Target dt = TargetOf(*dst);
   if (!DrawsNow(*dst, dt)) return FALSE;
-  Target stg = src ? TargetOf(*src) : Target{};
+  Target stg = src ? TargetOf(*src, false) : Target{};
   if (dst->kind == DcKind::Printer) {
     // Images from memory go to the driver; the layer sends no brush-only
     // operations to a printer.
@@ -314,7 +314,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
   return WithDc(hdc, CLR_INVALID, [&](Dc& dc) {
-    Target t = TargetOf(dc);
+    Target t = TargetOf(dc, false);
     LONG tx = x + dc.origin.x, ty = y + dc.origin.y;
     if (!t.bitmap || !Inside(t.bounds, tx, ty)) return CLR_INVALID;
     return ToColor(*t.bitmap, pal::ddi::internal::ReadPixel(*t.bitmap->s, tx, ty));
@@ -511,7 +511,7 @@ BOOL AlphaBlend(HDC dst_h, int x, int y, int w, int h, HDC src_h, int sx, int sy
     return FALSE;
   }
   Target dt = TargetOf(*dst);
-  Target stg = TargetOf(*src);
+  Target stg = TargetOf(*src, false);
   if (!dt.bitmap || !stg.bitmap) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return FALSE;

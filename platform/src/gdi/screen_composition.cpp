@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pal/resources.h"
 #include "pal/root.h"
@@ -124,6 +129,15 @@ SURFOBJ* Picture(HWND top) {
   return b ? &b->s->so : nullptr;
 }
 
+bool HasPicture(HWND top) {
+  auto& st = S();
+  std::lock_guard hold(st.lock);
+  auto it = st.pictures.find(top);
+  RECT r{};
+  if (it == st.pictures.end() || !it->second || !GetClientRect(top, &r)) return false;
+  return it->second->width == std::max<LONG>(1, r.right) && it->second->height == std::max<LONG>(1, r.bottom);
+}
+
 BOOL SaveBitmapPng(HBITMAP h, const std::u16string& path) {
   auto& st = S();
   std::lock_guard hold(st.lock);
@@ -199,6 +213,31 @@ inline ULONG Mix(ULONG over, ULONG under, ULONG alpha) {
   return out;
 }
 
+// Mix over a run of pixels, `to` taking `from` with `alpha` of 255 as Mix
+// does, pixel for pixel; four pixels at a time where the processor has
+// SSE2. (t + 1 + (t >> 8)) >> 8 is t / 255 for every t below 65281.
+void MixRun(ULONG* to, const ULONG* from, LONG count, ULONG alpha) {
+  LONG i = 0;
+#if defined(__SSE2__)
+  const __m128i over_alpha = _mm_set1_epi16(static_cast<short>(alpha));
+  const __m128i under_alpha = _mm_set1_epi16(static_cast<short>(255 - alpha));
+  const __m128i round = _mm_set1_epi16(127), one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
+  const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+  const auto mix = [&](__m128i o, __m128i u) {
+    __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(o, over_alpha), _mm_mullo_epi16(u, under_alpha)), round);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    const __m128i low = mix(_mm_unpacklo_epi8(o, zero), _mm_unpacklo_epi8(u, zero));
+    const __m128i high = mix(_mm_unpackhi_epi8(o, zero), _mm_unpackhi_epi8(u, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_and_si128(_mm_packus_epi16(low, high), colour));
+  }
+#endif
+  for (; i < count; ++i) to[i] = Mix(from[i], to[i], alpha);
+}
+
 // A premultiplied pixel (its alpha in the top byte) laid on `under`, the
 // whole scaled by `constant`.
 inline ULONG MixPremultiplied(ULONG over, ULONG under, ULONG constant) {
@@ -231,10 +270,10 @@ constexpr LONG kShadow = 4;
 
 // A band below and to the right of the window that darkens what lies under
 // it, fading out towards its edge.
-void DrawShadow(BitmapObj& screen, const RECT& r) {
-  for (LONG y = std::max<LONG>(0, r.top + kShadow); y < std::min<LONG>(screen.height, r.bottom + kShadow); ++y) {
+void DrawShadow(BitmapObj& screen, const RECT& r, const RECT& clip) {
+  for (LONG y = std::max(clip.top, r.top + kShadow); y < std::min(clip.bottom, r.bottom + kShadow); ++y) {
     ULONG* row = Row(screen, y);
-    for (LONG x = std::max<LONG>(0, r.left + kShadow); x < std::min<LONG>(screen.width, r.right + kShadow); ++x) {
+    for (LONG x = std::max(clip.left, r.left + kShadow); x < std::min(clip.right, r.right + kShadow); ++x) {
       if (x < r.right && y < r.bottom) continue;  // under the window
       const LONG edge = std::min({x - r.left - kShadow, r.right + kShadow - 1 - x, y - r.top - kShadow,
                                   r.bottom + kShadow - 1 - y, kShadow - 1});
@@ -244,38 +283,44 @@ void DrawShadow(BitmapObj& screen, const RECT& r) {
 }
 
 // Lays a window's image on the screen at `at`, through its shape, alpha
-// and colour key.
+// and colour key, within `clip` (of the screen).
 void Lay(BitmapObj& screen, BitmapObj& image, POINT at, const RECT& window, const Area* shape, ULONG alpha,
-         bool keyed, ULONG key, bool per_pixel) {
-  const LONG top = std::max<LONG>(0, at.y), bottom = std::min<LONG>(screen.height, at.y + image.height);
-  const LONG left = std::max<LONG>(0, at.x), right = std::min<LONG>(screen.width, at.x + image.width);
+         bool keyed, ULONG key, bool per_pixel, const RECT& clip) {
+  const LONG top = std::max(clip.top, at.y), bottom = std::min<LONG>(clip.bottom, at.y + image.height);
+  const LONG left = std::max(clip.left, at.x), right = std::min<LONG>(clip.right, at.x + image.width);
   const bool plain = alpha == 255 && !keyed && !per_pixel;
-  for (LONG y = top; y < bottom; ++y) {
-    ULONG* to = Row(screen, y);
-    const ULONG* from = Row(image, y - at.y);
-    if (plain && !shape) {
-      std::memcpy(to + left, from + (left - at.x), static_cast<size_t>(right - left) * sizeof(ULONG));
-      continue;
-    }
+  // A run [from_x, to_x) of a row of the screen.
+  const auto lay = [&](ULONG* to, const ULONG* from, LONG from_x, LONG to_x) {
     if (plain) {
-      // Through the shape's runs on this row.
-      const LONG row = y - window.top;
-      if (row < shape->top || row >= shape->top + static_cast<LONG>(shape->rows.size())) continue;
-      for (const auto& run : shape->rows[static_cast<size_t>(row - shape->top)]) {
-        const LONG from_x = std::max(left, run.first + window.left), to_x = std::min(right, run.second + window.left);
-        if (from_x < to_x)
-          std::memcpy(to + from_x, from + (from_x - at.x), static_cast<size_t>(to_x - from_x) * sizeof(ULONG));
-      }
-      continue;
+      std::memcpy(to + from_x, from + (from_x - at.x), static_cast<size_t>(to_x - from_x) * sizeof(ULONG));
+      return;
     }
-    for (LONG x = left; x < right; ++x) {
-      if (shape && !shape->Contains(x - window.left, y - window.top)) continue;
+    if (!keyed && !per_pixel) {
+      MixRun(to + from_x, from + (from_x - at.x), to_x - from_x, alpha);
+      return;
+    }
+    for (LONG x = from_x; x < to_x; ++x) {
       const ULONG pixel = from[x - at.x];
       if (keyed && (pixel & 0xFFFFFF) == key) continue;
       if (per_pixel)
         to[x] = MixPremultiplied(pixel, to[x], alpha);
       else
         to[x] = alpha == 255 ? pixel & 0xFFFFFF : Mix(pixel, to[x], alpha);
+    }
+  };
+  for (LONG y = top; y < bottom; ++y) {
+    ULONG* to = Row(screen, y);
+    const ULONG* from = Row(image, y - at.y);
+    if (!shape) {
+      if (left < right) lay(to, from, left, right);
+      continue;
+    }
+    // Through the shape's runs on this row.
+    const LONG row = y - window.top;
+    if (row < shape->top || row >= shape->top + static_cast<LONG>(shape->rows.size())) continue;
+    for (const auto& run : shape->rows[static_cast<size_t>(row - shape->top)]) {
+      const LONG from_x = std::max(left, run.first + window.left), to_x = std::min(right, run.second + window.left);
+      if (from_x < to_x) lay(to, from, from_x, to_x);
     }
   }
 }
@@ -286,13 +331,21 @@ void Lay(BitmapObj& screen, BitmapObj& image, POINT at, const RECT& window, cons
 // caption colour to its gradient colour (plain when gradient captions are
 // off), the title in the caption font and the close box; the active
 // window's colours or the inactive ones.
-void PaintNonClient(HWND window, const RECT& frame, const RECT& client) {
-  if (frame.left == client.left && frame.top == client.top && frame.right == client.right &&
-      frame.bottom == client.bottom)
-    return;
+bool HasFrame(const RECT& frame, const RECT& client) {
+  return frame.left != client.left || frame.top != client.top || frame.right != client.right ||
+         frame.bottom != client.bottom;
+}
+
+void PaintNonClient(HWND window, const RECT& frame, const RECT& client, const RECT* clip) {
+  if (!HasFrame(frame, client)) return;
   const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
   const bool active = GetActiveWindow() == window;
   HDC dc = GetDC(nullptr);
+  if (clip) {
+    HRGN within = CreateRectRgnIndirect(clip);
+    SelectClipRgn(dc, within);
+    DeleteObject(within);
+  }
   RECT whole = frame;
   FillRect(dc, &whole, GetSysColorBrush(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
   FrameRect(dc, &whole, GetSysColorBrush(COLOR_WINDOWFRAME));
@@ -346,42 +399,214 @@ void PaintNonClient(HWND window, const RECT& frame, const RECT& client) {
 
 }  // namespace
 
+namespace {
+
+using Laid = State::Laid;
+
+// A visible top-level window as the screen shows it, bottom to top, with
+// what it is laid from: its layer's image or its picture.
+struct Shown {
+  Laid laid;
+  BitmapObj* image = nullptr;
+  const Area* shape = nullptr;
+  const State::Layered* layer = nullptr;  // its layer's attributes, when it has them
+  bool from_layer_image = false;
+};
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool Same(const Laid& a, const Laid& b) {
+  return a.window == b.window && SameRect(a.frame, b.frame) && a.client.x == b.client.x &&
+         a.client.y == b.client.y && a.image == b.image && a.drawn == b.drawn && a.style == b.style &&
+         a.ex_style == b.ex_style && a.active == b.active && a.shadow == b.shadow && !a.bars && !b.bars &&
+         a.title == b.title;
+}
+
+// What a window covers on the screen, its shadow included.
+RECT Extent(const Laid& l) {
+  RECT r = l.frame;
+  if (l.shadow) {
+    r.right += kShadow;
+    r.bottom += kShadow;
+  }
+  return r;
+}
+
+std::vector<Shown> ShownWindows(State& st, bool* frames) {
+  std::vector<Shown> shown;
+  *frames = false;
+  const std::vector<HWND> order = pal::user::TopLevelOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    HWND window = *it;
+    if (!IsWindowVisible(window) || IsIconic(window)) continue;
+    Shown s;
+    Laid& l = s.laid;
+    l.window = window;
+    GetWindowRect(window, &l.frame);
+    l.style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    l.ex_style = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+    l.shadow = CastsShadow(window);
+    s.shape = WindowAreaLocked(window);
+    auto layered = st.layered.find(window);
+    const bool is_layered = (l.ex_style & WS_EX_LAYERED) && layered != st.layered.end();
+    if (is_layered) s.layer = &layered->second;
+    if (is_layered && layered->second.image) {
+      s.image = layered->second.image.get();
+      s.from_layer_image = true;
+    } else {
+      // A layered window shows nothing until it is given its attributes or
+      // an image, as on Windows (but its shadow).
+      if (!(l.ex_style & WS_EX_LAYERED) || is_layered) s.image = PictureLocked(window);
+      if (!s.image) {
+        if (l.shadow) shown.push_back(std::move(s));
+        continue;
+      }
+      ClientToScreen(window, &l.client);
+      const RECT client{l.client.x, l.client.y, l.client.x + s.image->width, l.client.y + s.image->height};
+      if (!(l.ex_style & WS_EX_LAYERED) && HasFrame(l.frame, client)) {
+        *frames = true;
+        l.active = GetActiveWindow() == window;
+        WCHAR text[256] = {};
+        GetWindowTextW(window, text, 256);
+        l.title = text;
+        // Its own scroll bars are drawn from state the screen does not
+        // keep: such a frame is laid again every time.
+        l.bars = (l.style & (WS_HSCROLL | WS_VSCROLL)) != 0;
+      }
+    }
+    l.image = s.image;
+    l.drawn = s.image->drawn;
+    shown.push_back(std::move(s));
+  }
+  return shown;
+}
+
+// The system's colours and settings that the desktop and the frames are
+// drawn with.
+void Look(bool frames, std::vector<COLORREF>* colors, std::string* frame_look) {
+  colors->assign(1, SysColor(COLOR_BACKGROUND));
+  frame_look->clear();
+  if (!frames) return;
+  for (int index : {COLOR_ACTIVEBORDER, COLOR_INACTIVEBORDER, COLOR_WINDOWFRAME, COLOR_ACTIVECAPTION,
+                    COLOR_INACTIVECAPTION, COLOR_GRADIENTACTIVECAPTION, COLOR_GRADIENTINACTIVECAPTION,
+                    COLOR_CAPTIONTEXT, COLOR_INACTIVECAPTIONTEXT, COLOR_SCROLLBAR, COLOR_BTNFACE, COLOR_BTNSHADOW,
+                    COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW, COLOR_3DLIGHT, COLOR_BTNTEXT})
+    colors->push_back(GetSysColor(index));
+  BOOL gradient = TRUE;
+  SystemParametersInfoW(SPI_GETGRADIENTCAPTIONS, 0, &gradient, 0);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  frame_look->assign(reinterpret_cast<const char*>(&gradient), sizeof gradient);
+  frame_look->append(reinterpret_cast<const char*>(&metrics), sizeof metrics);
+}
+
+// The parts of the screen to lay again since it was last composed; the
+// whole screen when what it was composed from cannot be compared.
+std::vector<RECT> Damage(const State::Composed& before, const State::Composed& now, const RECT& all) {
+  const std::vector<RECT> everything{all};
+  if (before.screen != now.screen || before.drawn != now.drawn || before.reshaped != now.reshaped ||
+      before.colors != now.colors || before.frame_look != now.frame_look)
+    return everything;
+  // The windows on the screen before and now keep their order among
+  // themselves: those that come, go or change are laid again where they
+  // are and were; any other change of order lays the whole screen.
+  const auto in = [](const std::vector<Laid>& list, HWND window) {
+    return std::any_of(list.begin(), list.end(), [&](const Laid& l) { return l.window == window; });
+  };
+  std::vector<RECT> damage;
+  std::vector<const Laid*> kept_before, kept_now;
+  for (const Laid& l : before.windows) {
+    if (in(now.windows, l.window))
+      kept_before.push_back(&l);
+    else
+      damage.push_back(Extent(l));
+  }
+  for (const Laid& l : now.windows) {
+    if (in(before.windows, l.window))
+      kept_now.push_back(&l);
+    else
+      damage.push_back(Extent(l));
+  }
+  if (kept_before.size() != kept_now.size()) return everything;
+  for (size_t i = 0; i < kept_now.size(); ++i) {
+    if (kept_before[i]->window != kept_now[i]->window) return everything;
+    if (Same(*kept_before[i], *kept_now[i])) continue;
+    damage.push_back(Extent(*kept_before[i]));
+    damage.push_back(Extent(*kept_now[i]));
+  }
+  // Within the screen, and those that meet made one.
+  for (RECT& r : damage) IntersectRect(&r, &r, &all);
+  std::erase_if(damage, [](const RECT& r) { return r.left >= r.right || r.top >= r.bottom; });
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < damage.size() && !merged; ++i)
+      for (size_t j = i + 1; j < damage.size() && !merged; ++j) {
+        const RECT& a = damage[i];
+        const RECT& b = damage[j];
+        if (a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom) {
+          damage[i] = RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                           std::max(a.bottom, b.bottom)};
+          damage.erase(damage.begin() + static_cast<ptrdiff_t>(j));
+          merged = true;
+        }
+      }
+  }
+  return damage;
+}
+
+}  // namespace
+
 bool ComposeScreen() {
   auto& st = S();
   std::lock_guard hold(st.lock);
   BitmapObj* screen = ScreenLocked();
   if (!screen) return false;
-  RECTL all{0, 0, screen->width, screen->height};
-  EngEraseSurface(&screen->s->so, &all, ToPixel(*screen, SysColor(COLOR_BACKGROUND)));
-  std::vector<HWND> order = pal::user::TopLevelOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    HWND window = *it;
-    if (!IsWindowVisible(window) || IsIconic(window)) continue;
-    RECT frame{};
-    GetWindowRect(window, &frame);
-    const Area* shape = WindowAreaLocked(window);
-    if (CastsShadow(window)) DrawShadow(*screen, frame);
-    auto layered = st.layered.find(window);
-    const bool is_layered = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) && layered != st.layered.end();
-    if (is_layered && layered->second.image) {
-      const auto& l = layered->second;
-      Lay(*screen, *l.image, POINT{frame.left, frame.top}, frame, shape, l.blend.SourceConstantAlpha, l.image_keyed,
-          ToPixel(*screen, l.image_key), l.per_pixel);
-      continue;
+  const RECT all{0, 0, screen->width, screen->height};
+  bool frames = false;
+  std::vector<Shown> shown = ShownWindows(st, &frames);
+  State::Composed now;
+  now.screen = screen;
+  now.drawn = screen->drawn;
+  now.reshaped = st.reshaped;
+  Look(frames, &now.colors, &now.frame_look);
+  for (const Shown& s : shown) now.windows.push_back(s.laid);
+  const std::vector<RECT> damage = st.has_composed ? Damage(st.composed, now, all) : std::vector<RECT>{all};
+  const ULONG desktop = ToPixel(*screen, now.colors.front());
+  for (const RECT& area : damage) {
+    const bool whole = SameRect(area, all);
+    RECTL erase{area.left, area.top, area.right, area.bottom};
+    EngEraseSurface(&screen->s->so, &erase, desktop);
+    for (const Shown& s : shown) {
+      const Laid& l = s.laid;
+      const RECT extent = Extent(l);
+      if (extent.left >= area.right || area.left >= extent.right || extent.top >= area.bottom ||
+          area.top >= extent.bottom)
+        continue;
+      if (l.shadow) DrawShadow(*screen, l.frame, area);
+      if (!s.image) continue;
+      if (s.from_layer_image) {
+        const auto& layer = *s.layer;
+        Lay(*screen, *s.image, POINT{l.frame.left, l.frame.top}, l.frame, s.shape, layer.blend.SourceConstantAlpha,
+            layer.image_keyed, ToPixel(*screen, layer.image_key), layer.per_pixel, area);
+        continue;
+      }
+      if (!(l.ex_style & WS_EX_LAYERED))
+        PaintNonClient(l.window, l.frame,
+                       RECT{l.client.x, l.client.y, l.client.x + s.image->width, l.client.y + s.image->height},
+                       whole ? nullptr : &area);
+      const auto* layer = s.layer;
+      Lay(*screen, *s.image, l.client, l.frame, s.shape, layer && (layer->flags & LWA_ALPHA) ? layer->alpha : 255,
+          layer && (layer->flags & LWA_COLORKEY), layer ? ToPixel(*screen, layer->key) : 0, false, area);
     }
-    // A layered window shows nothing until it is given its attributes or
-    // an image, as on Windows.
-    if ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) && !is_layered) continue;
-    BitmapObj* picture = PictureLocked(window);
-    if (!picture) continue;
-    POINT client{0, 0};
-    ClientToScreen(window, &client);
-    if (!(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED))
-      PaintNonClient(window, frame, RECT{client.x, client.y, client.x + picture->width, client.y + picture->height});
-    const auto* l = is_layered ? &layered->second : nullptr;
-    Lay(*screen, *picture, client, frame, shape, l && (l->flags & LWA_ALPHA) ? l->alpha : 255,
-        l && (l->flags & LWA_COLORKEY), l ? ToPixel(*screen, l->key) : 0, false);
   }
+  // What was laid is what the screen shows: the screen's own drawing (the
+  // frames') is part of it.
+  now.drawn = screen->drawn;
+  st.composed = std::move(now);
+  st.has_composed = true;
   return true;
 }
 
@@ -425,6 +650,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
   }
   auto& st = S();
   std::lock_guard hold(st.lock);
+  ++st.reshaped;
   if (!region) {
     st.window_areas.erase(window);
   } else {
@@ -461,6 +687,7 @@ BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD fla
   }
   auto& st = S();
   std::lock_guard hold(st.lock);
+  ++st.reshaped;
   auto& l = st.layered[window];
   l.key = key & 0xFFFFFF;
   l.alpha = alpha;
@@ -508,6 +735,7 @@ BOOL UpdateLayeredWindow(HWND window, HDC, POINT* position, SIZE* size, HDC sour
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }
+    ++st.reshaped;
     auto& l = st.layered[window];
     if (from) {
       // The image is copied whole, its alpha byte kept.

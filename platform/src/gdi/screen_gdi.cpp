@@ -79,6 +79,7 @@ BitmapObj* NewBitmapLocked(State& st, int width, int height, int bpp) {
   b->width = width;
   b->height = height;
   b->bpp = bpp;
+  b->drawn = ++st.stamps;
   st.objects.insert(b);
   return b;
 }
@@ -139,7 +140,8 @@ bool BrushColor(HBRUSH h, COLORREF* color) {
   return true;
 }
 
-Target TargetOf(Dc& dc) {
+namespace {
+Target TargetFor(Dc& dc) {
   Target t;
   switch (dc.kind) {
     case DcKind::Memory:
@@ -189,6 +191,13 @@ Target TargetOf(Dc& dc) {
     shifted.Offset(dc.origin.x - dc.viewport.x + dc.window_org.x, dc.origin.y - dc.viewport.y + dc.window_org.y);
     t.mask = std::make_shared<const Area>(t.mask ? Area::Combine(*t.mask, shifted, RGN_AND) : std::move(shifted));
   }
+  return t;
+}
+}  // namespace
+
+Target TargetOf(Dc& dc, bool drawing) {
+  Target t = TargetFor(dc);
+  if (drawing && t.bitmap) t.bitmap->drawn = ++S().stamps;
   return t;
 }
 
@@ -418,7 +427,7 @@ int GetDeviceCaps(HDC hdc, int index) {
       return resolution("screen.dpi.y");
     case HORZRES:
     case VERTRES: {
-      Target t = TargetOf(*dc);
+      Target t = TargetOf(*dc, false);
       if (dc->kind == DcKind::Screen) return index == HORZRES ? 1920 : 1080;
       return t.bitmap ? (index == HORZRES ? t.bitmap->width : t.bitmap->height) : 0;
     }

@@ -47,6 +47,8 @@ pal::printcore::HostSession* PrinterDcSession(HDC dc);
 // Deletes a printer's context as DeleteDC does; given `calls`, they take
 // the calls its session recorded, to its end.
 BOOL DeleteHostDc(HDC dc, std::vector<std::string>* calls);
+// Whether a top-level window has its picture, of its client area's size.
+bool HasPicture(HWND top_level);
 // Drops the pictures, regions and layers of windows that are gone.
 void ForgetGonePictures();
 // Composes the screen from the top-level windows' pictures as they stand;

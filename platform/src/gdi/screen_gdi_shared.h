@@ -92,6 +92,7 @@ struct BitmapObj : Object {
   int width = 0, height = 0, bpp = 0;
   HANDLE resource = nullptr;  // the resource image it stands for, if any
   std::vector<BYTE> dib_bits;  // a DIB section's bits, which the caller writes
+  uint64_t drawn = 0;  // the stamp of the last drawing on it (State::stamps), or of its making
 };
 
 struct PaletteObj : Object {
@@ -200,6 +201,30 @@ struct State {
   };
   std::map<HWND, Layered> layered;
   std::map<HWND, Area> window_areas;  // SetWindowRgn's, in window coordinates
+  uint64_t stamps = 0;       // counts the drawings on bitmaps (BitmapObj::drawn)
+  uint64_t reshaped = 0;     // counts the changes of regions and layers
+  // What the screen showed when it was last composed, so that the next
+  // composition lays again only what changed since (screen_composition.cpp).
+  struct Laid {
+    HWND window = nullptr;
+    RECT frame{0, 0, 0, 0};
+    POINT client{0, 0};
+    const BitmapObj* image = nullptr;  // its picture or its layer's image
+    uint64_t drawn = 0;
+    DWORD style = 0, ex_style = 0;
+    bool active = false, shadow = false, bars = false;
+    std::u16string title;  // of a window with a frame
+  };
+  struct Composed {
+    const BitmapObj* screen = nullptr;
+    uint64_t drawn = 0;  // the screen's stamp once composed
+    uint64_t reshaped = 0;
+    std::vector<COLORREF> colors;  // the desktop's and the frames'
+    std::string frame_look;        // gradient captions and the caption font, of frames
+    std::vector<Laid> windows;     // bottom to top
+  };
+  Composed composed;
+  bool has_composed = false;
 };
 
 State& S();
@@ -279,7 +304,10 @@ bool WindowPlacement(HWND window, bool parent_clip, POINT* origin, RECT* visible
 // As Placement for the whole window: a child's frame included, seen
 // through its parent's client area.
 bool WholeWindowPlacement(HWND window, POINT* origin, RECT* visible);
-Target TargetOf(Dc& dc);
+// What a context draws on; `drawing` stamps the bitmap as drawn on, so that
+// the screen is composed again where a window's picture changed (false for
+// reading: a blit's source, GetPixel).
+Target TargetOf(Dc& dc, bool drawing = true);
 
 inline bool Inside(const RECT& r, LONG x, LONG y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 

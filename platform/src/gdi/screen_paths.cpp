@@ -1003,7 +1003,7 @@ int SelectClipRgn(HDC hdc, HRGN region) {
 int GetClipBox(HDC hdc, RECT* box) {
   if (!box) return ERROR;
   return WithDc(hdc, ERROR, [&](Dc& dc) {
-    Target t = TargetOf(dc);
+    Target t = TargetOf(dc, false);
     RECT r = t.bounds;
     int kind = IsRectEmpty(&r) ? NULLREGION : SIMPLEREGION;
     if (t.mask) {

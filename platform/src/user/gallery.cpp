@@ -15,8 +15,14 @@
 #include "window_table.h"
 
 BOOL pal::ui::ComposeScreen() {
+  // A window paints when something in it was marked to be painted or it
+  // has no picture of its size yet; the screen is composed again where its
+  // windows changed.
+  pal::gdi::ForgetGonePictures();
   for (HWND window : pal::user::TopLevelOrder())
-    if (IsWindowVisible(window) && !IsIconic(window)) PaintWindow(window);
+    if (IsWindowVisible(window) && !IsIconic(window) &&
+        (pal::user::NeedsPaint(window) || !pal::gdi::HasPicture(window)))
+      PaintWindow(window);
   if (!pal::gdi::ComposeScreen()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;

@@ -109,7 +109,10 @@ void ServeSent(const std::shared_ptr<Queue>& q) {
     }
     ++serving_sent;
     LRESULT result = 0;
-    if (auto w = Find(m->window, false)) result = CallProc(w->proc, m->window, m->message, m->wparam, m->lparam);
+    if (auto w = Find(m->window, false)) {
+      Touch(*w, m->message);
+      result = CallProc(w->proc, m->window, m->message, m->wparam, m->lparam);
+    }
     --serving_sent;
     {
       std::lock_guard guard(m->sender->lock);
@@ -256,7 +259,10 @@ PAL_EXPORT LRESULT SendMessageW(HWND window, UINT message, WPARAM wparam, LPARAM
   auto w = Find(window);
   if (!w) return 0;
   // The desktop belongs to no thread and answers on the sender's.
-  if (w->thread == GetCurrentThreadId() || w->thread == 0) return CallProc(w->proc, window, message, wparam, lparam);
+  if (w->thread == GetCurrentThreadId() || w->thread == 0) {
+    Touch(*w, message);
+    return CallProc(w->proc, window, message, wparam, lparam);
+  }
   // Every thread that made a window has a queue until it ends; without one
   // the window's thread is gone and nobody would answer.
   auto target = QueueOf(w->thread, false);
@@ -383,6 +389,7 @@ PAL_EXPORT LRESULT DispatchMessageW(const MSG* msg) {
     SetLastError(ERROR_MESSAGE_SYNC_ONLY);
     return 0;
   }
+  Touch(*w, msg->message);
   return CallProc(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -709,6 +709,50 @@ LRESULT DefaultControlColor(UINT message, HDC dc) {
   return reinterpret_cast<LRESULT>(GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE));
 }
 
+void Touch(Window& w, UINT message) {
+  switch (message) {
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case WM_GETFONT:
+    case WM_GETDLGCODE:
+    case WM_NCHITTEST:
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+      return;
+    default:
+      w.touched.store(true, std::memory_order_relaxed);
+  }
+}
+
+namespace {
+void Untouch(HWND window) {
+  auto w = Find(window, false);
+  if (!w) return;
+  w->touched.store(false, std::memory_order_relaxed);
+  const std::vector<HWND> children = w->children;
+  for (HWND child : children) Untouch(child);
+}
+}  // namespace
+
+bool NeedsPaint(HWND window) {
+  {
+    std::lock_guard hold(g_lock);
+    if (g_invalid.count(window)) return true;
+  }
+  auto w = Find(window, false);
+  if (!w) return false;
+  if (w->touched.load(std::memory_order_relaxed)) return true;
+  const std::vector<HWND> children = w->children;
+  return std::any_of(children.begin(), children.end(), [](HWND child) {
+    return (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) && NeedsPaint(child);
+  });
+}
+
 void ForgetPaintMarks(HWND window) {
   std::lock_guard hold(g_lock);
   g_invalid.erase(window);
@@ -799,6 +843,8 @@ BOOL pal::ui::PaintWindow(HWND window) {
   }
   pal::gdi::ForgetGonePictures();
   PaintTree(window, true);
+  // What it took before and while painting is on its picture now.
+  Untouch(window);
   return TRUE;
 }
 

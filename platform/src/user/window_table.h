@@ -2,6 +2,8 @@
 // state, shared by the window, message, dialog and control sources.
 #pragma once
 
+#include <atomic>
+
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -53,6 +55,9 @@ struct Window {
   std::u16string text;
   RECT rect{};  // in the parent's client coordinates (screen for top-level windows)
   LONG_PTR user_data = 0;
+  // Took a message since it was last painted for the screen, which may
+  // have changed how it looks (NeedsPaint).
+  std::atomic<bool> touched{false};
   std::vector<BYTE> extra;
   std::vector<std::pair<std::u16string, HANDLE>> props;
   std::vector<HWND> children;  // in creation order, which is the tab order
@@ -215,6 +220,12 @@ LRESULT DefaultPaint(HWND window);
 LRESULT DefaultErase(HWND window, HDC dc);
 LRESULT DefaultControlColor(UINT message, HDC dc);
 void ForgetPaintMarks(HWND window);
+// Whether the window or a visible window in it is marked to be painted,
+// or took a message since it was last painted that may change its look
+// (any but the questions the screen's composition asks and painting's own).
+bool NeedsPaint(HWND window);
+// Notes a message the window is about to take.
+void Touch(Window& w, UINT message);
 
 // The file dialog of GetOpenFileNameW/GetSaveFileNameW, with the OK button's
 // text given (empty: "&Open" or "&Save").
