@@ -17,14 +17,16 @@ PmcStatus LoweredCopy(const char* text, IPmcOctetBuffer** out) {
   IPmcOctetBuffer* buffer = pmc_create_octet_buffer(&status);
   if (!buffer) return status;
   const size_t length = std::strlen(text);
-  char* copy = new (std::nothrow) char[length + 1];
+  // Address texts are short: the lowered copy is made on the stack when it fits.
+  char small[64];
+  char* copy = length < sizeof small ? small : new (std::nothrow) char[length + 1];
   if (!copy) {
     buffer->release();
     return PMC_E_MEMORY;
   }
   for (size_t i = 0; i <= length; ++i) copy[i] = (text[i] >= 'A' && text[i] <= 'F') ? static_cast<char>(text[i] + 32) : text[i];
   status = buffer->set(copy, length + 1);
-  delete[] copy;
+  if (copy != small) delete[] copy;
   if (status != PMC_OK) {
     buffer->release();
     return status;
