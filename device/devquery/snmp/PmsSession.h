@@ -60,6 +60,9 @@ class CPmsSessionTransport {
   // Encodes the PDU under a fresh request-id; `count` receives the number of
   // bindings that fitted (what a split needs when the message is too big).
   IPmcByteBuffer* encode_request(IPmsPdu* pdu, IPmsSnmpTarget* target, PmcStatus* status, size_t* count);
+  // Takes back a buffer of encode_request that is done with, so that the
+  // next request is encoded into its block (one a session keeps; others go).
+  void recycle_request(IPmcByteBuffer* buffer);
   PmcStatus send(IPmcByteBuffer* buffer, IPmcNetworkAddress* destination);
   // One datagram and its sender, both the caller's; none and the status
   // otherwise. The buffer shows the transport's receive block: it is read and
@@ -77,6 +80,8 @@ class CPmsSessionTransport {
   // The 2048 bytes every datagram is read into, lent to the buffer of the
   // datagram at its own length; made on the first receive.
   std::uint8_t* block_ = nullptr;
+  // The buffer of the last request, for the next.
+  IPmcByteBuffer* spare_request_ = nullptr;
   // What the socket was opened for, when an exchange may use it again.
   bool reusable_ = false;
   std::int32_t protocol_ = 0;

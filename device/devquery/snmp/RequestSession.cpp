@@ -73,7 +73,10 @@ bool IsSocketFailure(PmcStatus s) {
 
 class RequestSession final : public IPmsSession, public CPmsSessionTransport {
  public:
-  ~RequestSession() override { Release(scratch_); }
+  ~RequestSession() override {
+    Release(scratch_);
+    Release(spare_bindings_);
+  }
   void release() override { delete this; }
   PmcStatus send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
   PmcStatus send_sync(IPmsSnmpPacket* packet) override;
@@ -94,6 +97,10 @@ class RequestSession final : public IPmsSession, public CPmsSessionTransport {
   // request target, kept for the answers that follow (the decoder writes
   // nothing else into it).
   IPmsSnmpTarget* scratch_ = nullptr;
+  // The binding list an answer last replaced in the caller's PDU: the next
+  // answer is decoded into it, so that its bindings, names and values are
+  // used again instead of made anew.
+  IPmsVarBindList* spare_bindings_ = nullptr;
 };
 
 // ---- send_sync ------------------------------------------------------------
@@ -192,7 +199,7 @@ PmcStatus RequestSession::SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, s
   // address it asked, which it then keeps.
   if (s == PMC_OK && answered_by && !SameText(destination, answered_by)) target->set_address(answered_by);
   Release(answered_by);
-  Release(request);
+  recycle_request(request);
   if (s == PMS_E_ANSWER_TOOBIG) *fragments = 2;
   return s;
 }
@@ -226,6 +233,10 @@ PmcStatus RequestSession::TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPm
   PmcStatus s = PMC_OK;
   IPmsPdu* answer = pms_create_pdu(&s);
   if (!answer) return s;
+  if (spare_bindings_) {
+    answer->set_varbinds(spare_bindings_);
+    spare_bindings_ = nullptr;
+  }
   if (scratch_ && scratch_->get_kind() != target->get_kind()) Release(scratch_);
   if (!scratch_) scratch_ = target->clone(&s);
   if (!scratch_) {
@@ -240,9 +251,17 @@ PmcStatus RequestSession::TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPm
     s = MatchAnswer(pdu, answer->get_request_id(), answer->get_error_status());
   }
   if (s == PMC_OK && answer->get_type() != PMS_PDU_RESPONSE) s = PMS_E_FOREIGN;
-  // The answer's bindings move over; only the header is copied.
+  // The answer's bindings move over; only the header is copied. The list
+  // they replace is kept for the next answer, as is the answer's own list
+  // when it was not taken.
   if (s == PMC_OK) s = pdu->copy_header(answer);
-  if (s == PMC_OK) pdu->set_varbinds(answer->detach_varbinds());
+  IPmsVarBindList* left = answer->detach_varbinds();
+  if (s == PMC_OK) {
+    IPmsVarBindList* replaced = pdu->detach_varbinds();
+    pdu->set_varbinds(left);
+    left = replaced;
+  }
+  spare_bindings_ = left;
   answer->release();
   return s;
 }
@@ -395,7 +414,7 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* tar
   if (!request) return s;
   IPmsSnmpPacketList* answers = pms_create_snmp_packet_list(&s);
   if (!answers) {
-    request->release();
+    recycle_request(request);
     return s;
   }
   std::int32_t timeout = target->get_timeout(), retries = target->get_retries();
@@ -453,7 +472,7 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* tar
       start = now;
     }
   }
-  request->release();
+  recycle_request(request);
   if (failed) {
     if (IPmcLogger* log = Log()) log->log(PMC_LOG_ERROR, "broad cast: error=%d.", s);
     answers->release();
@@ -469,6 +488,7 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* tar
 
 CPmsSessionTransport::~CPmsSessionTransport() {
   if (socket_) socket_->release();
+  if (spare_request_) spare_request_->release();
   delete[] block_;
 }
 
@@ -497,7 +517,8 @@ void CPmsSessionTransport::close() {
 IPmcByteBuffer* CPmsSessionTransport::encode_request(IPmsPdu* pdu, IPmsSnmpTarget* target, PmcStatus* status,
                                                      size_t* count) {
   PmcStatus s = PMC_OK;
-  IPmcByteBuffer* buffer = pmc_create_byte_buffer(&s);
+  IPmcByteBuffer* buffer = spare_request_ ? spare_request_ : pmc_create_byte_buffer(&s);
+  spare_request_ = nullptr;
   if (!buffer) {
     PmcSetStatus(status, s);
     return nullptr;
@@ -508,10 +529,18 @@ IPmcByteBuffer* CPmsSessionTransport::encode_request(IPmsPdu* pdu, IPmsSnmpTarge
   if (count) *count = fitted;
   PmcSetStatus(status, s);
   if (s != PMC_OK) {
-    buffer->release();
+    recycle_request(buffer);
     return nullptr;
   }
   return buffer;
+}
+
+void CPmsSessionTransport::recycle_request(IPmcByteBuffer* buffer) {
+  if (!buffer) return;
+  if (spare_request_)
+    buffer->release();
+  else
+    spare_request_ = buffer;
 }
 
 PmcStatus CPmsSessionTransport::send(IPmcByteBuffer* buffer, IPmcNetworkAddress* destination) {
