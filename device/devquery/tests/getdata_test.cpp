@@ -390,6 +390,16 @@ TEST_F(Components, ErrorsAndExceptionsAreNeverReadAsData) {
   }
 }
 
+// A walk of the input tray table's second column (SNMPv1, no retries) from
+// a scripted agent on loopback, into `rows`.
+PmcStatus WalkColumn(std::uint16_t port, std::int32_t timeout, IPmsPduList* rows) {
+  Own<IPmcGetData> data(pmc_create_get_data(nullptr));
+  PmcStatus s = data->init("127.0.0.1", IPmcNetworkAddress::kIPv4, port, 0, kNoUsm, timeout, 0, 0);
+  if (s == PMC_OK) s = data->add_oid_string("1.3.6.1.2.1.43.8.2.1.2", false);
+  if (s == PMC_OK) s = data->get_data(rows, "1.3.6.1.2.1.43.8.2.1.2");
+  return s;
+}
+
 // An agent that answers every GetNext with the OID it was asked for (or an
 // earlier one) inside the table would keep a walk going for ever.
 TEST_F(Components, AWalkEndsWhenTheAgentDoesNotAdvance) {
@@ -411,11 +421,8 @@ TEST_F(Components, AWalkEndsWhenTheAgentDoesNotAdvance) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Responder agent(c.script);
-    Own<IPmcGetData> data(pmc_create_get_data(nullptr));
-    ASSERT_EQ(data->init("127.0.0.1", IPmcNetworkAddress::kIPv4, agent.port(), 0, kNoUsm, 500, 0, 0), PMC_OK);
-    ASSERT_EQ(data->add_oid_string("1.3.6.1.2.1.43.8.2.1.2", false), PMC_OK);
     Own<IPmsPduList> list(pms_create_pdu_list(nullptr));
-    ASSERT_EQ(data->get_data(list.get(), "1.3.6.1.2.1.43.8.2.1.2"), PMC_OK);
+    ASSERT_EQ(WalkColumn(agent.port(), 500, list.get()), PMC_OK);
     EXPECT_EQ(list->get_count(), c.rows);
     EXPECT_LE(agent.requests().size(), 2u);
   }
@@ -458,11 +465,8 @@ TEST_F(Components, AWalkTakesEachRowsOwnAnswerAndDropsLateAndForeignOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Responder agent(c.script);
-    Own<IPmcGetData> data(pmc_create_get_data(nullptr));
-    ASSERT_EQ(data->init("127.0.0.1", IPmcNetworkAddress::kIPv4, agent.port(), 0, kNoUsm, 1000, 0, 0), PMC_OK);
-    ASSERT_EQ(data->add_oid_string("1.3.6.1.2.1.43.8.2.1.2", false), PMC_OK);
     Own<IPmsPduList> rows(pms_create_pdu_list(nullptr));
-    ASSERT_EQ(data->get_data(rows.get(), "1.3.6.1.2.1.43.8.2.1.2"), PMC_OK);
+    ASSERT_EQ(WalkColumn(agent.port(), 1000, rows.get()), PMC_OK);
     std::vector<std::string> read;
     IPmcListPosition* at = rows->begin(nullptr);
     for (IPmsPdu* row; (row = rows->get_at(at)) != nullptr; rows->next(at))
