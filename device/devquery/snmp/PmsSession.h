@@ -68,6 +68,9 @@ class CPmsSessionTransport {
   // otherwise. The buffer shows the transport's receive block: it is read and
   // released before the next receive.
   IPmcByteBuffer* receive(std::int32_t timeout, IPmcNetworkAddress** source, PmcStatus* status);
+  // Takes back a datagram and a sender of receive that are done with (either
+  // may be null), for the next receive to use again.
+  void recycle_received(IPmcByteBuffer* datagram, IPmcNetworkAddress* source);
   PmcStatus decode_response(IPmcByteBuffer* buffer, IPmsPdu* pdu, IPmsSnmpTarget* target);
   // One trap message decoded into a new packet whose target holds the sender.
   IPmsSnmpPacket* receive_trap(std::int32_t timeout, PmcStatus* status);
@@ -80,8 +83,11 @@ class CPmsSessionTransport {
   // The 2048 bytes every datagram is read into, lent to the buffer of the
   // datagram at its own length; made on the first receive.
   std::uint8_t* block_ = nullptr;
-  // The buffer of the last request, for the next.
+  // The buffer of the last request, for the next; the buffer and the sender
+  // of the last datagram, for the next.
   IPmcByteBuffer* spare_request_ = nullptr;
+  IPmcByteBuffer* spare_datagram_ = nullptr;
+  IPmcNetworkAddress* spare_source_ = nullptr;
   // What the socket was opened for, when an exchange may use it again.
   bool reusable_ = false;
   std::int32_t protocol_ = 0;

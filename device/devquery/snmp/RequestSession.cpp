@@ -188,8 +188,7 @@ PmcStatus RequestSession::SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, s
           source = nullptr;
         }
       }
-      Release(datagram);
-      Release(source);
+      recycle_received(datagram, source);
       std::int64_t now = NowMs();
       remaining -= now - start;
       start = now;
@@ -198,7 +197,7 @@ PmcStatus RequestSession::SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, s
   // The target holds the address that answered; mostly that is the very
   // address it asked, which it then keeps.
   if (s == PMC_OK && answered_by && !SameText(destination, answered_by)) target->set_address(answered_by);
-  Release(answered_by);
+  recycle_received(nullptr, answered_by);
   recycle_request(request);
   if (s == PMS_E_ANSWER_TOOBIG) *fragments = 2;
   return s;
@@ -464,8 +463,7 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* tar
           AddAnswer(datagram, target, source, answers);  // an answer that cannot be read is dropped
         }
       }
-      Release(datagram);
-      Release(source);
+      recycle_received(datagram, source);
       if (failed) break;
       std::int64_t now = NowMs();
       remaining -= now - start;
@@ -489,6 +487,8 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* tar
 CPmsSessionTransport::~CPmsSessionTransport() {
   if (socket_) socket_->release();
   if (spare_request_) spare_request_->release();
+  if (spare_datagram_) spare_datagram_->release();
+  if (spare_source_) spare_source_->release();
   delete[] block_;
 }
 
@@ -560,24 +560,40 @@ IPmcByteBuffer* CPmsSessionTransport::receive(std::int32_t timeout, IPmcNetworkA
     return nullptr;
   }
   std::uint32_t length = 0;
-  PmcStatus s = socket_->receive(block_, PMS_RECEIVE_SIZE, timeout, &length, source);
+  IPmcNetworkAddress* from = spare_source_;
+  spare_source_ = nullptr;
+  PmcStatus s = from ? socket_->receive_into(block_, PMS_RECEIVE_SIZE, timeout, &length, from)
+                     : socket_->receive(block_, PMS_RECEIVE_SIZE, timeout, &length, &from);
   if (s != PMC_OK) {
+    recycle_received(nullptr, from);
     PmcSetStatus(status, s);
     return nullptr;
   }
   // The buffer shows exactly the datagram, so the codec cannot read past it.
   // It lends the receive block: every caller is done with a datagram before
   // it receives the next.
-  IPmcByteBuffer* buffer = pmc_create_byte_buffer(&s);
+  IPmcByteBuffer* buffer = spare_datagram_ ? spare_datagram_ : pmc_create_byte_buffer(&s);
+  spare_datagram_ = nullptr;
   if (!buffer) {
-    if ((*source)) (*source)->release();
-    *source = nullptr;
+    recycle_received(nullptr, from);
     PmcSetStatus(status, s);
     return nullptr;
   }
+  *source = from;
   buffer->attach(block_, length, IPmcByteBuffer::kBorrowed);
   PmcSetStatus(status, PMC_OK);
   return buffer;
+}
+
+void CPmsSessionTransport::recycle_received(IPmcByteBuffer* datagram, IPmcNetworkAddress* source) {
+  if (datagram && !spare_datagram_)
+    spare_datagram_ = datagram;
+  else if (datagram)
+    datagram->release();
+  if (source && !spare_source_)
+    spare_source_ = source;
+  else if (source)
+    source->release();
 }
 
 PmcStatus CPmsSessionTransport::decode_response(IPmcByteBuffer* buffer, IPmsPdu* pdu, IPmsSnmpTarget* target) {
@@ -596,8 +612,7 @@ IPmsSnmpPacket* CPmsSessionTransport::receive_trap(std::int32_t timeout, PmcStat
   if (packet) s = pms_get_trans_stream_manager()->decode_packet(datagram, packet, PMS_TARGET_COMMUNITY);
   if (s == PMC_OK && !packet->get_target()) s = PMC_E_DECODE;
   if (s == PMC_OK) packet->get_target()->set_address(source);
-  datagram->release();
-  if (source) source->release();
+  recycle_received(datagram, source);
   if (s != PMC_OK && packet) {
     packet->release();
     packet = nullptr;
