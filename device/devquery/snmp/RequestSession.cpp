@@ -76,6 +76,7 @@ class RequestSession final : public IPmsSession, public CPmsSessionTransport {
   ~RequestSession() override {
     Release(scratch_);
     Release(spare_bindings_);
+    Release(answer_);
   }
   void release() override { delete this; }
   PmcStatus send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
@@ -101,6 +102,8 @@ class RequestSession final : public IPmsSession, public CPmsSessionTransport {
   // answer is decoded into it, so that its bindings, names and values are
   // used again instead of made anew.
   IPmsVarBindList* spare_bindings_ = nullptr;
+  // The PDU answers are decoded into, kept after a Response read whole.
+  IPmsPdu* answer_ = nullptr;
 };
 
 // ---- send_sync ------------------------------------------------------------
@@ -230,7 +233,8 @@ PmcStatus RequestSession::MatchAnswer(IPmsPdu* pdu, std::int32_t request_id, std
 // header read again, to tell a foreign one from a broken answer.
 PmcStatus RequestSession::TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPmsSnmpTarget* target) {
   PmcStatus s = PMC_OK;
-  IPmsPdu* answer = pms_create_pdu(&s);
+  IPmsPdu* answer = answer_ ? answer_ : pms_create_pdu(&s);
+  answer_ = nullptr;
   if (!answer) return s;
   if (spare_bindings_) {
     answer->set_varbinds(spare_bindings_);
@@ -243,6 +247,9 @@ PmcStatus RequestSession::TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPm
     return s;
   }
   s = decode_response(datagram, answer, scratch_);
+  // A Response read whole has written nothing but its header and bindings:
+  // that PDU serves the next answer.
+  const bool reusable = s == PMC_OK && answer->get_type() == PMS_PDU_RESPONSE;
   if (s != PMC_OK) {
     PmcStatus header = CheckReceived(pdu, target, datagram);
     if (header != PMC_OK) s = header;
@@ -261,7 +268,10 @@ PmcStatus RequestSession::TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPm
     left = replaced;
   }
   spare_bindings_ = left;
-  answer->release();
+  if (reusable)
+    answer_ = answer;
+  else
+    answer->release();
   return s;
 }
 
