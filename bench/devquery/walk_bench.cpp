@@ -145,18 +145,9 @@ void BM_TableWalk(benchmark::State& state) {
   state.counters["rows_per_walk"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
 }
 
-BENCHMARK_TEMPLATE(BM_TableWalk, WalkWithGetData)
-    ->Name("TableWalk/GetData")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_TEMPLATE(BM_TableWalk, WalkWithNetSnmp)
-    ->Name("TableWalk/NetSnmpLibrary")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_TEMPLATE(BM_TableWalk, WalkWithSnmpwalk)
-    ->Name("TableWalk/snmpwalk")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK_TEMPLATE(BM_TableWalk, WalkWithGetData)->Name("TableWalk/GetData")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_TableWalk, WalkWithNetSnmp)->Name("TableWalk/NetSnmpLibrary")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_TableWalk, WalkWithSnmpwalk)->Name("TableWalk/snmpwalk")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
