@@ -5,6 +5,14 @@
 // Net-SNMP's snmpd, started on a free loopback port for the run and serving
 // one column of 2000 rows (the private input tray column) from its
 // configuration, so that the agent's own work per row stays small.
+//
+// Each side is timed alike: the wall time of the walk, and in the counter
+// cpu_ms the CPU time it costs this process (all its threads) and the
+// programs it runs and waits for (snmpwalk), per walk; the agent's own CPU
+// is the same for all and counted for none. The repetitions of the three
+// cases are interleaved (--benchmark_enable_random_interleaving, on unless
+// the command line turns it off), so that a change of the machine's load
+// during the run weighs on every side.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +20,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
@@ -99,6 +110,18 @@ std::int64_t WalkWithSnmpwalk(std::uint16_t port) {
   return lines;
 }
 
+// The CPU time used so far by this process and its waited-for children, in seconds.
+double CpuSeconds() {
+  double total = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    for (const timeval& t : {usage.ru_utime, usage.ru_stime})
+      total += static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  }
+  return total;
+}
+
 template <std::int64_t (*Walk)(std::uint16_t)>
 void BM_TableWalk(benchmark::State& state) {
   dqtest::Agent* agent = TheAgent();
@@ -107,6 +130,7 @@ void BM_TableWalk(benchmark::State& state) {
     return;
   }
   std::int64_t rows = 0;
+  const double cpu_start = CpuSeconds();
   for (auto _ : state) {
     std::int64_t n = Walk(agent->port());
     if (n != kRows) {
@@ -115,6 +139,8 @@ void BM_TableWalk(benchmark::State& state) {
     }
     rows += n;
   }
+  state.counters["cpu_ms"] =
+      benchmark::Counter((CpuSeconds() - cpu_start) * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["rows"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
   state.counters["rows_per_walk"] = static_cast<double>(rows) / static_cast<double>(state.iterations());
 }
@@ -124,3 +150,17 @@ BENCHMARK_TEMPLATE(BM_TableWalk, WalkWithNetSnmp)->Name("TableWalk/NetSnmpLibrar
 BENCHMARK_TEMPLATE(BM_TableWalk, WalkWithSnmpwalk)->Name("TableWalk/snmpwalk")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  // The interleaving goes first, so that a flag given later can turn it off.
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

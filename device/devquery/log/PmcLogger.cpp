@@ -120,6 +120,8 @@ PmcStatus CPmcLogger::set_radix(std::uint32_t radix) {
 }
 
 PmcStatus CPmcLogger::log(std::uint32_t level, const char* format, ...) {
+  // A level the mask leaves out costs neither the arguments nor the lock.
+  if ((mask_.load(std::memory_order_relaxed) & level) == 0) return PMC_OK;
   va_list args;
   va_start(args, format);
   PmcStatus s = log_v(level, format, args);
@@ -128,8 +130,8 @@ PmcStatus CPmcLogger::log(std::uint32_t level, const char* format, ...) {
 }
 
 PmcStatus CPmcLogger::log_v(std::uint32_t level, const char* format, va_list args) {
+  if ((mask_.load(std::memory_order_relaxed) & level) == 0) return PMC_OK;
   CPmcLock hold(lock_);
-  if ((mask_ & level) == 0) return PMC_OK;
   CLine line;
   std::uint32_t flags = flags_;
   bool hex = radix_ == 16;

@@ -58,8 +58,8 @@ class DataGramSocketV4 final : public DataGramSocketWs11 {
       std::strcpy(last_text_, text);
       last_sender_ = v4.sin_addr.S_addr;
     }
-    if (text)
-      if (address->set_address(text, 0, 0) != PMC_OK) return false;
+    // Without a text the address has none, also when it held a sender's before.
+    if (address->set_address(text ? text : "", 0, 0) != PMC_OK) return false;
     address->set_port(api::ntohs(v4.sin_port));
     return address->set_protocol(IPmcNetworkAddress::kIPv4) == PMC_OK;
   }
@@ -227,6 +227,17 @@ PmcStatus DataGramSocket::receive(void* buffer, std::uint32_t capacity, std::int
                                   IPmcNetworkAddress** source) {
   if (source) *source = nullptr;
   if (!buffer || !received || !source) return PMC_E_ARG;
+  return Receive(buffer, capacity, timeout, received, nullptr, source);
+}
+
+PmcStatus DataGramSocket::receive_into(void* buffer, std::uint32_t capacity, std::int32_t timeout,
+                                       std::uint32_t* received, IPmcNetworkAddress* source) {
+  if (!buffer || !received || !source) return PMC_E_ARG;
+  return Receive(buffer, capacity, timeout, received, source, nullptr);
+}
+
+PmcStatus DataGramSocket::Receive(void* buffer, std::uint32_t capacity, std::int32_t timeout, std::uint32_t* received,
+                                  IPmcNetworkAddress* into, IPmcNetworkAddress** made) {
   *received = 0;
   FD_SET set{};
   set.fd_count = 1;
@@ -253,16 +264,16 @@ PmcStatus DataGramSocket::receive(void* buffer, std::uint32_t capacity, std::int
   }
   *received = static_cast<std::uint32_t>(got);
   PmcStatus status = PMC_OK;
-  IPmcNetworkAddress* from = pmc_create_network_address(&status);
+  IPmcNetworkAddress* from = into ? into : pmc_create_network_address(&status);
   if (!from) return PMC_E_MEMORY;
   if (!to_address(reinterpret_cast<SOCKADDR*>(record), from)) {
     Log()->log(PMC_LOG_ERROR, "[DataGramSocket::receive] fail create CPmcNetworkAddress ( success recvfrom() ).");
-    from->release();
+    if (!into) from->release();
     return PMC_E_SYSTEM;
   }
   Log()->log(PMC_LOG_DEBUG, "[DataGramSocket::receive] receive packet port:%d(0x%x) <- %s:%d(0x%x).",
              local_->get_port(), local_->get_port(), TextOr(from), from->get_port(), from->get_port());
-  *source = from;
+  if (made) *made = from;
   return PMC_OK;
 }
 

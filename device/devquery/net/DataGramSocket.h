@@ -29,6 +29,10 @@ class DataGramSocket {
   // source address owned by the caller; -203 nothing arrived; -204 failure.
   virtual PmcStatus receive(void* buffer, std::uint32_t capacity, std::int32_t timeout, std::uint32_t* received,
                             IPmcNetworkAddress** source);
+  // The same with the sender written into an address object of the caller's
+  // (a session's answers come from one agent: its text is then kept).
+  PmcStatus receive_into(void* buffer, std::uint32_t capacity, std::int32_t timeout, std::uint32_t* received,
+                         IPmcNetworkAddress* source);
   virtual const IPmcNetworkAddress* get_local_address() const;
   virtual PmcStatus set_broadcast(bool on);
   virtual PmcStatus set_multicast(const char* group);
@@ -50,6 +54,10 @@ class DataGramSocket {
   bool started_ = false;
 
  private:
+  // Waits and reads one datagram; the sender goes into `into`, or into a new
+  // address handed out through `made`.
+  PmcStatus Receive(void* buffer, std::uint32_t capacity, std::int32_t timeout, std::uint32_t* received,
+                    IPmcNetworkAddress* into, IPmcNetworkAddress** made);
   // The record of the last destination sent to, with the protocol, port and
   // text it was made from: the requests of one session go to one agent.
   alignas(8) char last_record_[PMC_SOCKADDR_SIZE] = {};

@@ -17,14 +17,16 @@ PmcStatus LoweredCopy(const char* text, IPmcOctetBuffer** out) {
   IPmcOctetBuffer* buffer = pmc_create_octet_buffer(&status);
   if (!buffer) return status;
   const size_t length = std::strlen(text);
-  char* copy = new (std::nothrow) char[length + 1];
+  // Address texts are short: the lowered copy is made on the stack when it fits.
+  char small[64];
+  char* copy = length < sizeof small ? small : new (std::nothrow) char[length + 1];
   if (!copy) {
     buffer->release();
     return PMC_E_MEMORY;
   }
   for (size_t i = 0; i <= length; ++i) copy[i] = (text[i] >= 'A' && text[i] <= 'F') ? static_cast<char>(text[i] + 32) : text[i];
   status = buffer->set(copy, length + 1);
-  delete[] copy;
+  if (copy != small) delete[] copy;
   if (status != PMC_OK) {
     buffer->release();
     return status;
@@ -60,11 +62,13 @@ class CPmcNetworkAddress final : public IPmcNetworkAddress {
 
   PmcStatus set_address(const char* text, std::int32_t protocol, std::uint16_t port) override {
     if (!text) return PMC_E_ARG;
+    // The text it already holds is kept as it is.
     IPmcOctetBuffer* buffer = nullptr;
-    if (PmcStatus s = LoweredCopy(text, &buffer); s != PMC_OK) return s;
+    if (!Holds(text))
+      if (PmcStatus s = LoweredCopy(text, &buffer); s != PMC_OK) return s;
     if (port != 0) port_ = port;
     if (protocol != kNone) protocol_ = protocol;
-    Replace(buffer);
+    if (buffer) Replace(buffer);
     return PMC_OK;
   }
 
@@ -144,6 +148,18 @@ class CPmcNetworkAddress final : public IPmcNetworkAddress {
 
  private:
   const char* Text() const { return text_ ? text_->get_data() : nullptr; }
+  // Whether the stored text is `text` as it would be stored (lowered A to F).
+  bool Holds(const char* text) const {
+    const char* have = Text();
+    if (!have) return false;
+    const size_t stored = text_->get_length();  // the terminating NUL included
+    for (size_t i = 0; i < stored; ++i) {
+      char c = text[i] >= 'A' && text[i] <= 'F' ? static_cast<char>(text[i] + 32) : text[i];
+      if (have[i] != c) return false;
+      if (c == 0) return i + 1 == stored;
+    }
+    return false;
+  }
   void Replace(IPmcOctetBuffer* buffer) {
     if (text_) text_->release();
     text_ = buffer;

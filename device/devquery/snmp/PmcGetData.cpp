@@ -15,23 +15,70 @@ bool IsException(const IPmsValue* value) {
   return type == PMS_NO_SUCH_OBJECT || type == PMS_NO_SUCH_INSTANCE || type == PMS_END_OF_MIB_VIEW;
 }
 
+struct OidText {
+  const char* at;
+  size_t length;
+};
+
+OidText TextOf(const IPmsOid* oid) {
+  size_t length = 0;
+  const std::uint8_t* text = oid->get_octets(&length, nullptr);
+  return {text ? reinterpret_cast<const char*>(text) : "", text ? length : 0};
+}
+
+// The offset of the first sub-identifier that two texts do not share
+// character for character: the ones before it are equal.
+size_t SharedStart(OidText a, OidText b) {
+  size_t start = 0, n = a.length < b.length ? a.length : b.length;
+  for (size_t i = 0; i < n && a.at[i] == b.at[i]; ++i)
+    if (a.at[i] == '.') start = i + 1;
+  return start;
+}
+
+// The sub-identifiers of an OID's text from an offset where one starts, read
+// one by one as the OID class reads them (digits up to the next dot, cut to
+// 32 bits; an empty text has none), without building its element table.
+class Elements {
+ public:
+  Elements(OidText text, size_t from)
+      : at_(text.at + from), end_(text.at + text.length), more_(from > 0 || text.length > 0) {}
+  bool more() const { return more_; }
+  std::uint32_t next() {
+    std::uint32_t value = 0;
+    while (at_ < end_ && *at_ >= '0' && *at_ <= '9') value = value * 10 + static_cast<std::uint32_t>(*at_++ - '0');
+    while (at_ < end_ && *at_ != '.') ++at_;
+    more_ = at_ < end_;
+    if (more_) ++at_;
+    return value;
+  }
+
+ private:
+  const char* at_;
+  const char* end_;
+  bool more_;
+};
+
 // The order of two OIDs, sub-identifier by sub-identifier (the text order of
 // the OID class would put .10 before .9).
 int CompareNumeric(const IPmsOid* a, const IPmsOid* b) {
-  size_t na = a->get_size(), nb = b->get_size();
-  for (size_t i = 0; i < na && i < nb; ++i) {
-    std::uint32_t x = a->get_element(i, nullptr), y = b->get_element(i, nullptr);
-    if (x != y) return x < y ? -1 : 1;
+  OidText ta = TextOf(a), tb = TextOf(b);
+  size_t from = SharedStart(ta, tb);
+  Elements x(ta, from), y(tb, from);
+  while (x.more() && y.more()) {
+    std::uint32_t i = x.next(), j = y.next();
+    if (i != j) return i < j ? -1 : 1;
   }
-  return na == nb ? 0 : (na < nb ? -1 : 1);
+  return x.more() == y.more() ? 0 : (y.more() ? -1 : 1);
 }
 
+// Whether `oid` lies in the subtree of `base`, below it.
 bool IsBelow(const IPmsOid* oid, const IPmsOid* base) {
-  size_t n = base->get_size();
-  if (oid->get_size() <= n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (oid->get_element(i, nullptr) != base->get_element(i, nullptr)) return false;
-  return true;
+  OidText to = TextOf(oid), tb = TextOf(base);
+  size_t from = SharedStart(to, tb);
+  Elements x(to, from), y(tb, from);
+  while (y.more())
+    if (!x.more() || x.next() != y.next()) return false;
+  return x.more();
 }
 
 class CPmcGetData final : public IPmcGetData {
@@ -194,10 +241,8 @@ PmcStatus CPmcGetData::get_data(IPmsPduList* rows, const char* base_text) {
       row->release();
       break;
     }
-    IPmsOid* next = first->get_oid()->clone_oid(&s);
-    if (!next) break;
-    asked->release();
-    asked = next;
+    s = asked->assign(first->get_oid());
+    if (s != PMC_OK) break;
     // The next GetNextRequest carries the answer's OIDs with empty values,
     // so long texts of one row do not swell the request for the next.
     for (size_t i = 0; s == PMC_OK && i < bindings->get_count(); ++i) {

@@ -394,3 +394,11 @@ class CPmsBerDecoder final : public IPmsTransDecoder, public CPmcPooled {
 IPmsTransDecoder* pms_create_ber_decoder(PmcStatus* status) {
   return PmcNew<CPmsBerDecoder>(status);
 }
+
+PmcStatus pms_ber_decode(IPmcByteBuffer* buffer, IPmsSnmpPacket* packet, std::int32_t translate, bool header_only) {
+  CPmsBerDecoder decoder;
+  decoder.set_buffer(buffer);
+  decoder.set_translate_type(translate);
+  decoder.set_header_only(header_only);
+  return decoder.run(packet);
+}

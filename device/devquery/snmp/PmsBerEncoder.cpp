@@ -282,3 +282,11 @@ class CPmsBerEncoder final : public IPmsTransEncoder, public CPmcPooled {
 IPmsTransEncoder* pms_create_ber_encoder(PmcStatus* status) {
   return PmcNew<CPmsBerEncoder>(status);
 }
+
+PmcStatus pms_ber_encode(IPmsSnmpPacket* packet, IPmcByteBuffer* buffer, size_t* count) {
+  CPmsBerEncoder encoder;
+  encoder.set_buffer(buffer);
+  PmcStatus s = encoder.run(packet);
+  if (count) *count = encoder.get_count();
+  return s;
+}

@@ -60,11 +60,17 @@ class CPmsSessionTransport {
   // Encodes the PDU under a fresh request-id; `count` receives the number of
   // bindings that fitted (what a split needs when the message is too big).
   IPmcByteBuffer* encode_request(IPmsPdu* pdu, IPmsSnmpTarget* target, PmcStatus* status, size_t* count);
+  // Takes back a buffer of encode_request that is done with, so that the
+  // next request is encoded into its block (one a session keeps; others go).
+  void recycle_request(IPmcByteBuffer* buffer);
   PmcStatus send(IPmcByteBuffer* buffer, IPmcNetworkAddress* destination);
   // One datagram and its sender, both the caller's; none and the status
   // otherwise. The buffer shows the transport's receive block: it is read and
   // released before the next receive.
   IPmcByteBuffer* receive(std::int32_t timeout, IPmcNetworkAddress** source, PmcStatus* status);
+  // Takes back a datagram and a sender of receive that are done with (either
+  // may be null), for the next receive to use again.
+  void recycle_received(IPmcByteBuffer* datagram, IPmcNetworkAddress* source);
   PmcStatus decode_response(IPmcByteBuffer* buffer, IPmsPdu* pdu, IPmsSnmpTarget* target);
   // One trap message decoded into a new packet whose target holds the sender.
   IPmsSnmpPacket* receive_trap(std::int32_t timeout, PmcStatus* status);
@@ -77,6 +83,11 @@ class CPmsSessionTransport {
   // The 2048 bytes every datagram is read into, lent to the buffer of the
   // datagram at its own length; made on the first receive.
   std::uint8_t* block_ = nullptr;
+  // The buffer of the last request, for the next; the buffer and the sender
+  // of the last datagram, for the next.
+  IPmcByteBuffer* spare_request_ = nullptr;
+  IPmcByteBuffer* spare_datagram_ = nullptr;
+  IPmcNetworkAddress* spare_source_ = nullptr;
   // What the socket was opened for, when an exchange may use it again.
   bool reusable_ = false;
   std::int32_t protocol_ = 0;

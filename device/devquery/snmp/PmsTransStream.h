@@ -77,3 +77,6 @@ CPmsTransStreamManager* pms_get_trans_stream_manager();
 // The BER encoder and decoder behind the "TransStream" factory.
 IPmsTransEncoder* pms_create_ber_encoder(PmcStatus* status);
 IPmsTransDecoder* pms_create_ber_decoder(PmcStatus* status);
+// One run of that encoder or decoder, made on the stack for the run.
+PmcStatus pms_ber_encode(IPmsSnmpPacket* packet, IPmcByteBuffer* buffer, size_t* count);
+PmcStatus pms_ber_decode(IPmcByteBuffer* buffer, IPmsSnmpPacket* packet, std::int32_t translate, bool header_only);

@@ -33,6 +33,8 @@ class CPmsTransStreamFactory final : public IPmsTransStreamFactory {
   IPmsTransDecoder* create_decoder(PmcStatus* status) override { return pms_create_ber_decoder(status); }
 };
 
+CPmsTransStreamFactory g_trans_stream_factory;
+
 class CPmsTransStreamManagerImpl final : public CPmsTransStreamManager {
  public:
   PmcStatus select_stream(const char* name) override {
@@ -58,6 +60,8 @@ class CPmsTransStreamManagerImpl final : public CPmsTransStreamManager {
   PmcStatus encode_packet(IPmsSnmpPacket* packet, IPmcByteBuffer* buffer, size_t* count) override {
     if (!selected_) return PMC_E_EMPTY;
     if (!packet || !buffer) return PMC_E_ARG;
+    // The library's own stream runs without an object of its own per message.
+    if (selected_ == &g_trans_stream_factory) return pms_ber_encode(packet, buffer, count);
     PmcStatus s = PMC_OK;
     IPmsTransEncoder* encoder = selected_->create_encoder(&s);
     if (!encoder) return s;
@@ -107,6 +111,7 @@ class CPmsTransStreamManagerImpl final : public CPmsTransStreamManager {
   PmcStatus Decode(IPmcByteBuffer* buffer, IPmsSnmpPacket* packet, std::int32_t translate, bool header_only) {
     if (!selected_) return PMC_E_EMPTY;
     if (!buffer || !packet) return PMC_E_ARG;
+    if (selected_ == &g_trans_stream_factory) return pms_ber_decode(buffer, packet, translate, header_only);
     PmcStatus s = PMC_OK;
     IPmsTransDecoder* decoder = selected_->create_decoder(&s);
     if (!decoder) return s;
@@ -124,8 +129,6 @@ class CPmsTransStreamManagerImpl final : public CPmsTransStreamManager {
   size_t count_ = 0;
   IPmsTransStreamFactory* selected_ = nullptr;
 };
-
-CPmsTransStreamFactory g_trans_stream_factory;
 
 struct RegisterTransStream {
   RegisterTransStream() { pms_get_trans_stream_manager()->register_stream(&g_trans_stream_factory); }

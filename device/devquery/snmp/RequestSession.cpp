@@ -73,7 +73,11 @@ bool IsSocketFailure(PmcStatus s) {
 
 class RequestSession final : public IPmsSession, public CPmsSessionTransport {
  public:
-  ~RequestSession() override { Release(scratch_); }
+  ~RequestSession() override {
+    Release(scratch_);
+    Release(spare_bindings_);
+    Release(answer_);
+  }
   void release() override { delete this; }
   PmcStatus send_sync(IPmsPdu* pdu, IPmsSnmpTarget* target) override;
   PmcStatus send_sync(IPmsSnmpPacket* packet) override;
@@ -94,6 +98,12 @@ class RequestSession final : public IPmsSession, public CPmsSessionTransport {
   // request target, kept for the answers that follow (the decoder writes
   // nothing else into it).
   IPmsSnmpTarget* scratch_ = nullptr;
+  // The binding list an answer last replaced in the caller's PDU: the next
+  // answer is decoded into it, so that its bindings, names and values are
+  // used again instead of made anew.
+  IPmsVarBindList* spare_bindings_ = nullptr;
+  // The PDU answers are decoded into, kept after a Response read whole.
+  IPmsPdu* answer_ = nullptr;
 };
 
 // ---- send_sync ------------------------------------------------------------
@@ -181,8 +191,7 @@ PmcStatus RequestSession::SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, s
           source = nullptr;
         }
       }
-      Release(datagram);
-      Release(source);
+      recycle_received(datagram, source);
       std::int64_t now = NowMs();
       remaining -= now - start;
       start = now;
@@ -191,8 +200,8 @@ PmcStatus RequestSession::SendAndReceive(IPmsPdu* pdu, IPmsSnmpTarget* target, s
   // The target holds the address that answered; mostly that is the very
   // address it asked, which it then keeps.
   if (s == PMC_OK && answered_by && !SameText(destination, answered_by)) target->set_address(answered_by);
-  Release(answered_by);
-  Release(request);
+  recycle_received(nullptr, answered_by);
+  recycle_request(request);
   if (s == PMS_E_ANSWER_TOOBIG) *fragments = 2;
   return s;
 }
@@ -224,8 +233,13 @@ PmcStatus RequestSession::MatchAnswer(IPmsPdu* pdu, std::int32_t request_id, std
 // header read again, to tell a foreign one from a broken answer.
 PmcStatus RequestSession::TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPmsSnmpTarget* target) {
   PmcStatus s = PMC_OK;
-  IPmsPdu* answer = pms_create_pdu(&s);
+  IPmsPdu* answer = answer_ ? answer_ : pms_create_pdu(&s);
+  answer_ = nullptr;
   if (!answer) return s;
+  if (spare_bindings_) {
+    answer->set_varbinds(spare_bindings_);
+    spare_bindings_ = nullptr;
+  }
   if (scratch_ && scratch_->get_kind() != target->get_kind()) Release(scratch_);
   if (!scratch_) scratch_ = target->clone(&s);
   if (!scratch_) {
@@ -233,6 +247,9 @@ PmcStatus RequestSession::TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPm
     return s;
   }
   s = decode_response(datagram, answer, scratch_);
+  // A Response read whole has written nothing but its header and bindings:
+  // that PDU serves the next answer.
+  const bool reusable = s == PMC_OK && answer->get_type() == PMS_PDU_RESPONSE;
   if (s != PMC_OK) {
     PmcStatus header = CheckReceived(pdu, target, datagram);
     if (header != PMC_OK) s = header;
@@ -240,10 +257,21 @@ PmcStatus RequestSession::TakeAnswer(IPmcByteBuffer* datagram, IPmsPdu* pdu, IPm
     s = MatchAnswer(pdu, answer->get_request_id(), answer->get_error_status());
   }
   if (s == PMC_OK && answer->get_type() != PMS_PDU_RESPONSE) s = PMS_E_FOREIGN;
-  // The answer's bindings move over; only the header is copied.
+  // The answer's bindings move over; only the header is copied. The list
+  // they replace is kept for the next answer, as is the answer's own list
+  // when it was not taken.
   if (s == PMC_OK) s = pdu->copy_header(answer);
-  if (s == PMC_OK) pdu->set_varbinds(answer->detach_varbinds());
-  answer->release();
+  IPmsVarBindList* left = answer->detach_varbinds();
+  if (s == PMC_OK) {
+    IPmsVarBindList* replaced = pdu->detach_varbinds();
+    pdu->set_varbinds(left);
+    left = replaced;
+  }
+  spare_bindings_ = left;
+  if (reusable)
+    answer_ = answer;
+  else
+    answer->release();
   return s;
 }
 
@@ -395,7 +423,7 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* tar
   if (!request) return s;
   IPmsSnmpPacketList* answers = pms_create_snmp_packet_list(&s);
   if (!answers) {
-    request->release();
+    recycle_request(request);
     return s;
   }
   std::int32_t timeout = target->get_timeout(), retries = target->get_retries();
@@ -445,15 +473,14 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* tar
           AddAnswer(datagram, target, source, answers);  // an answer that cannot be read is dropped
         }
       }
-      Release(datagram);
-      Release(source);
+      recycle_received(datagram, source);
       if (failed) break;
       std::int64_t now = NowMs();
       remaining -= now - start;
       start = now;
     }
   }
-  request->release();
+  recycle_request(request);
   if (failed) {
     if (IPmcLogger* log = Log()) log->log(PMC_LOG_ERROR, "broad cast: error=%d.", s);
     answers->release();
@@ -469,6 +496,9 @@ PmcStatus RequestSession::send_broad_cast_sync(IPmsPdu* pdu, IPmsSnmpTarget* tar
 
 CPmsSessionTransport::~CPmsSessionTransport() {
   if (socket_) socket_->release();
+  if (spare_request_) spare_request_->release();
+  if (spare_datagram_) spare_datagram_->release();
+  if (spare_source_) spare_source_->release();
   delete[] block_;
 }
 
@@ -497,7 +527,8 @@ void CPmsSessionTransport::close() {
 IPmcByteBuffer* CPmsSessionTransport::encode_request(IPmsPdu* pdu, IPmsSnmpTarget* target, PmcStatus* status,
                                                      size_t* count) {
   PmcStatus s = PMC_OK;
-  IPmcByteBuffer* buffer = pmc_create_byte_buffer(&s);
+  IPmcByteBuffer* buffer = spare_request_ ? spare_request_ : pmc_create_byte_buffer(&s);
+  spare_request_ = nullptr;
   if (!buffer) {
     PmcSetStatus(status, s);
     return nullptr;
@@ -508,10 +539,18 @@ IPmcByteBuffer* CPmsSessionTransport::encode_request(IPmsPdu* pdu, IPmsSnmpTarge
   if (count) *count = fitted;
   PmcSetStatus(status, s);
   if (s != PMC_OK) {
-    buffer->release();
+    recycle_request(buffer);
     return nullptr;
   }
   return buffer;
+}
+
+void CPmsSessionTransport::recycle_request(IPmcByteBuffer* buffer) {
+  if (!buffer) return;
+  if (spare_request_)
+    buffer->release();
+  else
+    spare_request_ = buffer;
 }
 
 PmcStatus CPmsSessionTransport::send(IPmcByteBuffer* buffer, IPmcNetworkAddress* destination) {
@@ -531,24 +570,40 @@ IPmcByteBuffer* CPmsSessionTransport::receive(std::int32_t timeout, IPmcNetworkA
     return nullptr;
   }
   std::uint32_t length = 0;
-  PmcStatus s = socket_->receive(block_, PMS_RECEIVE_SIZE, timeout, &length, source);
+  IPmcNetworkAddress* from = spare_source_;
+  spare_source_ = nullptr;
+  PmcStatus s = from ? socket_->receive_into(block_, PMS_RECEIVE_SIZE, timeout, &length, from)
+                     : socket_->receive(block_, PMS_RECEIVE_SIZE, timeout, &length, &from);
   if (s != PMC_OK) {
+    recycle_received(nullptr, from);
     PmcSetStatus(status, s);
     return nullptr;
   }
   // The buffer shows exactly the datagram, so the codec cannot read past it.
   // It lends the receive block: every caller is done with a datagram before
   // it receives the next.
-  IPmcByteBuffer* buffer = pmc_create_byte_buffer(&s);
+  IPmcByteBuffer* buffer = spare_datagram_ ? spare_datagram_ : pmc_create_byte_buffer(&s);
+  spare_datagram_ = nullptr;
   if (!buffer) {
-    if ((*source)) (*source)->release();
-    *source = nullptr;
+    recycle_received(nullptr, from);
     PmcSetStatus(status, s);
     return nullptr;
   }
+  *source = from;
   buffer->attach(block_, length, IPmcByteBuffer::kBorrowed);
   PmcSetStatus(status, PMC_OK);
   return buffer;
+}
+
+void CPmsSessionTransport::recycle_received(IPmcByteBuffer* datagram, IPmcNetworkAddress* source) {
+  if (datagram && !spare_datagram_)
+    spare_datagram_ = datagram;
+  else if (datagram)
+    datagram->release();
+  if (source && !spare_source_)
+    spare_source_ = source;
+  else if (source)
+    source->release();
 }
 
 PmcStatus CPmsSessionTransport::decode_response(IPmcByteBuffer* buffer, IPmsPdu* pdu, IPmsSnmpTarget* target) {
@@ -567,8 +622,7 @@ IPmsSnmpPacket* CPmsSessionTransport::receive_trap(std::int32_t timeout, PmcStat
   if (packet) s = pms_get_trans_stream_manager()->decode_packet(datagram, packet, PMS_TARGET_COMMUNITY);
   if (s == PMC_OK && !packet->get_target()) s = PMC_E_DECODE;
   if (s == PMC_OK) packet->get_target()->set_address(source);
-  datagram->release();
-  if (source) source->release();
+  recycle_received(datagram, source);
   if (s != PMC_OK && packet) {
     packet->release();
     packet = nullptr;

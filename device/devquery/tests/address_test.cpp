@@ -349,4 +349,39 @@ TEST_F(NetBinding, AddressValueKeepsItsProtocolAndComparesCanonicalTexts) {
   list->release();
 }
 
+// One address object takes the senders of a session's datagrams one after
+// the other: each text replaces the one before (lowered), the very text it
+// holds is kept, and the protocol and port given apply either way.
+TEST_F(NetBinding, AnAddressGivenSenderAfterSenderHoldsTheLastOne) {
+  struct Step {
+    const char* text;
+    std::int32_t protocol;
+    std::uint16_t port;
+    const char* expected;  // null: no text
+  } steps[] = {
+      {"10.0.0.5", P::kIPv4, 161, "10.0.0.5"},   {"10.0.0.50", 0, 0, "10.0.0.50"},
+      {"10.0.0.5", 0, 0, "10.0.0.5"},            {"10.0.0.5", 0, 162, "10.0.0.5"},
+      {"", 0, 0, nullptr},                       {"10.0.0.5", 0, 0, "10.0.0.5"},
+      {"FE80::1", P::kIPv6, 0, "fe80::1"},       {"fe80::1", 0, 0, "fe80::1"},
+      {"FE80::1", 0, 0, "fe80::1"},              {"FE80::1A", 0, 0, "fe80::1a"},
+      {"fe80::1", 0, 0, "fe80::1"},
+  };
+  PmcStatus status = 0;
+  Own<IPmcNetworkAddress> sender(pmc_create_network_address(&status));
+  std::int32_t protocol = 0;
+  std::uint16_t port = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.text);
+    ASSERT_EQ(sender->set_address(step.text, step.protocol, step.port), PMC_OK);
+    if (step.protocol) protocol = step.protocol;
+    if (step.port) port = step.port;
+    if (step.expected)
+      EXPECT_STREQ(sender->get_address_text(), step.expected);
+    else
+      EXPECT_EQ(sender->get_address_text(), nullptr);
+    EXPECT_EQ(sender->get_protocol(), protocol);
+    EXPECT_EQ(sender->get_port(), port);
+  }
+}
+
 }  // namespace

@@ -390,6 +390,16 @@ TEST_F(Components, ErrorsAndExceptionsAreNeverReadAsData) {
   }
 }
 
+// A walk of the input tray table's second column (SNMPv1, no retries) from
+// a scripted agent on loopback, into `rows`.
+PmcStatus WalkColumn(std::uint16_t port, std::int32_t timeout, IPmsPduList* rows) {
+  Own<IPmcGetData> data(pmc_create_get_data(nullptr));
+  PmcStatus s = data->init("127.0.0.1", IPmcNetworkAddress::kIPv4, port, 0, kNoUsm, timeout, 0, 0);
+  if (s == PMC_OK) s = data->add_oid_string("1.3.6.1.2.1.43.8.2.1.2", false);
+  if (s == PMC_OK) s = data->get_data(rows, "1.3.6.1.2.1.43.8.2.1.2");
+  return s;
+}
+
 // An agent that answers every GetNext with the OID it was asked for (or an
 // earlier one) inside the table would keep a walk going for ever.
 TEST_F(Components, AWalkEndsWhenTheAgentDoesNotAdvance) {
@@ -411,13 +421,61 @@ TEST_F(Components, AWalkEndsWhenTheAgentDoesNotAdvance) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Responder agent(c.script);
-    Own<IPmcGetData> data(pmc_create_get_data(nullptr));
-    ASSERT_EQ(data->init("127.0.0.1", IPmcNetworkAddress::kIPv4, agent.port(), 0, kNoUsm, 500, 0, 0), PMC_OK);
-    ASSERT_EQ(data->add_oid_string("1.3.6.1.2.1.43.8.2.1.2", false), PMC_OK);
     Own<IPmsPduList> list(pms_create_pdu_list(nullptr));
-    ASSERT_EQ(data->get_data(list.get(), "1.3.6.1.2.1.43.8.2.1.2"), PMC_OK);
+    ASSERT_EQ(WalkColumn(agent.port(), 500, list.get()), PMC_OK);
     EXPECT_EQ(list->get_count(), c.rows);
     EXPECT_LE(agent.requests().size(), 2u);
+  }
+}
+
+// The rows of a walk share one socket: what else reaches it while a row
+// waits for its answer is dropped, so the walk reads every row once, in
+// order. A second copy of each answer comes after the next row was asked
+// (it carries the earlier request-id); an answer from another host or port
+// carries the right request-id but would end the walk.
+TEST_F(Components, AWalkTakesEachRowsOwnAnswerAndDropsLateAndForeignOnes) {
+  static const char* const kRows[] = {"1.3.6.1.2.1.43.8.2.1.2.1.1", "1.3.6.1.2.1.43.8.2.1.2.1.2",
+                                      "1.3.6.1.2.1.43.8.2.1.2.1.3", "1.3.6.1.2.1.43.8.2.1.2.1.4"};
+  // The agent's answer to a GetNext: the row after the one asked, or the
+  // next column's first object after the last row.
+  auto next_row = [](const Request& r) {
+    size_t at = 0;
+    while (at < 4 && r.oids[0] != kRows[at]) ++at;
+    at = r.oids[0] == "1.3.6.1.2.1.43.8.2.1.2" ? 0 : at + 1;
+    const char* name = at < 4 ? kRows[at] : "1.3.6.1.2.1.43.8.2.1.3.1.1";
+    return AnswerWithId(r.id, 0, {{name, pms_create_value_by_int(static_cast<std::int32_t>(10 + at), PMS_INTEGER32, nullptr)}});
+  };
+  auto past_the_table = [](const Request& r) {
+    return AnswerWithId(r.id, 0, {{"1.3.6.1.2.1.43.8.2.1.3.1.1", pms_create_value_by_int(666, PMS_INTEGER32, nullptr)}});
+  };
+  struct Case {
+    const char* name;
+    std::function<std::vector<Reply>(const Request&)> script;
+  } cases[] = {
+      {"each answer again, late", [&](const Request& r) {
+         return std::vector<Reply>{{next_row(r)}, {next_row(r), false, {}, 30}};
+       }},
+      {"another host first", [&](const Request& r) {
+         return std::vector<Reply>{{past_the_table(r), false, "127.0.0.2"}, {next_row(r)}};
+       }},
+      {"another port of the agent's host first", [&](const Request& r) {
+         return std::vector<Reply>{{past_the_table(r), true}, {next_row(r)}};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Responder agent(c.script);
+    Own<IPmsPduList> rows(pms_create_pdu_list(nullptr));
+    ASSERT_EQ(WalkColumn(agent.port(), 1000, rows.get()), PMC_OK);
+    std::vector<std::string> read;
+    IPmcListPosition* at = rows->begin(nullptr);
+    for (IPmsPdu* row; (row = rows->get_at(at)) != nullptr; rows->next(at))
+      read.push_back(TextOf(row->get_varbinds()->get_at(0)->get_oid()) + "=" +
+                     TextOf(row->get_varbinds()->get_at(0)->get_value()));
+    rows->end(at);
+    EXPECT_EQ(read, (std::vector<std::string>{"1.3.6.1.2.1.43.8.2.1.2.1.1=10", "1.3.6.1.2.1.43.8.2.1.2.1.2=11",
+                                              "1.3.6.1.2.1.43.8.2.1.2.1.3=12", "1.3.6.1.2.1.43.8.2.1.2.1.4=13"}));
+    EXPECT_EQ(agent.requests().size(), 5u) << "one GetNext per row and one past the table";
   }
 }
 
