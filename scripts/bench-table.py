@@ -137,7 +137,10 @@ def ratio_goal(peer_of, bound, what="time"):
         if peer is None:
             return "no peer in the run", False
         if what == "cpu":
-            ours, theirs = run.get("cpu_time", 0.0), peer.get("cpu_time", 0.0)
+            # The walk counts each side's CPU, its programs' included, as
+            # cpu_ms; a case without that counter has only this process's.
+            key = "cpu_ms" if "cpu_ms" in run and "cpu_ms" in peer else "cpu_time"
+            ours, theirs = run.get(key, 0.0), peer.get(key, 0.0)
         else:
             ours, theirs = nanoseconds(run), nanoseconds(peer)
         if not theirs:
