@@ -238,6 +238,8 @@ const Choice kChoices[] = {
     {"3 copies", "Copies", {"COPIES="}, {"PAGECOPIES="}},
     {"collated", "Collate", {"QTY="}, {"JOBCOPIES="}},
     {"watermark Confidential", "wmName", {}, {}},
+    // The cover goes in the ticket ahead of the job header.
+    {"front cover on yellow paper", "pfsst_VPIF_SpecialPages", {}, {}},
 };
 
 // The words of `part` that start with `word` (not inside a longer word),
@@ -325,6 +327,13 @@ std::vector<BYTE> ChooseOnTheSheets(IUnknown* core, ui::Gallery& gallery, int* p
                      u"Finishing (TAB_T003_PaperOutput): 2 pages per sheet, stapled top left in the finisher tray"),
              ui::Select(IDD_PROPSHEET_TABS, 3), ui::SelectText(IDC_T014_WATERMARK, u"Confidential"),
              picture(u"docprop-leaflet-watermark", u"Watermark/Form (TAB_T014_WatermarkForm): Confidential chosen"),
+             // A printed front cover on yellow paper, through the covers
+             // dialog and its paper menu.
+             ui::Select(IDD_PROPSHEET_TABS, 4), ui::Click(IDC_T010_ADD_COVERS),
+             ui::SelectText(IDC_SPCOVERS_OPTIONS, u"Front Cover"), ui::Click(IDC_SPCOVERS_FRONT_SELECT),
+             ui::ClickText(u"Yellow"), ui::SelectText(IDC_SPCOVERS_FRONT_PRINTING, u"Printed"), ui::Click(IDOK),
+             picture(u"docprop-leaflet-special-pages",
+                     u"Special Pages (TAB_T010_SpecialPages): a printed front cover on yellow paper"),
              ui::Click(IDOK)});
   const LONG answer = host->DocumentPropertySheets(nullptr, 0);
   notes();
@@ -442,6 +451,11 @@ bool RunSheetPrintStep(const std::filesystem::path& samples, const std::filesyst
         got = painted && !pages.empty() ? "drawn on the printer DC's page: " + std::to_string(InkPixels(pages[0])) +
                                               " pixels of its coloured ink beside the black box"
                                         : "the DC's page cannot be painted: " + why;
+      }
+      if (std::string(choice.feature) == "pfsst_VPIF_SpecialPages") {
+        got = "ticket:";
+        for (const std::string& ticket : host_job.ticket_values)
+          if (ticket.starts_with("cover-front/")) got += " " + ticket.substr(ticket.rfind('=') + 1);
       }
       std::printf("    %-36s %-22s %s\n", choice.label, value.c_str(), got.c_str());
     }

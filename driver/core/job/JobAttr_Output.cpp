@@ -88,9 +88,11 @@ void Imaging(JobAttrCommand& c, std::string& out) {
     return w ? static_cast<WORD>(w[0] - '0') : 0;
   };
   const WORD quality = code("ImageQuality", kQuality);
+  // Full colour ("Color") prints as the automatic colour mode does.
   static constexpr OptionWord kColour[] = {
-      {"Auto", "1"},          {"Gray", "2"},          {"DualColorRed", "4"},     {"DualColorGreen", "4"},
-      {"DualColorBlue", "4"}, {"DualColorCyan", "4"}, {"DualColorMagenta", "4"}, {"DualColorYellow", "4"}};
+      {"Auto", "1"},          {"Color", "1"},          {"Gray", "2"},          {"DualColorRed", "4"},
+      {"DualColorGreen", "4"}, {"DualColorBlue", "4"}, {"DualColorCyan", "4"}, {"DualColorMagenta", "4"},
+      {"DualColorYellow", "4"}};
   // A model without the setting prints grey.
   const WORD colour = c.Get("OutputColor", value) ? code("OutputColor", kColour) : WORD{kGray};
   const WORD halftone = code("HalftonePrint", kOnOff), guarantee = code("GuaranteePrint", kOnOff);

@@ -369,6 +369,10 @@ TEST_F(JobAttrFamilies, ResolutionOutputBinAndCopies) {
         Attr("DDQM", "STANDARD")}},
       {"Talus half speed: no row", Imaging, QDV, nullptr,
        imaging({{"pfsst_ImagerType", "Talus"}, {"ImageQuality", "HalfSpeed"}}), {}},
+      // A colour model's full colour chooses the colour rows, as Auto does.
+      {"Talus in full colour", Imaging, QDV, nullptr,
+       imaging({{"pfsst_ImagerType", "Talus"}, {"ImageQuality", "Standard"}, {"OutputColor", "Color"}}),
+       {Set("RESOLUTION", "600"), Set("BITSPERPIXEL", "8"), Set("IMAGEADAPT", "ON"), Attr("DRDM", "RASTER")}},
       {"Mono in colour: no row", Imaging, PCL, nullptr,
        imaging({{"pfsst_ImagerType", "Mono"}, {"ImageQuality", "Standard"}, {"OutputColor", "Auto"}}), {}},
       {"barcode on Mono", Imaging, PCL, nullptr, {{"pfsst_ImagerType", "Mono"}, {"BarcodeMode", "On"}},

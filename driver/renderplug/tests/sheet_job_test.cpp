@@ -42,12 +42,17 @@ using pal::printcore::CoreKind;
 
 // The document sheet's tabs, in the layout's order, and the controls the
 // user picks from (the model's dialog items).
-enum Tab { kBasic = 0, kFinishing = 1, kLayout = 2, kWatermarkForm = 3, kSpecialPages = 4 };
+enum Tab { kBasic = 0, kFinishing = 1, kLayout = 2, kWatermarkForm = 3, kSpecialPages = 4, kColour = 7 };
 constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexShort = 2108, kCopies = 7003,
               kCollate = 7006;
 constexpr int kStaple = 2202, kOutputBin = 2204, kBooklet = 2206, kMultipleUp = 2208, kOutputColor = 6851;
 constexpr int kFinishingMenu = 2220, kJobType = 2214, kJobTypeSetup = 2224;
 constexpr int kPoster = 7403;
+// The Colour tab's print quality.
+constexpr int kPrintQuality = 8680;
+// The custom size dialog the paper list's last entry opens: the width, the
+// length and the unit they are typed in.
+constexpr int kCustomWidth = 3602, kCustomLength = 3606, kCustomInMillimetres = 3610;
 // The Basic tab's favorites.
 constexpr int kFavorites = 6600;
 // The secure print dialog the job type opens.
@@ -94,6 +99,7 @@ struct Row {
   std::u16string message = {};     // a message the sheet showed, whole (empty: not asked)
   std::vector<std::string> special = {};  // the DEVMODE's special pages, in the list's order
   std::vector<std::string> ticket = {};   // the job ticket's values (empty: the job has none)
+  SIZE custom = {};                       // the public DEVMODE's paper width and length (0: not asked)
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -295,9 +301,14 @@ class SheetRoads : public pal::test::SandboxTest {
       if (command.code != "Ec") continue;
       ++setups;
       std::istringstream operands(command.operands);
-      int colour = 0, source = 0, code = 0;
-      operands >> colour >> source >> code;
+      int colour = 0, source = 0, code = 0, width = 0, length = 0;
+      operands >> colour >> source >> code >> width >> length;
       if (row.paper >= 0) EXPECT_EQ(code, row.paper) << command.Text();
+      // A custom size goes with its width and length in millimetres.
+      if (row.custom.cx) {
+        EXPECT_EQ(width * 10, row.custom.cx) << command.Text();
+        EXPECT_EQ(length * 10, row.custom.cy) << command.Text();
+      }
       if (row.source >= 0) EXPECT_EQ(source, row.source) << command.Text();
     }
     EXPECT_GT(setups, 0) << job.Listing();
@@ -331,6 +342,12 @@ TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
     EXPECT_TRUE(found) << pal::ToUtf8(row.message) << "\nnot among the messages:\n" << told;
   }
   for (const auto& [feature, option] : row.settings) EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
+  if (row.custom.cx) {
+    const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+    EXPECT_EQ(dm->dmPaperSize, DMPAPER_USER);
+    EXPECT_EQ(dm->dmPaperWidth, row.custom.cx);
+    EXPECT_EQ(dm->dmPaperLength, row.custom.cy);
+  }
   EXPECT_EQ(SpecialPagesOf(devmode), row.special);
   std::string bytes;
   qdvdecode::Job on_dc, on_host;
@@ -368,6 +385,46 @@ TEST_F(SheetRoads, CancelKeepsTheDevmodeTheSheetWasOpenedWith) {
 
 const Row kRows[] = {
     {"PaperA3", {Choose(kBasic, kPaperSize, u"A3")}, {{"PaperSize", "A3"}}, {}, 6, -1, {"SIZE[297.0X420.0]"}},
+    // A custom size: the paper list's last entry opens its dialog, where the
+    // user switches to millimetres, clicks into each box and types; the
+    // page goes out as the custom size code 81 with its width and length.
+    {"CustomSize",
+     {Choose(kBasic, kPaperSize, u"Custom Size (210 x 297 mm)"), Press(kBasic, kCustomInMillimetres),
+      Press(kBasic, kCustomWidth), TypeIn(kBasic, kCustomWidth, u"182"), Press(kBasic, kCustomLength),
+      TypeIn(kBasic, kCustomLength, u"257"), AnswerOk(kBasic)},
+     {{"PaperSize", "SpecifySize"}},
+     {},
+     81,
+     -1,
+     {"SIZE[*182.0X257.0]"},
+     {},
+     {},
+     {},
+     {},
+     {1820, 2570}},
+    // Each print quality the model offers, picked on the Colour tab: the
+    // job asks the printer for its resolution, bits per pixel and imaging.
+    {"PrintQualityStandard",
+     {Choose(kColour, kPrintQuality, u"High Quality"), Choose(kColour, kPrintQuality, u"Standard")},
+     {{"ImageQuality", "Standard"}},
+     {"@PJL SET RESOLUTION=600\n@PJL SET BITSPERPIXEL=8\n@PJL SET IMAGEADAPT=ON\n@PJL SET JOBATTR=\"@DRDM=RASTER\""},
+     -1,
+     -1,
+     {"COLORMODE=COLOR"}},
+    {"PrintQualityHigh",
+     {Choose(kColour, kPrintQuality, u"High Quality")},
+     {{"ImageQuality", "HighQuality"}},
+     {"@PJL SET RESOLUTION=600\n@PJL SET BITSPERPIXEL=8\n@PJL SET IMAGEADAPT=ON\n@PJL SET JOBATTR=\"@DRDM=RASTER\""},
+     -1,
+     -1,
+     {"COLORMODE=COLOR"}},
+    {"PrintQualityHighResolution",
+     {Choose(kColour, kPrintQuality, u"High Resolution")},
+     {{"ImageQuality", "HighResolution"}},
+     {"@PJL SET RESOLUTION=1200\n@PJL SET BITSPERPIXEL=1\n@PJL SET IMAGEADAPT=ON\n@PJL SET JOBATTR=\"@DRDM=RASTER\""},
+     -1,
+     -1,
+     {"COLORMODE=COLOR"}},
     {"DuplexLongEdge",
      {Press(kBasic, kDuplexLong)},
      {{"Duplex", "DuplexLongEdge"}},

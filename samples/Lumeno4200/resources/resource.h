@@ -936,6 +936,14 @@
 #define IDS_WM_WMHORIZONTAL 1955
 #define IDS_WM_WMVERTICAL 1956
 #define IDS_WM_WMPREVIEWPAPERSIZE 1957
+#define IDS_WM_WMCOLOR 1958
+// The names of the predefined watermarks.
+#define IDS_WM_PREDEF_CONFIDENTIAL 1960
+#define IDS_WM_PREDEF_CIRCULATION 1961
+#define IDS_WM_PREDEF_REFERENCE 1962
+#define IDS_WM_PREDEF_EXPRESS 1963
+#define IDS_WM_PREDEF_FORBIDDENCOPY 1964
+#define IDS_WM_PREDEF_WITHCARE 1965
 
 // Display names of the special pages dialogs' settings and their choices.
 #define IDS_SPDLG_COVEROPTIONS 1970

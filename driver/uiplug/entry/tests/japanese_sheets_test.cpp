@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                      u"なし", u"選択"}},
         JapaneseTab{true, 3, "tab_watermark_form_ja.png",
                     {u"新しい透かし", u"透かしの編集", u"透かしの削除", u"フォーム オーバーレイ", u"フォーム名", u"参照",
-                     u"フォームの登録"}},
+                     u"フォームの登録", u"社外秘", u"回覧", u"参考", u"至急", u"複写禁止", u"取扱注意"}},
         JapaneseTab{true, 4, "tab_special_pages_ja.png",
                     {u"表紙の追加", u"合紙の追加", u"例外ページの追加", u"すべて削除", u"元に戻す", u"ヘルプ"}},
         JapaneseTab{true, 5, "tab_perfect_binding_ja.png", {u"無線綴じ"}},
@@ -184,10 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
     FromTheTabs, JapaneseDialogs,
     ::testing::Values(
         JapaneseDialog{true, 1, 2221, {u"定着温度", u"用紙種類", u"自動"}},
-        JapaneseDialog{true, 3, 7604, {u"透かしの種類", u"文字", u"日時の書式", u"日付と時刻", u"ページ全体に繰り返す", u"中央"}},
-        JapaneseDialog{true, 4, 8482, {u"表紙なし", u"表紙の印刷", u"印刷しない", u"用紙の色: 白", u"用紙の選択"}},
-        JapaneseDialog{true, 4, 8483, {u"合紙の位置", u"1 ページの前", u"枚数"}},
-        JapaneseDialog{true, 4, 8484, {u"原稿に合わせる", u"片面"}},
+        JapaneseDialog{true, 3, 7604,
+                       {u"透かしの種類", u"文字", u"日時の書式", u"日付と時刻", u"ページ全体に繰り返す", u"中央", u"色...",
+                        u"キャンセル"}},
+        JapaneseDialog{true, 4, 8482,
+                       {u"表紙なし", u"表紙の印刷", u"印刷しない", u"用紙の色: 白", u"用紙の選択", u"裏表紙", u"本文の用紙",
+                        u"キャンセル"}},
+        JapaneseDialog{true, 4, 8483, {u"合紙の位置", u"1 ページの前", u"枚数", u"合紙の用紙", u"本文の用紙", u"キャンセル"}},
+        JapaneseDialog{true, 4, 8484, {u"原稿に合わせる", u"片面", u"例外ページの用紙", u"本文の用紙", u"キャンセル"}},
         JapaneseDialog{false, 0, 2307, {u"コントローラーのファームウェア", u"ハードディスク", u"標準に戻す"}}),
     [](const auto& info) { return "Button" + std::to_string(info.param.button); });
 
