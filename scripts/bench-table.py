@@ -209,7 +209,7 @@ GOALS = [
     ("row delta, band / page", r"BM_DeltaRow/.*", ">= 2 GB/s", rate_goal((r"BM_DeltaRow/(.*)", r"BM_Memcpy/\1"), 2.0)),
     ("screen composition, 5 windows", r"ComposeScreen/Ours", "<= 1.0x pixman",
      ratio_goal((r"ComposeScreen/Ours", r"ComposeScreen/Pixman"), 1.0)),
-    ("finishing preview capture", r"BM_CaptureAndCompare", "< 50 us", below_goal(50e3)),
+    ("finishing preview capture", r"BM_CaptureAndCompare(?:/RealStores/.*)?", "< 50 us", below_goal(50e3)),
     ("watermark: 1000x1000 bitmap in PostScript", r"Painter/PostScriptBitmap1000", "< 50 ms", below_goal(50e6)),
     ("watermark: tiled 45 degrees on the job's DC", r"OnJobDc/TiledTextWatermark45", "< 20 ms a page",
      below_goal(20e6)),
