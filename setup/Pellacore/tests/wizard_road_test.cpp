@@ -972,7 +972,8 @@ TEST_F(DeviceSetupRoadTest, IpSetUpSendsTheTypedAddressToThePrinter) {
 
 // The printer picked on the selection page is the one the set-up goes on
 // with, whichever row of the search's it is: the search lists the printers
-// in the order their answers came, so each row is picked in turn.
+// by their MAC addresses, which the test network draws anew each run, so
+// each printer is picked in turn.
 TEST_F(DeviceSetupRoadTest, ThePrinterPickedIsTheOneSetUpWhicheverItsRow) {
   for (const char16_t* address : {u"10.78.0.20", u"10.78.0.3"}) {
     SCOPED_TRACE(pal::ToUtf8(address));
