@@ -1,5 +1,6 @@
 #include "InstallChoicesStep.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Report.h"
 #include "UsbCable.h"
 #include "app/PellacoreApp.h"
+#include "ini/SetupIni.h"
 #include "pages/install/FinishPages.h"
 #include "pages/install/SelectPrinterDriversDlg.h"
 #include "pages/PageTable.h"
@@ -69,6 +71,20 @@ bool RunInstallChoicesStep(const fs::path& samples) {
   PlayInstallerOnMedia(samples);
   // The media's drivers and the engine's driver libraries.
   LayOutDriverDisk(samples, u"C:\\Media", u"C:\\drivers", u"C:\\Media\\Setup\\ComDLL\\SubDLL");
+  // The scanner driver's package beside the driver disk, where the engine
+  // looks for it; its set-up program notes each run.
+  const fs::path software = fs::path(pal::Root()) / "drive_c" / "Software";
+  fs::copy(samples / "setup" / "Software", software, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const fs::path scannerRecord = fs::path(pal::Root()) / "drive_c" / "scanner-setup.txt";
+  fs::remove(scannerRecord);
+#ifdef SETUP_STANDIN
+  for (const auto& entry : fs::recursive_directory_iterator(software))
+    if (entry.path().filename() == "setup.ini") {
+      fs::copy_file(SETUP_STANDIN, entry.path().parent_path() / "setup.exe", fs::copy_options::overwrite_existing);
+      WritePrivateProfileStringW(u"Result", u"Record", u"C:\\scanner-setup.txt",
+                                 pal::ToWindowsPath(entry.path()).c_str());
+    }
+#endif
   const fs::path peer = fs::path(pal::Root()) / "lumeno-4200-usb.sock";
   pellacore::test::UsbCable cable(peer);
   PlugInLumeno4200(samples, peer);
@@ -118,9 +134,7 @@ bool RunInstallChoicesStep(const fs::path& samples) {
     pal::ui::Queue(picture(u"page-usb-install", u"CUSBInstallDlg, template 243", 17));
     pal::ui::Queue(pal::ui::Click(1027));  // the printer is plugged in: Next
     pal::ui::Queue(picture(u"page-driver-selection", u"CSelectPrinterDriversDlg, template 426", 53));
-    // PCL as offered, the scanner driver taken off (the sample media carry
-    // no scanner set-up): Install Now.
-    pal::ui::Queue(pal::ui::Click(CSelectPrinterDriversDlg::kScannerId));
+    // PCL and the scanner driver, as offered: Install Now.
     pal::ui::Queue(pal::ui::Call([&](HWND page) {
       SendMessageW(page, WM_COMMAND, MAKEWPARAM(1023, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 1023)));
       chosen = app.m_vecInstallPdl.empty() ? 0 : app.m_vecInstallPdl[0];
@@ -159,7 +173,7 @@ bool RunInstallChoicesStep(const fs::path& samples) {
               static_cast<long>(app.m_flow), static_cast<long>(app.m_flowInstall));
   std::printf("  found on USB: %s on %s\n", Utf8(std::u16string(pal::WideView(app.m_curDevice.m_szModelName))).c_str(),
               Utf8(std::u16string(pal::WideView(app.m_curDevice.m_szUsbPortName))).c_str());
-  std::printf("  chosen:       drivers %lu (PCL 1), scanner driver %s\n",
+  std::printf("  chosen:       drivers %lu (PCL 1, with the scanner's 8), scanner driver %s\n",
               static_cast<unsigned long>(chosen), app.m_bInstallScannerDriver ? "on" : "off");
   std::printf("  next page:    %ld (the install progress page) after Install Now\n",
               static_cast<long>(nextAfterSelection));
@@ -176,12 +190,26 @@ bool RunInstallChoicesStep(const fs::path& samples) {
                     " (made by plug and play, named by the engine)";
     }
   std::printf("  installed:    %s\n", installed.c_str());
+  // The scanner set-up the installation ran: its folder and arguments.
+  std::vector<std::string> scanner;
+  {
+    std::ifstream in(scannerRecord);
+    for (std::string line; std::getline(in, line);) scanner.push_back(line);
+  }
+  for (const std::string& line : scanner) {
+    const size_t bar = line.find('|');
+    std::string arguments = bar == std::string::npos ? "" : line.substr(bar + 1);
+    std::replace(arguments.begin(), arguments.end(), '|', ' ');
+    std::printf("  scanner set-up: ran from %s with \"%s\"\n", line.substr(0, bar).c_str(), arguments.c_str());
+  }
+  if (scanner.empty()) std::printf("  scanner set-up: not run\n");
   std::printf("  gallery:      ui/page-licence-agreement.png, ui/page-licence-with-frame-shadow.png,"
               " ui/page-install-method.png, ui/page-usb-install.png, ui/page-driver-selection.png,"
               " ui/page-install-progress.png, ui/page-usb-ready-to-print.png\n");
   ok = ok && app.m_vecPagesShown == std::vector<LONG>({8, 3, 16, 17, 53, 43, 42, 8}) && nextAfterSelection == 43 &&
        installed != "none" &&
-       chosen == 1 && !app.m_bInstallScannerDriver && app.m_flowInstall == INSTALL_USB && pending == 0;
+       chosen == (PDL_PCL | PDL_SCANNER) && app.m_bInstallScannerDriver && scanner.size() == 1 && app.m_flowInstall == INSTALL_USB &&
+       pending == 0;
   pal::testing::SetCommandLine(u"");
   pal::testing::SetExecutablePath(u"");
   return ok;

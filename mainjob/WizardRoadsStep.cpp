@@ -75,6 +75,15 @@ bool EnterNamespace(const std::string& name) {
   return entered;
 }
 
+// The first window below `parent` (at any depth) with the id `id`.
+HWND DescendantWithId(HWND parent, int id) {
+  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (::GetDlgCtrlID(child) == id) return child;
+    if (HWND inner = DescendantWithId(child, id)) return inner;
+  }
+  return nullptr;
+}
+
 // What the user does on a road, with the pictures taken on the way.
 class Road {
  public:
@@ -84,6 +93,14 @@ class Road {
   // road.
   Road& Picture(LONG code) {
     steps_.push_back(pal::ui::Call([this, code](HWND window) {
+      const CPellacoreApp* app = GetPellacoreApp();
+      if (!dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window)) || !app || app->m_vecPagesShown.empty() ||
+          app->m_vecPagesShown.back() != code) {
+        WCHAR name[64] = {};
+        GetClassNameW(window, name, 64);
+        Fail("picture " + std::to_string(pictures_ + 1) + ": page " + std::to_string(code) +
+             " is not in front but a window of class " + Utf8(name));
+      }
       WCHAR title[256] = {};
       GetWindowTextW(window, title, 256);
       const PageEntry* entry = FindPage(code);
@@ -169,10 +186,13 @@ class Road {
         LVITEMW item{};
         item.stateMask = LVIS_SELECTED;
         item.state = LVIS_SELECTED;
-        // The list's frame, its scroll window and the list carry one id.
+        // The list's skin scroll window carries its id too; the list itself
+        // lies inside it, under the window that clips it.
         HWND list = ::GetDlgItem(page->m_hWnd, CSelectPrinterDlg::kListId);
-        while (HWND inner = list ? ::GetDlgItem(list, CSelectPrinterDlg::kListId) : nullptr) list = inner;
+        while (HWND inner = list ? DescendantWithId(list, CSelectPrinterDlg::kListId) : nullptr) list = inner;
         ::SendMessageW(list, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&item));
+        if (::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) != static_cast<LRESULT>(i))
+          Fail("the printer selection's row of " + address + " cannot be selected");
         return;
       }
       Fail("the printer selection does not list " + address);
@@ -206,7 +226,12 @@ class Road {
 
  private:
   void Fail(const std::string& what) {
-    if (failure_.empty()) failure_ = what;
+    if (!failure_.empty()) return;
+    // Said at once: a road gone wrong may then wait on a window no step
+    // answers.
+    std::printf("  road %s: %s\n", name_.c_str(), what.c_str());
+    std::fflush(stdout);
+    failure_ = what;
   }
 
   pal::ui::Gallery& gallery_;
@@ -390,7 +415,7 @@ bool RunWizardRoads(const fs::path& samples) {
        }},
 #ifdef MAINJOB_PJL_PRINTER
       {"ip-setup", "the support tools' IP address setting over the network: a fixed address for the Lumeno 4200",
-       {8, 10, 15, 19, 28, 30, 33, 34},
+       {8, 10, 15, 19, 28, 30, 33, 34, 10},
        [lumeno4200](Road& r) {
          r.Picture(8).Then(pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left));
          r.Picture(10).Then(pal::ui::Click(CSupportToolsDlg::kIpId));
@@ -408,13 +433,9 @@ bool RunWizardRoads(const fs::path& samples) {
              .Picture(30)
              .Then(pal::ui::Click(CSetupPage::kNextId));
          r.Picture(33).Then(pal::ui::Click(CConfirmConfigDlg::kApplyId));
-         // The settings are sent: the run ends on the completion page.
-         r.Picture(34).Then(pal::ui::Call([](HWND window) {
-           if (auto* page = dynamic_cast<CTemplateDlg*>(CWnd::FromHandlePermanent(window))) {
-             page->m_nNextPage = 0;
-             page->EndDialog(IDOK);
-           }
-         }));
+         // The settings are sent: Finish goes back to the support tools.
+         r.Picture(34).Then(pal::ui::Click(CCompleteDlg::kFinishId));
+         r.Then(pal::ui::Call([](HWND window) { EndDialog(window, IDCANCEL); }));  // 10
        }},
 #endif
   };

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -723,42 +724,106 @@ TEST_F(SyncTest, NamedMutexGuardsASingleInstanceAcrossProcesses) {
   CloseHandle(mutex);
 }
 
-TEST_F(SyncTest, NamedMutexHeldByAnotherProcessIsSeenHere) {
-  std::string path = std::string(PAL_TEST_BIN_DIR) + "/sync_peer";
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, in[1]);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string mode = "hold", name = "Setup instance";
-  char* argv[] = {path.data(), mode.data(), name.data(), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  char ready[6] = {};
-  EXPECT_EQ(read(out[0], ready, 5), 5);
-  EXPECT_STREQ(ready, "ready");
+// A peer process holding the named mutex `name` until its standard input
+// ends; pid 0 when it did not start or report ready.
+struct MutexHolder {
+  pid_t pid = 0;
+  int in = -1, out = -1;
 
-  // No assertion may end the test here: the peer must be let go and waited for.
+  explicit MutexHolder(std::string name) {
+    std::string path = std::string(PAL_TEST_BIN_DIR) + "/sync_peer";
+    int to[2], from[2];
+    if (pipe(to) != 0) return;
+    if (pipe(from) != 0) {
+      close(to[0]);
+      close(to[1]);
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, from[1], 1);
+    posix_spawn_file_actions_addclose(&actions, to[1]);
+    posix_spawn_file_actions_addclose(&actions, from[0]);
+    std::string mode = "hold";
+    char* argv[] = {path.data(), mode.data(), name.data(), nullptr};
+    const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(to[0]);
+    close(from[1]);
+    in = to[1];
+    out = from[0];
+    char ready[6] = {};
+    if (rc != 0 || read(out, ready, 5) != 5 || std::string(ready) != "ready") {
+      if (rc == 0) End();
+      pid = 0;
+    }
+  }
+  // Lets the peer go (or leaves it to the signal sent) and waits for its end;
+  // the peer's wait status.
+  int End() {
+    if (in >= 0) close(in);
+    in = -1;
+    int status = 0;
+    if (pid) waitpid(pid, &status, 0);
+    pid = 0;
+    if (out >= 0) close(out);
+    out = -1;
+    return status;
+  }
+  ~MutexHolder() { End(); }
+};
+
+TEST_F(SyncTest, NamedMutexHeldByAnotherProcessIsSeenHere) {
+  MutexHolder holder("Setup instance");
+  ASSERT_NE(holder.pid, 0);
   HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Setup instance");
   EXPECT_NE(mutex, nullptr);
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   if (mutex) CloseHandle(mutex);
 
-  close(in[1]);  // the peer lets go and ends
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(out[0]);
+  const int status = holder.End();  // the peer lets go and ends
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   mutex = CreateMutexW(nullptr, TRUE, u"Setup instance");
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   CloseHandle(mutex);
+}
+
+// A holder killed by a signal holds the name no more from the moment the
+// signal is sent, while the system may still be tearing the process down
+// (a process's handles close as it is terminated); one that is only stopped
+// still holds it.
+TEST_F(SyncTest, NamedMutexOfAProcessEndedByASignalIsFreeAtOnce) {
+  struct Case {
+    const char* name;
+    int signal;
+    DWORD error;  // of the CreateMutexW right after the signal
+  } const cases[] = {
+      {"killed", SIGKILL, ERROR_SUCCESS},
+      {"terminated", SIGTERM, ERROR_SUCCESS},
+      {"stopped", SIGSTOP, ERROR_ALREADY_EXISTS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 10; ++round) {
+      MutexHolder holder("Setup instance");
+      ASSERT_NE(holder.pid, 0);
+      ASSERT_EQ(::kill(holder.pid, c.signal), 0);
+      HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Setup instance");
+      const DWORD error = GetLastError();
+      ASSERT_NE(mutex, nullptr);
+      if (error == ERROR_SUCCESS) {
+        // Taken as a new mutex: this process owns it.
+        EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+        EXPECT_TRUE(ReleaseMutex(mutex));
+        EXPECT_TRUE(ReleaseMutex(mutex));
+      }
+      CloseHandle(mutex);
+      if (c.signal == SIGSTOP) ::kill(holder.pid, SIGKILL);
+      holder.End();
+      ASSERT_EQ(error, c.error) << "round " << round;
+    }
+  }
 }
 
 // -- Semaphores ------------------------------------------------------------

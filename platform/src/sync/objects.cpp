@@ -3,18 +3,30 @@
 // A named mutex also marks its name in a lock file under <root>/sync: every
 // process that has the mutex open holds a shared flock on the file, so the
 // first creator finds the file unlocked and any later one, in this process or
-// another, learns that the name exists. Ownership and waits stay within the
-// process; the package uses the name across processes only to detect a
-// second instance.
+// another, learns that the name exists. A process that has died, or that a
+// signal is ending, holds no name, as a process's handles close when it is
+// terminated on Windows; its lock may outlive it while the system tears the
+// process down, so the holders are read from the system's lock table.
+// Ownership and waits stay within the process; the package uses the name
+// across processes only to detect a second instance.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
 
 #include "pal/codepage.h"
 #include "pal/errors.h"
@@ -40,6 +52,66 @@ class EventObject : public Waitable {
   const bool manual_;
   bool signalled_;
 };
+
+namespace {
+
+// Whether process `pid` has ended or is ending: gone, a zombie, inside its
+// exit, or with the kill the system queues for a fatal signal pending.
+bool ProcessEnding(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  // The fields after the command's closing parenthesis: state, parent,
+  // group, session, terminal, its group, then the kernel's flags.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream fields(line.substr(close + 1));
+  char state = 0;
+  long skipped = 0;
+  unsigned long flags = 0;
+  fields >> state;
+  for (int i = 0; i < 5; ++i) fields >> skipped;
+  fields >> flags;
+  constexpr unsigned long kExiting = 0x4;  // PF_EXITING
+  if (state == 'Z' || state == 'X' || (fields && (flags & kExiting))) return true;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  constexpr unsigned long long kKill = 1ull << (SIGKILL - 1);
+  for (std::string entry; std::getline(status, entry);) {
+    if (entry.rfind("SigPnd:", 0) != 0 && entry.rfind("ShdPnd:", 0) != 0) continue;
+    if (std::strtoull(entry.c_str() + 7, nullptr, 16) & kKill) return true;
+  }
+  return false;
+}
+
+// Whether a process other than an ending one holds a lock on the file of
+// `fd`, as the system's lock table lists them; true when the table cannot
+// tell (the name is then taken as held).
+bool HeldByALiveProcess(int fd) {
+  struct stat file {};
+  if (fstat(fd, &file) != 0) return true;
+  char wanted[64];
+  std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
+                static_cast<unsigned long long>(file.st_ino));
+  std::ifstream locks("/proc/locks");
+  if (!locks) return true;
+  bool listed = false;
+  for (std::string line; std::getline(locks, line);) {
+    // "<n>: FLOCK ADVISORY READ <pid> <dev:ino> 0 EOF"; "<n>: -> ..." waits.
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, device;
+    long pid = 0;
+    fields >> number >> kind;
+    if (kind == "->") continue;
+    fields >> mode >> access >> pid >> device;
+    if (!fields || device != wanted) continue;
+    listed = true;
+    if (pid <= 0 || !ProcessEnding(static_cast<pid_t>(pid))) return true;
+  }
+  // Not listed: the holder let go since the caller's try.
+  return !listed && flock(fd, LOCK_EX | LOCK_NB) != 0;
+}
+
+}  // namespace
 
 // The lock file that marks a named mutex across processes.
 class NameMark {
@@ -79,7 +151,7 @@ class NameMark {
     mark->fd_ = open((folder / (file + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     bool ok = mark->fd_ >= 0;
     if (ok) {
-      *existed = flock(mark->fd_, LOCK_EX | LOCK_NB) != 0;
+      *existed = flock(mark->fd_, LOCK_EX | LOCK_NB) != 0 && HeldByALiveProcess(mark->fd_);
       ok = flock(mark->fd_, LOCK_SH | LOCK_NB) == 0;
     }
     close(guard);

@@ -1,6 +1,9 @@
 // The scripted driver that stands in for the user, and the message box,
 // which is a dialog of the layer's own that the driver answers like any
 // other.
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +23,9 @@
 #include "pal/sync.h"
 #include "window_table.h"
 #include "system_texts.h"
+
+// A sanitizer build names the frames of a stack itself.
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 
 namespace pal::user {
 namespace {
@@ -322,6 +328,27 @@ void ExitIfStuck(HWND modal) {
   std::fprintf(stderr, "\nthe scripted driver took no step for %lld s in the modal window \"%s\": %s\n",
                static_cast<long long>(kScriptLimit.count()), ToUtf8(TextOfWindow(modal)).c_str(),
                ToUtf8(waiting).c_str());
+  // What the window is: its class and text, and the windows that own it.
+  for (HWND w = modal; w; w = GetWindow(w, GW_OWNER) ? GetWindow(w, GW_OWNER) : GetParent(w)) {
+    WCHAR name[64] = {};
+    GetClassNameW(w, name, 64);
+    std::fprintf(stderr, "  %s %p: class \"%s\", text \"%s\"\n", w == modal ? "window" : "owned by",
+                 static_cast<void*>(w), ToUtf8(name).c_str(), ToUtf8(TextOfWindow(w)).c_str());
+  }
+  const ui::WindowShown shown = ui::Describe(modal);
+  for (const ui::ControlShown& c : shown.controls)
+    if (c.visible && !c.text.empty())
+      std::fprintf(stderr, "  control %d (%s): \"%s\"\n", c.id, ToUtf8(c.class_name).c_str(), ToUtf8(c.text).c_str());
+  // The loop runs inside the call that opened the window: this thread's
+  // stack names it.
+  std::fprintf(stderr, "  the calls that opened it:\n");
+  std::fflush(stderr);
+  if (__sanitizer_print_stack_trace) {
+    __sanitizer_print_stack_trace();
+  } else {
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+  }
   std::fflush(stderr);
   std::_Exit(3);
 }

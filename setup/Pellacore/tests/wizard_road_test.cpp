@@ -970,6 +970,31 @@ TEST_F(DeviceSetupRoadTest, IpSetUpSendsTheTypedAddressToThePrinter) {
                                                                "SETWLPARAMS GTWADDRESS=0A4E0001", "REBOOT"}));
 }
 
+// The printer picked on the selection page is the one the set-up goes on
+// with, whichever row of the search's it is: the search lists the printers
+// by their MAC addresses, which the test network draws anew each run, so
+// each printer is picked in turn.
+TEST_F(DeviceSetupRoadTest, ThePrinterPickedIsTheOneSetUpWhicheverItsRow) {
+  for (const char16_t* address : {u"10.78.0.20", u"10.78.0.3"}) {
+    SCOPED_TRACE(pal::ToUtf8(address));
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(60000);
+    std::vector<std::u16string> listed;
+    std::u16string target;
+    const auto shown = RunWizard({
+        pal::ui::ClickOn(CMainMenuDlg::kSupportToolsId, pal::ui::Button::Left),  // 8
+        pal::ui::Click(CSupportToolsDlg::kIpId),                                  // 10
+        pal::ui::Click(CSetupPage::kNextId),                                      // 15, the network
+        SearchReported(), PrinterPicked(address, &listed),                        // 19
+        pal::ui::Click(CSetupPage::kNextId),
+        pal::ui::Call([&](HWND) { target = GetPellacoreApp()->m_curDevice.m_szIpAddress; }),  // 28
+        WizardRoadTest::End()});
+    EXPECT_EQ(shown, (std::vector<LONG>{8, 10, 15, 19, 28}));
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_EQ(target, address);
+  }
+}
+
 // The wireless set-up over the network from the support tools, on the
 // Lumeno 4200's own disk (the family's disk leads with the wired Lumeno
 // 4100, whose support tools offer no wireless setting): the network
