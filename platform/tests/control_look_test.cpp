@@ -618,7 +618,11 @@ TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
       {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", 0, 0, nullptr},
       {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", -8, 0, u"static"},
       {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", -8, 2, nullptr},
-      {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", 0, -1, u"static"},
+      // A line too short by the empty rows of its descent shows whole; one
+      // whose descenders are cut does not.
+      {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", 0, -1, nullptr},
+      {u"Static", SS_LEFT, u"Typography", u"Typography", 0, -4, u"static"},
+      {u"Static", SS_LEFT, u"New Watermark... New Watermark...", u"New Watermark...", 0, 1, u"static"},
       {u"Static", SS_LEFTNOWORDWRAP, u"New Watermark...", u"New Watermark...", -1, 2, u"static"},
       {u"ComboBox", CBS_DROPDOWNLIST, u"WPA-PSK-AES", u"WPA-PSK-AES", 22, 0, nullptr},
       {u"ComboBox", CBS_DROPDOWNLIST, u"WPA-PSK-AES", u"WPA-PSK-AES", 12, 0, u"combo box"},

@@ -614,3 +614,138 @@ TEST_F(PropertySheetTest, ATwoPageSheetLooksAsItsGoldenPicture) {
 }
 
 }  // namespace
+
+// A sheet with more tabs than its row holds: the row ends in a pair of
+// arrows that move its first tab, as far as where the last one shows whole;
+// turning to a page out of sight brings its tab back into the row.
+class ScrolledTabRowTest : public PropertySheetTest {
+ protected:
+  INT_PTR OpenMany(std::vector<ui::Step> steps) {
+    static const char16_t* const kTitles[] = {u"General Settings", u"Paper Source",  u"Finishing Options",
+                                              u"Watermark Text",   u"Job Handling",  u"Colour Matching",
+                                              u"Advanced Layout",  u"Printer Status"};
+    many_.clear();
+    for (const char16_t* title : kTitles) {
+      PROPSHEETPAGEW p = Page(IDD_PAGE_GENERAL, &general_);
+      p.dwFlags |= PSP_USETITLE;
+      p.pszTitle = title;
+      many_.push_back(p);
+    }
+    PROPSHEETHEADERW h{};
+    h.dwSize = sizeof h;
+    h.dwFlags = PSH_PROPSHEETPAGE;
+    h.hInstance = module_;
+    h.pszCaption = u"Printing Preferences";
+    h.nPages = static_cast<UINT>(many_.size());
+    h.ppsp = many_.data();
+    ui::Queue(std::move(steps));
+    return PropertySheetW(&h);
+  }
+  static HWND Tabs(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0)); }
+  // The tab control's only child.
+  static HWND Arrows(HWND sheet) { return GetWindow(Tabs(sheet), GW_CHILD); }
+  static RECT TabRect(HWND sheet, int index) {
+    RECT r{};
+    SendMessageW(Tabs(sheet), TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    return r;
+  }
+  // The middle of the left or the right arrow, on the screen.
+  static POINT ArrowAt(HWND sheet, bool right) {
+    RECT r{};
+    GetClientRect(Arrows(sheet), &r);
+    POINT at{right ? r.right * 3 / 4 : r.right / 4, r.bottom / 2};
+    ClientToScreen(Arrows(sheet), &at);
+    return at;
+  }
+  std::vector<PROPSHEETPAGEW> many_;
+};
+
+TEST_F(ScrolledTabRowTest, TheArrowsMoveTheFirstTabAndStopWhereTheLastShowsWhole) {
+  struct Seen {
+    LONG first_left, second_left, last_right, arrows_left;
+    COLORREF left_ink, right_ink;  // the middle of each arrow
+  };
+  std::vector<Seen> seen;
+  auto note = ui::Call([&](HWND sheet) {
+    HWND arrows = Arrows(sheet);
+    ASSERT_NE(arrows, nullptr);
+    RECT box{};
+    GetWindowRect(arrows, &box);
+    POINT corner{box.left, box.top};
+    ScreenToClient(Tabs(sheet), &corner);
+    box.left = corner.x;
+    pal::ui::PaintWindow(sheet);
+    RECT client{};
+    GetClientRect(arrows, &client);
+    const int cy = client.bottom / 2;
+    // The arrows' tips stand a pixel or two off their halves' middles.
+    auto ink = [&](int cx) {
+      COLORREF darkest = RGB(255, 255, 255);
+      for (int x = cx - 2; x <= cx + 2; ++x) {
+        const COLORREF c = pal::ui::PictureColor(arrows, x, cy);
+        if (GetRValue(c) + GetGValue(c) + GetBValue(c) < GetRValue(darkest) + GetGValue(darkest) + GetBValue(darkest))
+          darkest = c;
+      }
+      return darkest;
+    };
+    seen.push_back(Seen{TabRect(sheet, 0).left, TabRect(sheet, 1).left, TabRect(sheet, 7).right, box.left,
+                        ink(client.right / 4), ink(client.right * 3 / 4)});
+  });
+  std::vector<ui::Step> steps{note, ui::Call([&](HWND sheet) {
+                                ui::Queue(ui::ClickAt(ArrowAt(sheet, true)));
+                                ui::Queue(note);
+                                for (int i = 0; i < 8; ++i) ui::Queue(ui::ClickAt(ArrowAt(sheet, true)));
+                                ui::Queue(note);
+                                ui::Queue(ui::ClickAt(ArrowAt(sheet, false)));
+                                ui::Queue(note);
+                                // Ctrl+Tab from the last page comes round to the first.
+                                for (int i = 0; i < 8; ++i) ui::Queue(ui::Chord({VK_CONTROL, VK_TAB}));
+                                ui::Queue(note);
+                                ui::Queue(ui::Click(IDCANCEL));
+                              })};
+  OpenMany(std::move(steps));
+  ASSERT_EQ(seen.size(), 5u);
+  const COLORREF grey = GetSysColor(COLOR_GRAYTEXT), black = GetSysColor(COLOR_BTNTEXT);
+  // Opened: the row starts at its first tab and runs under the arrows.
+  EXPECT_EQ(seen[0].first_left, 2);
+  EXPECT_GT(seen[0].last_right, seen[0].arrows_left);
+  EXPECT_EQ(seen[0].left_ink, grey) << "nothing to the left";
+  EXPECT_EQ(seen[0].right_ink, black);
+  // One click right: the second tab begins the row.
+  EXPECT_EQ(seen[1].second_left, 2);
+  EXPECT_LT(seen[1].first_left, 0);
+  EXPECT_EQ(seen[1].left_ink, black);
+  // Clicked on past the end: the last tab shows whole beside the arrows, and
+  // the right arrow is grey.
+  EXPECT_LE(seen[2].last_right, seen[2].arrows_left);
+  EXPECT_GT(seen[2].last_right, seen[2].arrows_left - 100);
+  EXPECT_EQ(seen[2].right_ink, grey);
+  EXPECT_LT(seen[2].first_left, seen[1].first_left);
+  // One click left moves the row back by one tab.
+  EXPECT_GT(seen[3].first_left, seen[2].first_left);
+  EXPECT_EQ(seen[3].right_ink, black);
+  // Back on the first page, its tab is in sight again.
+  EXPECT_EQ(seen[4].first_left, 2);
+}
+
+// Where every tab fits there are no arrows.
+TEST_F(ScrolledTabRowTest, ARowThatFitsHasNoArrows) {
+  HWND arrows = reinterpret_cast<HWND>(1);
+  Open({ui::Call([&](HWND sheet) { arrows = Arrows(sheet); }), ui::Click(IDCANCEL)});
+  EXPECT_EQ(arrows, nullptr);
+}
+
+// The scrolled row as a user sees it: a tab cut at the arrows, the arrows
+// at the row's right end.
+TEST_F(ScrolledTabRowTest, AScrolledRowLooksAsItsGoldenPicture) {
+  OpenMany({ui::Call([](HWND sheet) {
+              ui::Queue(ui::ClickAt(ArrowAt(sheet, true)));
+              ui::Queue(ui::Call([](HWND shown) {
+                const std::u16string out = u"C:\\tabs.png";
+                ASSERT_TRUE(pal::ui::SavePicture(shown, out));
+                EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out), std::filesystem::path(PAL_TEST_SOURCE_DIR) /
+                                                                               "golden" / "propsheet_scrolled_tabs.png"));
+              }));
+              ui::Queue(ui::Click(IDCANCEL));
+            })});
+}

@@ -296,6 +296,45 @@ TEST_F(RichEditTest, LinesScrollWithinTheText) {
   EXPECT_GE(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 4);
 }
 
+// A box made with a vertical bar tells it its lines, a page of them and the
+// first one shown, so that a text that fits shows no thumb; the bar's arrows,
+// track and thumb scroll the text.
+TEST_F(RichEditTest, TheVerticalBarFollowsTheTextAndScrollsIt) {
+  HWND edit = Make(200, 60, WS_VSCROLL);
+  auto bar = [&] {
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(edit, SB_VERT, &info);
+    return info;
+  };
+  SetWindowTextW(edit, u"1\r\n2");
+  SendMessageW(edit, EM_GETLINECOUNT, 0, 0);  // laid out
+  SCROLLINFO fits = bar();
+  EXPECT_EQ(fits.nMax, 1);
+  EXPECT_GT(static_cast<int>(fits.nPage), fits.nMax - fits.nMin) << "the text fits: nothing to scroll";
+  SetWindowTextW(edit, u"1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");
+  SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+  const SCROLLINFO full = bar();
+  EXPECT_EQ(full.nMin, 0);
+  EXPECT_EQ(full.nMax, 9);
+  EXPECT_GE(full.nPage, 2u);
+  EXPECT_LT(full.nPage, 10u);
+  EXPECT_EQ(full.nPos, 0);
+  struct Case {
+    WORD code, pos;
+    int first;
+  } const cases[] = {{SB_LINEDOWN, 0, 1},
+                     {SB_PAGEDOWN, 0, 1 + static_cast<int>(full.nPage)},
+                     {SB_LINEUP, 0, static_cast<int>(full.nPage)},
+                     {SB_THUMBPOSITION, 7, 7},
+                     {SB_TOP, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SendMessageW(edit, WM_VSCROLL, MAKEWPARAM(c.code, c.pos), 0);
+    EXPECT_EQ(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), c.first);
+    EXPECT_EQ(bar().nPos, c.first);
+  }
+}
+
 TEST_F(RichEditTest, RunsArePaintedInTheirColoursAndTheSelectionOnlyWhenShown) {
   HWND edit = Make(240, 60);
   Stream(edit, "{\\rtf1{\\colortbl;\\red220\\green0\\blue0;}\\fs28 plain {\\cf1\\b RED} plain}");

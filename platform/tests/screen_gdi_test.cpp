@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -305,6 +307,106 @@ TEST_F(ScreenGdiTest, TextIsMeasuredAsItIsDrawn) {
   SetBkColor(canvas.dc, kBlue);
   TextOutW(canvas.dc, 150, 0, u"i", 1);
   EXPECT_EQ(GetPixel(canvas.dc, 150, 0), kBlue);
+}
+
+// The shapes a one-bit word's ink makes: its pieces (pixels touching at a
+// side or a corner) and its counters (paper closed in by ink on four sides).
+struct InkShapes {
+  int pieces = 0, counters = 0;
+};
+InkShapes ShapesOf(HDC dc, int width, int height, COLORREF paper) {
+  std::vector<int> ink(static_cast<size_t>(width * height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) ink[static_cast<size_t>(y * width + x)] = GetPixel(dc, x, y) != paper;
+  std::vector<bool> seen(ink.size());
+  InkShapes shapes;
+  for (int start = 0; start < width * height; ++start) {
+    if (seen[static_cast<size_t>(start)]) continue;
+    const bool is_ink = ink[static_cast<size_t>(start)];
+    bool open = false;  // paper that reaches the canvas's edge is no counter
+    std::vector<int> todo{start};
+    seen[static_cast<size_t>(start)] = true;
+    while (!todo.empty()) {
+      const int at = todo.back();
+      todo.pop_back();
+      const int x = at % width, y = at / width;
+      if (x == 0 || y == 0 || x == width - 1 || y == height - 1) open = true;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          if ((dx == 0 && dy == 0) || (!is_ink && dx != 0 && dy != 0)) continue;
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+          const auto next = static_cast<size_t>(ny * width + nx);
+          if (seen[next] || ink[next] != is_ink) continue;
+          seen[next] = true;
+          todo.push_back(static_cast<int>(next));
+        }
+    }
+    if (is_ink) ++shapes.pieces;
+    else if (!open) ++shapes.counters;
+  }
+  return shapes;
+}
+
+// Words as the dialogs and the installer's pages draw them keep their
+// letters: the dot of an "i" apart from its stem, "l" apart from "d", the
+// counters of "e", "o" and "B" open, a descender and an underscore whole;
+// in the family's bold face, and in thickened bold where a face has none.
+TEST_F(ScreenGdiTest, BoldAndSmallWordsKeepTheirLettersApartAndTheirCountersOpen) {
+  // A face added from memory has no bold face of its own: its bold is thickened.
+  std::ifstream file("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  DWORD count = 0;
+  HANDLE added = AddFontMemResourceEx(bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &count);
+  ASSERT_NE(added, nullptr);
+  struct Font {
+    const char16_t* face;
+    LONG height, weight;  // weight: 400 regular, 700 bold
+  } fonts[] = {
+      {u"Segoe UI", 13, 700},     {u"Segoe UI", 16, 700},     {u"Segoe UI", 20, 700},  // the installer's headings
+      {u"MS Shell Dlg", -11, 700}, {u"MS Shell Dlg", -13, 700}, {u"MS Shell Dlg", -16, 700},  // dialogs' group labels
+      {u"IPAGothic", -12, 700}, {u"IPAGothic", -16, 700},  // thickened: no bold face
+      {u"MS Shell Dlg", -11, 400}, {u"Segoe UI", 13, 400}, {u"Segoe UI", 16, 400},  // thin strokes
+  };
+  struct Word {
+    const char16_t* text;
+    int pieces, counters;
+  } words[] = {
+      {u"i", 2, 0},   // "prlnter", "Settlngs": the dot ran into the stem
+      {u"ri", 3, 0},  // the arm of the "r" into the "i"
+      {u"ld", 2, 1},  // "Bi-Foki": the "l" into the "d"
+      {u"e", 1, 1},   {u"o", 1, 1}, {u"B", 1, 2},
+      {u"g", 1, 1},   // "Confiqure": the descender broke off
+      {u"a_b", 3, 2}, // the underscore of a list row
+      {u"/", 1, 0},
+  };
+  for (const Font& f : fonts) {
+    LOGFONTW lf{};
+    lf.lfHeight = f.height;
+    lf.lfWeight = f.weight;
+    std::u16string(f.face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&lf);
+    for (const Word& w : words) {
+      SCOPED_TRACE(pal::ToUtf8(f.face) + " " + std::to_string(f.height) + " " + std::to_string(f.weight) + " \"" +
+                   pal::ToUtf8(w.text) + "\"");
+      constexpr int kWidth = 60, kHeight = 40;
+      Canvas canvas(kWidth, kHeight);
+      canvas.Fill(kWhite, RECT{0, 0, kWidth, kHeight});
+      HGDIOBJ old = SelectObject(canvas.dc, font);
+      SetBkMode(canvas.dc, TRANSPARENT);
+      SetTextColor(canvas.dc, kBlack);
+      const std::u16string text(w.text);
+      TextOutW(canvas.dc, 4, 4, text.c_str(), static_cast<int>(text.size()));
+      const InkShapes shapes = ShapesOf(canvas.dc, kWidth, kHeight, kWhite);
+      EXPECT_EQ(shapes.pieces, w.pieces) << "letters, dots and strokes apart";
+      // (A pinhole where two strokes meet may add one.)
+      EXPECT_GE(shapes.counters, w.counters) << "counters open";
+      SelectObject(canvas.dc, old);
+    }
+    DeleteObject(font);
+  }
+  EXPECT_TRUE(RemoveFontMemResourceEx(added));
 }
 
 // A positive height asks for the character cell, as the skins and many

@@ -1,5 +1,5 @@
 // Up-down controls in the window pictures: two buttons with their arrows,
-// grey while the control is disabled; a horizontal one shows its face only.
+// grey while the control is disabled; side by side for a horizontal one.
 #include <gtest/gtest.h>
 
 #include "control_host.h"
@@ -25,7 +25,6 @@ TEST_F(UpDownPictureTest, ArrowsPointUpAndDownInTheTwoHalves) {
   const Case cases[] = {
       {"vertical", 0, true, COLOR_BTNTEXT},
       {"vertical, disabled", 0, false, COLOR_GRAYTEXT},
-      {"horizontal", UDS_HORZ, true, COLOR_BTNFACE},
   };
   int id = 10;
   for (const Case& c : cases) {
@@ -45,6 +44,21 @@ TEST_F(UpDownPictureTest, ArrowsPointUpAndDownInTheTwoHalves) {
     EXPECT_EQ(pal::ui::PictureColor(updown, 5, 23), GetSysColor(COLOR_BTNFACE)) << "beside the down arrow's tip";
     DestroyWindow(updown);
   }
+}
+
+// Side by side, the left half's arrow points left and the right half's right.
+TEST_F(UpDownPictureTest, AHorizontalOnePointsLeftAndRight) {
+  // 28 x 16: the halves meet at column 14; the arrows' middles lie at 7 and 21.
+  HWND updown = host_.Add(UPDOWN_CLASSW, WS_VISIBLE | UDS_HORZ, 0, 0, 28, 16, 20);
+  ASSERT_NE(updown, nullptr);
+  pal::ui::PaintWindow(updown);
+  const COLORREF ink = GetSysColor(COLOR_BTNTEXT), face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(pal::ui::PictureColor(updown, 5, 8), ink) << "left arrow's tip";
+  EXPECT_EQ(pal::ui::PictureColor(updown, 8, 5), ink) << "left arrow's foot";
+  EXPECT_EQ(pal::ui::PictureColor(updown, 5, 5), face) << "beside the left arrow's tip";
+  EXPECT_EQ(pal::ui::PictureColor(updown, 22, 8), ink) << "right arrow's tip";
+  EXPECT_EQ(pal::ui::PictureColor(updown, 19, 5), ink) << "right arrow's foot";
+  EXPECT_EQ(pal::ui::PictureColor(updown, 22, 5), face) << "beside the right arrow's tip";
 }
 
 }  // namespace

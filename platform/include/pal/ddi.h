@@ -906,8 +906,15 @@ class PAL_API Font {
   virtual HGLYPH GlyphOf(char32_t ch) const = 0;
   virtual LONG AdvanceOf(HGLYPH glyph) const = 0;  // device pixels
 };
+// How one-bit glyphs are fitted to the pixel grid: by the face's own
+// instructions, or by FreeType's automatic hinter, which keeps the stems,
+// gaps and counters of bold glyphs whole at screen sizes (the screen's bold
+// text; there a bold without a bold face is thickened by a pixel that never
+// closes a counter). The advances are the face's in both.
+enum class GlyphFitting { kFace, kAuto };
 PAL_API std::unique_ptr<Font> CreateFont(const std::string& file, LONG em_pixels, ULONG dpi = 300, FLONG sims = 0,
-                                         ULONG face_index = 0, LONG escapement = 0);
+                                         ULONG face_index = 0, LONG escapement = 0,
+                                         GlyphFitting fitting = GlyphFitting::kFace);
 // A device font of a driver: the FONTOBJ of face `face` (FO_TYPE_DEVICE)
 // with the metrics the driver gave for it (DrvQueryFont); its transform maps
 // the metrics' em square (fwdUnitsPerEm) to `em_pixels`, turned like a

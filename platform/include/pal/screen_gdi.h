@@ -716,9 +716,9 @@ struct UnfitText {
   std::u16string kind;    // "static", "button", "check box", "radio button", "group box", "combo box",
                           // "list-view cell"
   std::u16string text;
-  int needed;             // pixels the text takes across (lines, for a wrapping label that runs out of them)
-  int room;               // pixels (lines) the control gives it
-  bool lines = false;     // the label runs out of lines, not width (a line counts when its whole height shows)
+  int needed;             // pixels the text takes across (down to its ink's last row, for a wrapping label too short)
+  int room;               // pixels the control gives it (across, or down)
+  bool tall = false;      // the label's ink runs past its bottom, not past its width
 };
 // Every visible control of the window and its descendants (the window too)
 // whose text does not fit, in the order of the window tree. A list view's

@@ -46,12 +46,14 @@ class FontImpl final : public pal::ddi::Font {
   }
   FONTOBJ* obj() override { return &head_.obj; }
 
-  bool Open(const std::string& file, LONG em, ULONG dpi, FLONG sims, ULONG index, LONG escapement) {
+  bool Open(const std::string& file, LONG em, ULONG dpi, FLONG sims, ULONG index, LONG escapement,
+            GlyphFitting fitting) {
     if (FT_Init_FreeType(&library_) != 0) return false;
     if (FT_New_Face(library_, file.c_str(), static_cast<FT_Long>(index), &face_) != 0) return false;
     if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em)) != 0) return false;
     em_ = em;
     sims_ = sims;
+    fitting_ = fitting;
     Turn(escapement);
     // The shear of an italic first, then the turn (counter-clockwise as the
     // page shows it; FreeType's y axis points up).
@@ -122,15 +124,20 @@ class FontImpl final : public pal::ddi::Font {
     Glyph& g = glyphs_[h];
     if (!g.bits.empty()) return &g;
     // Hinted for one-bit pixels, so that thin strokes keep theirs.
-    if (FT_Load_Glyph(face_, h, FT_LOAD_TARGET_MONO) != 0) return nullptr;
+    const FT_Int32 load = FT_LOAD_TARGET_MONO | (fitting_ == GlyphFitting::kAuto ? FT_LOAD_FORCE_AUTOHINT : 0);
+    if (FT_Load_Glyph(face_, h, load) != 0) return nullptr;
     // A bold without a bold face: the strokes thicken sideways only (about
     // a 24th of the em, a pixel at least), so that counters and the gaps
-    // above stems stay open.
-    if (sims_ & FO_SIM_BOLD)
+    // above stems stay open. Upright on the screen each stroke gains the
+    // pixel to its right, as the advance does, unless that pixel would join
+    // it to the next stroke: a counter or a gap narrows, it never closes.
+    const bool overstrike = (sims_ & FO_SIM_BOLD) && fitting_ == GlyphFitting::kAuto && !turned_;
+    if ((sims_ & FO_SIM_BOLD) && !overstrike)
       FT_Outline_EmboldenXY(&face_->glyph->outline, std::max<FT_Pos>(64, static_cast<FT_Pos>(em_) * 64 / 24), 0);
     if (FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO) != 0) return nullptr;
     const FT_Bitmap& bm = face_->glyph->bitmap;
-    LONG w = static_cast<LONG>(bm.width), hgt = static_cast<LONG>(bm.rows);
+    const LONG plain = static_cast<LONG>(bm.width);
+    LONG w = plain + (overstrike && plain > 0 ? 1 : 0), hgt = static_cast<LONG>(bm.rows);
     // Rows of glyph bits are byte-aligned, most significant bit first.
     LONG row = (w + 7) / 8;
     g.bits.assign(offsetof(GLYPHBITS, aj) + std::max<size_t>(4, static_cast<size_t>(row) * hgt), 0);
@@ -139,8 +146,17 @@ class FontImpl final : public pal::ddi::Font {
     gb->sizlBitmap = SIZEL{w, hgt};
     // The bits run past the record's four-byte array: address them by offset.
     BYTE* bits = g.bits.data() + offsetof(GLYPHBITS, aj);
-    for (LONG y = 0; y < hgt; ++y)
-      std::memcpy(bits + y * row, bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch, static_cast<size_t>(row));
+    for (LONG y = 0; y < hgt; ++y) {
+      const BYTE* from = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+      BYTE* to = bits + y * row;
+      if (!overstrike) {
+        std::memcpy(to, from, static_cast<size_t>(row));
+        continue;
+      }
+      auto ink = [&](LONG x) { return x >= 0 && x < plain && ((from[x / 8] >> (7 - x % 8)) & 1) != 0; };
+      for (LONG x = 0; x < w; ++x)
+        if (ink(x) || (ink(x - 1) && !ink(x + 1))) to[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    }
     g.def.pgb = gb;
     FillData(g, h);
     g.data.gdf.pgb = gb;
@@ -338,6 +354,7 @@ class FontImpl final : public pal::ddi::Font {
   FT_Face face_ = nullptr;
   LONG em_ = 0;
   FLONG sims_ = 0;
+  GlyphFitting fitting_ = GlyphFitting::kFace;
   bool turned_ = false;
   double cos_ = 1.0, sin_ = 0.0;  // of the escapement
   std::unique_ptr<pal::ddi::Xform> xform_;
@@ -438,10 +455,10 @@ std::string pal::ddi::DefaultFontFile() {
 }
 
 std::unique_ptr<pal::ddi::Font> pal::ddi::CreateFont(const std::string& file, LONG em_pixels, ULONG dpi, FLONG sims,
-                                                    ULONG face_index, LONG escapement) {
+                                                    ULONG face_index, LONG escapement, GlyphFitting fitting) {
   if (file.empty() || em_pixels <= 0 || em_pixels > 4096 || dpi == 0) return Invalid<std::unique_ptr<Font>>(nullptr);
   auto f = std::make_unique<FontImpl>();
-  if (!f->Open(file, em_pixels, dpi, sims, face_index, escapement)) {
+  if (!f->Open(file, em_pixels, dpi, sims, face_index, escapement, fitting)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }

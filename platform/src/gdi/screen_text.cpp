@@ -95,6 +95,13 @@ std::string FaceFile(const LOGFONTW& lf, bool* bold_face) {
   return pal::ddi::DefaultFontFile();
 }
 
+// The faces' own instructions make one-bit bold at dialog sizes run
+// together ("Bi-Foki"): bold glyphs are fitted by the automatic hinter, and
+// thickened, where a face has no bold, without closing their counters.
+pal::ddi::GlyphFitting Fitting(const LOGFONTW& lf) {
+  return lf.lfWeight >= 600 ? pal::ddi::GlyphFitting::kAuto : pal::ddi::GlyphFitting::kFace;
+}
+
 bool Realise(FontObj& f) {
   if (f.font) return true;
   bool bold_face = false;
@@ -115,7 +122,7 @@ bool Realise(FontObj& f) {
   if (h == 0) h = -static_cast<LONG>(std::lround(8.0 * ScreenDpi() / 72.0));
   LONG em = h < 0 ? -h : std::max<LONG>(1, static_cast<LONG>(std::lround(h / (asc + desc))));
   em = std::clamp<LONG>(em, 1, 4096);
-  f.font = pal::ddi::CreateFont(file, em, 96, sims);
+  f.font = pal::ddi::CreateFont(file, em, 96, sims, 0, 0, Fitting(f.lf));
   if (!f.font) return false;
   f.file = file;
   f.em = em;
@@ -178,7 +185,7 @@ pal::ddi::Font* ScriptFont(FontObj& f, bool turned) {
   auto& slot = turned ? f.script_turned : f.script;
   // The script face has no bold face of its own.
   const FLONG sims = (f.sims & FO_SIM_ITALIC) | (f.lf.lfWeight >= 600 ? FO_SIM_BOLD : 0);
-  if (!slot) slot = pal::ddi::CreateFont(ScriptFaceFile(), f.em, 96, sims, 0, turned ? Escapement(f) : 0);
+  if (!slot) slot = pal::ddi::CreateFont(ScriptFaceFile(), f.em, 96, sims, 0, turned ? Escapement(f) : 0, Fitting(f.lf));
   return slot.get();
 }
 
@@ -234,7 +241,7 @@ LONG TextWidth(FontObj& f, std::u16string_view text) {
 pal::ddi::Font* DrawingFont(FontObj& f) {
   if (!Realise(f)) return nullptr;
   if (Escapement(f) == 0) return f.font.get();
-  if (!f.turned) f.turned = pal::ddi::CreateFont(f.file, f.em, 96, f.sims, 0, Escapement(f));
+  if (!f.turned) f.turned = pal::ddi::CreateFont(f.file, f.em, 96, f.sims, 0, Escapement(f), Fitting(f.lf));
   return f.turned.get();
 }
 

@@ -31,6 +31,8 @@ struct Tab {
 struct TabState : ControlState {
   std::vector<Tab> tabs;
   int current = -1;
+  int first = 0;             // the first tab shown, when the row is scrolled
+  HWND scroller = nullptr;   // the arrows of a row wider than the control
 };
 
 // The tabs' geometry in the control's font: a row of tabs along the top,
@@ -48,25 +50,85 @@ LONG TabRowHeight(HWND window) {
   return size.cy + 8;
 }
 
-bool TabItemRect(HWND window, const TabState& s, int index, RECT* out) {
-  if (index < 0 || index >= static_cast<int>(s.tabs.size())) return false;
+// Each tab's width: its label with a margin on both sides.
+std::vector<LONG> TabWidths(HWND window, const TabState& s) {
   HDC dc = GetDC(window);
   HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
   SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
-  LONG x = kTabLeft;
-  RECT r{};
-  for (int i = 0; i <= index; ++i) {
-    const std::u16string& text = s.tabs[static_cast<size_t>(i)].text;
+  std::vector<LONG> widths;
+  for (const Tab& tab : s.tabs) {
     SIZE size{};
-    GetTextExtentPoint32W(dc, text.empty() ? u" " : text.c_str(), text.empty() ? 1 : static_cast<int>(text.size()),
-                          &size);
-    r = RECT{x, 2, x + size.cx + 2 * kTabPad, 0};
-    x = r.right;
+    GetTextExtentPoint32W(dc, tab.text.empty() ? u" " : tab.text.c_str(),
+                          tab.text.empty() ? 1 : static_cast<int>(tab.text.size()), &size);
+    widths.push_back(size.cx + 2 * kTabPad);
   }
   ReleaseDC(window, dc);
-  r.bottom = TabRowHeight(window);
-  *out = r;
+  return widths;
+}
+
+// A tab's rectangle in the row as it is scrolled: the tabs before the first
+// shown one lie left of the control.
+bool TabItemRect(HWND window, const TabState& s, int index, RECT* out) {
+  if (index < 0 || index >= static_cast<int>(s.tabs.size())) return false;
+  const std::vector<LONG> widths = TabWidths(window, s);
+  LONG x = kTabLeft;
+  for (int i = 0; i < s.first && i < static_cast<int>(widths.size()); ++i) x -= widths[static_cast<size_t>(i)];
+  for (int i = 0; i < index; ++i) x += widths[static_cast<size_t>(i)];
+  *out = RECT{x, 2, x + widths[static_cast<size_t>(index)], TabRowHeight(window)};
   return true;
+}
+
+// A single row of tabs wider than the control ends in a pair of arrows, a
+// horizontal up-down at the row's right end, that move the first tab shown;
+// they go as soon as every tab fits. The row scrolls no further than where
+// its last tab shows whole beside them.
+void ArrangeTabRow(HWND window, TabState* s) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const std::vector<LONG> widths = TabWidths(window, *s);
+  LONG total = kTabLeft;
+  for (LONG w : widths) total += w;
+  const LONG row = TabRowHeight(window);
+  if (total <= client.right) {
+    if (s->scroller) DestroyWindow(s->scroller);
+    s->scroller = nullptr;
+    s->first = 0;
+    return;
+  }
+  const LONG side = std::max<LONG>(8, row - 4);
+  const LONG room = client.right - 2 * side;
+  int last_first = static_cast<int>(widths.size()) - 1;
+  for (LONG rest = kTabLeft + widths.back(); last_first > 0 && rest + widths[static_cast<size_t>(last_first) - 1] <= room;)
+    rest += widths[static_cast<size_t>(--last_first)];
+  s->first = std::clamp(s->first, 0, last_first);
+  const RECT at{client.right - 2 * side, row - side - 1, client.right, row - 1};
+  if (!s->scroller)
+    s->scroller = CreateWindowExW(0, u"msctls_updown32", u"", WS_CHILD | WS_VISIBLE | UDS_HORZ, at.left, at.top,
+                                  at.right - at.left, at.bottom - at.top, window, nullptr, nullptr, nullptr);
+  else
+    MoveWindow(s->scroller, at.left, at.top, at.right - at.left, at.bottom - at.top, TRUE);
+  SendMessageW(s->scroller, UDM_SETRANGE32, 0, last_first);
+  SendMessageW(s->scroller, UDM_SETPOS32, 0, s->first);
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+// Scrolls the row so that the chosen tab shows whole, as choosing one by the
+// keyboard or by the program does.
+void ShowTab(HWND window, TabState* s, int index) {
+  if (!s->scroller || index < 0) return;
+  RECT client{}, scroller{};
+  GetClientRect(window, &client);
+  GetWindowRect(s->scroller, &scroller);
+  const LONG room = client.right - (scroller.right - scroller.left);
+  const std::vector<LONG> widths = TabWidths(window, *s);
+  if (index < s->first) s->first = index;
+  for (;;) {
+    LONG right = kTabLeft;
+    for (int i = s->first; i <= index; ++i) right += widths[static_cast<size_t>(i)];
+    if (right <= room || s->first >= index) break;
+    ++s->first;
+  }
+  ArrangeTabRow(window, s);
 }
 
 LRESULT TabProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -89,6 +151,7 @@ LRESULT TabProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       s->tabs.insert(s->tabs.begin() + index, std::move(tab));
       if (s->current == -1) s->current = 0;
       else if (s->current >= index && n > 0) ++s->current;
+      ArrangeTabRow(window, s);
       return index;
     }
     case TCM_SETITEMW: {
@@ -96,6 +159,7 @@ LRESULT TabProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (!item || index < 0 || index >= n) return FALSE;
       if ((item->mask & TCIF_TEXT) && item->pszText) s->tabs[static_cast<size_t>(index)].text = WideView(item->pszText);
       if (item->mask & TCIF_PARAM) s->tabs[static_cast<size_t>(index)].param = item->lParam;
+      ArrangeTabRow(window, s);
       return TRUE;
     }
     case TCM_GETITEMW: {
@@ -114,10 +178,12 @@ LRESULT TabProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (index < 0 || index >= n) return FALSE;
       s->tabs.erase(s->tabs.begin() + index);
       if (s->current >= static_cast<int>(s->tabs.size())) s->current = static_cast<int>(s->tabs.size()) - 1;
+      ArrangeTabRow(window, s);
       return TRUE;
     case TCM_DELETEALLITEMS:
       s->tabs.clear();
       s->current = -1;
+      ArrangeTabRow(window, s);
       return TRUE;
     case TCM_GETCURSEL:
       return s->current;
@@ -125,6 +191,7 @@ LRESULT TabProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (index < 0 || index >= n) return -1;
       int old = s->current;
       s->current = index;
+      ShowTab(window, s, index);
       return old;
     }
     case TCM_GETITEMRECT:
@@ -154,7 +221,26 @@ LRESULT TabProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_KEYDOWN:
       if (wparam == VK_RIGHT && s->current + 1 < n) ChooseTab(window, s->current + 1);
       if (wparam == VK_LEFT && s->current > 0) ChooseTab(window, s->current - 1);
+      ShowTab(window, s, s->current);
       return 0;
+    case WM_HSCROLL:
+      // The row's arrows moved the first tab shown.
+      if (s->scroller && reinterpret_cast<HWND>(lparam) == s->scroller && LOWORD(wparam) == SB_THUMBPOSITION) {
+        s->first = static_cast<short>(HIWORD(wparam));
+        ArrangeTabRow(window, s);
+      }
+      return 0;
+    case WM_SIZE:
+      ArrangeTabRow(window, s);
+      return DefWindowProcW(window, message, wparam, lparam);
+    case WM_SETFONT: {
+      const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+      ArrangeTabRow(window, s);
+      return result;
+    }
+    case WM_DESTROY:
+      s->scroller = nullptr;
+      return DefWindowProcW(window, message, wparam, lparam);
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }
@@ -279,10 +365,13 @@ LRESULT UpDownProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case UDM_GETBUDDY:
       return reinterpret_cast<LRESULT>(s->buddy);
     case WM_LBUTTONDOWN: {
-      // The upper half is the up arrow.
+      // The upper half is the up arrow; side by side, the right half.
       RECT r{};
       GetClientRect(window, &r);
-      UpDownStep(window, static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) < r.bottom / 2 ? 1 : -1);
+      if (GetWindowLongW(window, GWL_STYLE) & UDS_HORZ)
+        UpDownStep(window, static_cast<short>(LOWORD(static_cast<ULONG_PTR>(lparam))) >= r.right / 2 ? 1 : -1);
+      else
+        UpDownStep(window, static_cast<short>(HIWORD(static_cast<ULONG_PTR>(lparam))) < r.bottom / 2 ? 1 : -1);
       return 0;
     }
     case WM_KEYDOWN:

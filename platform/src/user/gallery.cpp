@@ -187,7 +187,7 @@ BOOL pal::ui::Gallery::Add(std::u16string_view name, std::u16string_view caption
   std::erase_if(unfit_, [&](const auto& u) { return u.first == name; });
   if (!screen) {
     for (const UnfitText& u : TextsThatDoNotFit(window)) {
-      const std::u16string unit = u.lines ? u" lines" : u" px";
+      const std::u16string unit = u.tall ? u" px down" : u" px";
       unfit_.emplace_back(std::u16string(name), u.kind + u" " + pal::ToUtf16(std::to_string(u.id)) + u" \"" +
                                                     OneLine(u.text) + u"\" " + pal::ToUtf16(std::to_string(u.needed)) +
                                                     unit + u" in " + pal::ToUtf16(std::to_string(u.room)) + unit);

@@ -38,6 +38,8 @@ struct RichEditState : ControlState {
   // The layout, made again after any change.
   std::vector<Line> lines;
   int layout_width = -1;
+  bool syncing = false;  // telling the bar, which may change the client area
+  int has_bar = -1;      // made with WS_VSCROLL (the bar hides while the text fits); -1 until first asked
 };
 
 std::u16string KeyOf(const CharFormat& f) {
@@ -386,6 +388,8 @@ int SpanWidth(HDC dc, Fonts& fonts, const RichEditState* s, LONG a, LONG b, int 
   return width;
 }
 
+void SyncBar(HWND window, RichEditState* s);
+
 void Layout(HWND window, RichEditState* s) {
   RECT client{};
   GetClientRect(window, &client);
@@ -454,6 +458,27 @@ void Layout(HWND window, RichEditState* s) {
   ReleaseDC(window, dc);
   s->layout_width = width;
   s->first_line = std::clamp(s->first_line, 0, std::max(0, static_cast<int>(s->lines.size()) - 1));
+  SyncBar(window, s);
+}
+
+// The whole lines the control shows at once.
+int LinesPerPage(HWND window, const RichEditState& s) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const int line = s.lines.empty() ? 0 : s.lines[0].height;
+  return std::max(1, static_cast<int>(client.bottom) / std::max(1, line));
+}
+
+// A control made with WS_VSCROLL tells its bar the lines, a page of them and
+// the first shown: a text that fits shows no thumb.
+void SyncBar(HWND window, RichEditState* s) {
+  if (s->has_bar < 0) s->has_bar = (GetWindowLongW(window, GWL_STYLE) & WS_VSCROLL) != 0;
+  if (s->syncing || !s->has_bar) return;
+  s->syncing = true;
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, std::max(0, static_cast<int>(s->lines.size()) - 1),
+                  static_cast<UINT>(LinesPerPage(window, *s)), s->first_line, 0};
+  SetScrollInfo(window, SB_VERT, &info, TRUE);
+  if ((s = StateOf<RichEditState>(window)) != nullptr) s->syncing = false;
 }
 
 void Scroll(HWND window, RichEditState* s, int lines) {
@@ -462,6 +487,7 @@ void Scroll(HWND window, RichEditState* s, int lines) {
   const int next = std::clamp(s->first_line + lines, 0, last);
   if (next == s->first_line) return;
   s->first_line = next;
+  SyncBar(window, s);
   InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -620,6 +646,23 @@ LRESULT RichEditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE:
       s->layout_width = -1;
       return DefWindowProcW(window, message, wparam, lparam);
+    case WM_VSCROLL: {
+      // The bar's arrows, its track and its thumb.
+      Layout(window, s);
+      const int page = LinesPerPage(window, *s);
+      switch (LOWORD(wparam)) {
+        case SB_LINEUP: Scroll(window, s, -1); break;
+        case SB_LINEDOWN: Scroll(window, s, 1); break;
+        case SB_PAGEUP: Scroll(window, s, -page); break;
+        case SB_PAGEDOWN: Scroll(window, s, page); break;
+        case SB_TOP: Scroll(window, s, -s->first_line); break;
+        case SB_BOTTOM: Scroll(window, s, static_cast<int>(s->lines.size())); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: Scroll(window, s, static_cast<int>(HIWORD(wparam)) - s->first_line); break;
+        default: break;
+      }
+      return 0;
+    }
     case WM_MOUSEWHEEL:
       Scroll(window, s, -3 * static_cast<SHORT>(HIWORD(static_cast<DWORD>(wparam))) / 120);
       return 0;

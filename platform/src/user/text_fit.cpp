@@ -81,6 +81,29 @@ class Measure {
               DT_CALCRECT | DT_WORDBREAK | (prefix ? 0 : DT_NOPREFIX));
     return box;
   }
+  // Below the text broken at `width` and drawn from the top: the row after
+  // the lowest one its glyphs ink, looked for from row `from` down; `from`
+  // when none is inked there.
+  int InkBottom(std::u16string_view text, int width, bool prefix, int from, int bottom) const {
+    if (from >= bottom || width <= 0) return from;
+    HBITMAP bitmap = CreateBitmap(width, bottom, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc_, bitmap);
+    RECT all{0, 0, width, bottom};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, RGB(0, 0, 0));
+    DrawTextW(dc_, text.data(), static_cast<int>(text.size()), &all, DT_WORDBREAK | (prefix ? 0 : DT_NOPREFIX));
+    int ink = from;
+    for (int y = bottom - 1; y >= from && ink == from; --y)
+      for (int x = 0; x < width; ++x)
+        if (GetPixel(dc_, x, y) != RGB(255, 255, 255)) {
+          ink = y + 1;
+          break;
+        }
+    SelectObject(dc_, old);
+    DeleteObject(bitmap);
+    return ink;
+  }
 
  private:
   HDC dc_;
@@ -103,8 +126,8 @@ bool Shown(HWND control, HWND top) {
 }
 
 void Add(std::vector<pal::ui::UnfitText>& out, HWND control, const char16_t* kind, std::u16string text, int needed,
-         int room, bool lines = false) {
-  if (needed > room) out.push_back({control, GetDlgCtrlID(control), kind, std::move(text), needed, room, lines});
+         int room, bool tall = false) {
+  if (needed > room) out.push_back({control, GetDlgCtrlID(control), kind, std::move(text), needed, room, tall});
 }
 
 void CheckLabel(HWND control, DWORD style, int width, int height, std::vector<pal::ui::UnfitText>& out) {
@@ -125,10 +148,11 @@ void CheckLabel(HWND control, DWORD style, int width, int height, std::vector<pa
     Add(out, control, u"static", text, box.right, width);
     return;
   }
-  // A line shows only when its whole height does: the last pixel row of a
-  // tall font cut off is a fault a user sees.
-  const int line = std::max(1, m.LineHeight());
-  Add(out, control, u"static", text, (box.bottom + line - 1) / line, height / line, true);
+  // A last line that does not fit is drawn and cut at the control's bottom,
+  // as Windows' DrawText does: it is cut where its glyphs' ink runs past the
+  // bottom, not where only the empty rows of its descent do.
+  const int below = box.bottom + m.LineHeight();  // room for ink that overhangs its line
+  Add(out, control, u"static", text, m.InkBottom(text, width, prefix, height, below), height, true);
 }
 
 void CheckButton(HWND control, DWORD style, int width, std::vector<pal::ui::UnfitText>& out) {

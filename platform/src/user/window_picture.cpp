@@ -128,12 +128,36 @@ void UpArrow(HDC dc, int cx, int cy, int color) {
   }
 }
 
+// An arrow pointing left or right, its tip at (cx, cy) give or take.
+void SideArrow(HDC dc, int cx, int cy, bool right, int color) {
+  for (int col = 0; col < 4; ++col) {
+    const int x = right ? cx + 1 - col : cx - 2 + col;
+    RECT line{x, cy - col, x + 1, cy + 1 + col};
+    FillRect(dc, &line, GetSysColorBrush(color));
+  }
+}
+
 // An up-down control: two buttons, the upper one's arrow up, the lower
-// one's down (side by side, without arrows, for a horizontal one).
+// one's down; side by side for a horizontal one, left and right. The arrows
+// of a tab row grey the one that has nowhere to go.
 void PaintUpDown(HWND window, HDC dc, RECT r, DWORD style) {
   Fill(dc, r, GetSysColorBrush(COLOR_BTNFACE));
   Frame(dc, r, COLOR_BTNSHADOW);
-  if (style & UDS_HORZ) return;
+  if (style & UDS_HORZ) {
+    const int middle = (r.left + r.right) / 2;
+    Frame(dc, RECT{r.left, r.top, middle + 1, r.bottom}, COLOR_BTNSHADOW);
+    int low = 0, high = 0;
+    SendMessageW(window, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low), reinterpret_cast<LPARAM>(&high));
+    const int pos = static_cast<int>(SendMessageW(window, UDM_GETPOS32, 0, 0));
+    const bool row = Same(ClassOf(GetParent(window)), u"SysTabControl32");
+    const bool enabled = IsWindowEnabled(window);
+    const int cy = (r.top + r.bottom) / 2;
+    SideArrow(dc, (r.left + middle) / 2, cy, false,
+              enabled && !(row && pos <= std::min(low, high)) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    SideArrow(dc, (middle + r.right) / 2, cy, true,
+              enabled && !(row && pos >= std::max(low, high)) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    return;
+  }
   const int middle = (r.top + r.bottom) / 2;
   RECT upper{r.left, r.top, r.right, middle + 1};
   Frame(dc, upper, COLOR_BTNSHADOW);
