@@ -495,8 +495,19 @@ void CDspTreeTab::GetUnshownFeatures(std::vector<std::string>& out) {
   } catch (const std::exception&) {
     tabs.clear();
   }
+  // A tab shows its own controls and those of the dialogs, sheets and
+  // menus the sheet's hierarchy places below it, which its controls open.
   std::set<std::string> shown;
-  for (const auto& tab : tabs) CollectLayoutFeatures(tab, shown);
+  for (const auto& tab : tabs) {
+    CollectLayoutFeatures(tab, shown);
+    std::list<std::string> below;
+    try {
+      if (!GetDataMgr().EnumDescendants(tab, below, false)) below.clear();
+    } catch (const std::exception&) {
+      below.clear();
+    }
+    for (const auto& name : below) CollectLayoutFeatures(name, shown);
+  }
   std::vector<std::string> all;
   if (GetDataMgr().GetFeatureKeywords(all) != S_OK) return;
   for (const auto& feature : all) {

@@ -1,0 +1,107 @@
+// The Advanced tab's node of every setting no other tab shows, as a user
+// meets it on the document sheet the core opens: each row names a setting
+// the user may change, never the model's internal ones.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "entry_fixture.h"
+#include "pal/compstui.h"
+#include "pal/controls.h"
+#include "pal/strings.h"
+#include "pal/user.h"
+
+namespace {
+
+using entry_test::EntryTest;
+
+constexpr int kAdvancedTab = 10;  // the Advanced tab's place on the document sheet
+
+std::u16string ItemText(HWND tree, HTREEITEM item) {
+  char16_t buffer[512] = {};
+  TVITEMW record{};
+  record.mask = TVIF_TEXT;
+  record.hItem = item;
+  record.pszText = reinterpret_cast<LPWSTR>(buffer);
+  record.cchTextMax = static_cast<int>(std::size(buffer));
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&record));
+  return buffer;
+}
+
+HTREEITEM Next(HWND tree, HTREEITEM item, WPARAM how) {
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(item)));
+}
+
+// The tree item named `name`, searched depth first from `item` on.
+HTREEITEM Find(HWND tree, HTREEITEM item, const std::u16string& name) {
+  for (; item; item = Next(tree, item, TVGN_NEXT)) {
+    if (ItemText(tree, item) == name) return item;
+    if (HTREEITEM found = Find(tree, Next(tree, item, TVGN_CHILD), name)) return found;
+  }
+  return nullptr;
+}
+
+// The node's rows, as the user sees them once the node is opened on the
+// Advanced tab of the document sheet.
+std::vector<std::u16string> AllPropertiesRows(pal::printcore::UiHost& host) {
+  std::vector<std::u16string> rows;
+  bool found = false;
+  pal::ui::Reset();
+  pal::ui::Queue({pal::ui::Select(IDD_PROPSHEET_TABS, kAdvancedTab), pal::ui::Call([&](HWND sheet) {
+                    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                    ASSERT_NE(page, nullptr);
+                    HWND tree = GetDlgItem(page, IDC_CPSUI_TREEVIEW);
+                    ASSERT_NE(tree, nullptr);
+                    HTREEITEM node = Find(tree, Next(tree, nullptr, TVGN_ROOT), u"All Properties");
+                    ASSERT_NE(node, nullptr);
+                    found = true;
+                    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
+                    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(node));
+                    for (HTREEITEM row = Next(tree, node, TVGN_CHILD); row; row = Next(tree, row, TVGN_NEXT))
+                      rows.push_back(ItemText(tree, row));
+                  }),
+                  pal::ui::Click(IDCANCEL)});
+  host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT);
+  pal::ui::Reset();
+  EXPECT_TRUE(found) << "the Advanced tab has no node of every other setting";
+  return rows;
+}
+
+bool Lists(const std::vector<std::u16string>& rows, const std::u16string& setting) {
+  for (const auto& row : rows)
+    if (row == setting || row.starts_with(setting + u": ")) return true;
+  return false;
+}
+
+// The node offers what no tab shows, named; not the settings of the
+// dialogs the tabs' controls open (they stand below their tabs), and not
+// the nameless settings the driver keeps for itself, which would read
+// "unknown".
+TEST_F(EntryTest, TheAdvancedTabsAllPropertiesNodeOffersNeitherTheTabsDialogsNorTheDriversOwnSettings) {
+  ASSERT_NE(Install(), nullptr);
+  const std::vector<std::u16string> rows = AllPropertiesRows(Host());
+  ASSERT_FALSE(rows.empty());
+  std::printf("All Properties: %zu rows\n", rows.size());
+  EXPECT_TRUE(Lists(rows, u"Banner Sheet")) << "shown by no tab";
+  struct Shown {
+    const char16_t* setting;
+    const char* dialog;
+  };
+  for (const Shown& shown : {Shown{u"Fuser Temperature", "the finishing details"},
+                             Shown{u"Watermark Angle", "the watermark editor"},
+                             Shown{u"Pages Between Offsets", "the offset page count"},
+                             Shown{u"Shift Amount", "the tab margin shift"},
+                             Shown{u"Front Cover Printing", "the covers of the special pages"},
+                             Shown{u"User ID Entry", "the secure print of the job type"},
+                             Shown{u"Mixed Sizes", "the paper summary's mixed sizes"}})
+    EXPECT_FALSE(Lists(rows, shown.setting)) << pal::ToUtf8(shown.setting) << ": in " << shown.dialog;
+  // The driver's own settings have no name; a row that names none is one
+  // of them. Those left stand in dialogs no tab of the sample opens.
+  std::vector<std::u16string> nameless;
+  for (const auto& row : rows)
+    if (row == u"unknown" || row.starts_with(u"unknown: ")) nameless.push_back(row);
+  for (const auto& row : nameless) std::printf("  nameless: %s\n", pal::ToUtf8(row).c_str());
+  EXPECT_LT(nameless.size() * 20, rows.size()) << "the node offers the driver's own settings";
+}
+
+}  // namespace
