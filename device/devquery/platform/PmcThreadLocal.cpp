@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "PmcSnmpLibrary.h"
 #include "platform/PmcCrypto.h"
 
 // Module statics: the library may be unloaded and loaded again in one
@@ -90,25 +91,22 @@ std::recursive_mutex& OperationLock() {
   return lock;
 }
 
-int g_active = 0;            // under PmcSnmpLock
-bool g_library_up = false;   // under PmcSnmpLock
+int g_active = 0;  // under PmcSnmpLock
 
-// The library must neither read configuration files nor read or write its
-// persistent state, and it must write no log line of its own.
-void StartLibraryOnce() {
-  if (g_library_up) return;
-  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
-  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
-  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
-  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
-  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_LOAD_HOST_FILES, 1);
-  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
-  // No MIB files either: every object identifier is given in numbers.
-  netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIBDIRS, "");
-  netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_ERRORS, 0);
-  netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, LOG_EMERG);
-  init_snmp("");
-  g_library_up = true;
+// This module's hold of the SNMP library: taken by its first operation and
+// given back when the module is unloaded (or the program ends), so that the
+// process's last holder stops the library and frees its state.
+struct LibraryHold {
+  bool held = false;  // under PmcSnmpLock
+  ~LibraryHold() {
+    if (held) NPmcSnmpLibrary::Release();
+  }
+} g_hold;
+
+void HoldLibraryOnce() {
+  if (g_hold.held) return;
+  NPmcSnmpLibrary::Hold();
+  g_hold.held = true;
 }
 
 }  // namespace
@@ -120,7 +118,7 @@ CPmcSnmpLibraryScope::CPmcSnmpLibraryScope() : operation_(OperationLock()) {
   ++g_active;
   if (!bound) return;
   CPmcThreadLocalRegistry::instance().reseed_all();
-  StartLibraryOnce();
+  HoldLibraryOnce();
   started_ = true;
 }
 

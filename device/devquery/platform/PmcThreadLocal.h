@@ -87,9 +87,10 @@ class CPmcThreadLocalValue final : public CPmcThreadLocal {
 };
 
 // Starts the SNMP library for one operation on the calling thread and stops it
-// again. The first start of the process initialises the library without
-// configuration or persistent files; while a scope lives, no other thread's
-// SNMPv3 operation runs.
+// again. The module's first operation takes its hold of the library (the
+// process's first hold initialises it without configuration or persistent
+// files), given back when the module is unloaded; while a scope lives, no
+// other thread's SNMPv3 operation runs.
 class CPmcSnmpLibraryScope {
  public:
   CPmcSnmpLibraryScope();

@@ -27,6 +27,12 @@
 #include "sandbox.h"
 #include "v3agent.h"
 
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+#include <net-snmp/library/snmp_secmod.h>
+
+#include "PmcSnmpLibrary.h"
+
 namespace {
 
 template <class F>
@@ -769,6 +775,47 @@ TEST_F(ZphDeviceTest, SnmpV3AuthPrivBindsAndReadsThroughTheDeliverable) {
       UnInit(ctx);
     }
   });
+}
+
+// The deliverable holds the SNMP library from its first SNMPv3 operation to
+// its unload; the unload stops the library when nothing else in the process
+// holds it (its state freed), and a deliverable loaded again starts it afresh
+// and reads as the first one did.
+TEST_F(ZphDeviceTest, AnUnloadedDeliverableGivesTheSnmpLibraryBackAndALoadAgainReadsOverSnmpV3) {
+  ASSERT_NO_FATAL_FAILURE(StartV3Agent("u"));
+  const int others = NPmcSnmpLibrary::Holders();
+  auto read = [&](const char* name) {
+    SCOPED_TRACE(name);
+    auto InitDeviceEx = Bind<decltype(&ZPHInitDeviceEx)>(module_, "ZPHInitDeviceEx");
+    auto StorageCount = Bind<decltype(&ZPHGetNumberOfStorageInfo)>(module_, "ZPHGetNumberOfStorageInfo");
+    auto Init = Bind<decltype(&ZPHInit)>(module_, "ZPHInit");
+    auto UnInit = Bind<decltype(&ZPHUnInit)>(module_, "ZPHUnInit");
+    ASSERT_TRUE(InitDeviceEx && StorageCount && Init && UnInit);
+    ns_->Run(0, [&] {
+      void* ctx = nullptr;
+      ASSERT_EQ(Init(&ctx), ZPH_OK);
+      EXPECT_EQ(InitDeviceEx(ctx, "127.0.0.1", ZPH_TRANSPORT_IPV4, ZPH_SNMP_V3,
+                             Security("md5des", 1, 1, "md5authpass", "md5privpass"), 1000, 0),
+                ZPH_OK);
+      std::int32_t rows = -1;
+      EXPECT_EQ(StorageCount(ctx, &rows), ZPH_OK);
+      EXPECT_GT(rows, 0);
+      UnInit(ctx);
+    });
+    EXPECT_EQ(NPmcSnmpLibrary::Holders(), others + 1) << "the deliverable holds the library";
+    EXPECT_NE(find_sec_mod(USM_SEC_MODEL_NUMBER), nullptr);
+  };
+  read("first load");
+  ASSERT_TRUE(FreeLibrary(module_));
+  module_ = nullptr;
+  EXPECT_EQ(NPmcSnmpLibrary::Holders(), others);
+  // A running library has its user-based security model registered; a
+  // stopped one has let go of every security model.
+  if (others == 0) {
+    EXPECT_EQ(find_sec_mod(USM_SEC_MODEL_NUMBER), nullptr) << "the library was not stopped";
+  }
+  ASSERT_NO_FATAL_FAILURE(dqtest::LoadDeliverable(&module_));
+  read("loaded again");
 }
 
 TEST_F(ZphDeviceTest, AnSnmpV3SearchFindsTheAgentThatAcceptsTheUser) {

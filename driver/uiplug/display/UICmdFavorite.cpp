@@ -279,9 +279,11 @@ bool CUICmd_Favorite::WriteEntry(const std::u16string& name, LONG id, DWORD orde
          update.Commit() == ERROR_SUCCESS;
 }
 
-bool CUICmd_Favorite::GetFavoriteList(FavoriteNames& names, FavoriteIDs& ids) {
+bool CUICmd_Favorite::ReadFavoriteList(const FavoriteNames& model, const FavoriteIDs& modelIDs,
+                                       FavoriteNames& names, FavoriteIDs& ids, bool& damaged) {
   names.clear();
   ids.clear();
+  damaged = false;
   std::vector<std::u16string> keys;
   if (path_.empty() || !CUserRegAccess(path_).EnumKeys(keys)) return false;
   // Saved settings of the save and load dialogs share the key: only the
@@ -306,7 +308,6 @@ bool CUICmd_Favorite::GetFavoriteList(FavoriteNames& names, FavoriteIDs& ids) {
   // a damaged order, renumbered in the order it gives.
   const size_t count = entries.size();
   std::vector<bool> taken(count, false);
-  bool damaged = false;
   for (const StoredEntry& entry : entries) {
     if (!entry.hasOrder || entry.order >= count || taken[entry.order]) {
       damaged = true;
@@ -320,30 +321,47 @@ bool CUICmd_Favorite::GetFavoriteList(FavoriteNames& names, FavoriteIDs& ids) {
     return left != right ? left < right : a.position < b.position;
   });
 
-  FavoriteNames model;
-  FavoriteIDs modelIDs;
-  GetPreDefFavorites(model, modelIDs);
   for (StoredEntry& entry : entries) {
     if (IsPreDefID(entry.id)) {
-      std::u16string current;
       // A predefined favorite the model no longer has is not offered; the
       // next version update removes it.
-      if (!GetPreDefName(entry.id, current)) continue;
+      const auto at = std::find(modelIDs.begin(), modelIDs.end(), entry.id);
+      if (at == modelIDs.end()) continue;
+      const std::u16string& current = model[static_cast<size_t>(at - modelIDs.begin())];
       if (current != entry.name && RenamePreDefFavorite(entry.name, current, entry.id)) entry.name = current;
     }
     names.push_back(entry.name);
     ids.push_back(entry.id);
   }
+  return true;
+}
+
+bool CUICmd_Favorite::GetFavoriteList(FavoriteNames& names, FavoriteIDs& ids) {
+  FavoriteNames model;
+  FavoriteIDs modelIDs;
+  GetPreDefFavorites(model, modelIDs);
+  bool damaged = false;
+  if (!ReadFavoriteList(model, modelIDs, names, ids, damaged)) return false;
   if (!damaged) return true;
 
-  for (size_t j = 0; j < modelIDs.size(); ++j) {
-    if (Contains(ids, modelIDs[j])) continue;
-    names.push_back(model[j]);
-    ids.push_back(modelIDs[j]);
+  // The reads above are each a state of their own: while another process
+  // renames favorites, a key listed first may be gone when its place is
+  // read, and a whole list looks damaged. It is read again in one update,
+  // whose reads all see one state of the store, and renumbered only when it
+  // is damaged there too; a renumbering from the first reads would write
+  // their mix over the other process's commit.
+  pal::RegTransaction update;
+  if (!ReadFavoriteList(model, modelIDs, names, ids, damaged)) return false;
+  if (damaged) {
+    for (size_t j = 0; j < modelIDs.size(); ++j) {
+      if (Contains(ids, modelIDs[j])) continue;
+      names.push_back(model[j]);
+      ids.push_back(modelIDs[j]);
+    }
+    for (size_t j = 0; j < names.size(); ++j)
+      if (!WriteEntry(names[j], ids[j], static_cast<DWORD>(j))) return false;
   }
-  for (size_t j = 0; j < names.size(); ++j)
-    if (!WriteEntry(names[j], ids[j], static_cast<DWORD>(j))) return false;
-  return true;
+  return update.Commit() == ERROR_SUCCESS;
 }
 
 bool CUICmd_Favorite::GetFavoriteNames(FavoriteNames& names) {

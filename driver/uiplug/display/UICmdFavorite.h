@@ -118,6 +118,11 @@ class CUICmd_Favorite : public CUICmd_DefaultBase {
   bool ReadOptionID(const std::string& option, LONG& id);
   bool ReadOptionText(const std::string& option, const std::string& keyword, std::u16string& value);
   bool WriteEntry(const std::u16string& name, LONG id, DWORD order);
+  // The stored list in its order, with the predefined favorites named as
+  // the model (`model`, `modelIDs`) names them; `damaged` when the places
+  // are not each taken once below the number of favorites.
+  bool ReadFavoriteList(const FavoriteNames& model, const FavoriteIDs& modelIDs, FavoriteNames& names,
+                        FavoriteIDs& ids, bool& damaged);
 
   std::u16string path_;
 };

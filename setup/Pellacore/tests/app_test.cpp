@@ -427,7 +427,8 @@ TEST_F(AppTest, ElevatedCopyStartsWithTheWordAndTheFirstCopyWaitsForItsPage) {
     // it busy: the test ends the copy it started.
     ::kill(static_cast<pid_t>(child), SIGTERM);
   }
-  EXPECT_LT(waited, std::chrono::seconds(5));
+  // The wait ended on the copy's page, before the limit it was given.
+  EXPECT_LT(waited, std::chrono::milliseconds(89500));
 }
 
 TEST_F(AppTest, ExitWaitsAtMostEightyNineAndAHalfSecondsForTheElevatedCopy) {

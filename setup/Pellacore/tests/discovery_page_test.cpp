@@ -1140,14 +1140,15 @@ TEST_F(AddressDialogTest, CancelDuringTheCheckEndsTheDialogAtOnce) {
   };
   app_.m_strCommunityName.clear();
   app_.m_curDevice = DeviceRecord{};
-  const auto started = std::chrono::steady_clock::now();
   const INT_PTR result = RunDialog(
       script, {pal::ui::Type(CEnterIPDlg::kAddressId, u"192.168.1.20"),
                pal::ui::Type(CEnterIPDlg::kCommunityId, u"slow"), pal::ui::Click(CEnterIPDlg::kOkId),
                pal::ui::Call([&](HWND) { EXPECT_TRUE(pal::ui::PumpUntil([&] { return entered.load(); }, 5000)); }),
                pal::ui::Key(VK_ESCAPE)});
   EXPECT_EQ(result, IDCANCEL);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  // The check is held in the engine until the release below: the dialog
+  // ended without waiting for it, and it still runs.
+  EXPECT_FALSE(release);
   EXPECT_EQ(CEnterIPDlg::RunningChecks(), 1);
   release = true;
   while (CEnterIPDlg::RunningChecks() > 0) Sleep(5);

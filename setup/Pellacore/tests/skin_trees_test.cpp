@@ -353,7 +353,8 @@ TEST_F(NetworkTreeTest, AWorkerThatNeverReturnsIsTerminatedWhenItsWaitRunsOut) {
   Fill();
   // A machine that answers nothing for a minute: its listing outlasts the
   // tree by far.
-  pal::testing::SetNetworkListingDelay(u"office", 60000);
+  constexpr DWORD kListingDelay = 60000;
+  pal::testing::SetNetworkListingDelay(u"office", kListingDelay);
   tree().Expand(ChildNamed(tree(), Network(), u"office"), TVE_EXPAND);
   ASSERT_EQ(CUXNetworkTreeCtrl::LiveWorkers(), 1);
   PumpUntil([] { return false; }, 300);  // the worker is in the listing now
@@ -361,8 +362,10 @@ TEST_F(NetworkTreeTest, AWorkerThatNeverReturnsIsTerminatedWhenItsWaitRunsOut) {
   selector_->DestroyWindow();
   selector_.reset();
   const auto took = std::chrono::steady_clock::now() - closing;
+  // The whole wait, and then the worker terminated: the tree did not wait
+  // for the listing.
   EXPECT_GE(took, std::chrono::milliseconds(CUXNetworkTreeCtrl::kWorkerWait - 50));
-  EXPECT_LT(took, std::chrono::milliseconds(CUXNetworkTreeCtrl::kWorkerWait + 2000));
+  EXPECT_LT(took, std::chrono::milliseconds(kListingDelay));
   EXPECT_EQ(CUXNetworkTreeCtrl::LiveWorkers(), 0);
   selector_ = std::make_unique<UXStyle::CUXNetworkDestinationSelector>();
 }

@@ -446,12 +446,9 @@ int CommentNumber(const std::u16string& comment) {
 // names (through a third one), numbers both comments anew and moves the
 // fifth row up: after commit n the fourth and fifth rows are still "A" and
 // "B", and the stapling favorite is "A" for an even n and "B" for an odd one.
-// Disabled: in about one run in four, a round finds the two favorites'
-// names in each other's places ("B", "A") with the store otherwise whole,
-// and the next commit then starts from there. Whether the store or the
-// child's scripted edits leave that state is not known yet; run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(EditSetting, DISABLED_AnOkKilledAtAnyMomentLeavesTheFavoritesAsTheyWereOrAsEdited) {
+// The rounds read the list while the child commits, as another program
+// showing the favorites would: those reads must never write over a commit.
+TEST_F(EditSetting, AnOkKilledAtAnyMomentLeavesTheFavoritesAsTheyWereOrAsEdited) {
   Store(u"A", {{"Staple", u"TopLeft"}}, u"S0");
   Store(u"B", {{"Duplex", u"DuplexShortEdge"}}, u"D0");
   int last = 0, committed = 0;
@@ -623,7 +620,7 @@ class EditSettingKillChildProcess : public EditSetting {
 };
 
 TEST_F(EditSettingKillChildProcess, CommitsEditsForEver) {
-  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by DISABLED_AnOkKilledAtAnyMomentLeavesTheFavoritesAsTheyWereOrAsEdited";
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by AnOkKilledAtAnyMomentLeavesTheFavoritesAsTheyWereOrAsEdited";
   for (;;) {
     const StoredList list = ReadList(Data());
     ASSERT_EQ(list.comments.size(), 5u);
