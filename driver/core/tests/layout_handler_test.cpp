@@ -43,17 +43,27 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
   EXPECT_EQ(tabs, (Names{"TAB_T001_Configuration", "TAB_T008_AdvancedConfiguration"}));
   Names top = {"TAB_Zeta"};  // what the list held is sorted in too
   ASSERT_TRUE(handler_.EnumTopLevels("DOCPROP", top));
-  // The finishing details dialog and the edge-erase sheet with its page
-  // stand below the finishing tab, the perfect binding pages below their
-  // tab, the colour profile sheet and its page below the advanced tab.
+  // Below each tab stand the dialogs and menus its controls open (a dialog
+  // two tabs open is listed once): the finishing details dialog and the
+  // edge-erase sheet with its page below the finishing tab, the special
+  // pages' add dialogs with their paper menus and dialogs, the perfect
+  // binding pages below their tab, the colour profile sheet and its page
+  // below the advanced tab.
   EXPECT_EQ(top, (Names{"CTAB_C002_ProFileSettings", "CTAB_C004_EdgeErase", "CTAB_C008_BodyFinishingSettings",
                         "CTAB_C009_CoverSettings", "CTAB_C010_SettingSummary", "CTAB_C011_FinishingSizeShift",
                         "CTAB_C012_ImagePositionShift", "CTAB_C013_TrimAngleShift", "CTAB_C014_TrimPositionShift",
-                        "CTAB_C015_CoverPositionShift", "DLG_D012_ProFileSettings", "DLG_D037_EdgeErase",
-                        "DLG_D093_FinishingDetails", "TAB_T003_PaperOutput", "TAB_T005_Graphics",
-                        "TAB_T006_LayoutWatermark", "TAB_T007_Advanced", "TAB_T009_Color", "TAB_T010_SpecialPages",
-                        "TAB_T013_Basic", "TAB_T014_WatermarkForm", "TAB_T017_ImageSettings",
-                        "TAB_T018_PerfectBinding", "TAB_T019_General", "TAB_Zeta"}));
+                        "CTAB_C015_CoverPositionShift", "DLG_D002_SecurePrint", "DLG_D003_SamplePrint",
+                        "DLG_D005_SaveToMailbox", "DLG_D009_TransparencySeparators", "DLG_D010_MixedSizeSettings",
+                        "DLG_D012_ProFileSettings", "DLG_D026_EditWatermark", "DLG_D034_SpecifyPaperSize",
+                        "DLG_D035_AddCovers", "DLG_D036_AddInserts", "DLG_D037_AddExceptions", "DLG_D037_EdgeErase",
+                        "DLG_D039_SPAdvancedPaperSelection", "DLG_D040_SPSpecifyPaperSize",
+                        "DLG_D040_SPSpecifyPaperSize2nd", "DLG_D043_SpecifyPage", "DLG_D044_SpecifyCollate",
+                        "DLG_D046_TabMarginShift", "DLG_D091_OutputSummary", "DLG_D093_FinishingDetails",
+                        "MN_BackCoverSelectPaper", "MN_CoverSelectPaper", "MN_ExceptionSelectPaper",
+                        "MN_FinishingMenu", "MN_InsertSelectPaper", "MN_SelectFinishing", "MN_SelectWatermark",
+                        "TAB_T003_PaperOutput", "TAB_T005_Graphics", "TAB_T006_LayoutWatermark", "TAB_T007_Advanced",
+                        "TAB_T009_Color", "TAB_T010_SpecialPages", "TAB_T013_Basic", "TAB_T014_WatermarkForm",
+                        "TAB_T017_ImageSettings", "TAB_T018_PerfectBinding", "TAB_T019_General", "TAB_Zeta"}));
 
   struct Case {
     const char* tab;
