@@ -335,10 +335,16 @@ void ExitIfStuck(HWND modal) {
     std::fprintf(stderr, "  %s %p: class \"%s\", text \"%s\"\n", w == modal ? "window" : "owned by",
                  static_cast<void*>(w), ToUtf8(name).c_str(), ToUtf8(TextOfWindow(w)).c_str());
   }
+  // What a user typed (a key, a password) is not written out: edit boxes
+  // give only their length.
   const ui::WindowShown shown = ui::Describe(modal);
-  for (const ui::ControlShown& c : shown.controls)
-    if (c.visible && !c.text.empty())
+  for (const ui::ControlShown& c : shown.controls) {
+    if (!c.visible || c.text.empty()) continue;
+    if (c.class_name == u"Edit")
+      std::fprintf(stderr, "  control %d (Edit): %zu characters\n", c.id, c.text.size());
+    else
       std::fprintf(stderr, "  control %d (%s): \"%s\"\n", c.id, ToUtf8(c.class_name).c_str(), ToUtf8(c.text).c_str());
+  }
   // The loop runs inside the call that opened the window: this thread's
   // stack names it.
   std::fprintf(stderr, "  the calls that opened it:\n");
