@@ -387,7 +387,8 @@ constexpr char kUsbInf[] =
     "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\nDriverVer=06/01/2026,1.0.0.0\r\n"
     "[Manufacturer]\r\n%Maker%=Maker,NTamd64\r\n"
     "[Maker.NTamd64]\r\n\"Maker One PCL\" = ONE, USBPRINT\\MakerModel_One\r\n"
-    "\"Maker One PS\" = ONE, USBPRINT\\MakerModel_One\r\n\"Maker Two\" = ONE, USBPRINT\\MakerModel_Two\r\n"
+    "\"Maker One PS\" = ONE, USBPRINT\\MakerModel_One\r\n"
+    "\"Maker Two\" = ONE, USBPRINT\\MakerModel_Two, WSDPRINT\\MakerModel_Two\r\n"
     "[ONE]\r\nDriverFile=drv.dll\r\nConfigFile=ui.dll\r\nDataFile=one.dat\r\n"
     "[Strings]\r\nMaker=\"Maker Inc\"\r\n";
 
@@ -487,6 +488,66 @@ TEST_F(PlugAndPlayTest, APrinterWaitingForItsDriverGetsItsQueueSoonAfterAPackage
     ULONG size = MAX_PATH;
     return UploadPrinterDriverPackageW(nullptr, inf, nullptr, 0, nullptr, stored, &size) == S_OK;
   });
+}
+
+// A WSD device's installation, as its installer asks the WSD port monitor:
+// the port it answers keeps the device's PnP-X id, and a moment later plug
+// and play puts a printer with the driver of the device's hardware id on
+// it. The device installed again keeps its port; a record without an id,
+// or from a handle without administration rights, makes none.
+std::u16string AddWsdPort(const char16_t* pnpx_id, const char16_t* hardware_id, DWORD* status,
+                          ACCESS_MASK access = SERVER_ACCESS_ADMINISTER) {
+  HANDLE monitor = nullptr;
+  PRINTER_DEFAULTSW rights{nullptr, nullptr, access};
+  if (!OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor WSD Port"), &monitor, &rights)) return u"cannot open";
+  WSD_PORT_DATA_1 data{};
+  std::u16string_view(pnpx_id).copy(data.sztPnPXId, 259);
+  std::u16string_view(hardware_id).copy(data.sztHardwareId, 259);
+  WCHAR name[64] = {};
+  DWORD needed = 0;
+  XcvDataW(monitor, u"AddPort", reinterpret_cast<LPBYTE>(&data), sizeof data, reinterpret_cast<LPBYTE>(name),
+           sizeof name, &needed, status);
+  ClosePrinter(monitor);
+  return name;
+}
+
+TEST_F(PlugAndPlayTest, AnInstalledWsdDeviceGetsThePrinterOfItsHardwareIdOnItsNewPort) {
+  StagePackage();
+  DWORD status = 0;
+  const std::u16string port = AddWsdPort(u"urn:uuid:7d1c0a2e-1", u"WSDPRINT\\MakerModel_Two", &status);
+  ASSERT_EQ(status, static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(port.rfind(u"WSD-", 0), 0u) << pal::ToUtf8(port);
+  HANDLE xcv = nullptr;
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>((u",XcvPort " + port).c_str()), &xcv, nullptr));
+  WCHAR id[64] = {};
+  DWORD needed = 0;
+  ASSERT_TRUE(XcvDataW(xcv, u"PnPXID", nullptr, 0, reinterpret_cast<LPBYTE>(id), sizeof id, &needed, &status));
+  ClosePrinter(xcv);
+  EXPECT_EQ(std::u16string(id), u"urn:uuid:7d1c0a2e-1");
+
+  const auto start = std::chrono::steady_clock::now();
+  auto queues = Printers();
+  while (queues.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    queues = Printers();
+  }
+  using Entry = std::pair<std::u16string, std::u16string>;
+  EXPECT_EQ(queues, (std::map<std::u16string, Entry>{{u"Maker Two", {port, u"Maker Two"}}}));
+
+  EXPECT_EQ(AddWsdPort(u"urn:uuid:7d1c0a2e-1", u"WSDPRINT\\MakerModel_Two", &status), port);
+  EXPECT_EQ(status, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  AddWsdPort(u"", u"WSDPRINT\\MakerModel_Two", &status);
+  EXPECT_EQ(status, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  AddWsdPort(u"urn:uuid:7d1c0a2e-2", u"WSDPRINT\\MakerModel_Two", &status, PRINTER_ACCESS_USE);
+  EXPECT_EQ(status, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  // The printer deleted, the devices found again do not make it anew.
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Maker Two"), &printer, &all));
+  ASSERT_TRUE(DeletePrinter(printer));
+  ClosePrinter(printer);
+  Reenumerate();
+  EXPECT_TRUE(Printers().empty());
 }
 
 TEST_F(PlugAndPlayTest, ADriverOfTheIdInstalledAlreadyIsTakenFirst) {

@@ -310,6 +310,22 @@ static_assert(offsetof(PORT_DATA_2, sztHostAddress) == 144 && offsetof(PORT_DATA
 // text); ",XcvPort <name>" of a TCP/IP port answers "IPAddress" with the
 // port's address as terminated text (ERROR_INSUFFICIENT_BUFFER and the size
 // needed when the output is short).
+//
+// WSD ports are kept by the "WSD Port" monitor, one for each WSD device that
+// was installed: ",XcvMonitor WSD Port" (opened with SERVER_ACCESS_ADMINISTER)
+// takes "AddPort" with a WSD_PORT_DATA_1, as the association of a WSD device
+// does on Windows. The port is named "WSD-" and a new GUID, keeps the
+// device's PnP-X id and hardware id, and the output receives its name
+// (terminated text; ERROR_INSUFFICIENT_BUFFER and the size needed, the port
+// not made, when the output is short). A device that has a port already
+// gets ERROR_ALREADY_EXISTS and that port's name. Plug and play then gives
+// the port a printer, as it does a USB printer: the driver of the stored
+// package that lists the hardware id. ",XcvPort <name>" of a WSD port
+// answers "PnPXID" with the device's PnP-X id.
+struct WSD_PORT_DATA_1 {
+  WCHAR sztPnPXId[260];
+  WCHAR sztHardwareId[260];
+};
 
 // The user's default printer; SetDefaultPrinterW takes an existing printer's name.
 PAL_EXPORT BOOL SetDefaultPrinterW(LPCWSTR printer);

@@ -1,4 +1,4 @@
-// Plug and play of the machine's USB printers.
+// Plug and play of the machine's USB printers and installed WSD devices.
 #include "plug_and_play.h"
 
 #include <strings.h>
@@ -109,6 +109,37 @@ void RememberPrinter(const std::string& instance_id, const std::u16string& print
 
 }  // namespace
 
+namespace {
+
+// A printer of the driver the store gives `printer_id` on `port`, unless a
+// printer is on that port already; the new printer's name, or nothing.
+std::optional<std::u16string> MakePrinter(const std::u16string& port, const std::u16string& printer_id) {
+  std::vector<BYTE> storage;
+  const std::vector<PRINTER_INFO_2W> printers = Printers(&storage);
+  for (const PRINTER_INFO_2W& p : printers)
+    if (p.pPortName && SameText(pal::WideView(p.pPortName), port)) return std::nullopt;
+  std::optional<std::u16string> driver = DriverFor(printer_id);
+  if (!driver) return std::nullopt;
+  std::u16string environment(RunningPlace().environment);
+  if (!DriverInstalled(*driver) &&
+      FAILED(InstallPrinterDriverFromPackageW(nullptr, nullptr, driver->c_str(), environment.c_str(), 0)))
+    return std::nullopt;
+  std::u16string name = FreePrinterName(*driver, printers), port_name = port, driver_name = *driver;
+  std::u16string processor = u"winprint", datatype = u"RAW";
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = name.data();
+  info.pPortName = port_name.data();
+  info.pDriverName = driver_name.data();
+  info.pPrintProcessor = processor.data();
+  info.pDatatype = datatype.data();
+  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  if (!printer) return std::nullopt;
+  ClosePrinter(printer);
+  return name;
+}
+
+}  // namespace
+
 void InstallPlugAndPlayPrinters() {
   std::vector<pal::setup::Device> devices;
   {
@@ -121,29 +152,12 @@ void InstallPlugAndPlayPrinters() {
     const std::u16string port = pal::ToUtf16(d.Get("Location"));
     const std::u16string printer_id = PrinterIdOf(d.Get("DeviceId"));
     if (port.empty() || printer_id.empty()) continue;
-    std::vector<BYTE> storage;
-    const std::vector<PRINTER_INFO_2W> printers = Printers(&storage);
-    bool has_printer = false;
-    for (const PRINTER_INFO_2W& p : printers) has_printer = has_printer || (p.pPortName && SameText(pal::WideView(p.pPortName), port));
-    if (has_printer) continue;
-    std::optional<std::u16string> driver = DriverFor(printer_id);
-    if (!driver) continue;
-    std::u16string environment(RunningPlace().environment);
-    if (!DriverInstalled(*driver) &&
-        FAILED(InstallPrinterDriverFromPackageW(nullptr, nullptr, driver->c_str(), environment.c_str(), 0)))
-      continue;
-    std::u16string name = FreePrinterName(*driver, printers), port_name = port, driver_name = *driver;
-    std::u16string processor = u"winprint", datatype = u"RAW";
-    PRINTER_INFO_2W info{};
-    info.pPrinterName = name.data();
-    info.pPortName = port_name.data();
-    info.pDriverName = driver_name.data();
-    info.pPrintProcessor = processor.data();
-    info.pDatatype = datatype.data();
-    HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-    if (!printer) continue;
-    ClosePrinter(printer);
-    RememberPrinter(d.instanceId, name);
+    if (const auto name = MakePrinter(port, printer_id)) RememberPrinter(d.instanceId, *name);
+  }
+  // The installed WSD devices, each behind its WSD port.
+  for (const WsdPortDevice& d : WsdPortDevices()) {
+    if (d.has_printer || d.hardware_id.empty()) continue;
+    if (const auto name = MakePrinter(d.port, d.hardware_id)) RememberWsdPortPrinter(d.port, *name);
   }
 }
 

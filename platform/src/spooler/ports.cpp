@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pal/com.h"
 #include "pal/strings.h"
+#include "plug_and_play.h"
 #include "spooler_internal.h"
 
 namespace pal::spooler {
@@ -174,6 +176,59 @@ DWORD PnPXId(const PrinterHandle* h, BYTE* output, DWORD output_size, DWORD* nee
   return ERROR_SUCCESS;
 }
 
+// The WSD port of the device with the PnP-X id; empty when it has none.
+std::u16string WsdPortOf(std::u16string_view pnpx_id) {
+  RegKey list;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, kWsdPortsKey, KEY_READ, list) != ERROR_SUCCESS) return {};
+  for (const std::u16string& name : list.SubKeyNames()) {
+    RegKey port;
+    if (RegKey::Open(HKEY_LOCAL_MACHINE, WsdPortKey(name), KEY_READ, port) == ERROR_SUCCESS &&
+        port.GetString(u"PnPXID").value_or(u"") == pnpx_id)
+      return name;
+  }
+  return {};
+}
+
+DWORD PutPortName(std::u16string_view name, BYTE* output, DWORD output_size, DWORD* needed) {
+  const size_t bytes = (name.size() + 1) * sizeof(char16_t);
+  *needed = static_cast<DWORD>(bytes);
+  if (!output || output_size < bytes) return ERROR_INSUFFICIENT_BUFFER;
+  std::memset(output, 0, bytes);
+  std::memcpy(output, name.data(), name.size() * sizeof(char16_t));
+  return ERROR_SUCCESS;
+}
+
+// The port of an installed WSD device, named "WSD-" and a new GUID; plug and
+// play gives it its printer a moment later.
+DWORD AddWsdPort(const PrinterHandle* h, const BYTE* input, DWORD size, BYTE* output, DWORD output_size,
+                 DWORD* needed) {
+  if (!(h->access & SERVER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
+  if (!input || size < sizeof(WSD_PORT_DATA_1)) return ERROR_INVALID_PARAMETER;
+  WSD_PORT_DATA_1 data;
+  std::memcpy(&data, input, sizeof data);
+  const std::u16string_view id = Field(data.sztPnPXId), hardware_id = Field(data.sztHardwareId);
+  if (id.empty() || id.size() >= std::size(data.sztPnPXId) || hardware_id.size() >= std::size(data.sztHardwareId))
+    return ERROR_INVALID_PARAMETER;
+  if (const std::u16string existing = WsdPortOf(id); !existing.empty()) {
+    PutPortName(existing, output, output_size, needed);
+    return ERROR_ALREADY_EXISTS;
+  }
+  GUID guid{};
+  if (FAILED(CoCreateGuid(&guid))) return ERROR_NOT_ENOUGH_MEMORY;
+  const std::u16string name = pal::FormatWide(
+      u"WSD-%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", static_cast<unsigned>(guid.Data1),
+      static_cast<unsigned>(guid.Data2), static_cast<unsigned>(guid.Data3), guid.Data4[0], guid.Data4[1],
+      guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+  if (const DWORD room = PutPortName(name, output, output_size, needed); room != ERROR_SUCCESS) return room;
+  RegKey key;
+  if (RegKey::Create(HKEY_LOCAL_MACHINE, WsdPortKey(name), KEY_ALL_ACCESS, key) != ERROR_SUCCESS)
+    return ERROR_ACCESS_DENIED;
+  key.SetString(u"PnPXID", id);
+  key.SetString(u"HardwareId", hardware_id);
+  SchedulePlugAndPlay();
+  return ERROR_SUCCESS;
+}
+
 DWORD GetConfigInfo(const PrinterHandle* h, DWORD input_size, BYTE* output, DWORD output_size, DWORD* needed) {
   if (h->xcv_port.empty() || input_size < sizeof(CONFIG_INFO_DATA_1)) return ERROR_INVALID_PARAMETER;
   *needed = sizeof(PORT_DATA_1);
@@ -201,6 +256,24 @@ DWORD GetConfigInfo(const PrinterHandle* h, DWORD input_size, BYTE* output, DWOR
 
 }  // namespace
 
+std::vector<WsdPortDevice> WsdPortDevices() {
+  std::vector<WsdPortDevice> devices;
+  RegKey list;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, kWsdPortsKey, KEY_READ, list) != ERROR_SUCCESS) return devices;
+  for (const std::u16string& name : list.SubKeyNames()) {
+    RegKey port;
+    if (RegKey::Open(HKEY_LOCAL_MACHINE, WsdPortKey(name), KEY_READ, port) != ERROR_SUCCESS) continue;
+    devices.push_back({name, port.GetString(u"HardwareId").value_or(u""), port.GetString(u"Printer").has_value()});
+  }
+  return devices;
+}
+
+void RememberWsdPortPrinter(std::u16string_view port, std::u16string_view printer) {
+  RegKey key;
+  if (RegKey::Open(HKEY_LOCAL_MACHINE, WsdPortKey(port), KEY_ALL_ACCESS, key) == ERROR_SUCCESS)
+    key.SetString(u"Printer", printer);
+}
+
 std::optional<TcpPortTarget> TcpPortTargetOf(std::u16string_view port) {
   RegKey key;
   if (port.empty() || RegKey::Open(HKEY_LOCAL_MACHINE, PortKey(port), KEY_READ, key) != ERROR_SUCCESS)
@@ -223,6 +296,10 @@ std::optional<bool> OpenTransceiver(std::u16string_view name, PrinterHandle* h) 
     const std::u16string_view monitor = name.substr(kXcvMonitor.size());
     if (SameName(monitor, kLocalPort)) {
       h->xcv_monitor = kLocalPort;
+      return true;
+    }
+    if (SameName(monitor, kWsdPort)) {
+      h->xcv_monitor = kWsdPort;
       return true;
     }
     if (!SameName(monitor, kStandardTcpIp)) return Fail(ERROR_INVALID_PRINTER_NAME, false);
@@ -257,7 +334,9 @@ PAL_EXPORT BOOL XcvDataW(HANDLE xcv, LPCWSTR data_name, LPBYTE input, DWORD inpu
     *output_needed = 0;
     const std::u16string_view command = pal::WideView(data_name);
     if (command == u"AddPort" && h->xcv_port.empty())
-      *status = h->xcv_monitor == kLocalPort ? AddLocalPort(h, input, input_size) : AddPort(h, input, input_size);
+      *status = h->xcv_monitor == kLocalPort ? AddLocalPort(h, input, input_size)
+                : h->xcv_monitor == kWsdPort ? AddWsdPort(h, input, input_size, output, output_size, output_needed)
+                                             : AddPort(h, input, input_size);
     else if (h->xcv_monitor == kWsdPort)
       *status = command == u"PnPXID" ? PnPXId(h, output, output_size, output_needed) : ERROR_INVALID_FUNCTION;
     else if (command == u"IPAddress" && !h->xcv_port.empty())

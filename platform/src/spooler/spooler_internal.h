@@ -85,6 +85,16 @@ struct TcpPortTarget {
 };
 std::optional<TcpPortTarget> TcpPortTargetOf(std::u16string_view port);
 
+// The WSD ports with the hardware id of their device, and whether plug and
+// play has given the port its printer already.
+struct WsdPortDevice {
+  std::u16string port, hardware_id;
+  bool has_printer;
+};
+std::vector<WsdPortDevice> WsdPortDevices();
+// Marks the port's printer made, so that a printer deleted later is not made again.
+void RememberWsdPortPrinter(std::u16string_view port, std::u16string_view printer);
+
 // The handle's record, or null with ERROR_INVALID_HANDLE.
 PrinterHandle* HandleOf(HANDLE h);
 // As HandleOf, and the handle names a printer that still exists.

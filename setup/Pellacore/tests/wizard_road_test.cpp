@@ -460,6 +460,54 @@ TEST_F(OnePrinterRoadTest, ExistingPortRoadPutsTheQueueOnTheLocalPort) {
   EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Reception Lumeno", u"Orbel Lumeno 4100 PCL6", u"LPT1:"}}));
 }
 
+// The PnP-X id of the device behind a WSD port, as its monitor keeps it;
+// empty for another port.
+std::u16string WsdPortDevice(const std::u16string& port) {
+  std::u16string name = u",XcvPort " + port;
+  HANDLE xcv = nullptr;
+  if (!OpenPrinterW(name.data(), &xcv, nullptr)) return {};
+  WCHAR id[MAX_PATH] = {};
+  DWORD needed = 0, status = 0;
+  const BOOL ok = XcvDataW(xcv, u"PnPXID", nullptr, 0, reinterpret_cast<LPBYTE>(id), sizeof id, &needed, &status);
+  ClosePrinter(xcv);
+  return ok && status == ERROR_SUCCESS ? std::u16string(id) : std::u16string();
+}
+
+// A network with the Lumeno 4300 alone, which answers WSD as well, and the
+// outside WSD component (its helper library and its install program) in the
+// engine's library folder: the media installs that model with a WSD port
+// only.
+class WsdPrinterRoadTest : public NetworkRoadTest {
+ public:
+  WsdPrinterRoadTest() { printers_ = {2}; }
+  void SetUp() override {
+    NetworkRoadTest::SetUp();
+    ASSERT_TRUE(lan_->StartWsd(2)) << "the Lumeno 4300 cannot answer WSD on the test network";
+    const fs::path libraries = SetupFolder() / "ComDLL" / "SubDLL";
+    fs::copy_file(WSDHELPER_NET_MODULE, libraries / "wsdhelper.dll", fs::copy_options::overwrite_existing);
+    fs::copy_file(WSDRUNNER_NET_PROGRAM, libraries / "wsdrunner.exe", fs::copy_options::overwrite_existing);
+  }
+};
+
+// The custom network road to a WSD printer with the real engine: the
+// network search finds the Lumeno 4300 by SNMP, and as its model takes a
+// WSD port only the installation goes through the WSD component, which finds
+// the printer by a WS-Discovery probe, reads its model from its metadata and
+// makes its WSD port; plug and play puts the model's driver on that port
+// and the engine names the queue as the user typed. The spooler then has
+// that one queue, on the port of the printer's device id.
+TEST_F(WsdPrinterRoadTest, CustomRoadPutsTheQueueOnTheWsdPortOfThePrinter) {
+  const auto shown = RunWizard(WizardRoadTest::CustomRoad({WizardRoadTest::End()}));
+  EXPECT_EQ(shown, (std::vector<LONG>{8, 3, 16, 39, 53, 40, 43, 42}));
+  const auto queues = SpoolerQueues();
+  ASSERT_EQ(queues.size(), 1u) << ::testing::PrintToString(queues);
+  EXPECT_EQ(queues[0].name, u"Front Desk Lumeno");
+  EXPECT_EQ(queues[0].driver, u"Orbel Lumeno 4300 PCL6");
+  EXPECT_EQ(queues[0].port.rfind(u"WSD-", 0), 0u) << pal::ToUtf8(queues[0].port);
+  EXPECT_EQ(WsdPortDevice(queues[0].port), u"urn:uuid:6a2d11c2-4300-4000-8000-0050c2294300");
+  EXPECT_GT(lan_->wsd(2)->getsAnswered(), 0);
+}
+
 // The one-click road of the family's media with the real engine, on a
 // network with the Lumeno 4100 alone (see the first one-click test): the
 // pages, the spooler's queues and the lines the media's programs recorded.
