@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "netns.h"
+#include "pal/registry.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "printer_network.h"
 #include "printers/WSDSupport.h"
 #include "sandbox.h"
+#include "support.h"
 #include "wsd_component.h"
 #include "wsd_net.h"
 
@@ -107,6 +109,72 @@ TEST_F(WsdNetworkTest, InstallationMakesOnePortForTheDevice) {
   for (DWORD i = 0; i < count; ++i)
     wsdPorts += std::u16string(reinterpret_cast<const PORT_INFO_1W*>(buffer.data())[i].pName).rfind(u"WSD-", 0) == 0;
   EXPECT_EQ(wsdPorts, 1);
+}
+
+// The engine's WSD support over the network stand-ins, in both of its
+// forms (the helper library in process, the runner programs out of
+// process): the WSD target search finds the Lumeno 4300 with its address
+// and MAC, and the installation makes the WSD port the engine's lookup
+// finds by the device id.
+class WsdNetworkEngineTest : public InstallationTest {
+ protected:
+  void SetUp() override {
+    InstallationTest::SetUp();
+    net_ = std::make_unique<dqtest::NetNamespaces>(std::vector<std::string>{"c", "p1", "p2", "p3"}, kNetwork);
+    ASSERT_TRUE(net_->made()) << "the test network cannot be made: network namespaces need root and iproute2";
+    net_->Run(3, [&] {
+      lumeno_ = std::make_unique<wsdnet::PrinterPeer>(
+          kLumeno, "10.78.0.7", 5357,
+          wsdnet::DeviceMetadata{"Orbel", "Orbel Lumeno 4300", "Reception", "WSDPRINT\\OrbelLumeno_4300"});
+    });
+    ASSERT_TRUE(lumeno_->ok());
+    ASSERT_EQ(printer_.LoadModelData(u"C:\\Media\\Orbel_en.ini", u"Orbel "), 1);
+    const std::u16string folder = printer_.libraryFolder;
+    InstallProgram(SETUPENGINE_TEST_WSDHELPER_NET, folder + u"wsdhelper.dll");
+    for (const char16_t* runner : {u"wsdrunner32.exe", u"wsdrunner64.exe", u"wsdrunner.exe"})
+      InstallProgram(SETUPENGINE_TEST_WSDRUNNER_NET, folder + runner);
+  }
+  void TearDown() override {
+    lumeno_.reset();
+    net_.reset();
+    InstallationTest::TearDown();
+  }
+
+  std::unique_ptr<dqtest::NetNamespaces> net_;
+  std::unique_ptr<wsdnet::PrinterPeer> lumeno_;
+  CPrinter printer_;
+};
+
+TEST_F(WsdNetworkEngineTest, BothFormsFindThePrinterAndInstallItsPort) {
+  struct Case {
+    const char16_t* wsdExe;
+    const char* wow64;
+  } const cases[] = {{u"OFF", "off"}, {u"OFF", "on"}, {u"ON", "off"}};
+  CLogInfo log(EngineIni());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.wsdExe) + " wow64 " + c.wow64);
+    SetEngineIni(u"SW Discovery", u"WSD_EXE", c.wsdExe);
+    sandbox_.Set("windows.wow64", c.wow64);
+    CWSDSupport wsd(EngineIni());
+    // Each form makes the port itself.
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\WSD Port\\Ports");
+    std::vector<CTargetInfo> targets;
+    BOOL installed = FALSE;
+    net_->Run(0, [&] {
+      SearchWsdPrinters(log, printer_, wsd, u"Orbel", targets);
+      wsd.LoadModule(printer_.libraryFolder);
+      installed = wsd.InstallWsdPrinter(pal::ToUtf16(kLumeno), 60000);
+      wsd.UnloadModule();
+    });
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].model, u"Orbel Lumeno 4300");
+    EXPECT_EQ(targets[0].ipv4Address, u"10.78.0.7");
+    EXPECT_EQ(targets[0].devicePath, pal::ToUtf16(kLumeno));
+    EXPECT_EQ(targets[0].macAddress.size(), 12u) << pal::ToUtf8(targets[0].macAddress);
+    EXPECT_TRUE(installed);
+    std::u16string port;
+    EXPECT_EQ(FindWSDPortByUuid(pal::ToUtf16(kLumeno), port), 1);
+  }
 }
 
 // A device's answers are outside input: texts with markup characters go
