@@ -433,6 +433,17 @@ class PlugAndPlayTest : public DriverStoreTest {
       }
     return out;
   }
+  // The printers once there are some, listing them (which runs the plug and
+  // play that is due) for up to ten seconds.
+  static std::map<std::u16string, std::pair<std::u16string, std::u16string>> AwaitPrinters() {
+    const auto start = std::chrono::steady_clock::now();
+    auto queues = Printers();
+    while (queues.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      queues = Printers();
+    }
+    return queues;
+  }
 };
 
 TEST_F(PlugAndPlayTest, APluggedPrinterGetsTheStoresDriverAndAPrinterOnItsPort) {
@@ -465,12 +476,7 @@ void ExpectAQueueSoonAfterStaging(const std::function<bool(LPCWSTR)>& stage) {
   std::ofstream(p / "maker.inf", std::ios::binary) << kUsbInf;
   for (const char* f : {"drv.dll", "ui.dll", "one.dat"}) std::ofstream(p / f) << f;
   ASSERT_TRUE(stage(u"C:\\pkg\\usb\\maker.inf"));
-  const auto start = std::chrono::steady_clock::now();
-  auto queues = PlugAndPlayTest::Printers();
-  while (queues.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    queues = PlugAndPlayTest::Printers();
-  }
+  const auto queues = PlugAndPlayTest::AwaitPrinters();
   using Entry = std::pair<std::u16string, std::u16string>;
   EXPECT_EQ(queues, (std::map<std::u16string, Entry>{{u"Maker One PCL", {u"USB001", u"Maker One PCL"}}}));
 }
@@ -525,12 +531,7 @@ TEST_F(PlugAndPlayTest, AnInstalledWsdDeviceGetsThePrinterOfItsHardwareIdOnItsNe
   ClosePrinter(xcv);
   EXPECT_EQ(std::u16string(id), u"urn:uuid:7d1c0a2e-1");
 
-  const auto start = std::chrono::steady_clock::now();
-  auto queues = Printers();
-  while (queues.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    queues = Printers();
-  }
+  const auto queues = AwaitPrinters();
   using Entry = std::pair<std::u16string, std::u16string>;
   EXPECT_EQ(queues, (std::map<std::u16string, Entry>{{u"Maker Two", {port, u"Maker Two"}}}));
 

@@ -27,6 +27,18 @@ namespace {
 constexpr char kLumeno[] = "urn:uuid:6a2d11c2-4300-4000-8000-0050c2294300";
 constexpr char kOther[] = "urn:uuid:00000000-0001-4000-8000-000000000001";
 
+// The Lumeno 4300 at 10.78.0.7 of the engine tests' printer network,
+// answering WSD there (in printer namespace 3).
+std::unique_ptr<wsdnet::PrinterPeer> StartLumeno(const dqtest::NetNamespaces& net, const char* friendlyName) {
+  std::unique_ptr<wsdnet::PrinterPeer> peer;
+  net.Run(3, [&] {
+    peer = std::make_unique<wsdnet::PrinterPeer>(
+        kLumeno, "10.78.0.7", 5357,
+        wsdnet::DeviceMetadata{"Orbel", "Orbel Lumeno 4300", friendlyName, "WSDPRINT\\OrbelLumeno_4300"});
+  });
+  return peer;
+}
+
 // The engine tests' printer network: the Lumeno 4300 at 10.78.0.7 and
 // another maker's printer at 10.78.0.20 answer WSD; the client searches.
 class WsdNetworkTest : public pal::test::SandboxTest {
@@ -35,11 +47,7 @@ class WsdNetworkTest : public pal::test::SandboxTest {
     SandboxTest::SetUp();
     net_ = std::make_unique<dqtest::NetNamespaces>(std::vector<std::string>{"c", "p1", "p2", "p3"}, kNetwork);
     ASSERT_TRUE(net_->made()) << "the test network cannot be made: network namespaces need root and iproute2";
-    net_->Run(3, [&] {
-      lumeno_ = std::make_unique<wsdnet::PrinterPeer>(
-          kLumeno, "10.78.0.7", 5357,
-          wsdnet::DeviceMetadata{"Orbel", "Orbel Lumeno 4300", "Lumeno <4300> & Co", "WSDPRINT\\OrbelLumeno_4300"});
-    });
+    lumeno_ = StartLumeno(*net_, "Lumeno <4300> & Co");
     net_->Run(1, [&] {
       other_ = std::make_unique<wsdnet::PrinterPeer>(
           kOther, "10.78.0.20", 5357, wsdnet::DeviceMetadata{"Other", "Other Printer 1", "", "WSDPRINT\\OtherPrinter_1"});
@@ -122,11 +130,7 @@ class WsdNetworkEngineTest : public InstallationTest {
     InstallationTest::SetUp();
     net_ = std::make_unique<dqtest::NetNamespaces>(std::vector<std::string>{"c", "p1", "p2", "p3"}, kNetwork);
     ASSERT_TRUE(net_->made()) << "the test network cannot be made: network namespaces need root and iproute2";
-    net_->Run(3, [&] {
-      lumeno_ = std::make_unique<wsdnet::PrinterPeer>(
-          kLumeno, "10.78.0.7", 5357,
-          wsdnet::DeviceMetadata{"Orbel", "Orbel Lumeno 4300", "Reception", "WSDPRINT\\OrbelLumeno_4300"});
-    });
+    lumeno_ = StartLumeno(*net_, "Reception");
     ASSERT_TRUE(lumeno_->ok());
     ASSERT_EQ(printer_.LoadModelData(u"C:\\Media\\Orbel_en.ini", u"Orbel "), 1);
     const std::u16string folder = printer_.libraryFolder;
