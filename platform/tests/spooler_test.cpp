@@ -983,6 +983,51 @@ TEST_F(SpoolerTest, WsdPortsAnswerTheirPnPXIdThroughTheirTransceivers) {
   EXPECT_TRUE(listed);
 }
 
+// The WSD ports of the kill rounds: each port's PnP-X id and hardware id,
+// which one addition writes with the same number.
+std::vector<std::pair<std::u16string, std::u16string>> WsdPortIds() {
+  const std::u16string ports = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\WSD Port\\Ports";
+  std::vector<std::pair<std::u16string, std::u16string>> ids;
+  pal::RegKey list;
+  if (pal::RegKey::Open(HKEY_LOCAL_MACHINE, ports, KEY_READ, list) != ERROR_SUCCESS) return ids;
+  for (const std::u16string& name : list.SubKeyNames()) {
+    pal::RegKey port;
+    pal::RegKey::Open(HKEY_LOCAL_MACHINE, ports + u"\\" + name, KEY_READ, port);
+    ids.emplace_back(port.GetString(u"PnPXID").value_or(u"none"), port.GetString(u"HardwareId").value_or(u"none"));
+  }
+  return ids;
+}
+
+TEST_F(SpoolerTest, WsdPortAddedAtAnyMomentOfAKillIsWholeOrAbsent) {
+  size_t last = 0;
+  pal::test::KillAtRandomMoments(
+      "SpoolerKillChildProcess.AddsWsdPortsForEver", 30, [&] { return WsdPortIds().size() > last; },
+      [&](int) {
+        const auto ids = WsdPortIds();
+        for (const auto& [id, hardware] : ids) {
+          ASSERT_EQ(id.rfind(u"urn:uuid:k", 0), 0u) << "a port without its device: " << pal::ToUtf8(id);
+          EXPECT_EQ(hardware, u"WSDPRINT\\K" + id.substr(10)) << "the hardware id is of another device";
+        }
+        last = ids.size();
+      });
+}
+
+TEST(SpoolerKillChildProcess, AddsWsdPortsForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by WsdPortAddedAtAnyMomentOfAKillIsWholeOrAbsent";
+  HANDLE monitor = nullptr;
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u",XcvMonitor WSD Port"), &monitor, &admin));
+  for (unsigned n = std::random_device{}() % 100000;; ++n) {
+    WSD_PORT_DATA_1 data{};
+    (u"urn:uuid:k" + pal::ToUtf16(std::to_string(n))).copy(data.sztPnPXId, 259);
+    (u"WSDPRINT\\K" + pal::ToUtf16(std::to_string(n))).copy(data.sztHardwareId, 259);
+    WCHAR name[64];
+    DWORD needed = 0, status = 0;
+    ASSERT_TRUE(XcvDataW(monitor, u"AddPort", reinterpret_cast<LPBYTE>(&data), sizeof data,
+                         reinterpret_cast<LPBYTE>(name), sizeof name, &needed, &status));
+  }
+}
+
 // A standard TCP/IP port as the setup programs add it, read back through the
 // port's own transceiver; the monitor keeps a dotted address apart from a
 // host name, as its stored record shows.

@@ -209,6 +209,9 @@ DWORD AddWsdPort(const PrinterHandle* h, const BYTE* input, DWORD size, BYTE* ou
   const std::u16string_view id = Field(data.sztPnPXId), hardware_id = Field(data.sztHardwareId);
   if (id.empty() || id.size() >= std::size(data.sztPnPXId) || hardware_id.size() >= std::size(data.sztHardwareId))
     return ERROR_INVALID_PARAMETER;
+  // The port and its device's ids are one record: a kill leaves all or none.
+  RegTransaction update;
+  if (update.status() != ERROR_SUCCESS) return update.status();
   if (const std::u16string existing = WsdPortOf(id); !existing.empty()) {
     PutPortName(existing, output, output_size, needed);
     return ERROR_ALREADY_EXISTS;
@@ -223,8 +226,10 @@ DWORD AddWsdPort(const PrinterHandle* h, const BYTE* input, DWORD size, BYTE* ou
   RegKey key;
   if (RegKey::Create(HKEY_LOCAL_MACHINE, WsdPortKey(name), KEY_ALL_ACCESS, key) != ERROR_SUCCESS)
     return ERROR_ACCESS_DENIED;
-  key.SetString(u"PnPXID", id);
-  key.SetString(u"HardwareId", hardware_id);
+  if (key.SetString(u"PnPXID", id) != ERROR_SUCCESS || key.SetString(u"HardwareId", hardware_id) != ERROR_SUCCESS)
+    return ERROR_ACCESS_DENIED;
+  key = RegKey();
+  if (const LSTATUS committed = update.Commit(); committed != ERROR_SUCCESS) return committed;
   SchedulePlugAndPlay();
   return ERROR_SUCCESS;
 }
