@@ -1,6 +1,7 @@
 #include "wsd_net.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -86,6 +87,8 @@ int Connect(const HttpAddress& to, Clock::time_point until) {
     }
   }
   ::freeaddrinfo(found);
+  // Connected: the exchange blocks, each read bounded by poll.
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
