@@ -14,7 +14,6 @@ constexpr char kSoap[] = "http://www.w3.org/2003/05/soap-envelope";
 constexpr char kAddressing[] = "http://schemas.xmlsoap.org/ws/2004/08/addressing";
 constexpr char kDiscovery[] = "http://schemas.xmlsoap.org/ws/2005/04/discovery";
 constexpr char kDevices[] = "http://schemas.xmlsoap.org/ws/2006/02/devprof";
-constexpr char kTransfer[] = "http://schemas.xmlsoap.org/ws/2004/09/transfer";
 constexpr char kExchange[] = "http://schemas.xmlsoap.org/ws/2004/09/mex";
 constexpr char kPnpx[] = "http://schemas.microsoft.com/windows/pnpx/2005/10";
 constexpr char kPrint[] = "http://schemas.microsoft.com/windows/2006/08/wdp/print";
