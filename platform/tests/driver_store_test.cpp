@@ -433,6 +433,13 @@ class PlugAndPlayTest : public DriverStoreTest {
       }
     return out;
   }
+  static void DeletePrinterNamed(const char16_t* name) {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(name), &printer, &all));
+    ASSERT_TRUE(DeletePrinter(printer));
+    ClosePrinter(printer);
+  }
   // The printers once there are some, listing them (which runs the plug and
   // play that is due) for up to ten seconds.
   static std::map<std::u16string, std::pair<std::u16string, std::u16string>> AwaitPrinters() {
@@ -458,11 +465,7 @@ TEST_F(PlugAndPlayTest, APluggedPrinterGetsTheStoresDriverAndAPrinterOnItsPort) 
   // or the one the store has no driver for.
   EXPECT_EQ(Printers(), (std::map<std::u16string, Entry>{{u"Maker One PCL", {u"USB001", u"Maker One PCL"}}}));
   // The printer deleted, a later enumeration does not make it again.
-  HANDLE printer = nullptr;
-  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Maker One PCL"), &printer, &all));
-  ASSERT_TRUE(DeletePrinter(printer));
-  ClosePrinter(printer);
+  DeletePrinterNamed(u"Maker One PCL");
   Reenumerate();
   EXPECT_TRUE(Printers().empty());
 }
@@ -542,11 +545,7 @@ TEST_F(PlugAndPlayTest, AnInstalledWsdDeviceGetsThePrinterOfItsHardwareIdOnItsNe
   AddWsdPort(u"urn:uuid:7d1c0a2e-2", u"WSDPRINT\\MakerModel_Two", &status, PRINTER_ACCESS_USE);
   EXPECT_EQ(status, static_cast<DWORD>(ERROR_ACCESS_DENIED));
   // The printer deleted, the devices found again do not make it anew.
-  HANDLE printer = nullptr;
-  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Maker Two"), &printer, &all));
-  ASSERT_TRUE(DeletePrinter(printer));
-  ClosePrinter(printer);
+  DeletePrinterNamed(u"Maker Two");
   Reenumerate();
   EXPECT_TRUE(Printers().empty());
 }

@@ -27,11 +27,18 @@ namespace {
 constexpr char kLumeno[] = "urn:uuid:6a2d11c2-4300-4000-8000-0050c2294300";
 constexpr char kOther[] = "urn:uuid:00000000-0001-4000-8000-000000000001";
 
-// The Lumeno 4300 at 10.78.0.7 of the engine tests' printer network,
-// answering WSD there (in printer namespace 3).
+// The engine tests' printer network, made for the test.
+std::unique_ptr<dqtest::NetNamespaces> MakeNetwork() {
+  auto net = std::make_unique<dqtest::NetNamespaces>(std::vector<std::string>{"c", "p1", "p2", "p3"}, kNetwork);
+  EXPECT_TRUE(net->made()) << "the test network cannot be made: network namespaces need root and iproute2";
+  return net;
+}
+
+// The Lumeno 4300 at 10.78.0.7 of that network, answering WSD there (in
+// printer namespace 3); none when there is no network.
 std::unique_ptr<wsdnet::PrinterPeer> StartLumeno(const dqtest::NetNamespaces& net, const char* friendlyName) {
   std::unique_ptr<wsdnet::PrinterPeer> peer;
-  net.Run(3, [&] {
+  if (net.made()) net.Run(3, [&] {
     peer = std::make_unique<wsdnet::PrinterPeer>(
         kLumeno, "10.78.0.7", 5357,
         wsdnet::DeviceMetadata{"Orbel", "Orbel Lumeno 4300", friendlyName, "WSDPRINT\\OrbelLumeno_4300"});
@@ -45,14 +52,14 @@ class WsdNetworkTest : public pal::test::SandboxTest {
  protected:
   void SetUp() override {
     SandboxTest::SetUp();
-    net_ = std::make_unique<dqtest::NetNamespaces>(std::vector<std::string>{"c", "p1", "p2", "p3"}, kNetwork);
-    ASSERT_TRUE(net_->made()) << "the test network cannot be made: network namespaces need root and iproute2";
+    net_ = MakeNetwork();
     lumeno_ = StartLumeno(*net_, "Lumeno <4300> & Co");
+    ASSERT_TRUE(lumeno_ && lumeno_->ok());
     net_->Run(1, [&] {
       other_ = std::make_unique<wsdnet::PrinterPeer>(
           kOther, "10.78.0.20", 5357, wsdnet::DeviceMetadata{"Other", "Other Printer 1", "", "WSDPRINT\\OtherPrinter_1"});
     });
-    ASSERT_TRUE(lumeno_->ok() && other_->ok());
+    ASSERT_TRUE(other_->ok());
   }
   void TearDown() override {
     lumeno_.reset();
@@ -128,10 +135,9 @@ class WsdNetworkEngineTest : public InstallationTest {
  protected:
   void SetUp() override {
     InstallationTest::SetUp();
-    net_ = std::make_unique<dqtest::NetNamespaces>(std::vector<std::string>{"c", "p1", "p2", "p3"}, kNetwork);
-    ASSERT_TRUE(net_->made()) << "the test network cannot be made: network namespaces need root and iproute2";
+    net_ = MakeNetwork();
     lumeno_ = StartLumeno(*net_, "Reception");
-    ASSERT_TRUE(lumeno_->ok());
+    ASSERT_TRUE(lumeno_ && lumeno_->ok());
     ASSERT_EQ(printer_.LoadModelData(u"C:\\Media\\Orbel_en.ini", u"Orbel "), 1);
     const std::u16string folder = printer_.libraryFolder;
     InstallProgram(SETUPENGINE_TEST_WSDHELPER_NET, folder + u"wsdhelper.dll");
