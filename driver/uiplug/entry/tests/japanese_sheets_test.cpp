@@ -92,6 +92,11 @@ TEST_P(JapaneseSheet, TheTabShowsTheModelsJapaneseNames) {
                HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
                ASSERT_NE(page, nullptr);
                texts = TextsOf(page);
+               // The core titles the sheet in the user's language too.
+               WCHAR caption[128] = {};
+               GetWindowTextW(sheet, caption, 128);
+               EXPECT_TRUE(std::u16string(caption).ends_with(tab.document ? u" 印刷設定" : u"のプロパティ"))
+                   << pal::ToUtf8(caption);
                const std::u16string out = u"C:\\" + pal::ToUtf16(tab.golden);
                ASSERT_TRUE(pal::ui::SavePicture(sheet, out));
                EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
