@@ -279,6 +279,37 @@ TEST_F(ComboBoxes, AnIconicRowScalesWithTheScreensResolution) {
   }
 }
 
+// Each picture of the booklet list ends before the row's text, which
+// starts at 47 pixels: the columns just before it hold only the row's
+// background (a picture that DrawIcon stretched to 32 pixels ran into it).
+TEST_F(ComboBoxes, AnIconicRowsPictureEndsBeforeItsText) {
+  // A finisher that makes booklets offers every option.
+  model_->Set("Finisher", "CFinisherBooklet");
+  auto combo = Make<CIconicComboBox>("CMB_D093_Booklet", "Booklet");
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 26);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog_, WM_GETFONT, 0, 0)));
+  const int count = static_cast<int>(SendMessageW(combo->GetCtrlWindow(), CB_GETCOUNT, 0, 0));
+  ASSERT_GT(count, 1);
+  for (int item = 0; item < count; ++item) {
+    SCOPED_TRACE(item);
+    DRAWITEMSTRUCT draw{ODT_COMBOBOX, static_cast<UINT>(combo->GetCtrlId()), static_cast<UINT>(item), ODA_DRAWENTIRE,
+                        0, combo->GetCtrlWindow(), dc, RECT{0, 0, 200, 26}, 0};
+    EXPECT_EQ(combo->OnDrawItem(&draw), 1);
+    const COLORREF background = GetPixel(dc, 199, 1);
+    int ink = 0;
+    for (int x = 42; x < 47; ++x)
+      for (int y = 0; y < 26; ++y) ink += GetPixel(dc, x, y) != background;
+    EXPECT_EQ(ink, 0) << "picture pixels in the columns before the text";
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
+
 // The finishing details dialog with its paper-type list open: a mark
 // before each option the rules constrain (information, layout, warning),
 // the dimmed option greyed, and the booklet list's pictures.
