@@ -63,7 +63,9 @@ bool PictureJobIdentity(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescription
        u"the print-time popup: the identification asked for, the owner, domain, account and billing details",
        Enter(kOwnerPopup, u"kowalski")},
       {"DLG_D018_SaveSetting", u"Save Settings", u"the name to save the settings under, beside the saved names",
-       Enter(kSaveName, u"Monthly Report")},
+       // Typed without a click, which would leave the combo's list open
+       // over the dialog and the picture without its frame.
+       {ui::SetText(kSaveName, u"Monthly Report")}},
       {"DLG_D019_LoadSetting", u"Load Settings", u"the saved names of the printer for this user", {}},
   };
   size_t pictured = 0;

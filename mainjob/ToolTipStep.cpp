@@ -106,7 +106,7 @@ bool RunToolTipStep(const std::filesystem::path& samples) {
       shown = ShowFor(1033);
       shown = ShowFor(1041) && shown;
     }
-    // The pictures of a tooltip over a real page are step 18's
+    // The pictures of a tooltip over a real page are step 19's
     // (ui/tooltip-refresh-en.png, ui/tooltip-refresh-ja.png).
     return shown;
   });

@@ -159,12 +159,14 @@ int PictureTabDialogs(pal::printcore::UiHost& host, bool document, const std::ve
     bool document;
     const char* tab;
     int button;  // the button's dialog item on the tab
-    const char16_t* dialog;
+    const char16_t* dialog;  // the dialog's layout name, or the picture's name for a system dialog
   } kOpeners[] = {
       {true, "TAB_T003_PaperOutput", 2221, u"DLG_D093_FinishingDetails"},
       {true, "TAB_T006_LayoutWatermark", 7408, u"DLG_D025_BookletFinishing"},
       {true, "TAB_T014_WatermarkForm", 7604, u"DLG_D026_EditWatermark"},
-      {true, "TAB_T014_WatermarkForm", 7611, u"DLG_D052_CustomForm"},
+      // Register Form asks for the form's file first, in the system's file
+      // dialog; the custom form dialog comes only once a file is chosen.
+      {true, "TAB_T014_WatermarkForm", 7611, u"register-form-file"},
       {true, "TAB_T010_SpecialPages", 8482, u"DLG_D035_AddCovers"},
       {true, "TAB_T010_SpecialPages", 8483, u"DLG_D036_AddInserts"},
       {true, "TAB_T010_SpecialPages", 8484, u"DLG_D037_AddExceptions"},

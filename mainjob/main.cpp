@@ -427,17 +427,17 @@ int main(int argc, char** argv) {
     }
     {
       // The report shows the table of the settings too.
-      StepListing step(10, "step10-sheet-printing.txt",
+      StepListing step(11, "step11-sheet-printing.txt",
                        [](const std::string& line) { return OutlineLines()(line) || line.starts_with("    "); });
       if (!mainjob::RunSheetPrintStep(samples, mainjob::OutputFolder())) return 1;
     }
 #endif
     {
-      StepListing step(11, "step11-installation-road.txt", OutlineLines());
+      StepListing step(12, "step12-installation-road.txt", OutlineLines());
       if (!mainjob::RunInstallRoadStep(samples)) return 1;
     }
     {
-      StepListing step(12, "step12-ui-plugin.txt",
+      StepListing step(13, "step13-ui-plugin.txt",
                        LinesStartingWith({"User-interface plug-in", "  signature:", "  version:", "  private size:",
                                           "  document sheet tabs", "  device sheet tabs", "    TAB_", "  sheets:",
                                           "  uiplug.dll", "  printer event", "  papers", "    paper ", "  bins", "    bin ",
@@ -445,19 +445,19 @@ int main(int argc, char** argv) {
       if (!mainjob::RunUiPluginStep()) return 1;
     }
     {
-      StepListing step(13, "step13-frame-shadow.txt", OutlineLines());
+      StepListing step(14, "step14-frame-shadow.txt", OutlineLines());
       if (!mainjob::RunSkinShadowStep(mainjob::OutputFolder())) return 1;
     }
     {
-      StepListing step(14, "step14-tooltip.txt", OutlineLines());
+      StepListing step(15, "step15-tooltip.txt", OutlineLines());
       if (!mainjob::RunToolTipStep(samples)) return 1;
     }
     {
-      StepListing step(15, "step15-skin-dialog.txt", OutlineLines());
+      StepListing step(16, "step16-skin-dialog.txt", OutlineLines());
       if (!mainjob::RunSkinMessageBoxStep(samples)) return 1;
     }
     {
-      StepListing step(16, "step16-special-pages.txt", OutlineLines());
+      StepListing step(17, "step17-special-pages.txt", OutlineLines());
       HANDLE sample = nullptr;
       std::u16string name = u"Lumeno 4200 (sample)";
       if (!OpenPrinterW(name.data(), &sample, nullptr)) {
@@ -469,11 +469,11 @@ int main(int argc, char** argv) {
       if (!checked) return 1;
     }
     {
-      StepListing step(17, "step17-skin-controls.txt", OutlineLines());
+      StepListing step(18, "step18-skin-controls.txt", OutlineLines());
       if (!mainjob::RunSkinControlsStep()) return 1;
     }
     {
-      StepListing step(18, "step18-installer.txt", [printers = false](const std::string& line) mutable {
+      StepListing step(19, "step19-installer.txt", [printers = false](const std::string& line) mutable {
         // The log's page, start and end events; its engine calls in the listing.
         if (line.starts_with("    2"))
           return line.find("Page ") != std::string::npos || line.find("Initialize end") != std::string::npos ||
@@ -486,12 +486,12 @@ int main(int argc, char** argv) {
       if (!mainjob::RunInstallerStep(samples)) return 1;
     }
     {
-      StepListing step(19, "step19-network-selector.txt", OutlineLines());
+      StepListing step(20, "step20-network-selector.txt", OutlineLines());
       if (!mainjob::RunNetworkSelectorStep(samples)) return 1;
     }
     {
       // The favorites in the report, what each holds in the listing.
-      StepListing step(20, "step20-favorites.txt", [](const std::string& line) {
+      StepListing step(21, "step21-favorites.txt", [](const std::string& line) {
         return OutlineLines()(line) || (line.starts_with("    ") && line.size() > 4 && line[4] >= '1' && line[4] <= '9');
       });
       HANDLE sample = nullptr;
@@ -510,7 +510,7 @@ int main(int argc, char** argv) {
     {
       // ---- favorites: the settings tree of the edit-settings dialog for
       // the favorite the step above saved and exported, printed as text.
-      StepListing step(20, "step20-favorite-tree.txt", OutlineLines());
+      StepListing step(22, "step22-favorite-tree.txt", OutlineLines());
       HANDLE sample = nullptr;
       std::u16string name = u"Lumeno 4200 (sample)";
       if (!OpenPrinterW(name.data(), &sample, nullptr)) {
@@ -522,11 +522,11 @@ int main(int argc, char** argv) {
       if (!shown) return 1;
     }
     {
-      StepListing step(21, "step21-install-choices.txt", OutlineLines());
+      StepListing step(23, "step23-install-choices.txt", OutlineLines());
       if (!mainjob::RunInstallChoicesStep(samples)) return 1;
     }
     {
-      StepListing step(22, "step22-printer-options.txt", OutlineLines());
+      StepListing step(24, "step24-printer-options.txt", OutlineLines());
       if (!mainjob::RunPrinterOptionsStep(samples, mainjob::OutputFolder() / "ui")) return 1;
     }
   } catch (const std::exception& e) {

@@ -285,7 +285,7 @@ TEST_F(PrinterRoad, APrinterWithoutAHardDiskHoldsNoStoredJobs) {
   EXPECT_EQ(chosen.text, u"Normal Print") << "a stored job on a printer without a hard disk";
   std::vector<std::u16string> windows;
   for (const auto& shown : ui::Shown()) windows.push_back(shown.caption);
-  EXPECT_EQ(windows, std::vector<std::u16string>{u"OEM UI Page"}) << "the sheet alone";
+  EXPECT_EQ(windows, std::vector<std::u16string>{u"Lumeno Printing Preferences"}) << "the sheet alone";
 
   // The application opens the sheet again with that DEVMODE: still normal.
   ui::ControlShown kept;

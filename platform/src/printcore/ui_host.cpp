@@ -13,6 +13,7 @@
 #include "pal/printuihost.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
+#include "pal/system.h"
 
 namespace pal::printcore {
 
@@ -69,6 +70,8 @@ struct SheetRun {
   // with each of the plug-in's calls recorded.
   PFNCOMPROPSHEET sheet_proc = nullptr;
   HANDLE sheet = nullptr;
+  // The sheet's caption, which the core gives its header.
+  std::u16string caption;
 };
 
 thread_local SheetRun* t_run = nullptr;
@@ -347,8 +350,19 @@ LONG UiHostImpl::CoreSheetUi(PROPSHEETUI_INFO* info, LPARAM lparam) {
   host.Log(std::string(run->document ? "DocumentPropertySheets(" : "DevicePropertySheets(") +
            ReasonText(info->Reason) + ") = " + Hex(hr) + " Result " + std::to_string(static_cast<LONG>(info->Result)));
   if (info->Reason == PROPSHEETUI_REASON_GET_INFO_HEADER) {
-    const auto* header = reinterpret_cast<const PROPSHEETUI_INFO_HEADER*>(lparam);
+    auto* header = reinterpret_cast<PROPSHEETUI_INFO_HEADER*>(lparam);
     if (header && header->pTitle) host.title_ = header->pTitle;
+    // The core titles the window itself, after the printer, as the user's
+    // preferences or the printer's properties; a plug-in's pages join the
+    // core's sheet, so the title the plug-in gives is not its caption.
+    if (header) {
+      // Japanese is primary language 0x11.
+      const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == 0x11;
+      const char16_t* kind = run->document ? (japanese ? u" 印刷設定" : u" Printing Preferences")
+                                           : (japanese ? u"のプロパティ" : u" Properties");
+      run->caption = host.printer_name() + kind;
+      header->pTitle = run->caption.data();
+    }
   }
   // The core's own function succeeds; what the plug-in answered is its
   // Result.

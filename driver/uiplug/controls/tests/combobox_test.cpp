@@ -217,16 +217,37 @@ TEST_F(ComboBoxes, TheOpenListFitsTheLongestOptionAndTheTipNamesTheValue) {
   }
 }
 
+// A memory picture of one list row, in the dialog's font, for a control
+// to draw its item on.
+class RowCanvas {
+ public:
+  RowCanvas(HWND dialog, int width, int height)
+      : screen_(GetDC(nullptr)), dc_(CreateCompatibleDC(screen_)), bitmap_(CreateCompatibleBitmap(screen_, width, height)) {
+    old_ = SelectObject(dc_, bitmap_);
+    SelectObject(dc_, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+  }
+  ~RowCanvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+    ReleaseDC(nullptr, screen_);
+  }
+  HDC dc() const { return dc_; }
+
+ private:
+  HDC screen_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_ = nullptr;
+};
+
 // An option the rules dim is drawn in the grey text colour, also when
 // selected, on the button face instead of the highlight.
 TEST_F(ComboBoxes, ADimmedItemIsGreyAndKeepsTheButtonFaceWhenSelected) {
   overlay_->options.push_back({"PaperType", "Labels", kCstDimout});
   auto combo = Make<CComboBox>("CMB_D093_PaperType", "PaperType");
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 20);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog_, WM_GETFONT, 0, 0)));
+  RowCanvas canvas(dialog_, 200, 20);
+  HDC dc = canvas.dc();
   struct Case {
     UINT item;  // list index: 3 Labels, 1 Thick
     int background;
@@ -249,10 +270,6 @@ TEST_F(ComboBoxes, ADimmedItemIsGreyAndKeepsTheButtonFaceWhenSelected) {
   }
   DRAWITEMSTRUCT focus{ODT_COMBOBOX, 0, 0, 0x4 /* ODA_FOCUS */, 0, nullptr, dc, RECT{0, 0, 200, 20}, 0};
   EXPECT_EQ(combo->OnDrawItem(&focus), 0);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
 }
 
 // An iconic row: 26 pixels high with its text from 47 at 96 dpi; at 144
@@ -276,6 +293,30 @@ TEST_F(ComboBoxes, AnIconicRowScalesWithTheScreensResolution) {
     combo->AdjustTextRect(draw);
     EXPECT_EQ(draw.rcItem.left, c.text);
     ReleaseDC(nullptr, dc);
+  }
+}
+
+// Each picture of the booklet list ends before the row's text, which
+// starts at 47 pixels: the columns just before it hold only the row's
+// background (a picture that DrawIcon stretched to 32 pixels ran into it).
+TEST_F(ComboBoxes, AnIconicRowsPictureEndsBeforeItsText) {
+  // A finisher that makes booklets offers every option.
+  model_->Set("Finisher", "CFinisherBooklet");
+  auto combo = Make<CIconicComboBox>("CMB_D093_Booklet", "Booklet");
+  RowCanvas canvas(dialog_, 200, 26);
+  HDC dc = canvas.dc();
+  const int count = static_cast<int>(SendMessageW(combo->GetCtrlWindow(), CB_GETCOUNT, 0, 0));
+  ASSERT_GT(count, 1);
+  for (int item = 0; item < count; ++item) {
+    SCOPED_TRACE(item);
+    DRAWITEMSTRUCT draw{ODT_COMBOBOX, static_cast<UINT>(combo->GetCtrlId()), static_cast<UINT>(item), ODA_DRAWENTIRE,
+                        0, combo->GetCtrlWindow(), dc, RECT{0, 0, 200, 26}, 0};
+    EXPECT_EQ(combo->OnDrawItem(&draw), 1);
+    const COLORREF background = GetPixel(dc, 199, 1);
+    int ink = 0;
+    for (int x = 42; x < 47; ++x)
+      for (int y = 0; y < 26; ++y) ink += GetPixel(dc, x, y) != background;
+    EXPECT_EQ(ink, 0) << "picture pixels in the columns before the text";
   }
 }
 

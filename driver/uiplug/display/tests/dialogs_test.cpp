@@ -85,7 +85,7 @@ TEST_F(Dialogs, TheDialogMakesItsControlsAndClosesWithEnterOKOrCancel) {
     ui::Queue(std::move(steps));
     EXPECT_EQ(dialog->Open(), c.result) << c.how;
     EXPECT_EQ(caption, u"Output Summary");
-    EXPECT_EQ(controls, 4u) << "the four static texts of its layout";
+    EXPECT_EQ(controls, 5u) << "the four static texts of its layout and its Cancel button";
     EXPECT_EQ(version, 6);
     EXPECT_TRUE(bold_title) << "the title control was made and initialised";
     EXPECT_EQ(model_->Value("CurrentDisplay"), "DLG_D091_OutputSummary") << "closing does not set it back";

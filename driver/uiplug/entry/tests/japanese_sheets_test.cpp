@@ -92,6 +92,11 @@ TEST_P(JapaneseSheet, TheTabShowsTheModelsJapaneseNames) {
                HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
                ASSERT_NE(page, nullptr);
                texts = TextsOf(page);
+               // The core titles the sheet in the user's language too.
+               WCHAR caption[128] = {};
+               GetWindowTextW(sheet, caption, 128);
+               EXPECT_TRUE(std::u16string(caption).ends_with(tab.document ? u" 印刷設定" : u"のプロパティ"))
+                   << pal::ToUtf8(caption);
                const std::u16string out = u"C:\\" + pal::ToUtf16(tab.golden);
                ASSERT_TRUE(pal::ui::SavePicture(sheet, out));
                EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
@@ -152,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
       return out;
     });
 
-// The dialogs the tabs' buttons open name their settings and choices in
-// Japanese as well.
+// The dialogs the tabs' buttons open name their settings, their choices and
+// their Cancel button in Japanese as well.
 struct JapaneseDialog {
   bool document;
   int tab;     // the tab's place on its sheet
@@ -183,7 +188,7 @@ TEST_P(JapaneseDialogs, TheDialogShowsTheModelsJapaneseNames) {
 INSTANTIATE_TEST_SUITE_P(
     FromTheTabs, JapaneseDialogs,
     ::testing::Values(
-        JapaneseDialog{true, 1, 2221, {u"定着温度", u"用紙種類", u"自動"}},
+        JapaneseDialog{true, 1, 2221, {u"定着温度", u"用紙種類", u"自動", u"キャンセル"}},
         JapaneseDialog{true, 3, 7604,
                        {u"透かしの種類", u"文字", u"日時の書式", u"日付と時刻", u"ページ全体に繰り返す", u"中央", u"色...",
                         u"キャンセル"}},
@@ -192,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                         u"キャンセル"}},
         JapaneseDialog{true, 4, 8483, {u"合紙の位置", u"1 ページの前", u"枚数", u"合紙の用紙", u"本文の用紙", u"キャンセル"}},
         JapaneseDialog{true, 4, 8484, {u"原稿に合わせる", u"片面", u"例外ページの用紙", u"本文の用紙", u"キャンセル"}},
-        JapaneseDialog{false, 0, 2307, {u"コントローラーのファームウェア", u"ハードディスク", u"標準に戻す"}}),
+        JapaneseDialog{false, 0, 2307, {u"コントローラーのファームウェア", u"ハードディスク", u"標準に戻す", u"キャンセル"}},
+        JapaneseDialog{false, 0, 2308, {u"双方向通信", u"プリンター情報の取得", u"キャンセル"}}),
     [](const auto& info) { return "Button" + std::to_string(info.param.button); });
 
 // A rule's message, for a Japanese user: envelopes on the Finishing tab end

@@ -13,6 +13,7 @@
 #include "pal/actctx.h"
 #include "pal/controls.h"
 #include "pal/registry.h"
+#include "pal/strings.h"
 #include "pal/user.h"
 #include "settings/PrinterUserKey.h"
 #include "util/CoreUtil.h"
@@ -104,6 +105,83 @@ TEST_F(EntryTest, TheDocumentSheetShowsEveryTabOfTheLayoutAndOKAppliesItsPages) 
                                       // Only the page the user saw was made, and applies.
                                       "DocumentPropertySheets(SET_RESULT) = 0x00000000 Result 0",
                                       "DocumentPropertySheets(DESTROY) = 0x00000000 Result 0"}));
+  pal::ui::Reset();
+}
+
+// The plug-in's header title stays its own: the window the user sees is
+// titled by the core after the printer, as its preferences or properties.
+TEST_F(EntryTest, TheSheetsAreTitledAfterThePrinterNotThePluginsHeader) {
+  ASSERT_NE(Install(), nullptr);
+  auto& host = Host();
+  struct Case {
+    bool document;
+    const char16_t* caption;
+  };
+  for (const Case& c : {Case{true, u"Lumeno Printing Preferences"}, Case{false, u"Lumeno Properties"}}) {
+    SCOPED_TRACE(c.document ? "document sheet" : "device sheet");
+    pal::ui::Reset();
+    std::u16string caption;
+    pal::ui::Queue({pal::ui::Call([&caption](HWND sheet) {
+                      WCHAR text[128] = {};
+                      GetWindowTextW(sheet, text, 128);
+                      caption = text;
+                    }),
+                    pal::ui::Click(IDCANCEL)});
+    EXPECT_EQ(c.document ? host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT) : host.DevicePropertySheets(nullptr, 0),
+              CPSUI_CANCEL);
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(host.sheet_title(), u"OEM UI Page");
+  }
+  pal::ui::Reset();
+}
+
+// The controls a page lays side by side, read from its windows: each
+// visible control but group boxes, which frame others.
+std::vector<std::u16string> ControlsCoveringEachOther(HWND page, const std::u16string& tab) {
+  std::vector<std::pair<int, RECT>> shown;
+  for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    WCHAR name[64] = {};
+    GetClassNameW(child, name, 64);
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if (std::u16string(name) == u"Button" && (style & 0x0F) == BS_GROUPBOX) continue;
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    shown.emplace_back(GetDlgCtrlID(child), rect);
+  }
+  std::vector<std::u16string> covering;
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const RECT& a = shown[i].second;
+      const RECT& b = shown[j].second;
+      if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+        covering.push_back(tab + u": " + pal::ToUtf16(std::to_string(shown[i].first)) + u" and " +
+                           pal::ToUtf16(std::to_string(shown[j].first)));
+    }
+  return covering;
+}
+
+// No control of a tab lies over another (the Basic tab's colour mode
+// picture once lay over the end of the Collate box, which cut the
+// picture's frame).
+TEST_F(EntryTest, NoControlOfADocumentTabLiesOverAnother) {
+  ASSERT_NE(Install(), nullptr);
+  auto& host = Host();
+  pal::ui::Reset();
+  std::vector<std::u16string> covering;
+  std::vector<pal::ui::Step> steps;
+  for (int index = 0; index < static_cast<int>(kDocumentTabs.size()); ++index) {
+    steps.push_back(pal::ui::Select(IDD_PROPSHEET_TABS, index));
+    steps.push_back(pal::ui::Call([&covering, index](HWND sheet) {
+      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      ASSERT_NE(page, nullptr);
+      for (const auto& pair : ControlsCoveringEachOther(page, kDocumentTabs[index])) covering.push_back(pair);
+    }));
+  }
+  steps.push_back(pal::ui::Click(IDCANCEL));
+  pal::ui::Queue(steps);
+  EXPECT_EQ(host.DocumentPropertySheets(nullptr, DM_USER_DEFAULT), CPSUI_CANCEL);
+  EXPECT_EQ(covering, std::vector<std::u16string>{});
   pal::ui::Reset();
 }
 
