@@ -43,6 +43,7 @@
 #include "JobHeaderStep.h"
 #include "Report.h"
 #include "EngineClientStep.h"
+#include "FreshRoot.h"
 #include "InstallRoadStep.h"
 #include "InstallChoicesStep.h"
 #include "InstallerStep.h"
@@ -66,7 +67,9 @@
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
 #include "pal/printdriver.h"
+#include "pal/paths.h"
 #include "pal/root.h"
+#include "pal/screen_gdi.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "settings/DevmodeHandler.h"
@@ -325,7 +328,52 @@ bool ShowSettings(HANDLE printer, CDeviceDescription_PlugIn* description) {
 
 }  // namespace
 
+namespace {
+
+std::string StepList(const std::vector<int>& steps) {
+  std::string list;
+  for (const int n : steps) list += (list.empty() ? "" : ", ") + std::to_string(n);
+  return list;
+}
+
+int RunJob(int argc, char** argv);
+
+}  // namespace
+
+// The job's last line says how it ended: the step it stopped at, the steps
+// that failed or were skipped.
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == mainjob::kJapaneseSheets) return RunJob(argc, argv);
+  int rc = RunJob(argc, argv);
+  std::fflush(stdout);
+  const std::vector<int>& failed = mainjob::FailedSteps();
+  const std::vector<int>& skipped = mainjob::SkippedSteps();
+  const std::string skips =
+      skipped.empty() ? "" : "; skipped in step " + StepList(skipped) + " (the reasons are above)";
+  if (rc != 0) {
+    std::printf("The main job stopped at step %d, which failed%s\n", mainjob::LastStep(), skips.c_str());
+  } else if (!failed.empty()) {
+    std::printf("The main job ran every step, but step %s failed (what failed is above)%s\n",
+                StepList(failed).c_str(), skips.c_str());
+    rc = 1;
+  } else {
+    std::printf("The main job ran every step%s\n", skips.c_str());
+  }
+  // The texts that do not fit, over every picture of the gallery: the
+  // installer's pages are pictured after the plug-in's step has listed those
+  // of the sheets.
+  const std::vector<std::u16string> unfit =
+      pal::ui::Gallery(pal::ToWindowsPath(mainjob::OutputFolder() / "ui")).UnfitTexts();
+  const std::string index = (mainjob::OutputFolder() / "ui" / "index.html").string();
+  std::printf("  gallery:      %s, texts that do not fit: %s\n", index.c_str(),
+              unfit.empty() ? "none" : std::to_string(unfit.size()).c_str());
+  for (const std::u16string& line : unfit) std::printf("    unfit %s\n", pal::ToUtf8(line).c_str());
+  return rc;
+}
+
+namespace {
+
+int RunJob(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == mainjob::kJapaneseSheets) {
     mainjob::SetOutputFolder(argv[2]);
     return mainjob::RunUiPluginJapaneseStep() ? 0 : 1;
@@ -335,8 +383,9 @@ int main(int argc, char** argv) {
   using mainjob::LinesStartingWith;
   using mainjob::OutlineLines;
   using mainjob::StepListing;
+  const std::string root_state = mainjob::MakeRootFresh(pal::Root(), mainjob::OutputFolder());
   std::printf("Orbel package main job: a short report per step; the full listings are in the output folder\n");
-  std::printf("  sandbox root: %s\n", pal::Root().c_str());
+  std::printf("  sandbox root: %s (%s)\n", pal::Root().c_str(), root_state.c_str());
   std::printf("  sample data:  %s\n", samples.c_str());
   std::printf("  output:       %s\n", mainjob::OutputFolder().c_str());
   std::fflush(stdout);
@@ -396,14 +445,15 @@ int main(int argc, char** argv) {
       StepListing step(5, "step5-discovery.txt",
                        LinesStartingWith({"Device discovery", "  search:", "  printer ", "  network:", "  port ",
                                           "  no printer data", "  the simulator"}));
-      mainjob::RunDeviceDiscoveryStep(samples);
+      // No printer read fails the step, unless its listing says it was skipped.
+      if (mainjob::RunDeviceDiscoveryStep(samples) <= 0) mainjob::FailStep();
     }
     {
       StepListing step(6, "step6-autoconfiguration.txt",
                        LinesStartingWith({"Driver auto-configuration", "  queue:", "  selected:", "  memory:",
                                           "  units:", "  input trays:", "  wizard:", "  picked:", "  gallery:",
                                           "  the printer's network"}));
-      mainjob::RunAutoconfStep(samples, mainjob::OutputFolder() / "ui");
+      if (!mainjob::RunAutoconfStep(samples, mainjob::OutputFolder() / "ui")) mainjob::FailStep();
     }
     {
       StepListing step(7, "step7-driver-setup.txt",
@@ -536,3 +586,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
