@@ -1,32 +1,21 @@
 // The package's main job on the bundled sample data.
 //
-// Runs the road the package has so far, against the sandbox root in PAL_ROOT,
-// and prints what each step did: the sample model is installed with the
-// spooler, its device description is loaded as the driver loads it (parsed
-// from its sources the first time, from the compiled cache after that), and a
-// short summary of the description is printed. Then the model's settings are
-// read through the data manager as the user interface reads them (the
-// plug-in's DEVMODE part made and merged by the devmode handler as the core
-// asks it), one is changed by keyword and saved, and a fresh load shows it
-// kept. Then the
-// sample printers are discovered on a test network of the job's own through
-// the device query library and their options are printed. Last, a queue is
-// added for one simulated printer, and the auto-configuration module reads
-// through that queue's port what the printer has. Then the installer's
-// set-up data of the sample models is read, and its models and texts printed.
-// Then the model's predefined watermarks are drawn into a preview picture,
-// with the PostScript and PCL XL fragments of one beside it.
-// Then the sample document is printed through the rendering plug-in as a
-// booklet of 4-up pages, and its sheets are written as PNGs into the output
-// folder (the second argument). Then the installer's road through the setup
-// engine against a simulated printer on a network of the job's own, the
-// user-interface plug-in, a page of the installer with its frame shadow,
-// pictured in the gallery, and last the installer program's start-up and page
-// loop on the sample media, its pages answered by script and pictured too.
+// Runs the roads the package has, step by step, against the sandbox root in
+// PAL_ROOT: the sample model installed with the spooler and its settings read
+// and kept as the user interface does, its job header, watermarks and
+// constraint rules; the sample printers discovered and auto-configured on a
+// test network of the job's own; the drivers installed by the set-up
+// library; the installer's set-up data and engine; the sample document
+// printed through the rendering plug-in; the user-interface plug-in's sheets;
+// the installer's skin, pages and roads from the main menu to the finish
+// page; the favorites; a printer's options read from the device sheet. The
+// pictures of every window it opens go to the gallery in the output folder
+// (the second argument).
 //
 // The terminal gets a short report of each step (what it did, its result and
 // where its files are); each step's full listing goes to a file in the output
-// folder, named in the report.
+// folder, named in the report. The job begins by clearing what its earlier
+// run left in the root (FreshRoot.h), and its last lines say how it ended.
 #include <cstdio>
 #include <cstring>
 #include <exception>
