@@ -333,9 +333,10 @@ bool RunAutoconfStep(const fs::path& samples, std::FILE* out, const fs::path& ga
   return false;
 }
 
-void RunAutoconfStep(const fs::path& samples, const fs::path& gallery_folder) {
-  RunAutoconfStep(samples, stdout, gallery_folder);
+bool RunAutoconfStep(const fs::path& samples, const fs::path& gallery_folder) {
+  const bool read = RunAutoconfStep(samples, stdout, gallery_folder);
   std::fflush(stdout);
+  return read;
 }
 
 }  // namespace mainjob

@@ -23,7 +23,7 @@ bool RunAutoconfStep(const std::filesystem::path& samples, std::FILE* out,
                      const std::filesystem::path& gallery_folder = {});
 
 // The step as the main job runs it, reporting on standard output.
-void RunAutoconfStep(const std::filesystem::path& samples, const std::filesystem::path& gallery_folder);
+bool RunAutoconfStep(const std::filesystem::path& samples, const std::filesystem::path& gallery_folder);
 
 // The sample driver's name, which the new queue uses.
 inline constexpr const char16_t* kDriver = u"Orbel Lumeno 4200";

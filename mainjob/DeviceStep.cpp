@@ -517,9 +517,10 @@ int RunDeviceDiscoveryStep(const fs::path& samples, std::FILE* out, const Device
   return -1;
 }
 
-void RunDeviceDiscoveryStep(const fs::path& samples) {
-  RunDeviceDiscoveryStep(samples, stdout, DeviceStepOptions{});
+int RunDeviceDiscoveryStep(const fs::path& samples) {
+  const int read = RunDeviceDiscoveryStep(samples, stdout, DeviceStepOptions{});
   std::fflush(stdout);
+  return read;
 }
 
 }  // namespace mainjob

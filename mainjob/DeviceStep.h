@@ -25,6 +25,6 @@ struct DeviceStepOptions {
 int RunDeviceDiscoveryStep(const std::filesystem::path& samples, std::FILE* out, const DeviceStepOptions& options);
 
 // The step as the main job runs it, reporting on standard output.
-void RunDeviceDiscoveryStep(const std::filesystem::path& samples);
+int RunDeviceDiscoveryStep(const std::filesystem::path& samples);
 
 }  // namespace mainjob

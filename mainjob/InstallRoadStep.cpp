@@ -362,14 +362,15 @@ bool RunInstallRoadStep(const fs::path& samples) {
   std::printf("Installation road through the engine gateway\n");
 #ifndef IPCONFIG_STANDIN
   // The stand-ins are built with the tests.
-  std::printf("  no stand-in for the system's ipconfig program (built without tests): not run\n");
+  std::printf("  no stand-in for the system's ipconfig program (built without tests): step skipped\n");
   return true;
 #endif
   TestNetwork net;
   net.printers.push_back(SamplePrinter(samples / "printers", "lumeno-4200"));
   std::string failed;
   if (!MakeNamespaces(net, &failed)) {
-    std::printf("  network namespaces cannot be made (%s): the road's search needs a network of its own; not run\n",
+    std::printf("  network namespaces cannot be made (%s): the road's search needs a network of its own;"
+                " step skipped\n",
                 failed.c_str());
     return true;
   }

@@ -15,7 +15,9 @@
 namespace mainjob {
 
 // Reports on standard output; true when every stage went as the user would
-// see it. Needs the sample driver installed (the job's first step).
+// see it, or when the host gives the step no network of its own (the report
+// says it was skipped). Needs the sample driver installed (the job's first
+// step).
 bool RunPrinterOptionsStep(const std::filesystem::path& samples, const std::filesystem::path& gallery_folder);
 
 }  // namespace mainjob

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -15,7 +16,51 @@ std::filesystem::path& Folder() {
   return folder;
 }
 
+StepListing* current = nullptr;
+int last_step = 0;
+
+std::vector<int>& Failed() {
+  static std::vector<int> failed;
+  return failed;
+}
+
+std::vector<int>& Skipped() {
+  static std::vector<int> skipped;
+  return skipped;
+}
+
+void Note(std::vector<int>& steps, int number) {
+  if (steps.empty() || steps.back() != number) steps.push_back(number);
+}
+
+// Whether `word` stands in `line` as a word of its own.
+bool HasWord(const std::string& line, const char* word) {
+  const size_t n = std::strlen(word);
+  for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+    const bool starts = at == 0 || line[at - 1] == ' ';
+    const char after = at + n < line.size() ? line[at + n] : ' ';
+    if (starts && (after == ' ' || after == ':' || after == ',' || after == '.' || after == ')')) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool SaysASkip(const std::string& line) { return HasWord(line, "skipped"); }
+
+bool SaysAFailure(const std::string& line) {
+  return (HasWord(line, "failed") || HasWord(line, "cannot")) && !SaysASkip(line);
+}
+
+const std::vector<int>& FailedSteps() { return Failed(); }
+
+const std::vector<int>& SkippedSteps() { return Skipped(); }
+
+int LastStep() { return last_step; }
+
+void FailStep() {
+  if (current) current->fail_ = true;
+}
 
 void SetOutputFolder(const std::filesystem::path& folder) { Folder() = folder; }
 
@@ -41,6 +86,8 @@ ReportLines OutlineLines() {
 
 StepListing::StepListing(int number, const char* name, ReportLines report)
     : number_(number), report_(std::move(report)) {
+  last_step = number;
+  current = this;
   path_ = (OutputFolder() / name).string();
   std::fflush(stdout);
   const int file = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -55,14 +102,18 @@ StepListing::StepListing(int number, const char* name, ReportLines report)
 }
 
 StepListing::~StepListing() {
+  if (current == this) current = nullptr;
   if (saved_ < 0) return;
   std::fflush(stdout);
   ::dup2(saved_, STDOUT_FILENO);
   ::close(saved_);
   std::ifstream listing(path_);
-  bool first = true, whole = true;
+  bool first = true, whole = true, failed = false, skipped = false;
   for (std::string line; std::getline(listing, line);) {
-    if (!report_ || !report_(line)) {
+    const bool failure = SaysAFailure(line), skip = SaysASkip(line);
+    failed = failed || failure;
+    skipped = skipped || skip;
+    if (!failure && !skip && (!report_ || !report_(line))) {
       whole = false;
       continue;
     }
@@ -74,6 +125,13 @@ StepListing::~StepListing() {
   }
   listing.close();
   if (first) std::printf("%d. (nothing to report)\n", number_);
+  if (fail_ && !failed && !skipped) {
+    std::printf("  result:       the step failed\n");
+    failed = true;
+    whole = false;
+  }
+  if (failed) Note(Failed(), number_);
+  if (skipped) Note(Skipped(), number_);
   if (whole) {
     std::error_code ec;
     std::filesystem::remove(path_, ec);

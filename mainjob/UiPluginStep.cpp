@@ -335,8 +335,8 @@ bool RunUiPluginStep() {
   // than the room they give it.
   const std::vector<std::u16string> unfit =
       pal::ui::Gallery(pal::ToWindowsPath(OutputFolder() / "ui")).UnfitTexts();
-  if (unfit.empty()) std::printf("  texts that do not fit: none\n");
-  else std::printf("  texts that do not fit: %zu\n", unfit.size());
+  if (unfit.empty()) std::printf("  texts that do not fit in the pictures so far: none\n");
+  else std::printf("  texts that do not fit in the pictures so far: %zu\n", unfit.size());
   for (const std::u16string& line : unfit) std::printf("    unfit %s\n", pal::ToUtf8(line).c_str());
   // The sheets as the common property sheet runs them when the user applies
   // twice.

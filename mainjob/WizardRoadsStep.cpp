@@ -307,7 +307,7 @@ struct RoadPlan {
 bool RunWizardRoads(const fs::path& samples) {
   std::printf("Installer roads from the main menu to the finish page (real engine, simulated printers)\n");
 #ifndef IPCONFIG_STANDIN
-  std::printf("  no stand-in for the system's ipconfig program (built without tests): not run\n");
+  std::printf("  no stand-in for the system's ipconfig program (built without tests): roads skipped\n");
   return true;
 #endif
   TestNetwork net;
@@ -315,7 +315,8 @@ bool RunWizardRoads(const fs::path& samples) {
   net.printers.push_back(SamplePrinter(samples / "printers", "lumeno-4200"));
   std::string failed;
   if (!MakeNamespaces(net, &failed)) {
-    std::printf("  network namespaces cannot be made (%s): the roads' searches need a network of their own; not run\n",
+    std::printf("  network namespaces cannot be made (%s): the roads' searches need a network of their own;"
+                " roads skipped\n",
                 failed.c_str());
     return true;
   }

@@ -1,32 +1,21 @@
 // The package's main job on the bundled sample data.
 //
-// Runs the road the package has so far, against the sandbox root in PAL_ROOT,
-// and prints what each step did: the sample model is installed with the
-// spooler, its device description is loaded as the driver loads it (parsed
-// from its sources the first time, from the compiled cache after that), and a
-// short summary of the description is printed. Then the model's settings are
-// read through the data manager as the user interface reads them (the
-// plug-in's DEVMODE part made and merged by the devmode handler as the core
-// asks it), one is changed by keyword and saved, and a fresh load shows it
-// kept. Then the
-// sample printers are discovered on a test network of the job's own through
-// the device query library and their options are printed. Last, a queue is
-// added for one simulated printer, and the auto-configuration module reads
-// through that queue's port what the printer has. Then the installer's
-// set-up data of the sample models is read, and its models and texts printed.
-// Then the model's predefined watermarks are drawn into a preview picture,
-// with the PostScript and PCL XL fragments of one beside it.
-// Then the sample document is printed through the rendering plug-in as a
-// booklet of 4-up pages, and its sheets are written as PNGs into the output
-// folder (the second argument). Then the installer's road through the setup
-// engine against a simulated printer on a network of the job's own, the
-// user-interface plug-in, a page of the installer with its frame shadow,
-// pictured in the gallery, and last the installer program's start-up and page
-// loop on the sample media, its pages answered by script and pictured too.
+// Runs the roads the package has, step by step, against the sandbox root in
+// PAL_ROOT: the sample model installed with the spooler and its settings read
+// and kept as the user interface does, its job header, watermarks and
+// constraint rules; the sample printers discovered and auto-configured on a
+// test network of the job's own; the drivers installed by the set-up
+// library; the installer's set-up data and engine; the sample document
+// printed through the rendering plug-in; the user-interface plug-in's sheets;
+// the installer's skin, pages and roads from the main menu to the finish
+// page; the favorites; a printer's options read from the device sheet. The
+// pictures of every window it opens go to the gallery in the output folder
+// (the second argument).
 //
 // The terminal gets a short report of each step (what it did, its result and
 // where its files are); each step's full listing goes to a file in the output
-// folder, named in the report.
+// folder, named in the report. The job begins by clearing what its earlier
+// run left in the root (FreshRoot.h), and its last lines say how it ended.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -43,6 +32,7 @@
 #include "JobHeaderStep.h"
 #include "Report.h"
 #include "EngineClientStep.h"
+#include "FreshRoot.h"
 #include "InstallRoadStep.h"
 #include "InstallChoicesStep.h"
 #include "InstallerStep.h"
@@ -66,7 +56,9 @@
 #include "model/DataMgr.h"
 #include "model/DeviceModelMgr.h"
 #include "pal/printdriver.h"
+#include "pal/paths.h"
 #include "pal/root.h"
+#include "pal/screen_gdi.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "settings/DevmodeHandler.h"
@@ -325,7 +317,52 @@ bool ShowSettings(HANDLE printer, CDeviceDescription_PlugIn* description) {
 
 }  // namespace
 
+namespace {
+
+std::string StepList(const std::vector<int>& steps) {
+  std::string list;
+  for (const int n : steps) list += (list.empty() ? "" : ", ") + std::to_string(n);
+  return list;
+}
+
+int RunJob(int argc, char** argv);
+
+}  // namespace
+
+// The job's last line says how it ended: the step it stopped at, the steps
+// that failed or were skipped.
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == mainjob::kJapaneseSheets) return RunJob(argc, argv);
+  int rc = RunJob(argc, argv);
+  std::fflush(stdout);
+  const std::vector<int>& failed = mainjob::FailedSteps();
+  const std::vector<int>& skipped = mainjob::SkippedSteps();
+  const std::string skips =
+      skipped.empty() ? "" : "; skipped in step " + StepList(skipped) + " (the reasons are above)";
+  if (rc != 0) {
+    std::printf("The main job stopped at step %d, which failed%s\n", mainjob::LastStep(), skips.c_str());
+  } else if (!failed.empty()) {
+    std::printf("The main job ran every step, but step %s failed (what failed is above)%s\n",
+                StepList(failed).c_str(), skips.c_str());
+    rc = 1;
+  } else {
+    std::printf("The main job ran every step%s\n", skips.c_str());
+  }
+  // The texts that do not fit, over every picture of the gallery: the
+  // installer's pages are pictured after the plug-in's step has listed those
+  // of the sheets.
+  const std::vector<std::u16string> unfit =
+      pal::ui::Gallery(pal::ToWindowsPath(mainjob::OutputFolder() / "ui")).UnfitTexts();
+  const std::string index = (mainjob::OutputFolder() / "ui" / "index.html").string();
+  std::printf("  gallery:      %s, texts that do not fit: %s\n", index.c_str(),
+              unfit.empty() ? "none" : std::to_string(unfit.size()).c_str());
+  for (const std::u16string& line : unfit) std::printf("    unfit %s\n", pal::ToUtf8(line).c_str());
+  return rc;
+}
+
+namespace {
+
+int RunJob(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == mainjob::kJapaneseSheets) {
     mainjob::SetOutputFolder(argv[2]);
     return mainjob::RunUiPluginJapaneseStep() ? 0 : 1;
@@ -335,8 +372,9 @@ int main(int argc, char** argv) {
   using mainjob::LinesStartingWith;
   using mainjob::OutlineLines;
   using mainjob::StepListing;
+  const std::string root_state = mainjob::MakeRootFresh(pal::Root(), mainjob::OutputFolder());
   std::printf("Orbel package main job: a short report per step; the full listings are in the output folder\n");
-  std::printf("  sandbox root: %s\n", pal::Root().c_str());
+  std::printf("  sandbox root: %s (%s)\n", pal::Root().c_str(), root_state.c_str());
   std::printf("  sample data:  %s\n", samples.c_str());
   std::printf("  output:       %s\n", mainjob::OutputFolder().c_str());
   std::fflush(stdout);
@@ -396,14 +434,15 @@ int main(int argc, char** argv) {
       StepListing step(5, "step5-discovery.txt",
                        LinesStartingWith({"Device discovery", "  search:", "  printer ", "  network:", "  port ",
                                           "  no printer data", "  the simulator"}));
-      mainjob::RunDeviceDiscoveryStep(samples);
+      // No printer read fails the step, unless its listing says it was skipped.
+      if (mainjob::RunDeviceDiscoveryStep(samples) <= 0) mainjob::FailStep();
     }
     {
       StepListing step(6, "step6-autoconfiguration.txt",
                        LinesStartingWith({"Driver auto-configuration", "  queue:", "  selected:", "  memory:",
                                           "  units:", "  input trays:", "  wizard:", "  picked:", "  gallery:",
                                           "  the printer's network"}));
-      mainjob::RunAutoconfStep(samples, mainjob::OutputFolder() / "ui");
+      if (!mainjob::RunAutoconfStep(samples, mainjob::OutputFolder() / "ui")) mainjob::FailStep();
     }
     {
       StepListing step(7, "step7-driver-setup.txt",
@@ -536,3 +575,5 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace

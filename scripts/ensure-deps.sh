@@ -36,7 +36,8 @@ quiet_service() {
   [ -z "$changed" ] || echo "$s: stopped and disabled at boot (the tests start their own agents)"
 }
 
-mapfile -t wanted < <(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$here/debian-packages.txt")
+# Each package once, though a group of the list may name one again.
+mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$here/debian-packages.txt" | awk '!seen[$0]++')
 missing=()
 for p in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -14,8 +14,10 @@ if ! { cmake --preset release && cmake --build --preset release --target orbel-m
   echo "the build failed; the whole output is in $log" >&2
   exit 1
 fi
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+# The sandbox root stays after the run, so that the files the report names
+# there (the installer's logs, an exported favorite; C: is its drive_c) can be
+# read; the job clears what its earlier run left in it before its first step.
 # The printer job, its painted sheets (PNGs) and the steps' full listings stay
 # in build/release/mainjob-output.
+root="$top/build/release/mainjob-root"
 PAL_ROOT="$root" ./build/release/mainjob/orbel-mainjob "$top/samples" "$top/build/release/mainjob-output"
