@@ -10,6 +10,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -338,6 +339,58 @@ TEST_F(NetTest, SelectWaitsForItsTimeOrAReadableSocket) {
   EXPECT_EQ(ws_.recvfrom(s, buffer, sizeof buffer, 0, nullptr, nullptr), SOCKET_ERROR);
   EXPECT_EQ(ws_.WSAGetLastError(), WSAEWOULDBLOCK);
   ws_.closesocket(s);
+}
+
+// A blocking receive waits at most its socket's SO_RCVTIMEO, as long as
+// the latest value set says, and then fails with WSAETIMEDOUT; a datagram
+// that is there, or comes during the wait, ends it at once.
+TEST_F(NetTest, ReceiveTimeOutBoundsABlockingReceive) {
+  SOCKET s = BoundUdp("127.0.0.1"), sender = BoundUdp("127.0.0.1");
+  SOCKADDR_STORAGE local{};
+  int length = 128;
+  ASSERT_EQ(ws_.getsockname(s, reinterpret_cast<SOCKADDR*>(&local), &length), 0);
+  char buffer[8];
+  auto set_wait = [&](DWORD milliseconds) {
+    return ws_.setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&milliseconds),
+                          sizeof milliseconds);
+  };
+  using Clock = std::chrono::steady_clock;
+  // The longer wait first, so that the shorter one shows it replaced it.
+  for (DWORD wait : {400u, 60u}) {
+    SCOPED_TRACE(wait);
+    ASSERT_EQ(set_wait(wait), 0) << ws_.WSAGetLastError();
+    auto start = Clock::now();
+    EXPECT_EQ(ws_.recvfrom(s, buffer, sizeof buffer, 0, nullptr, nullptr), SOCKET_ERROR);
+    EXPECT_EQ(ws_.WSAGetLastError(), WSAETIMEDOUT);
+    auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(wait));
+    if (wait == 60u) {
+      EXPECT_LT(waited, std::chrono::milliseconds(400));
+    }
+  }
+
+  ASSERT_EQ(set_wait(5000), 0);
+  ASSERT_EQ(ws_.sendto(sender, "ping", 4, 0, reinterpret_cast<SOCKADDR*>(&local), length), 4);
+  EXPECT_EQ(ws_.recvfrom(s, buffer, sizeof buffer, 0, nullptr, nullptr), 4);
+  auto start = Clock::now();
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ws_.sendto(sender, "pong", 4, 0, reinterpret_cast<SOCKADDR*>(&local), length);
+  });
+  EXPECT_EQ(ws_.recvfrom(s, buffer, sizeof buffer, 0, nullptr, nullptr), 4);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(5000));
+  late.join();
+
+  // A value shorter than a DWORD is refused; a non-blocking socket still
+  // says it would block rather than that it timed out.
+  EXPECT_EQ(ws_.setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, "\x01", 1), SOCKET_ERROR);
+  EXPECT_EQ(ws_.WSAGetLastError(), WSAEFAULT);
+  ULONG on = 1;
+  ASSERT_EQ(ws_.ioctlsocket(s, FIONBIO, &on), 0);
+  EXPECT_EQ(ws_.recvfrom(s, buffer, sizeof buffer, 0, nullptr, nullptr), SOCKET_ERROR);
+  EXPECT_EQ(ws_.WSAGetLastError(), WSAEWOULDBLOCK);
+  ws_.closesocket(s);
+  ws_.closesocket(sender);
 }
 
 TEST_F(NetTest, IPv6SocketsUseWindowsRecordsAndCarryIPv6Only) {

@@ -239,24 +239,35 @@ PmcStatus DataGramSocket::receive_into(void* buffer, std::uint32_t capacity, std
 PmcStatus DataGramSocket::Receive(void* buffer, std::uint32_t capacity, std::int32_t timeout, std::uint32_t* received,
                                   IPmcNetworkAddress* into, IPmcNetworkAddress** made) {
   *received = 0;
-  FD_SET set{};
-  set.fd_count = 1;
-  set.fd_array[0] = socket_;
-  TIMEVAL limit{timeout / 1000, (timeout % 1000) * 1000};
-  int ready = api::select(0, &set, nullptr, nullptr, timeout == -1 ? nullptr : &limit);
-  if (ready == SOCKET_ERROR) {
-    Log()->log(PMC_LOG_ERROR, "fail select(). WSAGetLastError()=%d", api::WSAGetLastError());
-    return PMC_E_SOCKET_RECEIVE;
-  }
-  if (ready == 0) {
-    Log()->log(PMC_LOG_TRACE, "select API timeout.");
-    return PMC_E_SOCKET_TIMEOUT;
-  }
   alignas(8) char record[PMC_SOCKADDR_SIZE] = {};
   int record_length = PMC_SOCKADDR_SIZE;
   const int size = capacity > static_cast<std::uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(capacity);
-  int got = api::recvfrom(socket_, static_cast<char*>(buffer), size, 0, reinterpret_cast<SOCKADDR*>(record),
-                          &record_length);
+  int got;
+  if (timeout > 0 && WaitsInReceive(timeout)) {
+    // One system call per datagram: the receive waits for it itself.
+    got = api::recvfrom(socket_, static_cast<char*>(buffer), size, 0, reinterpret_cast<SOCKADDR*>(record),
+                        &record_length);
+    if (got < 0 && api::WSAGetLastError() == WSAETIMEDOUT) {
+      Log()->log(PMC_LOG_TRACE, "select API timeout.");
+      return PMC_E_SOCKET_TIMEOUT;
+    }
+  } else {
+    FD_SET set{};
+    set.fd_count = 1;
+    set.fd_array[0] = socket_;
+    TIMEVAL limit{timeout / 1000, (timeout % 1000) * 1000};
+    int ready = api::select(0, &set, nullptr, nullptr, timeout == -1 ? nullptr : &limit);
+    if (ready == SOCKET_ERROR) {
+      Log()->log(PMC_LOG_ERROR, "fail select(). WSAGetLastError()=%d", api::WSAGetLastError());
+      return PMC_E_SOCKET_RECEIVE;
+    }
+    if (ready == 0) {
+      Log()->log(PMC_LOG_TRACE, "select API timeout.");
+      return PMC_E_SOCKET_TIMEOUT;
+    }
+    got = api::recvfrom(socket_, static_cast<char*>(buffer), size, 0, reinterpret_cast<SOCKADDR*>(record),
+                        &record_length);
+  }
   if (got < 0) {
     // A datagram larger than the buffer ends here too (WSAEMSGSIZE).
     Log()->log(PMC_LOG_ERROR, "fail recvfrom(). WSAGetLastError()=%d", api::WSAGetLastError());
@@ -275,6 +286,16 @@ PmcStatus DataGramSocket::Receive(void* buffer, std::uint32_t capacity, std::int
              local_->get_port(), local_->get_port(), TextOr(from), from->get_port(), from->get_port());
   if (made) *made = from;
   return PMC_OK;
+}
+
+bool DataGramSocket::WaitsInReceive(std::int32_t timeout) {
+  if (timeout == receive_timeout_) return true;
+  const DWORD milliseconds = static_cast<DWORD>(timeout);
+  if (api::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&milliseconds),
+                      sizeof milliseconds) != 0)
+    return false;
+  receive_timeout_ = timeout;
+  return true;
 }
 
 PmcStatus DataGramSocket::set_broadcast(bool on) {

@@ -58,6 +58,12 @@ class DataGramSocket {
   // address handed out through `made`.
   PmcStatus Receive(void* buffer, std::uint32_t capacity, std::int32_t timeout, std::uint32_t* received,
                     IPmcNetworkAddress* into, IPmcNetworkAddress** made);
+  // Whether a receive waits by itself for up to `timeout` milliseconds: the
+  // socket's receive time-out is set to it (only when it changes; a socket
+  // that refuses it is waited for with select).
+  bool WaitsInReceive(std::int32_t timeout);
+  // The receive time-out the socket has, in milliseconds; 0 for none.
+  std::int32_t receive_timeout_ = 0;
   // The record of the last destination sent to, with the protocol, port and
   // text it was made from: the requests of one session go to one agent.
   alignas(8) char last_record_[PMC_SOCKADDR_SIZE] = {};

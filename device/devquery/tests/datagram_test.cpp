@@ -10,6 +10,7 @@
 #include <fstream>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "net/DataGramSocket.h"
 #include "net/PmcAddressService.h"
@@ -79,6 +80,41 @@ TEST_F(Datagram, LoopbackRoundTripOverBothProtocols) {
     EXPECT_EQ(receiver->receive(buffer, 4, 1000, &received, &from), PMC_E_SOCKET_RECEIVE);
     EXPECT_EQ(from, nullptr);
   }
+}
+
+// Receives one after the other on one socket: each waits the time-out it is
+// given, a shorter one after a longer one too, and a datagram that comes
+// during a wait ends it.
+TEST_F(Datagram, EachReceiveWaitsItsOwnTimeOut) {
+  Own<DataGramSocket> receiver = Open(P::kIPv4), sender = Open(P::kIPv4);
+  ASSERT_TRUE(receiver && sender);
+  using Clock = std::chrono::steady_clock;
+  char buffer[8];
+  std::uint32_t received = 0;
+  for (std::int32_t wait : {400, 60}) {
+    SCOPED_TRACE(wait);
+    IPmcNetworkAddress* from = nullptr;
+    auto start = Clock::now();
+    EXPECT_EQ(receiver->receive(buffer, sizeof buffer, wait, &received, &from), PMC_E_SOCKET_TIMEOUT);
+    EXPECT_EQ(from, nullptr);
+    auto waited = Clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(wait));
+    if (wait == 60) {
+      EXPECT_LT(waited, std::chrono::milliseconds(400));
+    }
+  }
+  auto destination = To("127.0.0.1", receiver->get_local_address()->get_port(), P::kIPv4);
+  auto start = Clock::now();
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sender->send("late", 4, destination.get());
+  });
+  IPmcNetworkAddress* from = nullptr;
+  EXPECT_EQ(receiver->receive(buffer, sizeof buffer, 5000, &received, &from), PMC_OK);
+  Own<IPmcNetworkAddress> owned(from);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(5000));
+  EXPECT_EQ(std::string(buffer, received), "late");
+  late.join();
 }
 
 // One socket sending to one agent after another, and back: every datagram

@@ -38,6 +38,9 @@ constexpr int SO_REUSEADDR = 0x0004;
 constexpr int SO_BROADCAST = 0x0020;
 constexpr int SO_SNDBUF = 0x1001;
 constexpr int SO_RCVBUF = 0x1002;
+// A DWORD of milliseconds that a blocking receive waits at most (0: no
+// limit); a receive that waited it out fails with WSAETIMEDOUT.
+constexpr int SO_RCVTIMEO = 0x1006;
 constexpr int SO_ERROR = 0x1007;
 constexpr int SO_TYPE = 0x1008;
 constexpr int SO_LINGER = 0x0080;

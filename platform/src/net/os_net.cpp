@@ -16,6 +16,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -307,6 +308,18 @@ int SetNonBlocking(int fd, bool on) {
   return ::fcntl(fd, F_SETFL, on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK));
 }
 
+bool IsNonBlocking(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_NONBLOCK) != 0;
+}
+
+int SetReceiveTimeout(int fd, unsigned milliseconds) {
+  timeval limit{};
+  limit.tv_sec = static_cast<time_t>(milliseconds / 1000);
+  limit.tv_usec = static_cast<suseconds_t>((milliseconds % 1000) * 1000);
+  return ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+}
+
 int BytesQueued(int fd, int* count) { return ::ioctl(fd, FIONREAD, count); }
 
 bool IsSocket(int fd) {
@@ -383,21 +396,26 @@ int SetMembership(int fd, Option option, const std::uint8_t* group, std::size_t 
   return ::setsockopt(fd, level, name, &m, sizeof m);
 }
 
-int Poll(std::vector<PollEntry>& entries, int timeout_ms) {
-  std::vector<pollfd> fds;
-  fds.reserve(entries.size());
-  for (const PollEntry& e : entries) {
+int Poll(PollEntry* entries, std::size_t count, int timeout_ms) {
+  // A select's sets hold at most 3 x 64 sockets: the records stay on the stack.
+  pollfd fds[3 * 64];
+  if (count > sizeof fds / sizeof fds[0]) {
+    errno = EINVAL;
+    return -1;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const PollEntry& e = entries[i];
     short events = 0;
     if (e.want_read) events |= POLLIN;
     if (e.want_write) events |= POLLOUT;
     if (e.want_except) events |= POLLPRI;
-    fds.push_back(pollfd{e.fd, events, 0});
+    fds[i] = pollfd{e.fd, events, 0};
   }
   int r;
-  do r = ::poll(fds.data(), fds.size(), timeout_ms);
+  do r = ::poll(fds, count, timeout_ms);
   while (r < 0 && errno == EINTR);
   if (r < 0) return -1;
-  for (size_t i = 0; i < entries.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     short re = fds[i].revents;
     entries[i].invalid = (re & POLLNVAL) != 0;
     // An error or hang-up makes a read return at once, as select reports it.

@@ -41,6 +41,9 @@ long ReceiveFrom(int fd, void* buffer, std::size_t capacity, Endpoint* from, std
 long Receive(int fd, void* buffer, std::size_t capacity);
 long SendTo(int fd, const void* data, std::size_t length, const Endpoint* to);
 int SetNonBlocking(int fd, bool on);
+bool IsNonBlocking(int fd);
+// How long a blocking receive waits, in milliseconds (0: no limit).
+int SetReceiveTimeout(int fd, unsigned milliseconds);
 int BytesQueued(int fd, int* count);
 bool IsSocket(int fd);
 bool IsDatagram(int fd);
@@ -75,7 +78,7 @@ struct PollEntry {
   bool want_read, want_write, want_except;
   bool readable = false, writable = false, excepted = false, invalid = false;
 };
-int Poll(std::vector<PollEntry>& entries, int timeout_ms);
+int Poll(PollEntry* entries, std::size_t count, int timeout_ms);
 
 // Resolver. Flags in neutral form; the result code is one of ResolveError.
 enum class ResolveError { kOk, kNoName, kAgain, kFail, kFamily, kMemory, kService, kSocketType, kBadFlags, kNoData, kOverflow };

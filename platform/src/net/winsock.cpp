@@ -280,7 +280,12 @@ int RecvFrom(SOCKET s, char* buf, int len, int flags, SOCKADDR* from, int* froml
   std::size_t full = 0;
   const bool datagram = IsDatagramSocket(Fd(s));
   long got = os::ReceiveFrom(Fd(s), buf, static_cast<std::size_t>(len), &source, &full, datagram);
-  if (got < 0) return FailErrno();
+  if (got < 0) {
+    // A blocking socket's receive that waited out its SO_RCVTIMEO.
+    const int error = errno;
+    if ((error == EAGAIN || error == EWOULDBLOCK) && !os::IsNonBlocking(Fd(s))) return Fail(WSAETIMEDOUT);
+    return Fail(WsaErrorFromErrno(error));
+  }
   if (from && source.family != os::Family::kUnspec)
     if (int error = ToWindowsAddress(source, from, fromlen)) return Fail(error);
   // The part that fitted is in the buffer and the rest is lost, as on Windows.
@@ -294,19 +299,20 @@ int Recv(SOCKET s, char* buf, int len, int flags) { return RecvFrom(s, buf, len,
 int SelectUnguarded(int, FD_SET* readfds, FD_SET* writefds, FD_SET* exceptfds, const TIMEVAL* timeout) {
   if (!Started()) return SOCKET_ERROR;
   FD_SET* sets[3] = {readfds, writefds, exceptfds};
-  std::vector<os::PollEntry> entries;
+  // Every wait of a table walk's rows comes here: the entries stay on the stack.
+  os::PollEntry entries[3 * WSA_FD_SETSIZE];
+  size_t count = 0;
   for (int k = 0; k < 3; ++k) {
     if (!sets[k]) continue;
     if (sets[k]->fd_count > WSA_FD_SETSIZE) return Fail(WSAEINVAL);
     for (UINT i = 0; i < sets[k]->fd_count; ++i) {
       int fd = Fd(sets[k]->fd_array[i]);
       if (fd < 0 || !IsSocketDescriptor(fd)) return Fail(WSAENOTSOCK);
-      os::PollEntry e{fd, k == 0, k == 1, k == 2};
-      entries.push_back(e);
+      entries[count++] = os::PollEntry{fd, k == 0, k == 1, k == 2};
     }
   }
   // Windows refuses a select with nothing to wait for.
-  if (entries.empty()) return Fail(WSAEINVAL);
+  if (count == 0) return Fail(WSAEINVAL);
   int ms = -1;
   if (timeout) {
     if (timeout->tv_sec < 0 || timeout->tv_usec < 0) return Fail(WSAEINVAL);
@@ -314,7 +320,7 @@ int SelectUnguarded(int, FD_SET* readfds, FD_SET* writefds, FD_SET* exceptfds, c
     long long total = static_cast<long long>(timeout->tv_sec) * 1000 + (timeout->tv_usec + 999) / 1000;
     ms = total > INT_MAX ? INT_MAX : static_cast<int>(total);
   }
-  if (os::Poll(entries, ms) < 0) return FailErrno();
+  if (os::Poll(entries, count, ms) < 0) return FailErrno();
   int ready = 0;
   size_t at = 0;
   for (int k = 0; k < 3; ++k) {
@@ -391,6 +397,12 @@ int SetSockOpt(SOCKET s, int level, int optname, const char* optval, int optlen)
     LINGER l;
     std::memcpy(&l, optval, sizeof l);
     return os::SetLinger(Fd(s), l.l_onoff != 0, l.l_linger) == 0 ? 0 : FailErrno();
+  }
+  if (level == SOL_SOCKET && optname == SO_RCVTIMEO) {
+    if (!optval || optlen < static_cast<int>(sizeof(DWORD))) return Fail(WSAEFAULT);
+    DWORD milliseconds;
+    std::memcpy(&milliseconds, optval, sizeof milliseconds);
+    return os::SetReceiveTimeout(Fd(s), milliseconds) == 0 ? 0 : FailErrno();
   }
   os::Option option;
   if (!OptionOf(level, optname, &option) || option == os::Option::kError || option == os::Option::kType)
