@@ -454,6 +454,19 @@ HRESULT CFeature_wmPreviewPaperSize::GetOptionAttribute(PCSTR option, PCSTR name
 
 // ---------------------------------------------------------------- special pages
 
+std::string CFeature_PaperSize_SPPaperSize::GetRegionalDefaultOption() {
+  std::string job = ReadSetting(manager_, "PaperSize");
+  if (ReadSetting(manager_, "FitToNewPage") == "On") {
+    const std::string output = ReadSetting(manager_, "OutputPaperSize");
+    if (!output.empty() && output != kSameAsPaperSize) job = output;
+  }
+  std::vector<std::string> offered;
+  if (!job.empty() && job != kSpecifySize && manager_ && manager_->GetOptionKeywords(GetKeyword(), offered, 0) == S_OK &&
+      Contains(offered, job))
+    return job;
+  return CFeature_PaperSize_Common::GetRegionalDefaultOption();
+}
+
 HRESULT CFeature_PaperSize_SPPaperSize::GetSpecialSizeAttribute(PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data,
                                                                 DWORD* size) {
   if (!KeywordEquals(attribute, "PaperDimension") || !KeywordEquals(option, kSpecifySize))

@@ -104,13 +104,17 @@ class CFeature_wmPreviewPaperSize : public CFeature_PaperSize_Common {
 };
 
 // The paper of special pages; "SpecifySize" takes its size from the
-// settings named by the constructor.
+// settings named by the constructor. A special page is printed on the
+// job's paper unless the user picks another: the default is the paper the
+// add dialogs show as the job's (the output paper when the job is fitted
+// to a new paper, else the paper size), when the special pages offer it.
 class CFeature_PaperSize_SPPaperSize : public CFeature_PaperSize_Common {
  public:
   CFeature_PaperSize_SPPaperSize(IDeviceModelMgr* manager, CDeviceModelContainer* models, const char* keyword,
                                  const DxdNodeHandle& entry, BYTE need_option_update)
       : CFeature_PaperSize_Common(manager, models, keyword, entry, need_option_update) {}
 
+  std::string GetRegionalDefaultOption() override;
   virtual HRESULT GetSpecialSizeAttribute(PCSTR option, PCSTR attribute, DWORD* type, PBYTE* data, DWORD* size);
 
  protected:

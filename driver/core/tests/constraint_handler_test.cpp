@@ -131,6 +131,43 @@ TEST_F(SampleRules, ChecksDecideLevelMessageCausesAndChanges) {
   }
 }
 
+// The print quality decides the resolution the page is laid out and imaged
+// at, and a resolution chosen on its own brings the quality that prints at
+// it: both ways the public DEVMODE's resolution follows.
+TEST_F(SampleRules, PrintQualityAndResolutionFollowEachOther) {
+  const CstRecordList k1200{{"ImageQuality", "HighResolution", 0},
+                            {"PrintQuality", "1200", 0},
+                            {"Resolution", "1200dpi", 0},
+                            {"YResolution", "1200", 0}};
+  const CstRecordList k600Standard{
+      {"ImageQuality", "Standard", 0}, {"PrintQuality", "600", 0}, {"Resolution", "600dpi", 0}, {"YResolution", "600", 0}};
+  struct Case {
+    bool from_1200;
+    const char* feature;
+    const char* option;
+    CstRecordList solutions;
+  } cases[] = {
+      {false, "ImageQuality", "HighResolution", k1200},
+      {false, "Resolution", "1200dpi", k1200},
+      {true, "ImageQuality", "Standard", k600Standard},
+      {true, "Resolution", "600dpi", k600Standard},
+      {true, "ImageQuality", "HighQuality",
+       {{"ImageQuality", "HighQuality", 0}, {"PrintQuality", "600", 0}, {"Resolution", "600dpi", 0},
+        {"YResolution", "600", 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.feature) + "." + c.option);
+    p_->Reset();
+    if (c.from_1200) {
+      p_->Set("ImageQuality", "HighResolution");
+      p_->Set("Resolution", "1200dpi");
+    }
+    bool ok = false;
+    EXPECT_EQ(Solutions(p_->Handler(), c.feature, c.option, &ok), c.solutions);
+    EXPECT_TRUE(ok);
+  }
+}
+
 TEST_F(SampleRules, CausesNameTheOtherConditionsOnce) {
   p_->Set("PaperType", "Envelope");
   CWhyCstInfo why;

@@ -576,6 +576,7 @@ const char kDerived[] = R"(*Feature: OutputPaperSize
     *OEMDataType: PRINTERDATA
     *InputType: PickOne
     *Option: A4
+    *Option: A3
     *Option: SpecifySize
 }
 *Feature: SPCustomPageWidth
@@ -864,6 +865,46 @@ TEST_F(DerivedPaperTest, SpecialPagesCustomSize) {
   const auto* values = reinterpret_cast<const LONG*>(data);
   EXPECT_EQ(values[0], 100000);
   EXPECT_EQ(values[1], 0) << "no length setting reads as 0";
+}
+
+// A special page starts on the job's paper (the output paper of a job
+// fitted to a new paper); a paper the special pages do not offer, or a
+// custom size, leaves the region's default.
+TEST_F(DerivedPaperTest, SpecialPagesDefaultToTheJobsPaper) {
+  const std::string text = std::string(kDerived) + R"(*Feature: FitToNewPage
+{
+    *OEMDataType: PRINTERDATA
+    *InputType: PickOne
+    *DefaultOption: Off
+    *Option: Off
+    *Option: On
+}
+)";
+  struct Case {
+    const char* paper;
+    const char* fit;
+    const char* output;
+    const char* language;
+    const char* expected;
+  } cases[] = {
+      {"A3", "Off", "A4", "0x0809", "A3"},
+      {"A3", "On", "A4", "0x0809", "A4"},
+      {"A3", "On", "SameAsPaperSize", "0x0809", "A3"},
+      {"Letter", "Off", "SameAsPaperSize", "0x0809", "A4"},
+      {"SpecifySize", "Off", "SameAsPaperSize", "0x0409", "Letter"},
+  };
+  Make(CoreKind::Unidrv, 0, text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.paper) + " fit " + c.fit + " to " + c.output);
+    sandbox_.Set("language", c.language);
+    Set("PaperSize", c.paper);
+    Set("FitToNewPage", c.fit);
+    Set("OutputPaperSize", c.output);
+    DWORD type = 0, size = 0;
+    PBYTE data = nullptr;
+    ASSERT_EQ(mgr_->GetFeatureAttribute("SPPaperSize", "DefaultOption", &type, &data, &size), S_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(data), c.expected);
+  }
 }
 
 // The finishing size by cut method: trims from the body paper limited by

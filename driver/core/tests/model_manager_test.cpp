@@ -134,7 +134,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // What the controls of the sheets read.
                   "Units", "HotKeyTable", "IsHelpHotKeyDown", "IsDefultCancelBtnDown", "pfsst_UseToolTip",
                   // The paper source, the RAM disk, the devmode emulation and the font substitution.
-                  "PaperTraySelectionMethod", "DefaultSource", "RamDisk", "DevmodeEmulation", "Copies", "Collate",
+                  "PaperTraySelectionMethod", "DefaultSource", "RamDisk", "DevmodeEmulation", "PrintQuality", "YResolution", "Copies", "Collate",
                   "pfsst_RQ6931_JIS2004",
                   "DontSubstiture",
                   // Which display the user is on; where the document sheet opens.

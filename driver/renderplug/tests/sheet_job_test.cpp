@@ -100,6 +100,7 @@ struct Row {
   std::vector<std::string> special = {};  // the DEVMODE's special pages, in the list's order
   std::vector<std::string> ticket = {};   // the job ticket's values (empty: the job has none)
   SIZE custom = {};                       // the public DEVMODE's paper width and length (0: not asked)
+  int dpi = 0;  // the resolution the page is laid out and imaged at (0: not asked)
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -303,15 +304,33 @@ class SheetRoads : public pal::test::SandboxTest {
       std::istringstream operands(command.operands);
       int colour = 0, source = 0, code = 0, width = 0, length = 0;
       operands >> colour >> source >> code >> width >> length;
-      if (row.paper >= 0) EXPECT_EQ(code, row.paper) << command.Text();
+      if (row.paper >= 0) {
+        EXPECT_EQ(code, row.paper) << command.Text();
+      }
       // A custom size goes with its width and length in millimetres.
       if (row.custom.cx) {
         EXPECT_EQ(width * 10, row.custom.cx) << command.Text();
         EXPECT_EQ(length * 10, row.custom.cy) << command.Text();
       }
-      if (row.source >= 0) EXPECT_EQ(source, row.source) << command.Text();
+      if (row.source >= 0) {
+        EXPECT_EQ(source, row.source) << command.Text();
+      }
     }
     EXPECT_GT(setups, 0) << job.Listing();
+    // The printer images the page at the job's resolution ("FA"), and the
+    // page is laid out at it: the page matrix ("Aa") takes a device pixel
+    // to 72 / resolution points.
+    if (row.dpi) {
+      const auto first = [&](const char* code) {
+        const auto at = std::find_if(job.commands.begin(), job.commands.end(),
+                                     [&](const qdvdecode::Command& c) { return c.code == code; });
+        return at == job.commands.end() ? std::string() : at->operands;
+      };
+      EXPECT_EQ(first("FA"), "1 " + std::to_string(row.dpi)) << job.Listing();
+      double scale = 0;
+      std::istringstream(first("Aa")) >> scale;
+      EXPECT_NEAR(scale, 72.0 / row.dpi, 1e-4) << job.Listing();
+    }
     for (const auto& text : row.tail)
       EXPECT_NE(job.tail.find(text), std::string::npos) << text << "\nin the end:\n" << job.tail;
     // The special pages travel in the ticket ahead of the job header, the
@@ -342,6 +361,11 @@ TEST_P(SheetToJob, ThePickedSettingReachesTheJobOnBothRoads) {
     EXPECT_TRUE(found) << pal::ToUtf8(row.message) << "\nnot among the messages:\n" << told;
   }
   for (const auto& [feature, option] : row.settings) EXPECT_EQ(SettingOf(devmode, feature), option) << feature;
+  if (row.dpi) {
+    const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+    EXPECT_EQ(dm->dmPrintQuality, row.dpi);
+    EXPECT_EQ(dm->dmYResolution, row.dpi);
+  }
   if (row.custom.cx) {
     const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
     EXPECT_EQ(dm->dmPaperSize, DMPAPER_USER);
@@ -403,39 +427,59 @@ const Row kRows[] = {
      {},
      {1820, 2570}},
     // Each print quality the model offers, picked on the Colour tab: the
-    // job asks the printer for its resolution, bits per pixel and imaging.
+    // job asks the printer for its resolution, bits per pixel and imaging,
+    // and the page is laid out and imaged at that resolution (the public
+    // DEVMODE's and the resolution setting's, which follow the quality).
     {"PrintQualityStandard",
-     {Choose(kColour, kPrintQuality, u"High Quality"), Choose(kColour, kPrintQuality, u"Standard")},
-     {{"ImageQuality", "Standard"}},
+     {Choose(kColour, kPrintQuality, u"High Resolution"), Choose(kColour, kPrintQuality, u"Standard")},
+     {{"ImageQuality", "Standard"}, {"Resolution", "600dpi"}},
      {"@PJL SET RESOLUTION=600\n@PJL SET BITSPERPIXEL=8\n@PJL SET IMAGEADAPT=ON\n@PJL SET JOBATTR=\"@DRDM=RASTER\""},
      -1,
      -1,
-     {"COLORMODE=COLOR"}},
+     {"COLORMODE=COLOR"},
+     {},
+     {},
+     {},
+     {},
+     {},
+     600},
     {"PrintQualityHigh",
      {Choose(kColour, kPrintQuality, u"High Quality")},
-     {{"ImageQuality", "HighQuality"}},
+     {{"ImageQuality", "HighQuality"}, {"Resolution", "600dpi"}},
      {"@PJL SET RESOLUTION=600\n@PJL SET BITSPERPIXEL=8\n@PJL SET IMAGEADAPT=ON\n@PJL SET JOBATTR=\"@DRDM=RASTER\""},
      -1,
      -1,
-     {"COLORMODE=COLOR"}},
+     {"COLORMODE=COLOR"},
+     {},
+     {},
+     {},
+     {},
+     {},
+     600},
     {"PrintQualityHighResolution",
      {Choose(kColour, kPrintQuality, u"High Resolution")},
-     {{"ImageQuality", "HighResolution"}},
+     {{"ImageQuality", "HighResolution"}, {"Resolution", "1200dpi"}},
      {"@PJL SET RESOLUTION=1200\n@PJL SET BITSPERPIXEL=1\n@PJL SET IMAGEADAPT=ON\n@PJL SET JOBATTR=\"@DRDM=RASTER\""},
      -1,
      -1,
-     {"COLORMODE=COLOR"}},
+     {"COLORMODE=COLOR"},
+     {},
+     {},
+     {},
+     {},
+     {},
+     1200},
     {"DuplexLongEdge",
      {Press(kBasic, kDuplexLong)},
      {{"Duplex", "DuplexLongEdge"}},
-     {},
+     {"@PJL SET DUPLEX=ON\n@PJL SET BINDING=LONGEDGE"},
      -1,
      -1,
      {"DUPLEXTYPE=DUPLEX", "DUPLEX[DUPLEX]"}},
     {"DuplexShortEdge",
      {Press(kBasic, kDuplexShort)},
      {{"Duplex", "DuplexShortEdge"}},
-     {},
+     {"@PJL SET DUPLEX=ON\n@PJL SET BINDING=SHORTEDGE"},
      -1,
      -1,
      {"DUPLEXTYPE=TUMBLE", "DUPLEX[TUMBLE]"}},
@@ -458,9 +502,29 @@ const Row kRows[] = {
      {"JOBCOPIES=3", "PAGECOPIES=1"}},
     // The trays by their source byte on the page and their number in the
     // job's end.
-    {"Tray2", {Choose(kBasic, kInputBin, u"Tray 2")}, {{"InputBin", "Tray2"}}, {}, -1, 3, {"INTRAY[3]"}},
-    {"BypassTray", {Choose(kBasic, kInputBin, u"Bypass Tray")}, {{"InputBin", "BypassTray"}}, {}, -1, 1, {"INTRAY[5]"}},
-    {"AutoSelect", {Choose(kBasic, kInputBin, u"Auto Select")}, {{"InputBin", "Auto"}}, {}, -1, 0, {"INTRAY[0]"}},
+    // A tray named by the user is kept to: the printer does not switch
+    // trays when it runs out (only under Auto Select).
+    {"Tray2",
+     {Choose(kBasic, kInputBin, u"Tray 2")},
+     {{"InputBin", "Tray2"}},
+     {"@PJL SET JOBATTR=\"@TRCH=OFF\""},
+     -1,
+     3,
+     {"INTRAY[3]"}},
+    {"BypassTray",
+     {Choose(kBasic, kInputBin, u"Bypass Tray")},
+     {{"InputBin", "BypassTray"}},
+     {"@PJL SET JOBATTR=\"@TRCH=OFF\""},
+     -1,
+     1,
+     {"INTRAY[5]"}},
+    {"AutoSelect",
+     {Choose(kBasic, kInputBin, u"Auto Select")},
+     {{"InputBin", "Auto"}},
+     {"@PJL SET JOBATTR=\"@TRCH=ON\""},
+     -1,
+     0,
+     {"INTRAY[0]"}},
     // Pages per sheet and the document's name come from the job's record,
     // on the host road from the one the renderer makes.
     {"TwoUp",
@@ -486,7 +550,7 @@ const Row kRows[] = {
     {"Poster2x2",
      {Press(kLayout, kPoster)},
      {{"PageLayout", "Poster"}, {"PosterMode", "2x2"}},
-     {},
+     {"@PJL SET JOBATTR=\"@NLPP=P4\""},
      -1,
      -1,
      {"POSTER=4"}},
@@ -661,6 +725,24 @@ const Row kRows[] = {
       "cover-front/media-col/media-color[keyword]=yellow",
       "cover-front/media-col/media-size/x-dimension[integer]=21590",
       "cover-front/media-col/media-size/y-dimension[integer]=27940"}},
+    // On an A3 job the cover whose colour alone is picked is A3 too: a
+    // special page's paper starts as the job's paper.
+    {"FrontCoverOnAnA3Job",
+     {Choose(kBasic, kPaperSize, u"A3"), Press(kSpecialPages, kAddCovers),
+      Choose(kSpecialPages, kCoverOptions, u"Front Cover"), Press(kSpecialPages, kCoverPaper),
+      MenuItem(kSpecialPages, u"Yellow"), Choose(kSpecialPages, kCoverPrinting, u"Printed"), AnswerOk(kSpecialPages)},
+     {{"PaperSize", "A3"}, {"pfsst_VPIF_SpecialPages", "ON"}},
+     {},
+     6,
+     -1,
+     {"SIZE[297.0X420.0]", "PHYSICALPAGES=1"},
+     {},
+     {},
+     {"front cover Printed A3 Yellow Plain"},
+     {"cover-front/cover-type[keyword]=print-front", "cover-front/media-col/media-type[keyword]=stationery",
+      "cover-front/media-col/media-color[keyword]=yellow",
+      "cover-front/media-col/media-size/x-dimension[integer]=29700",
+      "cover-front/media-col/media-size/y-dimension[integer]=42000"}},
     {"AnInsert",
      {Press(kSpecialPages, kAddInserts), TypeIn(kSpecialPages, kInsertPages, u"1"),
       Press(kSpecialPages, kInsertPaper), MenuItem(kSpecialPages, u"Blue"), AnswerOk(kSpecialPages)},
