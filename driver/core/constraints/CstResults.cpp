@@ -62,24 +62,40 @@ const char* LevelKeyword(ConstraintLevel level) {
   return "?";
 }
 
+CCstFeaturesInfo::Record* CCstFeaturesInfo::Listed(const std::string& feature) {
+  auto it = positions_.find(feature);
+  return it == positions_.end() ? nullptr : &records_[it->second];
+}
+
 void CCstFeaturesInfo::Add(const std::string& feature, ConstraintLevel level) {
-  for (Record& r : records_) {
-    if (r.feature == feature) {
-      r.level = std::max(r.level, level);
-      return;
-    }
+  if (Record* listed = Listed(feature)) {
+    listed->level = std::max(listed->level, level);
+    return;
   }
+  positions_.emplace(feature, records_.size());
   records_.push_back({feature, level});
 }
 
 void CCstFeaturesInfo::Merge(const CCstFeaturesInfo& other) {
-  MergeRecords(records_, other.records_, [](const Record& r) -> const std::string& { return r.feature; });
+  // As MergeRecords: listed features first, then the new ones in the other
+  // list's order.
+  std::vector<const Record*> appended;
+  for (const Record& in : other.records_) {
+    if (Record* listed = Listed(in.feature)) {
+      if (MergeReplaces(listed->level, in.level)) *listed = in;
+    } else {
+      appended.push_back(&in);
+    }
+  }
+  for (const Record* in : appended) {
+    positions_.emplace(in->feature, records_.size());
+    records_.push_back(*in);
+  }
 }
 
 ConstraintLevel CCstFeaturesInfo::LevelOf(const std::string& feature) const {
-  for (const Record& r : records_)
-    if (r.feature == feature) return r.level;
-  return 0;
+  auto it = positions_.find(feature);
+  return it == positions_.end() ? 0 : records_[it->second].level;
 }
 
 void CCstOptionsInfo::Add(const std::string& option, ConstraintLevel level, const std::string& message_id) {

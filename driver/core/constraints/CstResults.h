@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pal/types.h"
@@ -59,13 +60,21 @@ class CCstFeaturesInfo {
   virtual void Add(const std::string& feature, ConstraintLevel level);
   // A level of 6 or more is not replaced by one below 6.
   virtual void Merge(const CCstFeaturesInfo& other);
-  virtual void Clear() { records_.clear(); }
+  virtual void Clear() {
+    records_.clear();
+    positions_.clear();
+  }
 
   // The level of a listed feature, 0 when it is not listed.
   ConstraintLevel LevelOf(const std::string& feature) const;
 
  private:
+  Record* Listed(const std::string& feature);
+
   std::vector<Record> records_;
+  // Each listed feature's place in `records_`: the sheets ask for one
+  // feature's level at a time among hundreds.
+  std::unordered_map<std::string, size_t> positions_;
 };
 
 class CCstOptionsInfo {

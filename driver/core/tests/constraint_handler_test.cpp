@@ -882,4 +882,36 @@ TEST(CstResults, MergesKeepNonSelectableLevels) {
   EXPECT_FALSE(s.Contains("F", "x"));
 }
 
+// The constrained features are looked up one at a time among hundreds: a
+// feature is found at its level after merges and gone after Clear, and the
+// list keeps the order the features came in.
+TEST(CstResults, AFeaturesLevelIsFoundWhereverItStandsAndForgottenOnClear) {
+  CCstFeaturesInfo features;
+  for (int i = 0; i < 400; ++i) features.Add("F" + std::to_string(i), i % 2 ? kCstHide : kCstDimout);
+  CCstFeaturesInfo other;
+  other.Add("F399", kCstSelection);  // does not lower a hidden feature
+  other.Add("F0", kCstHide);
+  other.Add("New", kCstChange);
+  features.Merge(other);
+  EXPECT_EQ(features.LevelOf("F399"), kCstHide);
+  EXPECT_EQ(features.LevelOf("F0"), kCstHide);
+  EXPECT_EQ(features.LevelOf("F200"), kCstDimout);
+  EXPECT_EQ(features.LevelOf("New"), kCstChange);
+  EXPECT_EQ(features.LevelOf("Absent"), 0);
+  ASSERT_EQ(features.GetList().size(), 401u);
+  EXPECT_EQ(features.GetList()[0].feature, "F0");
+  EXPECT_EQ(features.GetList()[400].feature, "New");
+  features.Clear();
+  EXPECT_TRUE(features.GetList().empty());
+  EXPECT_EQ(features.LevelOf("F1"), 0);
+  features.Add("F1", kCstChange);
+  features.Add("F1", kCstSelection);
+  EXPECT_EQ(features.LevelOf("F1"), kCstSelection);
+  EXPECT_EQ(features.GetList().size(), 1u);
+  CCstFeaturesInfo copy = features;
+  copy.Add("F1", kCstHide);
+  EXPECT_EQ(copy.LevelOf("F1"), kCstHide);
+  EXPECT_EQ(features.LevelOf("F1"), kCstSelection);
+}
+
 }  // namespace

@@ -404,6 +404,8 @@ TEST_F(TreeTabs, TheSamplesAdvancedTabListsEveryUnshownFeatureUnderItsDetailNode
   EXPECT_FALSE(listed("Staple")) << "the tree itself shows it";
   EXPECT_FALSE(listed("FuserMode")) << "the finishing details dialog below the Paper/Output tab shows it";
   EXPECT_FALSE(listed("OffsetPageInterval")) << "the offset dialog below the Advanced tab shows it";
+  for (const char* printer : {"HardDisk", "InstalledMemory", "ROMVersion", "PaperSize_Tray1"})
+    EXPECT_FALSE(listed(printer)) << printer << ": the printer's own, on the device sheet";
   // The model's own nameless settings are listed, and hidden by its rules.
   auto hidden = [&](const std::string& f) {
     for (size_t i = static_cast<size_t>(detail - items.data()) + 1; i < items.size() && items[i].Level > detail->Level;
@@ -411,7 +413,7 @@ TEST_F(TreeTabs, TheSamplesAdvancedTabListsEveryUnshownFeatureUnderItsDetailNode
       if (CDspTreeTab::DataOf(items[i])->feature == f) return (items[i].Flags & OPTIF_HIDE) != 0;
     return false;
   };
-  for (const char* internal : {"IsOpenNaviDialog", "PJLInfo", "PaperSize_Tray1", "FavoriteFileType"})
+  for (const char* internal : {"IsOpenNaviDialog", "PJLInfo", "NaviStatus", "FavoriteFileType"})
     EXPECT_TRUE(hidden(internal)) << internal;
   EXPECT_FALSE(hidden("BannerSheet"));
   // The tab's constraint answers hide the resource library's feature.

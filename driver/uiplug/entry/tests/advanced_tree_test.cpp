@@ -1,7 +1,7 @@
 // The Advanced tab's node of every setting no other tab shows, as a user
 // meets it on the document sheet the core opens: each row names a setting
 // the user may change, never the model's internal ones.
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "pal/controls.h"
 #include "pal/strings.h"
 #include "pal/user.h"
+#include "util/CoreUtil.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ HTREEITEM Find(HWND tree, HTREEITEM item, const std::u16string& name) {
 
 // The node's rows, as the user sees them once the node is opened on the
 // Advanced tab of the document sheet.
-std::vector<std::u16string> AllPropertiesRows(pal::printcore::UiHost& host) {
+std::vector<std::u16string> AllPropertiesRows(pal::printcore::UiHost& host,
+                                               const std::u16string& name = u"All Properties") {
   std::vector<std::u16string> rows;
   bool found = false;
   pal::ui::Reset();
@@ -52,7 +54,7 @@ std::vector<std::u16string> AllPropertiesRows(pal::printcore::UiHost& host) {
                     ASSERT_NE(page, nullptr);
                     HWND tree = GetDlgItem(page, IDC_CPSUI_TREEVIEW);
                     ASSERT_NE(tree, nullptr);
-                    HTREEITEM node = Find(tree, Next(tree, nullptr, TVGN_ROOT), u"All Properties");
+                    HTREEITEM node = Find(tree, Next(tree, nullptr, TVGN_ROOT), name);
                     ASSERT_NE(node, nullptr);
                     found = true;
                     SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node));
@@ -73,19 +75,27 @@ bool Lists(const std::vector<std::u16string>& rows, const std::u16string& settin
   return false;
 }
 
+// Rows that name no setting or no choice: the model gave them no name.
+std::vector<std::u16string> Nameless(const std::vector<std::u16string>& rows) {
+  std::vector<std::u16string> nameless;
+  for (const auto& row : rows)
+    if (row.find(u"unknown") != std::u16string::npos) nameless.push_back(row);
+  return nameless;
+}
+
 // The node offers what no tab shows, named; not the settings of the
-// dialogs the tabs' controls open (they stand below their tabs), and not
-// the nameless settings the driver keeps for itself, which would read
-// "unknown".
+// dialogs the tabs' controls open (they stand below their tabs), not the
+// nameless settings the driver keeps for itself, which would read
+// "unknown", and not the printer's own settings, which the device sheet
+// keeps.
 TEST_F(EntryTest, TheAdvancedTabsAllPropertiesNodeOffersNeitherTheTabsDialogsNorTheDriversOwnSettings) {
   ASSERT_NE(Install(), nullptr);
   const std::vector<std::u16string> rows = AllPropertiesRows(Host());
   ASSERT_FALSE(rows.empty());
-  std::printf("All Properties: %zu rows\n", rows.size());
   EXPECT_TRUE(Lists(rows, u"Banner Sheet")) << "shown by no tab";
   struct Shown {
     const char16_t* setting;
-    const char* dialog;
+    const char* where;
   };
   for (const Shown& shown : {Shown{u"Fuser Temperature", "the finishing details"},
                              Shown{u"Watermark Angle", "the watermark editor"},
@@ -93,15 +103,34 @@ TEST_F(EntryTest, TheAdvancedTabsAllPropertiesNodeOffersNeitherTheTabsDialogsNor
                              Shown{u"Shift Amount", "the tab margin shift"},
                              Shown{u"Front Cover Printing", "the covers of the special pages"},
                              Shown{u"User ID Entry", "the secure print of the job type"},
-                             Shown{u"Mixed Sizes", "the paper summary's mixed sizes"}})
-    EXPECT_FALSE(Lists(rows, shown.setting)) << pal::ToUtf8(shown.setting) << ": in " << shown.dialog;
-  // The driver's own settings have no name; a row that names none is one
-  // of them. Those left stand in dialogs no tab of the sample opens.
-  std::vector<std::u16string> nameless;
-  for (const auto& row : rows)
-    if (row == u"unknown" || row.starts_with(u"unknown: ")) nameless.push_back(row);
-  for (const auto& row : nameless) std::printf("  nameless: %s\n", pal::ToUtf8(row).c_str());
-  EXPECT_LT(nameless.size() * 20, rows.size()) << "the node offers the driver's own settings";
+                             Shown{u"Mixed Sizes", "the paper summary's mixed sizes"},
+                             Shown{u"Hard Disk", "the device sheet's installed options"},
+                             Shown{u"Installed Memory", "the device sheet's installed options"},
+                             Shown{u"ROM Version", "the device sheet's printer information"},
+                             Shown{u"Network Address", "the device sheet's printer information"}})
+    EXPECT_FALSE(Lists(rows, shown.setting)) << pal::ToUtf8(shown.setting) << ": in " << shown.where;
+  for (const auto& row : Nameless(rows)) ADD_FAILURE() << "a row without a name: " << pal::ToUtf8(row);
+}
+
+// A Japanese user's node names each setting and its choice in the model's
+// Japanese strings; none reads "unknown".
+class JapaneseEntryTest : public EntryTest {
+ protected:
+  void SetUp() override {
+    sandbox_.Set("uilanguage", "0x0411");
+    EntryTest::SetUp();
+  }
+};
+
+TEST_F(JapaneseEntryTest, TheAdvancedTabsAllPropertiesNodeNamesEverySettingAndChoiceInJapanese) {
+  if (Kvpf::GetUserUILanguage() != 0x0411) GTEST_SKIP() << "this process fixed its UI language before";
+  ASSERT_NE(Install(), nullptr);
+  const std::vector<std::u16string> rows = AllPropertiesRows(Host(), u"すべてのプロパティ");
+  ASSERT_FALSE(rows.empty());
+  for (const char16_t* row : {u"印刷の向き: 縦", u"選択したフォームの種類: 標準のフォーム", u"バナー シート: なし"})
+    EXPECT_TRUE(std::find(rows.begin(), rows.end(), row) != rows.end()) << pal::ToUtf8(row);
+  EXPECT_FALSE(Lists(rows, u"ハードディスク")) << "a printer's setting, on the device sheet";
+  for (const auto& row : Nameless(rows)) ADD_FAILURE() << "a row without a name: " << pal::ToUtf8(row);
 }
 
 }  // namespace

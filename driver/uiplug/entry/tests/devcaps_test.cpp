@@ -218,8 +218,8 @@ struct BinCase {
 };
 
 const std::pair<std::string, std::string> kEmulationOn{
-    "*Name: \"4100 Compatibility\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: Off",
-    "*Name: \"4100 Compatibility\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: On"};
+    "*Name: \"4100 Compatibility\"\n    *OEMDataType: PRINTERDATA\n    *Featuretype: PRINTER_PROPERTY\n    *InputType: PickOne\n    *DefaultOption: Off",
+    "*Name: \"4100 Compatibility\"\n    *OEMDataType: PRINTERDATA\n    *Featuretype: PRINTER_PROPERTY\n    *InputType: PickOne\n    *DefaultOption: On"};
 
 class BinList : public ServicesTest, public ::testing::WithParamInterface<BinCase> {};
 

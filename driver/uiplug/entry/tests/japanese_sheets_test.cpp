@@ -25,7 +25,6 @@ struct JapaneseTab {
   int index;                            // the tab's place on its sheet
   const char* golden;                   // the tab's picture
   std::vector<const char16_t*> texts;   // names the tab shows, each somewhere among its controls
-  bool named = true;                    // no setting or choice shows as "unknown"
 };
 
 void PrintTo(const JapaneseTab& tab, std::ostream* os) { *os << tab.golden; }
@@ -43,8 +42,8 @@ std::vector<std::u16string> TextsOf(HWND page) {
 }
 
 // A Japanese user's sheet: `steps` run on it as the user would, then the
-// checks that every name of `names` is shown and, where `named`, no
-// "unknown" among the texts the steps read.
+// checks that every name of `names` is shown and no "unknown" among the
+// texts the steps read.
 template <typename Case>
 class JapaneseUser : public EntryTest, public ::testing::WithParamInterface<Case> {
  protected:
@@ -68,16 +67,13 @@ class JapaneseUser : public EntryTest, public ::testing::WithParamInterface<Case
     return shown;
   }
 
-  static void ExpectNames(const std::vector<std::u16string>& texts, const std::vector<const char16_t*>& names,
-                          bool named) {
+  static void ExpectNames(const std::vector<std::u16string>& texts, const std::vector<const char16_t*>& names) {
     ASSERT_FALSE(texts.empty());
     for (const char16_t* name : names)
       EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                               [&](const std::u16string& t) { return t.find(name) != std::u16string::npos; }))
           << pal::ToUtf8(name);
-    if (named) {
-      for (const auto& t : texts) EXPECT_EQ(t.find(u"unknown"), std::u16string::npos) << pal::ToUtf8(t);
-    }
+    for (const auto& t : texts) EXPECT_EQ(t.find(u"unknown"), std::u16string::npos) << pal::ToUtf8(t);
   }
 };
 
@@ -103,7 +99,7 @@ TEST_P(JapaneseSheet, TheTabShowsTheModelsJapaneseNames) {
                                                     std::filesystem::path(ENTRY_GOLDEN_DIR) / tab.golden));
              }),
              pal::ui::Click(IDCANCEL)});
-  ExpectNames(texts, tab.texts, tab.named);
+  ExpectNames(texts, tab.texts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,12 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
         JapaneseTab{true, 8, "tab_image_settings_ja.png",
                     {u"調整の対象", u"ページ全体", u"明るさ", u"コントラスト", u"彩度", u"プレゼンテーション"}},
         JapaneseTab{true, 9, "tab_general_ja.png", {u"用紙サイズ", u"ジョブの種類", u"ジョブの種類の設定"}},
-        // The tree's node of every setting still holds settings the model
-        // gives no name.
         JapaneseTab{true, 10, "tab_advanced_ja.png",
                     {u"給紙方法の選択: ドライバーで指定", u"解像度", u"排紙のずらし: ジョブごと", u"タブ紙のずらし",
-                     u"バージョン情報"},
-                    false},
+                     u"バージョン情報"}},
         JapaneseTab{false, 0, "tab_configuration_ja.png",
                     {u"両面ユニット", u"フィニッシャー", u"なし", u"プリンターの設定", u"オプションの構成", u"双方向通信"}},
         JapaneseTab{false, 1, "tab_advanced_configuration_ja.png",
@@ -182,7 +175,7 @@ TEST_P(JapaneseDialogs, TheDialogShowsTheModelsJapaneseNames) {
                                 texts = TextsOf(window);
                               }),
                               pal::ui::Click(IDCANCEL), pal::ui::Click(IDCANCEL)});
-  ExpectNames(texts, dialog.texts, true);
+  ExpectNames(texts, dialog.texts);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -187,10 +187,10 @@ TEST_F(ServicesTest, AnUpgradeOfAFreshObjectDoesNothing) {
 // and colour; under PostScript the driver makes single copies when the
 // application collates and the printer has no disk to collate on.
 using Edit = std::pair<std::string, std::string>;
-const Edit kNoHardDisk{"*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: True",
-                       "*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: False"};
-const Edit kRamDisk{"*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: False",
-                    "*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *InputType: PickOne\n    *DefaultOption: True"};
+const Edit kNoHardDisk{"*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *Featuretype: PRINTER_PROPERTY\n    *InputType: PickOne\n    *DefaultOption: True",
+                       "*Name: \"Hard Disk\"\n    *OEMDataType: PRINTERDATA\n    *Featuretype: PRINTER_PROPERTY\n    *InputType: PickOne\n    *DefaultOption: False"};
+const Edit kRamDisk{"*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *Featuretype: PRINTER_PROPERTY\n    *InputType: PickOne\n    *DefaultOption: False",
+                    "*Name: \"RAM Disk\"\n    *OEMDataType: PRINTERDATA\n    *Featuretype: PRINTER_PROPERTY\n    *InputType: PickOne\n    *DefaultOption: True"};
 
 struct CopiesCase {
   const char* name;

@@ -201,7 +201,7 @@ TEST_F(Summaries, TheFinishingSummaryShowsEachFinishingWithItsPosition) {
        u"Crease: Bi-Fold Crease\r\nCrease Orientation: Portrait\r\nPrint Side: Outside\r\nCollated"},
       {"a Z-folded half sheet with mixed sizes off names its orientation",
        {{"StapleInMenu", "Off"}, {"PunchHoleInMenu", "None"}, {"ZFoldHalfSheet", "On"}, {"EnableMixSizePrint", "False"}},
-       u"Z-Fold Half Sheet: Left Bind\r\nCollated"},
+       u"Z-Fold Half Sheet: Left Binding\r\nCollated"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
