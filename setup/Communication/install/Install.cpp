@@ -169,6 +169,12 @@ INT CInstall::GetPnPPrinterList(CPrinter& printer, const std::u16string& driverI
   return FALSE;
 }
 
+INT CInstall::GetExistingUsbPrinterList(CPrinter& printer, const std::u16string& driverIni, DWORD kinds,
+                                        DWORD primaryKind) {
+  if (printer.CreatePhysicalList(kPnpSources, driverIni, primaryKind) < 1) return 0;
+  return printer.CreateLogicalListEx(kinds) > 0 ? 1 : 0;
+}
+
 INT CInstall::InstallWSD(CPrinter& printer, const std::u16string& driverIni, const std::u16string& address,
                          const std::u16string& mac, DWORD kinds) {
   OperationLog log(u"CInstall::InstallWSD");

@@ -35,6 +35,12 @@ class CInstall {
   BOOL MainLocalPrinterInstall(INT* restart, const std::u16string& driverIni, INT postScriptHint, INT duplex,
                                CPrinter& printer);
   INT GetPnPPrinterList(CPrinter& printer, const std::u16string& driverIni, DWORD kinds, DWORD primaryKind);
+  // The USB printer's queue already on its port (an earlier installation's):
+  // taken as the plug-and-play printer object is when it appears, under its
+  // own name and on its USB port, without waiting; the queue of a driver of
+  // the installed kinds is installed over, not doubled. 0 when no printer
+  // object on the target ports is found.
+  INT GetExistingUsbPrinterList(CPrinter& printer, const std::u16string& driverIni, DWORD kinds, DWORD primaryKind);
   INT InstallWSD(CPrinter& printer, const std::u16string& driverIni, const std::u16string& address,
                  const std::u16string& mac, DWORD kinds);
   INT CreatePrinterListFromNetWork(CPrinter& printer, const std::u16string& driverIni, const std::u16string& address,

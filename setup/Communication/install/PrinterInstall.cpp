@@ -5,6 +5,7 @@
 
 #include "engine/CommunicationIml.h"
 #include "engine/EngineLog.h"
+#include "printers/Ports.h"
 #include "printers/RecordFields.h"
 
 namespace {
@@ -66,9 +67,12 @@ BOOL CCommunicationIml::InstallPrinterDriver(const InstallPrinterSettings& setti
     printer.matchByDescription = 1;
     printer.cleanUp = 1;
     if (printer.CheckExistPrinter(model, 1)) {
-      printer.m_dwDriverCopied = 0;
-      printer.CreatePhysicalList(model, printer.usbPortName, u"", 1, 0);
-      printer.CreateLogicalListEx(request.driverKinds);
+      // A reinstallation: the queue on the port stays the printer's.
+      if (!m_install->GetExistingUsbPrinterList(printer, m_driverIni.path, request.driverKinds, primary)) {
+        printer.m_dwDriverCopied = 0;
+        printer.CreatePhysicalList(model, printer.usbPortName, u"", kPortUsb, 0);
+        printer.CreateLogicalListEx(request.driverKinds);
+      }
     } else {
       m_install->GetPnPPrinterList(printer, m_driverIni.path, request.driverKinds, primary);
     }

@@ -374,17 +374,26 @@ TEST_F(PrinterInstallTest, UsbPrinterOnItsPortAlreadyIsInstalledWithoutWaiting) 
   ASSERT_EQ(Install(request, &waited), TRUE);
   EXPECT_EQ(waited, 0u);
   // The drivers of the model's kinds are updated first, then the one record
-  // of the port's printer is handed over.
+  // of the port's printer is handed over: the queue already there, by its
+  // own name.
   EXPECT_EQ(Calls(),
             Joined({"CopyDriverFile|C:\\Media\\Orbel_en.ini|1|Orbel Lumeno 4100",
                     "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4100|PCL|0",
                     "UpdatePrinterDriver|C:\\Media\\Orbel_en.ini|Orbel Lumeno 4100|FAX|0",
                     "InitializePrinterInfoWithArray|C:\\Media\\Orbel_en.ini|0|1|3",
-                    "  physical|Orbel Lumeno 4100 (Copy)|Orbel Lumeno 4100|USB001||mode 0|selected 1",
+                    "  physical|Lumeno 4100 Fax|Orbel Lumeno 4100|USB001||mode 0|selected 1",
                     "  logical|1|Orbel Lumeno 4100|share 1 Lumeno4200|default 1|selected 1",
                     "  logical|2|Orbel Lumeno 4100 PS|share 1 Lumeno4200 PS|default 0|selected 0",
                     "  logical|4|Orbel Lumeno 4100 FAX|share 1 Lumeno4200 FAX|default 0|selected 1"},
                    Sequence({"PCL", "FAX"})));
+  // The port's queue has the fax driver: the fax printer is that queue,
+  // installed over; the PCL one is made beside it. No record asks for a
+  // TCP/IP port on the USB port.
+  std::vector<std::pair<DWORD, DWORD>> kept;
+  for (const CreatedPrinterRecord& record : engine_->m_printer->m_vecLogicalList)
+    kept.emplace_back(record.kind, record.existing);
+  EXPECT_EQ(kept, (std::vector<std::pair<DWORD, DWORD>>{{1, 0}, {2, 0}, {4, 1}}));
+  for (const PrinterInstallRecord& record : engine_->m_printer->m_vecPhysicalList) EXPECT_EQ(record.portType, 4u);
 }
 
 TEST_F(PrinterInstallTest, TheUsbRoadInstallsThePrinterTheSearchListedAndTheInstallerChose) {
@@ -413,7 +422,7 @@ TEST_F(PrinterInstallTest, TheUsbRoadInstallsThePrinterTheSearchListedAndTheInst
   const auto calls = Calls();
   ASSERT_GE(calls.size(), 5u);
   EXPECT_EQ(calls[0], "CopyDriverFile|C:\\Media\\Orbel_en.ini|1|Orbel Lumeno 4100");
-  EXPECT_EQ(calls[4], "  physical|Orbel Lumeno 4100 (Copy)|Orbel Lumeno 4100|USB001||mode 0|selected 1");
+  EXPECT_EQ(calls[4], "  physical|Lumeno 4100 Fax|Orbel Lumeno 4100|USB001||mode 0|selected 1");
   EXPECT_EQ(std::vector<std::string>(calls.end() - 8, calls.end()), Sequence({"PCL", "FAX"}));
 }
 

@@ -603,6 +603,19 @@ class UsbInstallRoadTest : public ProgramMediaTest {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
+  // The USB road as the user takes it: the driver installation, the
+  // licence, the personal method, the USB page's button with the printer
+  // plugged in, the driver page's offer as it stands, the installation and
+  // its finish page.
+  static std::vector<pal::ui::Step> Road() {
+    return {pal::ui::Click(CMainMenuDlg::kDriverId),                                                        // 8
+            pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+            pal::ui::Click(CLauncherDlg::kPersonalId), pal::ui::Click(CLauncherDlg::kNextId),               // 16
+            pal::ui::Click(CUSBInstallDlg::kMainButtonId),                                                 // 17
+            pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                          // 53
+            WizardRoadTest::AwaitEnd<CProgressDlg>(),                                                      // 43
+            WizardRoadTest::End()};                                                                        // 42
+  }
 
   fs::path peer_ = root() / "lumeno-4200-usb.sock";
   UsbCable cable_{peer_};
@@ -612,13 +625,7 @@ TEST_F(UsbInstallRoadTest, UsbRoadInstallsThePrinterAndTheMediasScannerDriver) {
   WriteFile(root() / "drive_c" / "Software" / "Scan" / "i386_amd64" / "Common" / "setup.ini",
             "[Result]\nRecord=C:\\record.txt\nFile=update_log.txt\nText=0\nExitCode=0\n");
   CPellacoreApp app;
-  pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kDriverId),                                                        // 8
-                  pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
-                  pal::ui::Click(CLauncherDlg::kPersonalId), pal::ui::Click(CLauncherDlg::kNextId),               // 16
-                  pal::ui::Click(CUSBInstallDlg::kMainButtonId),                                                 // 17
-                  pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),  // as offered                         // 53
-                  WizardRoadTest::AwaitEnd<CProgressDlg>(),                                                      // 43
-                  WizardRoadTest::End()});                                                                       // 42
+  pal::ui::Queue(Road());
   app.InitInstance();
   EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 16, 17, 53, 43, 42}));
   EXPECT_EQ(app.m_bInstallScannerDriver, 1);  // the driver page's offer, taken
@@ -629,6 +636,38 @@ TEST_F(UsbInstallRoadTest, UsbRoadInstallsThePrinterAndTheMediasScannerDriver) {
   ASSERT_EQ(ran.size(), 1u);
   EXPECT_EQ(ran[0].rfind("C:\\Users\\user\\AppData\\Local\\Temp\\", 0), 0u) << ran[0];
   EXPECT_TRUE(ran[0].ends_with("|/v|/s|/clone_wait")) << ran[0];
+}
+
+// The spooler's port names.
+std::vector<std::string> SpoolerPorts() {
+  DWORD needed = 0, count = 0;
+  EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  std::vector<std::string> names;
+  if (!EnumPortsW(nullptr, 2, buffer.data(), needed, &needed, &count)) return names;
+  const auto* ports = reinterpret_cast<const PORT_INFO_2W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) names.push_back(pal::ToUtf8(ports[i].pPortName));
+  return names;
+}
+
+// The USB road taken again on the same machine, the first run's queue
+// still on the printer's port: the second installation reinstalls over that
+// queue and ends on the finish page; the spooler still has the one queue on
+// USB002 with no numbered copy beside it, and no port was added for it.
+TEST_F(UsbInstallRoadTest, UsbRoadRunAgainReinstallsOverTheExistingQueue) {
+  std::vector<std::string> portsAfterFirst;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    pal::ui::Reset();
+    pal::ui::SetIdleTime(60000);
+    CPellacoreApp app;
+    pal::ui::Queue(Road());
+    app.InitInstance();
+    EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 16, 17, 53, 43, 42}));
+    EXPECT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Orbel Lumeno 4200", u"Orbel Lumeno 4200 PCL6", u"USB002"}}));
+    if (run == 1) portsAfterFirst = SpoolerPorts();
+  }
+  EXPECT_EQ(SpoolerPorts(), portsAfterFirst);
 }
 
 // Quitting at any point of an install road: the user presses Escape on the
@@ -686,14 +725,7 @@ Road RoadNamed(const std::string& name, const char16_t* address = u"10.78.0.41")
              pal::ui::Click(CLogicalPrinterDlg::kInstallId),                                                // 40
              WizardRoadTest::AwaitEnd<CProgressDlg>(), WizardRoadTest::End()},                             // 43, 42
             8};
-  if (name == "usb")
-    return {{pal::ui::Click(CMainMenuDlg::kDriverId),                                                        // 8
-             pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),   // 3
-             pal::ui::Click(CLauncherDlg::kPersonalId), pal::ui::Click(CLauncherDlg::kNextId),                // 16
-             pal::ui::Click(CUSBInstallDlg::kMainButtonId),                                                  // 17
-             pal::ui::Click(CSelectPrinterDriversDlg::kInstallId),                                           // 53
-             WizardRoadTest::AwaitEnd<CProgressDlg>(), WizardRoadTest::End()},                              // 43, 42
-            7};
+  if (name == "usb") return {UsbInstallRoadTest::Road(), 7};
   return {{}, 0};
 }
 
