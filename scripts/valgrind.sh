@@ -10,7 +10,11 @@
 # programs not built are passed over). Each test program runs its tests of the label in batches of
 # ORBEL_VALGRIND_BATCH tests (default 25), at most ORBEL_VALGRIND_JOBS batches
 # at once (default 6), each stopped after ORBEL_VALGRIND_TIMEOUT seconds
-# (default 1800). Child processes and network agents that tests start are not
+# (default 1800); ORBEL_VALGRIND_ORIGINS=no leaves out where uninitialised
+# values come from (about twice as fast; rerun a finding with it);
+# ORBEL_VALGRIND_ONLY, a list of batch names as the log names
+# them (program.N), runs only those, to finish a run that was cut short.
+# Child processes and network agents that tests start are not
 # followed. Suppressions for the libraries we do not own are in
 # scripts/valgrind.supp. Logs go to build/<preset>/valgrind/; the script fails
 # when memcheck reported an error, a batch failed or a batch ran out of time.
@@ -47,11 +51,11 @@ else
   ctest --show-only=json-v1 >"$out/tests.json"
 fi
 
-exec python3 - "$out" "$root/scripts/valgrind.supp" "$jobs" "$batch" "$limit" "$build" <<'PY'
+exec python3 - "$out" "$root/scripts/valgrind.supp" "$jobs" "$batch" "$limit" "$build" "${ORBEL_VALGRIND_ONLY:-}" "${ORBEL_VALGRIND_ORIGINS:-yes}" <<'PY'
 import json, os, subprocess, sys, time
 from concurrent.futures import ThreadPoolExecutor
 
-out, supp, jobs, batch, limit, build = sys.argv[1:7]
+out, supp, jobs, batch, limit, build, only, origins = sys.argv[1:9]
 jobs, batch, limit = int(jobs), int(batch), int(limit)
 tests = json.load(open(os.path.join(out, "tests.json")))["tests"]
 
@@ -67,6 +71,11 @@ for t in tests:
     cwd = props.get("WORKING_DIRECTORY", build)
     env = tuple(props.get("ENVIRONMENT", []))
     filt = [a for a in cmd[1:] if a.startswith("--gtest_filter=")]
+    # A program's one-process run (a filter of exclusions only) repeats its
+    # tests of the batches; joined into a batch, its "-" would turn the
+    # batch's later names into exclusions.
+    if filt and filt[0].split("=", 1)[1].startswith("-"):
+        continue
     if filt:
         groups.setdefault((cmd[0], cwd, env), []).append(filt[0].split("=", 1)[1])
     else:
@@ -84,9 +93,11 @@ while any(per_program):
         if chunks:
             runs.append(chunks.pop(0))
 runs += singles
+if only.split():
+    runs = [r for r in runs if r[0] in only.split()]
 
 valgrind = ["valgrind", "--tool=memcheck", "--error-exitcode=86", "--leak-check=no", "--trace-children=no",
-            "--child-silent-after-fork=yes", "--num-callers=40", "--track-origins=yes", "--gen-suppressions=all",
+            "--child-silent-after-fork=yes", "--num-callers=40", "--track-origins=" + origins, "--gen-suppressions=all",
             "--suppressions=" + supp]
 
 

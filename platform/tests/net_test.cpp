@@ -10,9 +10,12 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -21,6 +24,8 @@
 #include "pal/errors.h"
 #include "pal/modules.h"
 #include "pal/root.h"
+#include "kill_rounds.h"
+#include "net_namespaces.h"
 #include "pal/winsock.h"
 #include "sandbox.h"
 
@@ -608,20 +613,76 @@ void InNamespace(const std::string& name, Fn fn) {
 class TwoNamespacesTest : public NetTest {
  protected:
   TwoNamespacesTest(const char* ns, const char* peer)
-      : suffix_(std::to_string(::getpid())), ns_(ns + suffix_), peer_(peer + suffix_) {}
+      : suffix_(std::to_string(::getpid())), net_({ns, peer}), ns_(net_.name(0)), peer_(net_.name(1)) {}
   virtual std::string Script() const = 0;
   void SetUp() override {
     NetTest::SetUp();
-    const std::string script = "set -e; ip netns add " + ns_ + "; ip netns add " + peer_ + "; " + Script();
-    ASSERT_EQ(std::system(("(" + script + ") >/dev/null 2>&1").c_str()), 0)
-        << "network namespaces cannot be made here (root and iproute2 are needed)";
+    ASSERT_TRUE(net_.Make(Script())) << "network namespaces cannot be made here (root and iproute2 are needed)";
   }
-  void TearDown() override {
-    std::system(("ip netns del " + ns_ + " 2>/dev/null; ip netns del " + peer_ + " 2>/dev/null").c_str());
-    NetTest::TearDown();
-  }
-  std::string suffix_, ns_, peer_;
+  // The links' names, unique within the namespaces.
+  std::string suffix_;
+  pal::test::NetNamespaces net_;
+  std::string ns_, peer_;
 };
+
+// The test namespaces' own lifetime: a killed test process leaves none for
+// good, and a namespace of a process that is gone never blocks a new run.
+bool NamespaceExists(const std::string& name) { return std::filesystem::exists("/run/netns/" + name); }
+
+// Waits up to five seconds for namespace `name` to go.
+bool NamespaceGoes(const std::string& name) {
+  for (int i = 0; i < 250 && NamespaceExists(name); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return !NamespaceExists(name);
+}
+
+TEST_F(NetTest, TheNamespacesOfAKilledTestProcessAreRemoved) {
+  const std::filesystem::path record = root() / "namespace.txt";
+  std::string name;
+  pal::test::KillAtRandomMoments(
+      "NetNamespacesKillChildProcess.HoldsANamespaceForEver", 3,
+      [&] {
+        std::ifstream in(record);
+        return std::getline(in, name) && NamespaceExists(name);
+      },
+      [&](int) {
+        EXPECT_TRUE(NamespaceGoes(name)) << name << " outlived its test process";
+        std::filesystem::remove(record);
+      },
+      0);
+}
+
+class NetNamespacesKillChildProcess : public pal::test::SandboxTest {};
+
+TEST_F(NetNamespacesKillChildProcess, HoldsANamespaceForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by TheNamespacesOfAKilledTestProcessAreRemoved";
+  pal::test::UseKillRoundsRoot(root());
+  pal::test::NetNamespaces net({"kill"}, "true");
+  ASSERT_TRUE(net.made()) << "network namespaces cannot be made here (root and iproute2 are needed)";
+  std::ofstream(std::filesystem::path(std::getenv("PAL_ROOT")) / "namespace.txt") << net.name(0) << "\n";
+  for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// Names carry the process's id and start time: one of an id whose process
+// is gone, or now runs another program, is cleared; this process's are not.
+TEST_F(NetTest, ANamespaceOfAProcessThatIsGoneIsClearedAndALiveOneKept) {
+  pal::test::NetNamespaces own({"live"}, "true");
+  ASSERT_TRUE(own.made()) << "network namespaces cannot be made here (root and iproute2 are needed)";
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string start = pal::test::NetNamespaces::StartTime(::getpid());
+  const std::string stale[] = {"tnold-" + std::to_string(gone) + "-" + start + "-0",
+                               "tnreused-" + std::to_string(::getpid()) + "-" + start + "1-0"};
+  for (const std::string& name : stale) ASSERT_EQ(std::system(("ip netns add " + name).c_str()), 0);
+  const std::string other = "tnx" + std::to_string(::getpid());  // not of the helper's form
+  ASSERT_EQ(std::system(("ip netns add " + other).c_str()), 0);
+  pal::test::NetNamespaces::ClearStale();
+  for (const std::string& name : stale) EXPECT_FALSE(NamespaceExists(name)) << name;
+  EXPECT_TRUE(NamespaceExists(own.name(0)));
+  EXPECT_TRUE(NamespaceExists(other));
+  std::system(("ip netns del " + other).c_str());
+}
 
 // A namespace with one veth link, 10.77.0.1/24 and fd00:77::1/64, a default
 // route through 10.77.0.254 and a host route to 10.88.0.9, and its peer end

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pal/errors.h"
+#include "pal/registry.h"
 #include "pal/types.h"
 
 namespace Kvpf {
@@ -34,5 +36,27 @@ class CCurrentUserRegAccess {
  private:
   std::u16string subkey_;
 };
+
+// A list kept as one key per entry, each key holding its place, is read in
+// many registry calls, each of which sees the store as it is at that moment:
+// while another process commits a change of the list, a key listed first may
+// be gone when its place is read, and a whole list looks damaged.
+// `read(damaged)` reads the list (false when it cannot) and sets `damaged`
+// when its places have gaps or doubles. A list that looks damaged is read
+// again inside one registry update, whose reads all see one state of the
+// store, and `repair()` renumbers it in that update only when it is damaged
+// there too: a renumbering from the first reads would write their mix over
+// the other process's commit. False when a read, the repair or the commit
+// fails.
+template <class Read, class Repair>
+bool ReadListInOneState(Read&& read, Repair&& repair) {
+  bool damaged = false;
+  if (!read(damaged)) return false;
+  if (!damaged) return true;
+  pal::RegTransaction update;
+  if (!read(damaged)) return false;
+  if (damaged && !repair()) return false;
+  return update.Commit() == ERROR_SUCCESS;
+}
 
 }  // namespace Kvpf

@@ -340,28 +340,17 @@ bool CUICmd_Favorite::GetFavoriteList(FavoriteNames& names, FavoriteIDs& ids) {
   FavoriteNames model;
   FavoriteIDs modelIDs;
   GetPreDefFavorites(model, modelIDs);
-  bool damaged = false;
-  if (!ReadFavoriteList(model, modelIDs, names, ids, damaged)) return false;
-  if (!damaged) return true;
-
-  // The reads above are each a state of their own: while another process
-  // renames favorites, a key listed first may be gone when its place is
-  // read, and a whole list looks damaged. It is read again in one update,
-  // whose reads all see one state of the store, and renumbered only when it
-  // is damaged there too; a renumbering from the first reads would write
-  // their mix over the other process's commit.
-  pal::RegTransaction update;
-  if (!ReadFavoriteList(model, modelIDs, names, ids, damaged)) return false;
-  if (damaged) {
-    for (size_t j = 0; j < modelIDs.size(); ++j) {
-      if (Contains(ids, modelIDs[j])) continue;
-      names.push_back(model[j]);
-      ids.push_back(modelIDs[j]);
-    }
-    for (size_t j = 0; j < names.size(); ++j)
-      if (!WriteEntry(names[j], ids[j], static_cast<DWORD>(j))) return false;
-  }
-  return update.Commit() == ERROR_SUCCESS;
+  return ReadListInOneState([&](bool& damaged) { return ReadFavoriteList(model, modelIDs, names, ids, damaged); },
+                            [&] {
+                              for (size_t j = 0; j < modelIDs.size(); ++j) {
+                                if (Contains(ids, modelIDs[j])) continue;
+                                names.push_back(model[j]);
+                                ids.push_back(modelIDs[j]);
+                              }
+                              for (size_t j = 0; j < names.size(); ++j)
+                                if (!WriteEntry(names[j], ids[j], static_cast<DWORD>(j))) return false;
+                              return true;
+                            });
 }
 
 bool CUICmd_Favorite::GetFavoriteNames(FavoriteNames& names) {
@@ -380,6 +369,10 @@ bool CUICmd_Favorite::GetUserFavoriteNames(FavoriteNames& names) {
 }
 
 bool CUICmd_Favorite::SetOrder(const FavoriteNames& names, const FavoriteIDs& ids) {
+  // The list is taken and every place written in one update: a kill leaves
+  // the old order or the new one, and a commit of another process cannot
+  // come between the list and the places written from it.
+  pal::RegTransaction update;
   FavoriteNames stored;
   FavoriteIDs storedIDs;
   GetFavoriteList(stored, storedIDs);
@@ -388,7 +381,7 @@ bool CUICmd_Favorite::SetOrder(const FavoriteNames& names, const FavoriteIDs& id
     if (!Contains(stored, name)) return false;
   for (size_t j = 0; j < names.size() && j < ids.size(); ++j)
     if (!CUserRegAccess(SubKeyPath(names[j], ids[j])).SetString(kOrderValue, Decimal(j))) return false;
-  return true;
+  return update.Commit() == ERROR_SUCCESS;
 }
 
 bool CUICmd_Favorite::CreateUserFavorite(const std::u16string& name) {
@@ -398,6 +391,11 @@ bool CUICmd_Favorite::CreateUserFavorite(const std::u16string& name) {
 
 bool CUICmd_Favorite::DeleteUserFavorite(const std::u16string& name, LONG id) {
   if (IsPreDefID(id)) return false;
+  // The list is taken inside the update that deletes the key and closes its
+  // gap, so that a kill meanwhile leaves the list as it was or without the
+  // favorite, and a commit of another process between a list taken before
+  // and the places written from it is not undone.
+  pal::RegTransaction update;
   FavoriteNames names;
   FavoriteIDs ids;
   GetFavoriteList(names, ids);
@@ -409,9 +407,6 @@ bool CUICmd_Favorite::DeleteUserFavorite(const std::u16string& name, LONG id) {
     }
   }
   if (found == names.size()) return false;
-  // The key and the places of the favorites after it in one update: a kill
-  // meanwhile leaves the list as it was or without the favorite.
-  pal::RegTransaction update;
   if (!CUserRegAccess(path_).DeleteKey(MakeFavoriteStoredName(name, FavoriteKind::kUserDef))) return false;
   bool renumbered = true;
   for (size_t i = found + 1; i < names.size() && renumbered; ++i) {

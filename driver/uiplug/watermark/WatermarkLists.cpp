@@ -288,45 +288,49 @@ DWORD CWaterMarkUserDef::GetMaxCount(IDataMgr* data) {
 }
 
 HRESULT CWaterMarkUserDef::GetNames(std::vector<std::u16string>& names) {
-  names.clear();
-  pal::RegKey list;
-  if (pal::RegKey::Open(HKEY_CURRENT_USER, list_key_, KEY_READ, list) != ERROR_SUCCESS) return S_OK;
-  DWORD n = 0;
-  if (!CountEntries(list.get(), n)) return E_FAIL;
-  names.assign(n, std::u16string());
-  std::vector<DWORD> seen(n, 0);
-  bool repair = false;
+  std::vector<std::u16string> keys;  // the entry keys in the registry's order
   HRESULT result = S_OK;
-  for (DWORD i = 0;; ++i) {
-    WCHAR key_name[256] = {};
-    DWORD chars = 255;
-    const LSTATUS status =
-        RegEnumKeyExW(list.get(), i, key_name, &chars, nullptr, nullptr, nullptr, nullptr);
-    if (status != ERROR_SUCCESS) {
-      if (status != ERROR_NO_MORE_ITEMS) result = E_FAIL;
-      break;
-    }
-    const std::u16string name(key_name, chars);
-    const CCurrentUserRegAccess entry(list_key_ + u"\\" + name);
-    DWORD position = 0;
-    if (!repair) {
-      if (!entry.GetDword(u"Order", position)) position = 0;
-      if (position < n) ++seen[position];
-      if (position >= n || seen[position] > 1) {
-        // The stored order has a gap or a double: number the entries as the
-        // registry lists them.
-        repair = true;
-        names.assign(n, std::u16string());
-        i = static_cast<DWORD>(-1);
-        continue;
+  const auto read = [&](bool& damaged) {
+    names.clear();
+    keys.clear();
+    damaged = false;
+    result = S_OK;
+    pal::RegKey list;
+    if (pal::RegKey::Open(HKEY_CURRENT_USER, list_key_, KEY_READ, list) != ERROR_SUCCESS) return true;
+    for (DWORD i = 0;; ++i) {
+      WCHAR key_name[256] = {};
+      DWORD chars = 255;
+      const LSTATUS status = RegEnumKeyExW(list.get(), i, key_name, &chars, nullptr, nullptr, nullptr, nullptr);
+      if (status != ERROR_SUCCESS) {
+        if (status != ERROR_NO_MORE_ITEMS) result = E_FAIL;
+        break;
       }
-    } else {
-      entry.SetDword(u"Order", i);
-      position = i;
+      keys.emplace_back(key_name, chars);
     }
-    if (position < n) names[position] = HexStringToWide(name);
-  }
-  return result;
+    names.assign(keys.size(), std::u16string());
+    std::vector<bool> taken(keys.size(), false);
+    for (const std::u16string& key : keys) {
+      DWORD position = 0;
+      if (!CCurrentUserRegAccess(list_key_ + u"\\" + key).GetDword(u"Order", position)) position = 0;
+      if (position >= keys.size() || taken[position]) {
+        damaged = true;
+        break;
+      }
+      taken[position] = true;
+      names[position] = HexStringToWide(key);
+    }
+    return true;
+  };
+  // The stored order has a gap or a double: the entries are numbered as the
+  // registry lists them.
+  const auto repair = [&] {
+    for (DWORD i = 0; i < keys.size(); ++i) {
+      if (!CCurrentUserRegAccess(list_key_ + u"\\" + keys[i]).SetDword(u"Order", i)) return false;
+      names[i] = HexStringToWide(keys[i]);
+    }
+    return true;
+  };
+  return ReadListInOneState(read, repair) ? result : E_FAIL;
 }
 
 bool CWaterMarkUserDef::IsExist(const std::u16string& name) {
@@ -477,6 +481,11 @@ HRESULT CWaterMarkUserDef::DeleteEntryKey(const std::u16string& name) {
 }
 
 HRESULT CWaterMarkUserDef::Delete(const std::u16string& name) {
+  // The list is taken inside the update that deletes the entry and closes
+  // its gap: a kill leaves the list as it was or without the entry, and a
+  // commit of another process between a list taken before and the places
+  // written from it is not undone.
+  pal::RegTransaction update;
   std::vector<std::u16string> names;
   if (GetNames(names) != S_OK) return E_FAIL;
   auto it = std::find(names.begin(), names.end(), name);
@@ -486,7 +495,8 @@ HRESULT CWaterMarkUserDef::Delete(const std::u16string& name) {
     DWORD order = 0;
     if (entry.GetDword(u"Order", order)) entry.SetDword(u"Order", order - 1);
   }
-  return DeleteEntryKey(name);
+  if (DeleteEntryKey(name) != S_OK) return E_FAIL;
+  return update.Commit() == ERROR_SUCCESS ? S_OK : E_FAIL;
 }
 
 HRESULT CWaterMarkUserDef::Clear() {

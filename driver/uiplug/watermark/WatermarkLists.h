@@ -81,7 +81,8 @@ class CWaterMarkUserDef {
   virtual DWORD GetCount();
   virtual DWORD GetMaxCount(IDataMgr* data);
   // The stored names in the user's order; an order that has gaps or
-  // doubles is renumbered in the order the registry lists the keys.
+  // doubles, also when read again in one registry update, is renumbered
+  // there in the order the registry lists the keys.
   virtual HRESULT GetNames(std::vector<std::u16string>& names);
   virtual HRESULT DeleteEntryKey(const std::u16string& name);
 

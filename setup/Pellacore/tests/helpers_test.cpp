@@ -23,6 +23,7 @@
 #include "app/SystemHelpers.h"
 #include "ini/SetupIni.h"
 #include "net/IPv6Utl.h"
+#include "net_namespaces.h"
 #include "pal/modules.h"
 #include "pal/files.h"
 #include "pal/paths.h"
@@ -195,18 +196,13 @@ class AdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string script =
-        "set -e; ip netns add " + ns_ + "; ip netns add " + peer_ + "; ip -n " + ns_ + " link set lo up; " +
         "ip -n " + ns_ + " tuntap add dev ta" + suffix_ + " mode tun; ip -n " + ns_ + " addr add 10.91.0.1/24 dev ta" +
         suffix_ + "; ip -n " + ns_ + " link set ta" + suffix_ + " up; " + "ip -n " + ns_ + " tuntap add dev tb" +
         suffix_ + " mode tun; ip -n " + ns_ + " link set tb" + suffix_ + " up; " + "ip link add ve" + suffix_ +
         " netns " + ns_ + " type veth peer name vp" + suffix_ + " netns " + peer_ + "; ip -n " + ns_ +
         " addr add 10.92.0.5/16 dev ve" + suffix_ + "; ip -n " + ns_ + " link set ve" + suffix_ + " up; ip -n " +
         ns_ + " route add default via 10.92.0.254 dev ve" + suffix_;
-    ASSERT_EQ(std::system(("(" + script + ") >/dev/null 2>&1").c_str()), 0)
-        << "network namespaces cannot be made here (root and iproute2 are needed)";
-  }
-  void TearDown() override {
-    std::system(("ip netns del " + ns_ + " 2>/dev/null; ip netns del " + peer_ + " 2>/dev/null").c_str());
+    ASSERT_TRUE(net_.Make(script)) << "network namespaces cannot be made here (root and iproute2 are needed)";
   }
   template <class Fn>
   void InNamespace(Fn fn) {
@@ -220,7 +216,8 @@ class AdapterTest : public ::testing::Test {
     worker.join();
   }
   std::string suffix_ = std::to_string(::getpid());
-  std::string ns_ = "h8ad" + suffix_, peer_ = "h8ap" + suffix_;
+  pal::test::NetNamespaces net_{{"h8ad", "h8ap"}};
+  std::string ns_ = net_.name(0), peer_ = net_.name(1);
 };
 
 TEST_F(AdapterTest, FirstEthernetAdapterGivesItsAddressMaskAndGateway) {

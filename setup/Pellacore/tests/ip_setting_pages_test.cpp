@@ -20,6 +20,7 @@
 #include "ini/SetupIni.h"
 #include "lang/Localization.h"
 #include "lang/resource.h"
+#include "net_namespaces.h"
 #include "pages/PageTable.h"
 #include "pages/search/IpSettingPages.h"
 #include "pal/strings.h"
@@ -559,13 +560,14 @@ TEST_F(IpPagesTest, DefaultPageBackByFlowAndModel) {
 template <class Fn>
 bool InOwnNamespace(Fn fn) {
   const std::string suffix = std::to_string(::getpid());
-  const std::string ns = "h6ip" + suffix, peer = "h6peer" + suffix;
-  const std::string script = "set -e; ip netns add " + ns + "; ip netns add " + peer + "; ip link add iv" + suffix +
+  pal::test::NetNamespaces net({"h6ip", "h6peer"});
+  const std::string &ns = net.name(0), &peer = net.name(1);
+  const std::string script = "ip link add iv" + suffix +
                              " netns " + ns + " type veth peer name ip" + suffix + " netns " + peer + "; ip -n " + ns +
                              " link set lo up; ip -n " + ns + " link set iv" + suffix + " up; ip -n " + ns +
                              " addr add 10.77.0.1/24 dev iv" + suffix + "; ip -n " + ns +
                              " route add default via 10.77.0.254";
-  const bool made = std::system(("(" + script + ") >/dev/null 2>&1").c_str()) == 0;
+  const bool made = net.Make(script);
   if (made) {
     const int home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     const int inside = ::open(("/run/netns/" + ns).c_str(), O_RDONLY | O_CLOEXEC);
@@ -576,7 +578,6 @@ bool InOwnNamespace(Fn fn) {
     if (home >= 0) ::close(home);
     if (inside >= 0) ::close(inside);
   }
-  std::system(("ip netns del " + ns + " 2>/dev/null; ip netns del " + peer + " 2>/dev/null").c_str());
   return made;
 }
 

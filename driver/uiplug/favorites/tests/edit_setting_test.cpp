@@ -3,6 +3,7 @@
 // and deleting favorites with what OK and Cancel keep, and the tree of the
 // selected favorite's settings with its changed values marked and open; an
 // OK's commit and an import it stores, killed at random moments.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -607,6 +608,60 @@ TEST_F(EditSetting, AFirstOpeningKilledAtAnyMomentLeavesNoListOrTheWholeOne) {
   EXPECT_GT(whole, 0) << "no round found the list stored";
 }
 
+// The places the favorites' keys hold, read in one update (one state of the
+// store), in the registry's order of the keys.
+std::vector<ULONG> StoredPlaces(IDataMgr& data) {
+  pal::RegTransaction update;
+  const std::u16string path = GetFavoriteKeyPath(data.GetPrinterHandle());
+  std::vector<std::u16string> keys;
+  CUserRegAccess(path).EnumKeys(keys);
+  std::vector<ULONG> places;
+  for (const std::u16string& key : keys) {
+    std::u16string text;
+    places.push_back(CUserRegAccess(path + u"\\" + key).GetString(u"Order", text) && !text.empty()
+                         ? std::stoul(pal::ToUtf8(text))
+                         : 0xFFFFFFFFul);
+  }
+  return places;
+}
+
+// Each place once, from 0 up.
+bool EachPlaceOnce(std::vector<ULONG> places) {
+  std::sort(places.begin(), places.end());
+  for (size_t i = 0; i < places.size(); ++i)
+    if (places[i] != i) return false;
+  return true;
+}
+
+// While another process keeps moving the first user favorite to the end,
+// this one saves a favorite at the end and deletes it again: the deletion
+// takes the places it closes from the store as the update finds it, so the
+// other process's moves are never undone into a gap or a double.
+TEST_F(EditSetting, ADeletionWhileAnotherProcessReordersLeavesEachPlaceOnce) {
+  for (const char16_t* name : {u"A", u"B", u"C"}) Store(name, {}, name);
+  std::u16string first = u"A";
+  pal::test::KillAtRandomMoments(
+      "EditSettingReorderKillChildProcess.MovesTheFirstToTheEndForEver", 30,
+      [&] {
+        CUICmd_Favorite command(Data());
+        EXPECT_TRUE(command.CreateUserFavorite(u"X"));
+        EXPECT_TRUE(command.DeleteUserFavorite(u"X", 0));
+        const std::vector<ULONG> places = StoredPlaces(Data());
+        EXPECT_TRUE(EachPlaceOnce(places)) << "a deletion left a gap or a double among " << places.size();
+        const std::vector<std::u16string> names = StoredNames();
+        return names.size() == 6 && names[3] != first;
+      },
+      [&](int) {
+        EXPECT_TRUE(EachPlaceOnce(StoredPlaces(Data())));
+        const std::vector<std::u16string> names = StoredNames();
+        ASSERT_EQ(names.size(), 6u);
+        std::u16string users = names[3] + names[4] + names[5];
+        EXPECT_NE(std::u16string(u"ABCAB").find(users), std::u16string::npos)
+            << "not a rotation of A, B, C: " << pal::ToUtf8(users);
+        first = names[3];
+      });
+}
+
 // Works on the first process's printer: edits "A" and "B" as the commit's
 // kill rounds above describe, for ever.
 class EditSettingKillChildProcess : public EditSetting {
@@ -637,6 +692,25 @@ TEST_F(EditSettingKillChildProcess, CommitsEditsForEver) {
            ui::SetText(IDC_EDIT_COMMENT, list.comments[row].substr(0, 1) + next), ui::Click(IDC_EDIT_NAME)});
     add({ui::Select(IDC_EDIT_LIST, 4), ui::Click(IDC_EDIT_UP), ui::Click(IDOK)});
     ASSERT_EQ(Open(std::move(steps)), IDOK);
+  }
+}
+
+// Works on the first process's printer: moves its first user favorite
+// (after the three predefined ones) to the end, for ever.
+class EditSettingReorderKillChildProcess : public EditSettingKillChildProcess {};
+
+TEST_F(EditSettingReorderKillChildProcess, MovesTheFirstToTheEndForEver) {
+  if (!pal::test::KillRoundsChild()) GTEST_SKIP() << "run by ADeletionWhileAnotherProcessReordersLeavesEachPlaceOnce";
+  for (;;) {
+    CUICmd_Favorite command(Data());
+    FavoriteNames names;
+    FavoriteIDs ids;
+    ASSERT_TRUE(command.GetFavoriteList(names, ids));
+    ASSERT_GE(names.size(), 6u);
+    std::rotate(names.begin() + 3, names.begin() + 4, names.end());
+    std::rotate(ids.begin() + 3, ids.begin() + 4, ids.end());
+    // A list that changed since it was read is refused: read it again.
+    command.SetOrder(names, ids);
   }
 }
 

@@ -272,6 +272,74 @@ TEST_F(UserWatermarksKillChildProcess, SavesOneEntryForEver) {
   }
 }
 
+// The rotation of the race below: "A", "B" and "C", each saved with its
+// name as its text, the first of them deleted and saved again at the end
+// over and over. Between two commits the list is a rotation of the three, or
+// of two of them in that order (the first one deleted, not saved yet).
+const Names kRotated = {u"A", u"B", u"C"};
+
+void ExpectARotation(const Names& names) {
+  ASSERT_GE(names.size(), 2u);
+  ASSERT_LE(names.size(), 3u);
+  std::u16string listed;
+  for (const std::u16string& name : names) listed += name;
+  const bool in_turn = std::u16string(u"ABCABC").find(listed) != std::u16string::npos;
+  EXPECT_TRUE(in_turn) << "not a rotation of A, B, C: " << pal::ToUtf8(listed);
+}
+
+// While another process keeps deleting the first watermark and saving it at
+// the end, this one lists the watermarks: a list read while a commit lands
+// looks damaged, but is never renumbered over that commit, and no read
+// writes a place into an entry the other process deleted. Killed at any
+// moment, the other process leaves a rotation whose entries are whole.
+TEST_F(UserWatermarks, ListsReadWhileAnotherProcessDeletesAndSavesNeverWriteOverItsCommits) {
+  for (const std::u16string& name : kRotated) Save(name, name.c_str());
+  std::u16string first = u"A";
+  int moved = 0;
+  pal::test::KillAtRandomMoments(
+      "UserWatermarksRotationKillChildProcess.RotatesForEver", 30,
+      [&] {
+        const Names names = List();
+        return !names.empty() && names.front() != first;
+      },
+      [&](int) {
+        const Names names = List();
+        ASSERT_NO_FATAL_FAILURE(ExpectARotation(names));
+        EXPECT_EQ(list_->GetCount(), names.size()) << "an entry key the list does not show";
+        for (DWORD i = 0; i < names.size(); ++i) {
+          const StoredMark m = ReadMark(list_->list_key() + u"\\" + Kvpf::WideToHexString(names[i]));
+          EXPECT_TRUE(m.whole) << pal::ToUtf8(names[i]) << " lacks its values";
+          EXPECT_EQ(m.text, names[i]) << "the text of another entry";
+          EXPECT_EQ(OrderOf(names[i]), i);
+        }
+        moved += names.front() != first;
+        first = names.front();
+      });
+  EXPECT_GT(moved, 0) << "no round found a commit of the child";
+}
+
+class UserWatermarksRotationKillChildProcess : public UserWatermarks {};
+
+TEST_F(UserWatermarksRotationKillChildProcess, RotatesForEver) {
+  if (!pal::test::KillRoundsChild())
+    GTEST_SKIP() << "run by ListsReadWhileAnotherProcessDeletesAndSavesNeverWriteOverItsCommits";
+  pal::test::UseKillRoundsRoot(root());
+  for (;;) {
+    const Names names = List();
+    ASSERT_FALSE(names.empty());
+    // A kill between the two leaves two of them: the missing one comes back.
+    const Names missing = [&] {
+      Names out;
+      for (const std::u16string& name : kRotated)
+        if (std::find(names.begin(), names.end(), name) == names.end()) out.push_back(name);
+      return out;
+    }();
+    const std::u16string name = missing.empty() ? names.front() : missing.front();
+    if (missing.empty()) ASSERT_EQ(list_->Delete(name), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Save(name, name.c_str()));
+  }
+}
+
 TEST_F(UserWatermarks, AnOrderWithDoublesOrGapsIsRenumberedAsTheRegistryListsTheKeys) {
   Save(u"A", u"1");
   Save(u"B", u"2");
