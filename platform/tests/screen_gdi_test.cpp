@@ -442,6 +442,43 @@ TEST_F(ScreenGdiTest, ACellHeightGivesALineOfThatHeight) {
   }
 }
 
+// A cell height is the cell of the face asked for, not of the face that
+// stands in for it: its text has the em that face's ascent and descent
+// leave in the cell, so a cell of Segoe UI or Meiryo, which keep room above
+// and below their letters, holds smaller text than a cell of MS UI Gothic.
+TEST_F(ScreenGdiTest, ACellHeightHoldsTheTextOfTheFaceAskedFor) {
+  struct Case {
+    const char16_t* face;
+    LONG cell;
+    LONG em;  // cell * units per em / (ascent + descent) of the face, rounded
+  } const cases[] = {{u"Segoe UI", 19, 14},  {u"Segoe UI", 31, 23}, {u"Tahoma", 16, 13},
+                     {u"Meiryo", 19, 13},    {u"Meiryo", 31, 21},   {u"MS UI Gothic", 16, 16},
+                     {u"Arial", 24, 21},     {u"MS Shell Dlg", 31, 27}};
+  constexpr std::u16string_view kText = u"Support Typography";
+  Canvas canvas(400, 100);
+  auto measure = [&](const char16_t* face, LONG height, TEXTMETRICW* tm) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    std::u16string(face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(canvas.dc, font);
+    SIZE size{};
+    EXPECT_TRUE(GetTextExtentPoint32W(canvas.dc, kText.data(), static_cast<int>(kText.size()), &size));
+    EXPECT_TRUE(GetTextMetricsW(canvas.dc, tm));
+    SelectObject(canvas.dc, old);
+    DeleteObject(font);
+    return size.cx;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.face) + " " + std::to_string(c.cell));
+    TEXTMETRICW by_cell{}, by_em{};
+    const LONG across = measure(c.face, c.cell, &by_cell);
+    EXPECT_EQ(by_cell.tmHeight, c.cell);
+    EXPECT_EQ(by_cell.tmHeight - by_cell.tmInternalLeading, c.em);
+    EXPECT_EQ(across, measure(c.face, -c.em, &by_em)) << "as wide as the text of that character height";
+  }
+}
+
 TEST_F(ScreenGdiTest, TextAlignmentPlacesTheReferencePoint) {
   Canvas canvas(200, 100);
   SelectObject(canvas.dc, GetStockObject(DEFAULT_GUI_FONT));

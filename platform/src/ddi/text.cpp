@@ -332,13 +332,22 @@ class FontImpl final : public pal::ddi::Font {
 
   // The hinted advance of a glyph (26.6, y up), loaded once: laying out a
   // string asks for every glyph's, and loading a glyph costs far more than
-  // the string's other work.
+  // the string's other work. The automatic hinter may widen an upright
+  // glyph's strokes past the face's advance (a bold "r" at 10 or 12 pixels
+  // reaches the pixel where the next letter begins, and "ri" reads "n"): its
+  // advance then holds the ink it was fitted to.
   const FT_Vector* Advance(HGLYPH glyph) const {
     if (!face_) return nullptr;
     auto it = advances_.find(glyph);
     if (it != advances_.end()) return &it->second;
     if (FT_Load_Glyph(face_, glyph, FT_LOAD_DEFAULT) != 0) return nullptr;
-    return &advances_.emplace(glyph, face_->glyph->advance).first->second;
+    FT_Vector advance = face_->glyph->advance;
+    if (fitting_ == GlyphFitting::kAuto && !turned_ && !(sims_ & FO_SIM_ITALIC) &&
+        FT_Load_Glyph(face_, glyph, FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT) == 0) {
+      const FT_Glyph_Metrics& fitted = face_->glyph->metrics;
+      if (fitted.width > 0) advance.x = std::max<FT_Pos>(advance.x, (fitted.horiBearingX + fitted.width + 63) & ~63);
+    }
+    return &advances_.emplace(glyph, advance).first->second;
   }
 
   static FT_Fixed Fixed(double v) { return static_cast<FT_Fixed>(std::lround(v * 65536.0)); }

@@ -67,6 +67,47 @@ bool IsInterfaceFace(std::u16string_view name) {
   return false;
 }
 
+// The cells of the faces that the layer stands in for, in the faces' own
+// design units: the ascent and descent above and below the baseline that
+// the face gives its line. A height asked as the cell's (a positive
+// lfHeight) is the cell of the face asked for, so the em it gives, and so
+// the size of the text, is that face's and not the stand-in's: the same
+// cell of "Segoe UI" holds smaller text than one of "MS UI Gothic".
+struct AskedCell {
+  std::u16string_view face;
+  int ascent, descent, units_per_em;
+};
+constexpr AskedCell kAskedCells[] = {
+    {u"Segoe UI", 2210, 514, 2048},
+    {u"Tahoma", 2049, 423, 2048},
+    {u"MS Shell Dlg 2", 2049, 423, 2048},  // the system maps it to Tahoma
+    {u"Microsoft Sans Serif", 1888, 430, 2048},
+    {u"MS Shell Dlg", 1888, 430, 2048},    // mapped to Microsoft Sans Serif
+    {u"MS Sans Serif", 1888, 430, 2048},   // drawn, scaled, as Microsoft Sans Serif
+    {u"Arial", 1854, 434, 2048},
+    {u"Times New Roman", 1825, 443, 2048},
+    {u"Courier New", 1705, 615, 2048},
+    {u"Verdana", 2059, 430, 2048},
+    {u"Meiryo", 2171, 901, 2048},
+    {u"MS UI Gothic", 220, 36, 256},
+    {u"MS Gothic", 220, 36, 256},
+    {u"MS PGothic", 220, 36, 256},
+};
+
+const AskedCell* AskedCellOf(std::u16string_view name) {
+  for (const AskedCell& cell : kAskedCells)
+    if (cell.face.size() == name.size() &&
+        _wcsicmp(std::u16string(cell.face).c_str(), std::u16string(name).c_str()) == 0)
+      return &cell;
+  return nullptr;
+}
+
+bool IsMemoryFace(std::u16string_view name) {
+  for (const MemoryFace& face : MemoryFaces())
+    if (!name.empty() && _wcsicmp(face.family.c_str(), std::u16string(name).c_str()) == 0) return true;
+  return false;
+}
+
 // The face file a LOGFONTW asks for, and whether it is the family's bold
 // face: a face added from memory by its family name, else the interface
 // face for the system's dialog and shell fonts, else the system's face;
@@ -118,9 +159,20 @@ bool Realise(FontObj& f) {
   double up = ifi && ifi->fwdUnitsPerEm > 0 ? ifi->fwdUnitsPerEm : 2048;
   double asc = ifi ? ifi->fwdWinAscender / up : 0.93;
   double desc = ifi ? ifi->fwdWinDescender / up : 0.24;
+  // A cell is the cell of the face asked for: where the layer stands in
+  // for that face, its metrics turn the cell into an em and place the
+  // baseline in it. A face added from memory is the face asked for. A
+  // character height is the em in any face, and its line is as tall as the
+  // face that draws it needs.
+  double cell_asc = asc, cell_desc = desc;
+  const std::u16string_view name = pal::WideView(f.lf.lfFaceName);
+  if (const AskedCell* asked = IsMemoryFace(name) ? nullptr : AskedCellOf(name)) {
+    cell_asc = static_cast<double>(asked->ascent) / asked->units_per_em;
+    cell_desc = static_cast<double>(asked->descent) / asked->units_per_em;
+  }
   LONG h = f.lf.lfHeight;
   if (h == 0) h = -static_cast<LONG>(std::lround(8.0 * ScreenDpi() / 72.0));
-  LONG em = h < 0 ? -h : std::max<LONG>(1, static_cast<LONG>(std::lround(h / (asc + desc))));
+  LONG em = h < 0 ? -h : std::max<LONG>(1, static_cast<LONG>(std::lround(h / (cell_asc + cell_desc))));
   em = std::clamp<LONG>(em, 1, 4096);
   f.font = pal::ddi::CreateFont(file, em, 96, sims, 0, 0, Fitting(f.lf));
   if (!f.font) return false;
@@ -130,7 +182,7 @@ bool Realise(FontObj& f) {
   if (h > 0) {
     // A positive height is the cell's: ascent and descent share it, so the
     // line is as tall as the height asked for.
-    f.ascent = std::clamp<LONG>(std::lround(h * asc / (asc + desc)), 1, h);
+    f.ascent = std::clamp<LONG>(std::lround(h * cell_asc / (cell_asc + cell_desc)), 1, h);
     f.descent = h - f.ascent;
   } else {
     f.ascent = static_cast<LONG>(std::ceil(asc * em));

@@ -395,6 +395,25 @@ TEST_F(SkinControlsTest, StaticTextAlignsAndGreysWhenDisabled) {
   EXPECT_FALSE(sawBlack);
 }
 
+// A page's 23-point title in its 800 x 30 label: the skin asks for the
+// face by its cell height, so the letters are as large as that face's and
+// the descenders of "Specify" and "printing" end inside the label, in each
+// language's face.
+TEST_F(SkinControlsTest, APageTitleKeepsItsDescendersInsideItsLabel) {
+  for (LANGID lang : {LANGID{1033}, LANGID{1041}}) {
+    SCOPED_TRACE(lang);
+    SkinUiLangId = lang;
+    CUXStaticText title;
+    ASSERT_TRUE(title.Create(u"Specify the settings for printing", WS_CHILD | WS_VISIBLE, CRect(119, 156, 919, 186),
+                             page()));
+    title.SetFontSize(23, FALSE);
+    const std::vector<pal::ui::UnfitText> unfit = pal::ui::TextsThatDoNotFit(title.m_hWnd);
+    EXPECT_TRUE(unfit.empty()) << (unfit.empty() ? 0 : unfit[0].needed) << " rows in 30";
+    title.DestroyWindow();
+  }
+  SkinUiLangId = 0;
+}
+
 TEST_F(SkinControlsTest, StaticTextWhoseShownFlagIsClearedStaysHidden) {
   // Bound to a template's static, as a page binds its labels.
   HWND control = CreateWindowExW(0, u"Static", u"Hidden", WS_CHILD | WS_VISIBLE, 10, 100, 390, 30, dialog_.hwnd(),
