@@ -47,20 +47,24 @@ def report_runs(report):
     """A report's cases in their order: the median of each case run with
     repetitions, else its one run; the name without the run's settings
     ("/real_time", "/manual_time", "/iterations:3")."""
-    medians, singles = {}, {}
+    medians, singles, failures = {}, {}, {}
     order = []
     for r in report["benchmarks"]:
         kind = r.get("run_type", "iteration")
         if kind == "aggregate" and r.get("aggregate_name") != "median":
             continue
         name = re.sub(r"(/real_time|/manual_time|/iterations:\d+)+$", "", r.get("run_name", r["name"]))
-        if name not in medians and name not in singles:
+        if name not in medians and name not in singles and name not in failures:
             order.append(name)
-        if kind == "aggregate":
+        if r.get("error_occurred"):
+            # A case that failed in any repetition measured nothing that can
+            # be trusted: it shows as failed, never as a time of zero.
+            failures.setdefault(name, dict(r, name=name, failed=r.get("error_message", "failed")))
+        elif kind == "aggregate":
             medians[name] = dict(r, name=name)
         elif name not in singles:
             singles[name] = dict(r, name=name)
-    return [medians.get(name) or singles[name] for name in order]
+    return [failures.get(name) or medians.get(name) or singles[name] for name in order]
 
 
 def table(path):
@@ -96,6 +100,9 @@ def table(path):
         head += f"  {'ours MB':>8} {'peer MB':>8} {'ours/peer':>9}"
     print(head)
     for run, peers in rows:
+        if run.get("failed"):
+            print(f"  {run['name']:<{width}}  failed: {run['failed']}")
+            continue
         ours = nanoseconds(run)
         if not peers:
             line = f"  {run['name']:<{width}}  {shown(ours):>10}  {'-':<18} {'':>10}  {'':>9}"
@@ -103,9 +110,12 @@ def table(path):
                 line += f"  {peak(run):>8.1f}"
             print(line)
         for i, (label, peer) in enumerate(peers):
-            theirs = nanoseconds(peer)
             first = run["name"] if i == 0 else ""
             mine = shown(ours) if i == 0 else ""
+            if peer.get("failed"):
+                print(f"  {first:<{width}}  {mine:>10}  {label:<18} failed: {peer['failed']}")
+                continue
+            theirs = nanoseconds(peer)
             line = f"  {first:<{width}}  {mine:>10}  {label:<18} {shown(theirs):>10}  {ours / theirs:>9.2f}"
             if memory and peak(run) is not None and peak(peer):
                 line += f"  {peak(run):>8.1f} {peak(peer):>8.1f} {peak(run) / peak(peer):>9.2f}"
@@ -134,6 +144,8 @@ def ratio_goal(peer_of, bound, what="time"):
     """Ours/peer of the wall time (or the CPU time) at or below `bound`."""
     def check(run, runs):
         peer = runs.get(re.sub(peer_of[0], peer_of[1], run["name"]))
+        if peer is not None and peer.get("failed"):
+            return "the peer failed: " + peer["failed"], False
         if peer is None:
             return "no peer in the run", False
         if what == "cpu":
@@ -154,6 +166,8 @@ def faster_goal(peer_of, times):
     """At least `times` as fast as the peer: ours/peer at or below 1/times."""
     def check(run, runs):
         peer = runs.get(re.sub(peer_of[0], peer_of[1], run["name"]))
+        if peer is not None and peer.get("failed"):
+            return "the peer failed: " + peer["failed"], False
         if peer is None:
             return "no peer in the run", False
         speed = nanoseconds(peer) / nanoseconds(run)
@@ -185,6 +199,8 @@ def rate_goal(floor_of, gigabytes):
 def memory_goal(peer_of, bound):
     def check(run, runs):
         peer = runs.get(re.sub(peer_of[0], peer_of[1], run["name"]))
+        if peer is not None and peer.get("failed"):
+            return "the peer failed: " + peer["failed"], False
         if peer is None or peak(run) is None or not peak(peer):
             return "no peak memory", False
         r = peak(run) / peak(peer)
@@ -243,6 +259,9 @@ def goals(paths):
         if not matched:
             lines.append((measure, "-", goal, "not measured", None))
         for name in matched:
+            if runs[name].get("failed"):
+                lines.append((measure, name, goal, "failed: " + runs[name]["failed"], False))
+                continue
             value, met = check(runs[name], runs)
             lines.append((measure, name, goal, value, met))
     if not lines:

@@ -40,6 +40,14 @@ namespace {
 
 using namespace Kvpf;
 
+// One sandbox root for the whole program, made before either fixture: a
+// second root made later would hide the printers' saved settings from the
+// queues installed in the first, whatever order the cases run in.
+pal::test::Sandbox& TheSandbox() {
+  static pal::test::Sandbox* sandbox = new pal::test::Sandbox;
+  return *sandbox;
+}
+
 struct Sample {
   Sample() {
     // The public part of the settings, as a sheet hands it over.
@@ -55,7 +63,7 @@ struct Sample {
     model.Data().answers = {{"PageLayout", "None"}, {"MultipleUp", "8Up"}};
     frame = bench_ui::MakeLayoutWindow(model.Data(), "DLG_D720_FinishingPreview", nullptr);
   }
-  pal::test::Sandbox sandbox;
+  pal::test::Sandbox& sandbox = TheSandbox();
   controls_test::UIInfo ui;
   DEVMODEW devmode{};
   controls_test::Model model;
@@ -137,7 +145,7 @@ struct Queues {
     bool ready = false;
   };
 
-  pal::test::Sandbox sandbox;
+  pal::test::Sandbox& sandbox = TheSandbox();
   IUnknown* core = nullptr;
   std::vector<HANDLE> printers;
 };
