@@ -1,13 +1,49 @@
 #include "sandbox.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <random>
+#include <set>
 
 #include "pal/root.h"
 
 namespace pal::test {
+
+namespace {
+
+// Roots still in use. A fixture a program keeps for its whole run (the
+// benchmarks make theirs once and never destroy it) would leave its root
+// behind: the process removes what is left when it exits, the process that
+// made them only (a forked child's exit must not take its parent's root).
+struct LiveRoots {
+  std::mutex lock;
+  std::set<std::filesystem::path> roots;
+  pid_t owner = ::getpid();
+};
+
+LiveRoots& Live() {
+  static LiveRoots* live = [] {
+    auto* made = new LiveRoots;
+    std::atexit([] {
+      LiveRoots& l = Live();
+      if (::getpid() != l.owner || std::getenv("PAL_KEEP_ROOT")) return;
+      std::lock_guard<std::mutex> hold(l.lock);
+      for (const auto& root : l.roots) {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+      }
+      l.roots.clear();
+    });
+    return made;
+  }();
+  return *live;
+}
+
+}  // namespace
 
 Sandbox::Sandbox() {
   if (const char* prev = std::getenv("PAL_ROOT")) {
@@ -21,6 +57,11 @@ Sandbox::Sandbox() {
     std::error_code ec;
     if (std::filesystem::create_directory(root_, ec)) break;
   }
+  {
+    LiveRoots& live = Live();
+    std::lock_guard<std::mutex> hold(live.lock);
+    live.roots.insert(root_);
+  }
   ::setenv("PAL_ROOT", root_.c_str(), 1);
   pal::ResetRoot();
 }
@@ -31,6 +72,11 @@ Sandbox::~Sandbox() {
   else
     ::unsetenv("PAL_ROOT");
   pal::ResetRoot();
+  {
+    LiveRoots& live = Live();
+    std::lock_guard<std::mutex> hold(live.lock);
+    live.roots.erase(root_);
+  }
   if (!std::getenv("PAL_KEEP_ROOT")) {
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
