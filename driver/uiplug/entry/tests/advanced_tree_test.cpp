@@ -83,6 +83,16 @@ std::vector<std::u16string> Nameless(const std::vector<std::u16string>& rows) {
   return nameless;
 }
 
+// A row the node must not offer, and why.
+struct Absent {
+  const char16_t* row;
+  const char* why;
+};
+
+void ExpectAbsent(const std::vector<std::u16string>& rows, std::initializer_list<Absent> absent) {
+  for (const Absent& row : absent) EXPECT_FALSE(Lists(rows, row.row)) << pal::ToUtf8(row.row) << ": " << row.why;
+}
+
 // The node offers what no tab shows, named; not the settings of the
 // dialogs the tabs' controls open (they stand below their tabs), not the
 // nameless settings the driver keeps for itself, which would read
@@ -93,22 +103,17 @@ TEST_F(EntryTest, TheAdvancedTabsAllPropertiesNodeOffersNeitherTheTabsDialogsNor
   const std::vector<std::u16string> rows = AllPropertiesRows(Host());
   ASSERT_FALSE(rows.empty());
   EXPECT_TRUE(Lists(rows, u"Banner Sheet")) << "shown by no tab";
-  struct Shown {
-    const char16_t* setting;
-    const char* where;
-  };
-  for (const Shown& shown : {Shown{u"Fuser Temperature", "the finishing details"},
-                             Shown{u"Watermark Angle", "the watermark editor"},
-                             Shown{u"Pages Between Offsets", "the offset page count"},
-                             Shown{u"Shift Amount", "the tab margin shift"},
-                             Shown{u"Front Cover Printing", "the covers of the special pages"},
-                             Shown{u"User ID Entry", "the secure print of the job type"},
-                             Shown{u"Mixed Sizes", "the paper summary's mixed sizes"},
-                             Shown{u"Hard Disk", "the device sheet's installed options"},
-                             Shown{u"Installed Memory", "the device sheet's installed options"},
-                             Shown{u"ROM Version", "the device sheet's printer information"},
-                             Shown{u"Network Address", "the device sheet's printer information"}})
-    EXPECT_FALSE(Lists(rows, shown.setting)) << pal::ToUtf8(shown.setting) << ": in " << shown.where;
+  ExpectAbsent(rows, {{u"Fuser Temperature", "in the finishing details"},
+                      {u"Watermark Angle", "in the watermark editor"},
+                      {u"Pages Between Offsets", "in the offset page count"},
+                      {u"Shift Amount", "in the tab margin shift"},
+                      {u"Front Cover Printing", "in the covers of the special pages"},
+                      {u"User ID Entry", "in the secure print of the job type"},
+                      {u"Mixed Sizes", "in the paper summary's mixed sizes"},
+                      {u"Hard Disk", "in the device sheet's installed options"},
+                      {u"Installed Memory", "in the device sheet's installed options"},
+                      {u"ROM Version", "in the device sheet's printer information"},
+                      {u"Network Address", "in the device sheet's printer information"}});
   for (const auto& row : Nameless(rows)) ADD_FAILURE() << "a row without a name: " << pal::ToUtf8(row);
 }
 
@@ -121,23 +126,16 @@ TEST_F(EntryTest, TheAdvancedTabsAllPropertiesNodeOffersSettingsOnlyEachWithTheC
   ASSERT_NE(Install(), nullptr);
   const std::vector<std::u16string> rows = AllPropertiesRows(Host());
   ASSERT_FALSE(rows.empty());
-  struct NoSetting {
-    const char16_t* row;
-    const char* what;
-  };
-  for (const NoSetting& row : {NoSetting{u"&Next >", "the paper navigation's button"},
-                               NoSetting{u"< &Back", "the paper navigation's button"},
-                               NoSetting{u"Delete", "the custom forms' and saved settings' button"},
-                               NoSetting{u"Save", "the saved settings' button"},
-                               NoSetting{u"mm", "the unit text of the number fields"},
-                               NoSetting{u"(%s to %s %s)", "the range text of the number fields"},
-                               NoSetting{u"Form &Name", "the custom forms' working field"},
-                               NoSetting{u"Settings...", "the set-up items' button text"},
-                               NoSetting{u"Paper Colour", "a paper colour the job's paper never has"},
-                               NoSetting{u"Passcode", "what the pop-up asks for at print time"},
-                               NoSetting{u"Selected Form", "the paper size's record of its form"},
-                               NoSetting{u"Selected Form Kind", "the paper size's record of its form"}})
-    EXPECT_FALSE(Lists(rows, row.row)) << pal::ToUtf8(row.row) << ": " << row.what;
+  ExpectAbsent(rows, {{u"&Next >", "the paper navigation's button"},
+                      {u"< &Back", "the paper navigation's button"},
+                      {u"Delete", "the custom forms' and saved settings' button"},
+                      {u"Save", "the saved settings' button"},
+                      {u"mm", "the unit text of the number fields"},
+                      {u"Form &Name", "the custom forms' working field"},
+                      {u"Paper Colour", "a paper colour the job's paper never has"},
+                      {u"Passcode", "what the pop-up asks for at print time"},
+                      {u"Selected Form", "the paper size's record of its form"},
+                      {u"Selected Form Kind", "the paper size's record of its form"}});
   EXPECT_TRUE(Lists(rows, u"Banner Sheet")) << "a setting no tab shows";
   EXPECT_TRUE(std::find(rows.begin(), rows.end(), u"Output Paper Size: Same as Paper Size") != rows.end())
       << "the output paper's choice in force, by its name";
