@@ -15,6 +15,7 @@
 #include "pal/controls.h"
 #include "pal/image_list.h"
 #include "pal/paths.h"
+#include "pal/strings.h"
 #include "pal/user.h"
 #include "sandbox.h"
 
@@ -298,6 +299,54 @@ TEST_F(TreeViewTest, TheOwnBarFollowsTheRowsShownAndThePointerScrollsIt) {
   SendMessageW(tree_, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(trays_));
   EXPECT_EQ(Next(tree_, TVGN_FIRSTVISIBLE, nullptr), trays_);
   EXPECT_FALSE(shown());
+}
+
+// However the selection moves (the program's TVM_SELECTITEM, the keys, the
+// user's choosing an item below the view), the new item is in view by the
+// time the parent hears TVN_SELCHANGED, so that what the parent places
+// beside the item's row (a common property sheet's list) lands on it.
+TEST_F(TreeViewTest, ANewSelectionIsInViewWhenTheParentHearsOfIt) {
+  MakeTree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0);
+  const int h = static_cast<int>(SendMessageW(tree_, TVM_GETITEMHEIGHT, 0, 0));
+  MoveWindow(tree_, 10, 10, 200, 2 * h, TRUE);  // two rows a page
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(trays_));
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(finishing_));
+  RECT client{};
+  GetClientRect(tree_, &client);
+  std::vector<std::string> heard;
+  host_.on_notify = [&](NMHDR* hdr) -> LRESULT {
+    if (hdr->code != TVN_SELCHANGEDW) return 0;
+    const HTREEITEM item = reinterpret_cast<NMTREEVIEWW*>(hdr)->itemNew.hItem;
+    RECT row{};
+    std::memcpy(&row, &item, sizeof item);
+    const bool known = SendMessageW(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)) != 0;
+    const bool inView = known && row.top >= client.top && row.bottom <= client.bottom;
+    heard.push_back(pal::ToUtf8(TextOf(tree_, item)) + (inView ? " in view" : " out of view"));
+    return 0;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> move;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"the program selects the last item",
+       [&] { SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(paper_)); }, "Paper in view"},
+      {"Home selects the first item",
+       [&] {
+         SetFocus(tree_);
+         SendMessageW(tree_, WM_KEYDOWN, VK_HOME, 0);
+       },
+       "Trays in view"},
+      {"the user chooses an item below the view",
+       [&] { host_.Drive({pal::ui::SelectText(200, u"Punch")}); }, "Punch in view"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    c.move();
+    EXPECT_EQ(heard, std::vector<std::string>{c.expected});
+  }
 }
 
 // Rows wider than the view scroll sideways: the horizontal bar spans the

@@ -158,7 +158,14 @@ HRESULT CFeature_OutputPaperSize::GetOptionAttribute(PCSTR option, PCSTR name, D
                                                      DWORD language) {
   if (KeywordEquals(option, kSameAsPaperSize)) {
     if (KeywordEquals(name, "DisplayName")) {
-      if (same_name_.empty()) LoadDescriptionString(manager_, 23052, same_name_);
+      if (!same_name_asked_) {
+        same_name_asked_ = true;
+        if (!LoadDescriptionString(manager_, 23052, same_name_)) same_name_.clear();
+      }
+      // A string library without the driver's own name of the choice leaves
+      // it the name its description gives it, as every other option has,
+      // rather than an empty one.
+      if (same_name_.empty()) return CFeature_PlugIn::GetOptionAttribute(option, name, type, data, size, language);
       return AnswerWide(same_name_, type, data, size);
     }
     if (KeywordEquals(name, "FormName")) {

@@ -41,6 +41,7 @@ class CFeature_OutputPaperSize : public CFeature_PaperSize_Common {
   void RecordForm(PCSTR option);
 
   std::u16string same_name_;
+  bool same_name_asked_ = false;
   LONG local_size_[2] = {0, 0};
   std::deque<std::string> texts_;
   std::string default_text_;

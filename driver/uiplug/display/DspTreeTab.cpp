@@ -514,6 +514,13 @@ void CDspTreeTab::GetUnshownFeatures(std::vector<std::string>& out) {
     if (shown.count(feature)) continue;
     const bool printerProperty = GetDataMgr().GetFeatureType(feature) == 2;
     if (printerProperty == document) continue;
+    // Settings only: not the buttons, titles and notes of the dialogs, which
+    // keep no value, nor their working fields and the texts the sheets are
+    // built with, which the driver never stores, nor what a pop-up asks for
+    // at print time, which belongs to no sheet.
+    if (!FeatureKeepsData(GetDataMgr(), feature) || !FeatureIsStored(GetDataMgr(), feature)) continue;
+    std::string group;
+    if (FirstValue(GetDataMgr(), feature, "*Featuretype:", group) && group == "POPUP") continue;
     out.push_back(feature);
   }
 }

@@ -192,6 +192,34 @@ INT64 CUICmd_OpenPropSheet::Execute() {
   return result;
 }
 
+// ---------------------------------------------------------------- feature kinds
+
+namespace {
+
+// True when the core maps the feature, else whether its "*OEMDataType:"
+// can be read and is not `kind`.
+bool MappedOrDataTypeIsNot(IDataMgr& dataMgr, const std::string& keyword, const char* kind) {
+  const auto first = [&](const char* attribute, std::string& out) {
+    std::vector<std::string> values;
+    if (dataMgr.GetFeatureAttributeValues(keyword, attribute, values) != S_OK || values.empty()) return false;
+    out = values.front();
+    return true;
+  };
+  std::string value;
+  if (first("*GPDKeywordMap:", value) || first("*PPDKeywordMap:", value)) return true;
+  return first("*OEMDataType:", value) && value != kind;
+}
+
+}  // namespace
+
+bool FeatureKeepsData(IDataMgr& dataMgr, const std::string& keyword) {
+  return MappedOrDataTypeIsNot(dataMgr, keyword, "NODATA");
+}
+
+bool FeatureIsStored(IDataMgr& dataMgr, const std::string& keyword) {
+  return MappedOrDataTypeIsNot(dataMgr, keyword, "TEMPORARY");
+}
+
 // ---------------------------------------------------------------- default base
 
 bool CUICmd_DefaultBase::FirstAttribute(const std::string& keyword, const char* attribute, std::string& out) {
@@ -213,19 +241,9 @@ void CUICmd_DefaultBase::RemoveTemporaryFeatures(FeatureList& list) {
   RemoveIf(list, [this](const std::string& k) { return !IsStoredFeature(k); });
 }
 
-bool CUICmd_DefaultBase::IsStoredFeature(const std::string& keyword) {
-  std::string value;
-  if (FirstAttribute(keyword, "*GPDKeywordMap:", value) || FirstAttribute(keyword, "*PPDKeywordMap:", value))
-    return true;
-  return FirstAttribute(keyword, "*OEMDataType:", value) && value != "TEMPORARY";
-}
+bool CUICmd_DefaultBase::IsStoredFeature(const std::string& keyword) { return FeatureIsStored(dataMgr_, keyword); }
 
-bool CUICmd_DefaultBase::HasData(const std::string& keyword) {
-  std::string value;
-  if (FirstAttribute(keyword, "*GPDKeywordMap:", value) || FirstAttribute(keyword, "*PPDKeywordMap:", value))
-    return true;
-  return FirstAttribute(keyword, "*OEMDataType:", value) && value != "NODATA";
-}
+bool CUICmd_DefaultBase::HasData(const std::string& keyword) { return FeatureKeepsData(dataMgr_, keyword); }
 
 bool CUICmd_DefaultBase::IsInvocationFeature(const std::string& keyword) {
   std::string value;

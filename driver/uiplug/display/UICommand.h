@@ -21,6 +21,16 @@ namespace Kvpf {
 using FeatureList = std::vector<std::string>;
 using LayoutList = std::list<std::string>;
 
+// Whether a feature keeps a value at all: one the core maps, or one whose
+// "*OEMDataType:" reads other than "NODATA" (buttons, titles and notes keep
+// none).
+bool FeatureKeepsData(IDataMgr& dataMgr, const std::string& keyword);
+// Whether the driver stores the feature's value: one the core maps, or one
+// whose "*OEMDataType:" reads other than "TEMPORARY" (a dialog's working
+// fields and the texts the sheets are built with live only as long as the
+// model).
+bool FeatureIsStored(IDataMgr& dataMgr, const std::string& keyword);
+
 class CUICommand {
  public:
   virtual ~CUICommand() = default;

@@ -214,8 +214,15 @@ RowParts Parts(HWND window, TreeState* s, TreeNode* node, int row) {
 
 // ---- selection and expansion ----
 
-bool Select(HWND window, TreeState* s, TreeNode* node, UINT action) {
-  if (node == s->selected) return true;
+void EnsureVisible(HWND window, TreeState* s, TreeNode* node);
+
+// With `reveal` the new selection is brought into view before the parent
+// hears of it, so that what it places beside the item lands on the row.
+bool Select(HWND window, TreeState* s, TreeNode* node, UINT action, bool reveal = false) {
+  if (node == s->selected) {
+    if (reveal && node && s->live.count(node)) EnsureVisible(window, s, node);
+    return true;
+  }
   NMTREEVIEWW nm{};
   nm.action = action;
   nm.itemOld.mask = nm.itemNew.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE;
@@ -226,6 +233,10 @@ bool Select(HWND window, TreeState* s, TreeNode* node, UINT action) {
   if (s->selected) s->selected->state &= ~TVIS_SELECTED;
   s->selected = node;
   if (node) node->state |= TVIS_SELECTED;
+  if (reveal && node) {
+    EnsureVisible(window, s, node);
+    if ((s = StateOf(window)) == nullptr || !s->live.count(node) || s->selected != node) return false;
+  }
   NMTREEVIEWW changed = nm;
   if (node) FillItem(*node, &changed.itemNew);
   Notify(window, &changed.hdr, TVN_SELCHANGEDW);
@@ -348,8 +359,8 @@ void EnsureVisible(HWND window, TreeState* s, TreeNode* node) {
 
 // A user's choice of an item: with TVS_SINGLEEXPAND its branch opens and the
 // siblings' close.
-void UserSelect(HWND window, TreeState* s, TreeNode* node, UINT action) {
-  if (!Select(window, s, node, action) || (s = StateOf(window)) == nullptr || !s->live.count(node)) return;
+void UserSelect(HWND window, TreeState* s, TreeNode* node, UINT action, bool reveal = false) {
+  if (!Select(window, s, node, action, reveal) || (s = StateOf(window)) == nullptr || !s->live.count(node)) return;
   if (!(Style(window) & TVS_SINGLEEXPAND)) return;
   std::vector<TreeNode*> siblings;
   for (auto& c : node->parent->children)
@@ -723,9 +734,7 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       if (handle && !node) return FALSE;
       switch (wparam) {
         case TVGN_CARET:
-          if (!Select(window, s, node, TVC_UNKNOWN)) return FALSE;
-          if (node && (s = StateOf(window)) != nullptr && s->live.count(node)) EnsureVisible(window, s, node);
-          return TRUE;
+          return Select(window, s, node, TVC_UNKNOWN, true) ? TRUE : FALSE;
         case TVGN_DROPHILITE:
           if (s->drop) s->drop->state &= ~TVIS_DROPHILITED;
           s->drop = node;
@@ -944,8 +953,7 @@ LRESULT TreeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
           return 0;
       }
       if ((s = StateOf(window)) == nullptr || !target || !s->live.count(target)) return 0;
-      UserSelect(window, s, target, TVC_BYKEYBOARD);
-      if ((s = StateOf(window)) != nullptr && s->live.count(target)) EnsureVisible(window, s, target);
+      UserSelect(window, s, target, TVC_BYKEYBOARD, true);
       return 0;
     }
     case WM_SETFOCUS:
@@ -975,7 +983,8 @@ bool ChooseTreeItem(HWND tree, int index) {
   std::vector<TreeNode*> order;
   InOrder(s->root, &order);
   if (index < 0 || static_cast<size_t>(index) >= order.size()) return false;
-  Select(tree, s, order[static_cast<size_t>(index)], TVC_BYMOUSE);
+  // A user brings the item into view before clicking it.
+  Select(tree, s, order[static_cast<size_t>(index)], TVC_BYMOUSE, true);
   NMHDR nm{};
   Notify(tree, &nm, NM_CLICK);
   return true;

@@ -226,7 +226,8 @@ TEST_F(AdvancedTab, ThreeSettingsAreHiddenTheMonitorsOnlyWithoutTheMonitor) {
   Tab();
   ASSERT_NE(Item("UseDocumentMonitor"), nullptr);
   EXPECT_EQ(Item("UseDocumentMonitor")->Flags & OPTIF_HIDE, 0u);
-  EXPECT_NE(Item("RESDLL")->Flags & OPTIF_HIDE, 0u);
+  const OPTITEM* libraries = Item("RESDLL");
+  EXPECT_TRUE(!libraries || (libraries->Flags & OPTIF_HIDE) != 0) << "the resource libraries show";
 }
 
 // ---------------------------------------------------------------- actions

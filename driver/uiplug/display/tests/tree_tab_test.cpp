@@ -397,8 +397,8 @@ TEST_F(TreeTabs, TheSamplesAdvancedTabListsEveryUnshownFeatureUnderItsDetailNode
   for (size_t i = static_cast<size_t>(detail - items.data()) + 1; i < items.size() && items[i].Level > detail->Level; ++i)
     detailed.push_back(CDspTreeTab::DataOf(items[i])->feature);
   auto listed = [&](const std::string& f) { return std::find(detailed.begin(), detailed.end(), f) != detailed.end(); };
-  EXPECT_GT(detailed.size(), 100u);
-  EXPECT_TRUE(listed("BannerSheet")) << "shown by no tab";
+  for (const char* setting : {"BannerSheet", "Orientation", "OutputPaperSize", "HFFont"})
+    EXPECT_TRUE(listed(setting)) << setting << ": shown by no tab";
   EXPECT_FALSE(listed("Duplex")) << "the Basic tab shows it";
   EXPECT_FALSE(listed("Collate")) << "the Basic tab shows it";
   EXPECT_FALSE(listed("Staple")) << "the tree itself shows it";
@@ -406,15 +406,24 @@ TEST_F(TreeTabs, TheSamplesAdvancedTabListsEveryUnshownFeatureUnderItsDetailNode
   EXPECT_FALSE(listed("OffsetPageInterval")) << "the offset dialog below the Advanced tab shows it";
   for (const char* printer : {"HardDisk", "InstalledMemory", "ROMVersion", "PaperSize_Tray1"})
     EXPECT_FALSE(listed(printer)) << printer << ": the printer's own, on the device sheet";
-  // The model's own nameless settings are listed, and hidden by its rules.
+  // Features that are no settings are not listed: buttons and notes keep no
+  // value, a dialog's working fields and the sheets' texts are never stored,
+  // and a pop-up's value is asked for at print time.
+  for (const char* none : {"NaviNext", "DeleteCustomForm", "PaperColor", "Units_Millimeter", "CustomFormName",
+                           "InputRange", "SecurePassword"})
+    EXPECT_FALSE(listed(none)) << none;
+  // The model's own nameless settings that it stores are listed, and hidden
+  // by its rules.
   auto hidden = [&](const std::string& f) {
     for (size_t i = static_cast<size_t>(detail - items.data()) + 1; i < items.size() && items[i].Level > detail->Level;
          ++i)
       if (CDspTreeTab::DataOf(items[i])->feature == f) return (items[i].Flags & OPTIF_HIDE) != 0;
     return false;
   };
-  for (const char* internal : {"IsOpenNaviDialog", "PJLInfo", "NaviStatus", "FavoriteFileType"})
-    EXPECT_TRUE(hidden(internal)) << internal;
+  for (const char* internal : {"IsOpenNaviDialog", "PJLInfo", "NaviStatus", "FavoriteFileType", "SelectedFormName",
+                               "SelectedFormType"})
+    EXPECT_TRUE(!listed(internal) || hidden(internal)) << internal;
+  EXPECT_TRUE(hidden("SelectedFormType")) << "the paper size's record of its form";
   EXPECT_FALSE(hidden("BannerSheet"));
   // The tab's constraint answers hide the resource library's feature.
   for (const auto& item : items) {
