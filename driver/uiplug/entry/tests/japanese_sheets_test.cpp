@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The dialogs the tabs' buttons open name their settings, their choices and
-// their Cancel button in Japanese as well.
+// their Cancel button in Japanese as well, and have Japanese titles.
 struct JapaneseDialog {
   bool document;
   int tab;     // the tab's place on its sheet
@@ -178,6 +178,9 @@ TEST_P(JapaneseDialogs, TheDialogShowsTheModelsJapaneseNames) {
                               pal::ui::Call([&](HWND window) {
                                 ASSERT_NE(window, sheet) << "the button opened no dialog";
                                 texts = TextsOf(window);
+                                WCHAR caption[128] = {};
+                                GetWindowTextW(window, caption, 128);
+                                texts.push_back(caption);
                               }),
                               pal::ui::Click(IDCANCEL), pal::ui::Click(IDCANCEL)});
   ExpectNames(texts, dialog.texts);
@@ -190,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         JapaneseDialog{true, 3, 7604,
                        {u"透かしの種類", u"文字", u"日時の書式", u"日付と時刻", u"ページ全体に繰り返す", u"中央", u"色...",
                         u"キャンセル"}},
+        // The file dialog of Register Form, titled after the button.
+        JapaneseDialog{true, 3, 7611, {u"フォームの登録"}},
         JapaneseDialog{true, 4, 8482,
                        {u"表紙なし", u"表紙の印刷", u"印刷しない", u"用紙の色: 白", u"用紙の選択", u"裏表紙", u"本文の用紙",
                         u"キャンセル"}},
