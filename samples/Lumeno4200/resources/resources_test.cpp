@@ -1,10 +1,13 @@
 // The Lumeno 4200 resource library, installed in the driver folder and
 // loaded from there by its file name, only for its resources.
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "pal/resources.h"
+#include "pal/strings.h"
 #include "resource.h"
 #include "sample_library.h"
 
@@ -42,6 +45,51 @@ TEST_F(Lumeno4200Resources, HoldsTheModelPicture) {
   EXPECT_EQ(image->width, 70);
   EXPECT_EQ(image->height, 50);
   pal::ReleaseResourceImage(bitmap);
+}
+
+// The 16 counted strings of one string bundle of the library in
+// `language`, exactly that language's; none where it has no such bundle.
+std::vector<std::u16string> Bundle(HMODULE module, WORD bundle, WORD language) {
+  HRSRC found = FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(bundle), language);
+  if (!found) return {};
+  const BYTE* p = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+  const BYTE* end = p + SizeofResource(module, found);
+  std::vector<std::u16string> texts;
+  while (texts.size() < 16 && end - p >= 2) {
+    WORD n;
+    std::memcpy(&n, p, 2);
+    p += 2;
+    if (end - p < 2 * n) break;
+    std::u16string text(n, u'\0');
+    std::memcpy(text.data(), p, 2u * n);
+    texts.push_back(text);
+    p += 2 * n;
+  }
+  texts.resize(16);
+  return texts;
+}
+
+// A Japanese user's strings come from the Japanese table, a bundle of
+// sixteen at a time, without falling back string by string: a text the
+// English table has and the Japanese bundle lacks shows empty, and one in a
+// bundle without Japanese shows in English. Every English text has its
+// Japanese one.
+TEST_F(Lumeno4200Resources, HoldsEachEnglishTextInJapaneseToo) {
+  constexpr WORD kEnglish = 0x0409, kJapanese = 0x0411;
+  int english = 0;
+  for (UINT bundle = 1; bundle <= 0xFFFF; ++bundle) {
+    const std::vector<std::u16string> texts = Bundle(module_, static_cast<WORD>(bundle), kEnglish);
+    if (texts.empty()) continue;
+    const std::vector<std::u16string> japanese = Bundle(module_, static_cast<WORD>(bundle), kJapanese);
+    for (UINT i = 0; i < 16; ++i) {
+      if (texts[i].empty()) continue;
+      ++english;
+      const UINT id = (bundle - 1) * 16 + i;
+      EXPECT_FALSE(japanese.empty() || japanese[i].empty())
+          << "string " << id << " has no Japanese text: \"" << pal::ToUtf8(texts[i]) << "\"";
+    }
+  }
+  EXPECT_GT(english, 1000) << "the English table was not read";
 }
 
 }  // namespace

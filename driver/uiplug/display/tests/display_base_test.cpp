@@ -111,9 +111,13 @@ class DisplayBase : public pal::test::SandboxTest {
 
 TEST_F(DisplayBase, TakesItsTemplateAndHelpTopicFromTheLayout) {
   EXPECT_EQ(display_->GetResourceId(), 2400);
-  EXPECT_TRUE(display_->GetTitle().empty()) << "the layout names no title string";
+  EXPECT_EQ(display_->GetTitle(), u"Print Details");
   Display summary(ui_, model_->Data(), "DLG_D091_OutputSummary", true);
   EXPECT_EQ(summary.GetTitle(), u"Output Summary");
+  // A dialog whose templates, one per language, carry its title.
+  Display untitled(ui_, model_->Data(), "DLG_D026_EditWatermark", true);
+  EXPECT_EQ(untitled.GetResourceId(), 7450);
+  EXPECT_TRUE(untitled.GetTitle().empty()) << "the layout names no title string";
   Display unknown(ui_, model_->Data(), "DLG_NotInTheLayout", true);
   EXPECT_EQ(unknown.GetResourceId(), 0);
 }

@@ -4,11 +4,16 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
+#include <list>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "entry_fixture.h"
 #include "golden.h"
+#include "layout/LayoutHandler.h"
+#include "layout/ResourceHandler.h"
 #include "pal/compstui.h"
 #include "pal/controls.h"
 #include "pal/paths.h"
@@ -151,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The dialogs the tabs' buttons open name their settings, their choices and
-// their Cancel button in Japanese as well.
+// their Cancel button in Japanese as well, and have Japanese titles.
 struct JapaneseDialog {
   bool document;
   int tab;     // the tab's place on its sheet
@@ -173,6 +178,9 @@ TEST_P(JapaneseDialogs, TheDialogShowsTheModelsJapaneseNames) {
                               pal::ui::Call([&](HWND window) {
                                 ASSERT_NE(window, sheet) << "the button opened no dialog";
                                 texts = TextsOf(window);
+                                WCHAR caption[128] = {};
+                                GetWindowTextW(window, caption, 128);
+                                texts.push_back(caption);
                               }),
                               pal::ui::Click(IDCANCEL), pal::ui::Click(IDCANCEL)});
   ExpectNames(texts, dialog.texts);
@@ -185,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         JapaneseDialog{true, 3, 7604,
                        {u"透かしの種類", u"文字", u"日時の書式", u"日付と時刻", u"ページ全体に繰り返す", u"中央", u"色...",
                         u"キャンセル"}},
+        // The file dialog of Register Form, titled after the button.
+        JapaneseDialog{true, 3, 7611, {u"フォームの登録"}},
         JapaneseDialog{true, 4, 8482,
                        {u"表紙なし", u"表紙の印刷", u"印刷しない", u"用紙の色: 白", u"用紙の選択", u"裏表紙", u"本文の用紙",
                         u"キャンセル"}},
@@ -210,6 +220,124 @@ TEST_F(JapaneseMessages, ARuleTellsWhatItChangedInJapanese) {
     if (shown.caption == caption) text = shown.text;
   EXPECT_NE(text.find(u"設定の競合を解消するため"), std::u16string::npos) << pal::ToUtf8(text);
   EXPECT_NE(text.find(u"両面印刷: しない"), std::u16string::npos) << pal::ToUtf8(text);
+}
+
+// Every name the sheets can show a Japanese user, walked through the model
+// as the sheets read it: the titles of the tabs and dialogs of both sheets'
+// layouts, and the name of each setting of the model with each of its
+// choices. A name the model gives only as a literal English text reaches
+// the user in English; Japanese keeps in Latin letters only the few words
+// below: units, the names of standards, formats and brands, and the
+// extensions of file patterns.
+bool ReadsAsEnglish(const std::u16string& text) {
+  static const std::set<std::u16string> kept = {u"x",   u"dpi", u"mm",  u"pt",  u"MB",  u"GB",   u"ID",
+                                                u"sRGB", u"RGB", u"ICC", u"CAD", u"Web", u"SNMP", u"OK",
+                                                u"ICM", u"PostScript", u"PCL", u"QDV", u"QMR", u"XI", u"XII",
+                                                u"Orbel", u"Lumeno", u"prn", u"kvq"};
+  std::u16string word;
+  bool english = false;
+  auto end_word = [&] {
+    // A letter alone is a paper size's series (A4) or a placeholder's.
+    if (word.size() > 1 && !kept.contains(word)) english = true;
+    word.clear();
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c > 0x7F) return false;  // Japanese text, whatever Latin words it holds
+    if (c == u'%' && i + 1 < text.size()) {  // a placeholder: %s, %1, %d
+      end_word();
+      ++i;
+      continue;
+    }
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+      word += c;
+    else
+      end_word();
+  }
+  end_word();
+  return english;
+}
+
+using JapaneseModel = JapaneseUser<int>;
+
+TEST_F(JapaneseModel, NoTitleSettingOrChoiceOfTheSheetsReadsAsEnglish) {
+  if (Kvpf::GetUserUILanguage() != 0x0411) GTEST_SKIP() << "this process fixed its UI language before";
+  ASSERT_NE(Install(), nullptr);
+  Kvpf::CDXDSingleton loader;
+  model_test::Core core(entry_test::CoreKind::Unidrv, entry_test::CoreFeatures());
+  auto model = model_test::MakeManager(core, printer_, loader);
+  Kvpf::CDeviceDescription_PlugIn* description = loader.GetDescription(printer_);
+  ASSERT_NE(description, nullptr);
+  Kvpf::CLayoutHandler layout;
+  ASSERT_TRUE(layout.Initialize(description, model.get()));
+  Kvpf::CResourceAccess access;
+  Kvpf::CResourceHandler resources(description->GetDescriptionFolder(), &access);
+  std::vector<std::string> english;
+  // The layout's elements, each tab and dialog with the controls below it.
+  std::set<std::string> seen;
+  std::function<void(const std::string&)> walk = [&](const std::string& name) {
+    if (!seen.insert(name).second) return;
+    std::u16string library, title;
+    DWORD id = 0;
+    if (layout.GetResource(name, "Name", library, id) && resources.LoadString(library, id, title, 0x0411) &&
+        ReadsAsEnglish(title))
+      english.push_back(name + " \"" + pal::ToUtf8(title) + "\"");
+    std::list<std::string> children;
+    layout.EnumLayout(name, children, true);
+    for (const std::string& child : children) walk(child);
+  };
+  // A tab or dialog the layout gives no name keeps its template's caption,
+  // the Japanese template's where the library has one.
+  HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 400, 400, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  auto caption = [&](const std::string& name) {
+    std::u16string library;
+    DWORD id = 0;
+    if (layout.GetResource(name, "Name", library, id) || !layout.GetResource(name, "Resource", library, id)) return;
+    HMODULE module = resources.FindResourceModule(library, id, 5 /* RT_DIALOG */, 0x0411);
+    if (!module) return;
+    HWND window = CreateDialogParamW(module, MAKEINTRESOURCEW(id), owner,
+                                     [](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR {
+                                       return message == WM_INITDIALOG;
+                                     },
+                                     0);
+    if (!window) return;
+    WCHAR text[256] = {};
+    GetWindowTextW(window, text, 256);
+    if (ReadsAsEnglish(text)) english.push_back(name + " (its template) \"" + pal::ToUtf8(text) + "\"");
+    DestroyWindow(window);
+  };
+  // Every tab, dialog, sheet and menu the layout defines: the sheets'
+  // hierarchies list their tabs, and the tabs' controls open the rest.
+  std::list<std::string> tops;
+  Kvpf::CDXDLayoutAccess(description).EnumChildNamesAtLevel(nullptr, 1, tops, false, true);
+  for (const std::string& top : tops) {
+    caption(top);
+    walk(top);
+  }
+  DestroyWindow(owner);
+  EXPECT_GT(seen.size(), 400u) << "the walk missed the layout";
+  // Every setting of the model and its choices: the Advanced tab's tree,
+  // the summaries and the messages name any of them.
+  std::vector<std::string> features;
+  ASSERT_EQ(model->GetFeatureKeywords(features), S_OK);
+  // A setting or choice without any name answers "unknown": the driver
+  // keeps it for itself, and no sheet lists it (the sheets' own tests fail
+  // on an "unknown" they show).
+  auto named = [](const std::u16string& name) { return name != u"unknown"; };
+  for (const std::string& feature : features) {
+    if (feature == "RESDLL") continue;  // its choices name the resource libraries' files
+    std::u16string name;
+    if (model->GetFeatureDisplayName(feature, name) && named(name) && ReadsAsEnglish(name))
+      english.push_back(feature + " \"" + pal::ToUtf8(name) + "\"");
+    std::vector<std::string> options;
+    if (model->GetOptionKeywords(feature, options, 0) != S_OK) continue;
+    for (const std::string& option : options)
+      if (model->GetOptionDisplayName(feature, option, name, 0) && named(name) && ReadsAsEnglish(name))
+        english.push_back(feature + "." + option + " \"" + pal::ToUtf8(name) + "\"");
+  }
+  EXPECT_GT(features.size(), 300u) << "the walk missed the model";
+  for (const std::string& name : english) ADD_FAILURE() << "shown in English: " << name;
 }
 
 }  // namespace
