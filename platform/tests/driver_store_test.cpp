@@ -470,6 +470,54 @@ TEST_F(PlugAndPlayTest, APluggedPrinterGetsTheStoresDriverAndAPrinterOnItsPort) 
   EXPECT_TRUE(Printers().empty());
 }
 
+namespace {
+
+// A port as EnumPortsW level 2 lists it.
+struct ListedPort {
+  std::u16string name, monitor, description;
+  DWORD type;
+  bool operator==(const ListedPort&) const = default;
+};
+void PrintTo(const ListedPort& p, std::ostream* out) {
+  *out << pal::ToUtf8(p.name) << " (" << pal::ToUtf8(p.monitor) << ", " << pal::ToUtf8(p.description) << ", type "
+       << p.type << ")";
+}
+
+}  // namespace
+
+// The USB monitor's ports are listed with the others, as Windows lists
+// them: one for each printer of the USB printing service that is plugged
+// in or was installed once (its queue keeps the port while it is
+// unplugged), none for a printer never installed or another service's
+// device. Level 2 names the monitor and its description.
+TEST_F(PlugAndPlayTest, TheUsbMonitorListsThePortsOfItsPrinters) {
+  std::ofstream(root() / "devices.ini", std::ios::trunc)
+      << "[USB\\VID_1&PID_1\\1]\nService = usbprint\nLocation = USB001\n"
+      << "[USB\\VID_1&PID_2\\2]\nService = usbprint\nLocation = USB002\nPresent = 0\n"
+      << "[USB\\VID_1&PID_3\\3]\nService = usbprint\nLocation = USB003\nPresent = 0\nInstalled = 0\n"
+      << "[USB\\VID_1&PID_4\\4]\nService = usbscan\nLocation = USB004\n";
+  DWORD needed = 0, count = 0;
+  EXPECT_FALSE(EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count));
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(EnumPortsW(nullptr, 2, buffer.data(), needed, &needed, &count));
+  std::vector<ListedPort> usb;
+  for (DWORD i = 0; i < count; ++i) {
+    const auto& p = reinterpret_cast<const PORT_INFO_2W*>(buffer.data())[i];
+    if (std::u16string_view(p.pPortName).starts_with(u"USB"))
+      usb.push_back({p.pPortName, p.pMonitorName, p.pDescription, p.fPortType});
+  }
+  const DWORD both = PORT_TYPE_WRITE | PORT_TYPE_READ;
+  EXPECT_EQ(usb, (std::vector<ListedPort>{{u"USB001", u"USB Monitor", u"Virtual printer port for USB", both},
+                                          {u"USB002", u"USB Monitor", u"Virtual printer port for USB", both}}));
+  needed = count = 0;
+  EnumPortsW(nullptr, 1, nullptr, 0, &needed, &count);
+  buffer.assign(needed, 0);
+  ASSERT_TRUE(EnumPortsW(nullptr, 1, buffer.data(), needed, &needed, &count));
+  std::vector<std::u16string> names;
+  for (DWORD i = 0; i < count; ++i) names.emplace_back(reinterpret_cast<const PORT_INFO_1W*>(buffer.data())[i].pName);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"COM1:", u"FILE:", u"LPT1:", u"USB001", u"USB002"}));
+}
+
 // A printer plugged in before its driver arrives gets its queue a moment
 // after the package is staged, at a later listing of the printers: the
 // installer that staged it waits for that. Both ways of staging do it.

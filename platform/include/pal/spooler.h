@@ -339,7 +339,10 @@ PAL_EXPORT BOOL XcvDataW(HANDLE xcv, LPCWSTR data_name, LPBYTE input, DWORD inpu
 // registered below HKLM\SYSTEM\CurrentControlSet\Control\Print\Monitors;
 // the local ports are COM1:, FILE: and LPT1: and the values of
 // HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Ports, another
-// monitor's ports the subkeys of its "Ports" key.
+// monitor's ports the subkeys of its "Ports" key. EnumPortsW also lists the
+// ports of the "USB Monitor" ("Virtual printer port for USB"): the location
+// (USB001 ...) of each printer of the USB printing service in devices.ini
+// that is plugged in or was installed once.
 struct PORT_INFO_1W {
   LPWSTR pName;
 };

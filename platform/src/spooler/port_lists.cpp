@@ -5,6 +5,8 @@
 
 #include "pal/files.h"
 #include "pal/paths.h"
+#include "pal/strings.h"
+#include "../setupapi/device_registry.h"
 #include "spooler_internal.h"
 
 namespace pal::spooler {
@@ -13,11 +15,37 @@ namespace {
 constexpr char16_t kMonitorsKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors";
 constexpr char16_t kLocalPortsKey[] = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Ports";
 constexpr char16_t kLocalMonitor[] = u"Local Port";
+constexpr char16_t kUsbMonitor[] = u"USB Monitor";
 constexpr char16_t kColorFolder[] = u"C:\\Windows\\System32\\spool\\drivers\\color";
 
 struct PortRecord {
-  std::u16string name, monitor;
+  std::u16string name, monitor, description;
 };
+
+// The description a monitor gives its ports: the USB monitor's own words,
+// every other monitor's name.
+std::u16string DescriptionOf(const std::u16string& monitor) {
+  return monitor == kUsbMonitor ? u"Virtual printer port for USB" : monitor;
+}
+
+// The USB monitor's ports: the port of each printer interface of the USB
+// printing service that is plugged in, or that was plugged in once (its
+// port stays for the queue made on it).
+std::vector<std::u16string> UsbPorts() {
+  std::vector<pal::setup::Device> devices;
+  {
+    std::lock_guard hold(pal::setup::g_lock);
+    devices = pal::setup::ReadDevices();
+  }
+  std::vector<std::u16string> ports;
+  for (const pal::setup::Device& d : devices) {
+    if (strcasecmp(d.Get("Service").c_str(), "usbprint") != 0) continue;
+    if (d.Get("Present") == "0" && d.Get("Installed") == "0") continue;
+    const std::string location = d.Get("Location");
+    if (!location.empty()) ports.push_back(pal::ToUtf16(location));
+  }
+  return ports;
+}
 
 std::vector<std::u16string> Monitors() {
   std::vector<std::u16string> names{kLocalMonitor};
@@ -33,7 +61,7 @@ std::vector<PortRecord> Ports() {
   auto add = [&](std::u16string name, const std::u16string& monitor) {
     for (const auto& p : ports)
       if (SameName(p.name, name)) return;
-    ports.push_back({std::move(name), monitor});
+    ports.push_back({std::move(name), monitor, DescriptionOf(monitor)});
   };
   for (const char16_t* builtin : {u"COM1:", u"FILE:", u"LPT1:"}) add(builtin, kLocalMonitor);
   RegKey local;
@@ -46,6 +74,7 @@ std::vector<PortRecord> Ports() {
         ERROR_SUCCESS)
       for (auto& n : key.SubKeyNames()) add(n, monitor);
   }
+  for (auto& n : UsbPorts()) add(n, kUsbMonitor);
   return ports;
 }
 
@@ -78,8 +107,9 @@ PAL_EXPORT BOOL EnumPortsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD size
       // display name for the description, as Windows' does.
       const bool tcp = SameName(ports[i].monitor, u"Standard TCP/IP Port");
       info.pMonitorName = p.String(tcp ? std::u16string(u"TCPMON.DLL") : ports[i].monitor);
-      info.pDescription = p.String(ports[i].monitor);
-      info.fPortType = PORT_TYPE_WRITE;
+      info.pDescription = p.String(ports[i].description);
+      // A USB printer answers on its port too.
+      info.fPortType = ports[i].monitor == kUsbMonitor ? PORT_TYPE_WRITE | PORT_TYPE_READ : PORT_TYPE_WRITE;
       Store(slot, info);
     });
   });

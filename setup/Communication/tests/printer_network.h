@@ -17,13 +17,16 @@
 namespace setupengine::test {
 
 // A client namespace with a bridge and three printer namespaces on it; the
-// printers' addresses sort as texts, not as numbers.
+// printers' addresses sort as texts, not as numbers. Each printer's
+// interface has the hardware address its agent's data give it (the Lumeno
+// 4200, 4100 and 4300 of samples/printers), as a printer on a real network
+// has its own: what the search reads of it is the same in every run.
 inline constexpr char kNetwork[] =
     "ip -n $NS_c link add br0 type bridge; ip -n $NS_c link set br0 up; "
     "ip -n $NS_c addr add 10.78.0.1/24 brd + dev br0; ip -n $NS_c addr add fd78::1/64 dev br0 nodad; "
     "ip -n $NS_c route add default dev br0; "
-    "set -- 20 3 7; for i in 1 2 3; do eval ns=\\$NS_p$i; host=$1; shift; "
-    "ip -n $NS_c link add vp$i type veth peer name eth0 netns $ns; "
+    "set -- 20 42 3 41 7 43; for i in 1 2 3; do eval ns=\\$NS_p$i; host=$1; mac=00:50:c2:29:$2:00; shift 2; "
+    "ip -n $NS_c link add vp$i type veth peer name eth0 address $mac netns $ns; "
     "ip -n $NS_c link set vp$i master br0 up; "
     "ip -n $ns addr add 10.78.0.$host/24 brd + dev eth0; ip -n $ns addr add fd78::$host/64 dev eth0 nodad; "
     "ip -n $ns link set eth0 up; done";

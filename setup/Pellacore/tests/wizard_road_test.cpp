@@ -348,22 +348,28 @@ class OnePrinterRoadTest : public NetworkRoadTest {
 };
 
 // The one-click network road with the real engine: the search finds the
-// printers of the media's models, the one-click discovery page installs
-// each, and the finish page follows. The spooler then has their queues with
-// the PCL drivers on TCP/IP ports of the printers' addresses, the printer
-// of the list's first row the default one, and the quick set-up has run the
-// current model's scan utility from the media.
+// printers of the media's models, the one-click discovery page lists them
+// in the order of their hardware addresses and installs each, and the
+// finish page follows. The spooler then has their queues with the PCL
+// drivers on TCP/IP ports of the printers' addresses, the printer of the
+// list's first row (the Lumeno 4100, whose address 00:50:C2:29:41:00 comes
+// before the 4200's, though its IP address sorts after) the default one in
+// every run, and the quick set-up has run the current model's scan utility
+// from the media.
 TEST_F(NetworkRoadTest, OneClickRoadPutsTheFoundPrintersQueueInTheSpooler) {
   std::u16string firstRow;  // of the discovery page's list
+  std::vector<std::pair<std::u16string, std::u16string>> listed;  // model and hardware address of each row
   const auto shown = RunWizard({pal::ui::Click(CMainMenuDlg::kQuickSetupId),                                     // 8
                                 pal::ui::Click(IDOK),  // the .NET Framework notice: go on
                                 pal::ui::Click(CLicenseAgreementDlg::kAcceptId),                                  // 3
                                 pal::ui::Click(CLicenseAgreementDlg::kNextId),
                                 WizardRoadTest::AwaitEnd<CSearchPrinterDlg>(),                                    // 5
                                 DiscoverySearchEnded({}),                                                         // 39
-                                pal::ui::Call([&firstRow](HWND window) {
+                                pal::ui::Call([&firstRow, &listed](HWND window) {
                                   if (auto* page = dynamic_cast<CPrinterDiscoveryDlg*>(CWnd::FromHandlePermanent(window)))
                                     firstRow = page->List().GetItemText(0, 0).GetString();
+                                  for (const DeviceRecord& d : GetPellacoreApp()->m_vecDevices)
+                                    listed.emplace_back(d.m_szModelName, d.m_szMacAddress);
                                 }),
                                 pal::ui::Click(CPrinterDiscoveryDlg::kNextId),
                                 WizardRoadTest::AwaitEnd<CProgressDlg>(),                                         // 43
@@ -376,8 +382,10 @@ TEST_F(NetworkRoadTest, OneClickRoadPutsTheFoundPrintersQueueInTheSpooler) {
   WCHAR name[256] = {};
   DWORD size = 256;
   ASSERT_TRUE(GetDefaultPrinterW(name, &size));
-  EXPECT_FALSE(firstRow.empty());
-  EXPECT_EQ(std::u16string(name), firstRow);
+  EXPECT_EQ(listed, (std::vector<std::pair<std::u16string, std::u16string>>{
+                        {u"Orbel Lumeno 4100", u"00:50:C2:29:41:00"}, {u"Orbel Lumeno 4200", u"00:50:C2:29:42:00"}}));
+  EXPECT_EQ(firstRow, u"Orbel Lumeno 4100");
+  EXPECT_EQ(std::u16string(name), u"Orbel Lumeno 4100");
   const auto ran = Recorded();
   ASSERT_EQ(ran.size(), 1u);
   EXPECT_NE(ran[0].find("ScanManager"), std::string::npos) << ran[0];
@@ -531,6 +539,39 @@ OneClickRun RunOneClick(NetworkRoadTest& test) {
   return run;
 }
 
+// The spooler's port names.
+std::vector<std::string> SpoolerPorts() {
+  DWORD needed = 0, count = 0;
+  EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  std::vector<std::string> names;
+  if (!EnumPortsW(nullptr, 2, buffer.data(), needed, &needed, &count)) return names;
+  const auto* ports = reinterpret_cast<const PORT_INFO_2W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) names.push_back(pal::ToUtf8(ports[i].pPortName));
+  return names;
+}
+
+// The one-click road taken again on the same machine, the first run's
+// queue still there: the network installation makes a printer for the
+// printer it found, named after the model and numbered past the printer
+// names in use, on the TCP/IP port that already points at the printer's
+// address; no second port is made for it. Both queues print to the
+// printer.
+TEST_F(OnePrinterRoadTest, OneClickRoadRunAgainAddsANumberedQueueOnThePrintersPort) {
+  const OneClickRun first = RunOneClick(*this);
+  EXPECT_EQ(first.shown, (std::vector<LONG>{8, 3, 5, 39, 43, 42}));
+  EXPECT_EQ(first.queues, (std::vector<Queue>{{u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"}}));
+  const std::vector<std::string> portsAfterFirst = SpoolerPorts();
+  pal::ui::Reset();
+  pal::ui::SetIdleTime(60000);
+  const OneClickRun second = RunOneClick(*this);
+  EXPECT_EQ(second.shown, (std::vector<LONG>{8, 3, 5, 39, 43, 42}));
+  EXPECT_EQ(second.queues, (std::vector<Queue>{{u"Orbel Lumeno 4100", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"},
+                                               {u"Orbel Lumeno 4100 (1)", u"Orbel Lumeno 4100 PCL6", u"10.78.0.3"}}));
+  EXPECT_EQ(SpoolerPorts(), portsAfterFirst);
+  EXPECT_EQ(PortAddress(u"10.78.0.3"), u"LPR 10.78.0.3:515 lp");
+}
+
 // The media's scan utility asks for a restart after the one-click road has
 // installed the printer: the restart page follows the installation.
 TEST_F(OnePrinterRoadTest, OneClickRoadEndsOnTheRestartPageWhenTheMediasUtilityAsksForIt) {
@@ -638,18 +679,6 @@ TEST_F(UsbInstallRoadTest, UsbRoadInstallsThePrinterAndTheMediasScannerDriver) {
   EXPECT_TRUE(ran[0].ends_with("|/v|/s|/clone_wait")) << ran[0];
 }
 
-// The spooler's port names.
-std::vector<std::string> SpoolerPorts() {
-  DWORD needed = 0, count = 0;
-  EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count);
-  std::vector<BYTE> buffer(needed);
-  std::vector<std::string> names;
-  if (!EnumPortsW(nullptr, 2, buffer.data(), needed, &needed, &count)) return names;
-  const auto* ports = reinterpret_cast<const PORT_INFO_2W*>(buffer.data());
-  for (DWORD i = 0; i < count; ++i) names.push_back(pal::ToUtf8(ports[i].pPortName));
-  return names;
-}
-
 // The USB road taken again on the same machine, the first run's queue
 // still on the printer's port: the second installation reinstalls over that
 // queue and ends on the finish page; the spooler still has the one queue on
@@ -668,6 +697,50 @@ TEST_F(UsbInstallRoadTest, UsbRoadRunAgainReinstallsOverTheExistingQueue) {
     if (run == 1) portsAfterFirst = SpoolerPorts();
   }
   EXPECT_EQ(SpoolerPorts(), portsAfterFirst);
+}
+
+// The USB road's queue is on the printer's USB port, and the spooler lists
+// that port as the USB monitor's, with its description; the existing-port
+// road's page, taken next, offers it among the computer's ports.
+TEST_F(UsbInstallRoadTest, UsbPortOfTheQueueIsListedAndOfferedByTheExistingPortPage) {
+  {
+    CPellacoreApp app;
+    pal::ui::Queue(Road());
+    app.InitInstance();
+  }
+  ASSERT_EQ(SpoolerQueues(), (std::vector<Queue>{{u"Orbel Lumeno 4200", u"Orbel Lumeno 4200 PCL6", u"USB002"}}));
+  DWORD needed = 0, count = 0;
+  EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(EnumPortsW(nullptr, 2, buffer.data(), needed, &needed, &count));
+  std::vector<std::string> usb;
+  for (DWORD i = 0; i < count; ++i) {
+    const auto& port = reinterpret_cast<const PORT_INFO_2W*>(buffer.data())[i];
+    if (std::u16string_view(port.pPortName) == u"USB002")
+      usb.push_back(pal::ToUtf8(port.pMonitorName) + " | " + pal::ToUtf8(port.pDescription));
+  }
+  EXPECT_EQ(usb, std::vector<std::string>{"USB Monitor | Virtual printer port for USB"});
+
+  pal::ui::Reset();
+  pal::ui::SetIdleTime(60000);
+  std::vector<std::u16string> offered;
+  CPellacoreApp app;
+  pal::ui::Queue({pal::ui::Click(CMainMenuDlg::kDriverId),                                                        // 8
+                  pal::ui::Click(CLicenseAgreementDlg::kAcceptId), pal::ui::Click(CLicenseAgreementDlg::kNextId),  // 3
+                  pal::ui::Click(CLauncherDlg::kPortId), pal::ui::Click(CLauncherDlg::kNextId),                   // 16
+                  pal::ui::Call([&offered](HWND window) {                                                        // 56
+                    HWND box = GetDlgItem(window, CAddPrinterExpDlg::kPortId);
+                    const int items = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+                    for (int i = 0; i < items; ++i) {
+                      std::u16string text(static_cast<size_t>(SendMessageW(box, CB_GETLBTEXTLEN, i, 0)) + 1, u'\0');
+                      SendMessageW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+                      offered.emplace_back(text.c_str());
+                    }
+                  }),
+                  WizardRoadTest::End()});
+  app.InitInstance();
+  EXPECT_EQ(app.m_vecPagesShown, (std::vector<LONG>{8, 3, 16, 56}));
+  EXPECT_NE(std::find(offered.begin(), offered.end(), u"USB002"), offered.end()) << offered.size() << " ports offered";
 }
 
 // Quitting at any point of an install road: the user presses Escape on the
