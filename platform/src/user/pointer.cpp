@@ -14,6 +14,7 @@
 #include "pal/root.h"
 #include "pal/sync.h"
 #include "pal/time.h"
+#include "system_texts.h"
 #include "window_table.h"
 
 namespace pal::user {
@@ -665,13 +666,13 @@ PAL_EXPORT HMENU GetSystemMenu(HWND window, BOOL revert) {
   HMENU menu = CreatePopupMenu();
   DWORD style = w->style;
   bool boxes = (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
-  if (boxes) AppendMenuW(menu, IsIconic(window) || IsZoomed(window) ? MF_STRING : MF_GRAYED, SC_RESTORE, u"&Restore");
-  AppendMenuW(menu, MF_STRING, SC_MOVE, u"&Move");
-  if (style & WS_THICKFRAME) AppendMenuW(menu, MF_STRING, SC_SIZE, u"&Size");
-  if (style & WS_MINIMIZEBOX) AppendMenuW(menu, MF_STRING, SC_MINIMIZE, u"Mi&nimize");
-  if (style & WS_MAXIMIZEBOX) AppendMenuW(menu, MF_STRING, SC_MAXIMIZE, u"Ma&ximize");
+  if (boxes) AppendMenuW(menu, IsIconic(window) || IsZoomed(window) ? MF_STRING : MF_GRAYED, SC_RESTORE, LoadSystemText(SystemText::kRestoreCommand).c_str());
+  AppendMenuW(menu, MF_STRING, SC_MOVE, LoadSystemText(SystemText::kMoveCommand).c_str());
+  if (style & WS_THICKFRAME) AppendMenuW(menu, MF_STRING, SC_SIZE, LoadSystemText(SystemText::kSizeCommand).c_str());
+  if (style & WS_MINIMIZEBOX) AppendMenuW(menu, MF_STRING, SC_MINIMIZE, LoadSystemText(SystemText::kMinimizeCommand).c_str());
+  if (style & WS_MAXIMIZEBOX) AppendMenuW(menu, MF_STRING, SC_MAXIMIZE, LoadSystemText(SystemText::kMaximizeCommand).c_str());
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, SC_CLOSE, u"&Close\tAlt+F4");
+  AppendMenuW(menu, MF_STRING, SC_CLOSE, LoadSystemText(SystemText::kCloseCommand).c_str());
   w->system_menu = menu;
   return menu;
 }
