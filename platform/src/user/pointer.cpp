@@ -666,13 +666,17 @@ PAL_EXPORT HMENU GetSystemMenu(HWND window, BOOL revert) {
   HMENU menu = CreatePopupMenu();
   DWORD style = w->style;
   bool boxes = (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
-  if (boxes) AppendMenuW(menu, IsIconic(window) || IsZoomed(window) ? MF_STRING : MF_GRAYED, SC_RESTORE, LoadSystemText(SystemText::kRestoreCommand).c_str());
-  AppendMenuW(menu, MF_STRING, SC_MOVE, LoadSystemText(SystemText::kMoveCommand).c_str());
-  if (style & WS_THICKFRAME) AppendMenuW(menu, MF_STRING, SC_SIZE, LoadSystemText(SystemText::kSizeCommand).c_str());
-  if (style & WS_MINIMIZEBOX) AppendMenuW(menu, MF_STRING, SC_MINIMIZE, LoadSystemText(SystemText::kMinimizeCommand).c_str());
-  if (style & WS_MAXIMIZEBOX) AppendMenuW(menu, MF_STRING, SC_MAXIMIZE, LoadSystemText(SystemText::kMaximizeCommand).c_str());
+  // The commands' names are the system's, in the user's interface language.
+  auto add = [menu](UINT flags, UINT_PTR command, SystemText name) {
+    AppendMenuW(menu, flags, command, LoadSystemText(name).c_str());
+  };
+  if (boxes) add(IsIconic(window) || IsZoomed(window) ? MF_STRING : MF_GRAYED, SC_RESTORE, SystemText::kRestoreCommand);
+  add(MF_STRING, SC_MOVE, SystemText::kMoveCommand);
+  if (style & WS_THICKFRAME) add(MF_STRING, SC_SIZE, SystemText::kSizeCommand);
+  if (style & WS_MINIMIZEBOX) add(MF_STRING, SC_MINIMIZE, SystemText::kMinimizeCommand);
+  if (style & WS_MAXIMIZEBOX) add(MF_STRING, SC_MAXIMIZE, SystemText::kMaximizeCommand);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, SC_CLOSE, LoadSystemText(SystemText::kCloseCommand).c_str());
+  add(MF_STRING, SC_CLOSE, SystemText::kCloseCommand);
   w->system_menu = menu;
   return menu;
 }

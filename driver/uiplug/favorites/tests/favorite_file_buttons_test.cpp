@@ -163,15 +163,16 @@ TEST_F(FavoriteFileButtons, TheFileDialogsLabelsAndButtonsAreInTheUsersLanguage)
       {"0x040C", {u"&Nom du fichier :", u"&Type :"}, u"&Enregistrer", u"&Ouvrir", u"Annuler"},
       {"0x041E", {u"ชื่อไฟล์(&N):", u"ชนิดไฟล์(&T):"}, u"บันทึก(&S)", u"เปิด(&O)", u"ยกเลิก"},
   };
-  const std::u16string folder = FavoriteFileFolder(Data());
+  Model second(kSelection, u"Lumeno (second floor)");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ui_language);
     sandbox_.Set("uilanguage", c.ui_language);
     ui::Reset();
     ui::SetIdleTime(100);
+    // The folder's name is the model's, in the user's language too.
+    const std::u16string folder = FavoriteFileFolder(Data());
     const std::u16string file = u"weekly-" + pal::ToUtf16(c.ui_language);
     Export(u"Weekly " + pal::ToUtf16(c.ui_language), file);
-    Model second(kSelection, u"Lumeno (second floor)");
     CFavoriteDataCache cache(second.Data());
     ASSERT_TRUE(Import(second, cache, folder + u"\\" + file + u".kvq", {}));
     const auto shown = ui::Shown();
