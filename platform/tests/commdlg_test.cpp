@@ -1,5 +1,6 @@
 // The classic common dialogs and the item-based file dialogs answered
 // through the scripted driver, over files in the test's sandbox.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "pal/files.h"
 #include "pal/handles.h"
 #include "pal/modules.h"
+#include "pal/screen_gdi.h"
 #include "pal/shell_dialogs.h"
 #include "pal/strings.h"
 #include "pal/user.h"
@@ -140,6 +142,134 @@ TEST_F(CommonDialogTest, ColorDialogStartsFromTheGivenColour) {
   ui::Queue(ui::Click(IDCANCEL));
   EXPECT_FALSE(ChooseColorW(&cc));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
+}
+
+// The texts of a shown dialog's labels, in the order of the dialog.
+std::vector<std::u16string> Labels(const ui::WindowShown& shown) {
+  std::vector<std::u16string> labels;
+  for (const ui::ControlShown& control : shown.controls)
+    if (control.class_name == u"Static") labels.push_back(control.text);
+  return labels;
+}
+
+// The file dialogs' own texts, their captions, labels and buttons and the
+// messages they give, are the system's: in the user's interface language,
+// a language the system does not carry in its primary language or else in
+// English, as the program calls them without a title of its own.
+TEST_F(CommonDialogTest, TheFileDialogsSpeakTheUsersLanguage) {
+  struct Case {
+    const char* ui_language;
+    std::u16string open_caption, save_caption, open_button, save_button, name_label, type_label, cancel;
+    std::u16string not_found, replace;
+  } cases[] = {
+      {"0x0409", u"Open", u"Save As", u"&Open", u"&Save", u"File &name:", u"Files of &type:", u"Cancel",
+       u"b.frm\nFile not found.\nCheck the file name and try again.", u"a.frm already exists.\nDo you want to replace it?"},
+      {"0x0411", u"開く", u"名前を付けて保存", u"開く(&O)", u"保存(&S)", u"ファイル名(&N):", u"ファイルの種類(&T):",
+       u"キャンセル", u"b.frm\nファイルが見つかりません。\nファイル名を確認して、やり直してください。",
+       u"a.frm は既に存在します。\n上書きしますか?"},
+      {"0x0407", u"Öffnen", u"Speichern unter", u"Ö&ffnen", u"&Speichern", u"Datei&name:", u"Datei&typ:",
+       u"Abbrechen",
+       u"b.frm\nDie Datei wurde nicht gefunden.\nÜberprüfen Sie den Dateinamen, und versuchen Sie es erneut.",
+       u"a.frm ist bereits vorhanden.\nMöchten Sie sie ersetzen?"},
+      {"0x0C07", u"Öffnen", u"Speichern unter", u"Ö&ffnen", u"&Speichern", u"Datei&name:", u"Datei&typ:",
+       u"Abbrechen",
+       u"b.frm\nDie Datei wurde nicht gefunden.\nÜberprüfen Sie den Dateinamen, und versuchen Sie es erneut.",
+       u"a.frm ist bereits vorhanden.\nMöchten Sie sie ersetzen?"},
+      {"0x040C", u"Ouvrir", u"Enregistrer sous", u"&Ouvrir", u"&Enregistrer", u"&Nom du fichier :", u"&Type :",
+       u"Annuler", u"b.frm\nFichier introuvable.\nVérifiez le nom du fichier et réessayez.",
+       u"a.frm existe déjà.\nVoulez-vous le remplacer ?"},
+      {"0x0804", u"打开", u"另存为", u"打开(&O)", u"保存(&S)", u"文件名(&N):", u"文件类型(&T):", u"取消",
+       u"b.frm\n找不到文件。\n请检查文件名，然后重试。", u"a.frm 已存在。\n要替换它吗?"},
+      {"0x0412", u"열기", u"다른 이름으로 저장", u"열기(&O)", u"저장(&S)", u"파일 이름(&N):", u"파일 형식(&T):", u"취소",
+       u"b.frm\n파일을 찾을 수 없습니다.\n파일 이름을 확인한 후 다시 시도하십시오.",
+       u"a.frm이(가) 이미 있습니다.\n바꾸시겠습니까?"},
+      {"0x0413", u"Open", u"Save As", u"&Open", u"&Save", u"File &name:", u"Files of &type:", u"Cancel",
+       u"b.frm\nFile not found.\nCheck the file name and try again.", u"a.frm already exists.\nDo you want to replace it?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ui_language);
+    sandbox_.Set("uilanguage", c.ui_language);
+    ui::Reset();
+    ui::SetIdleTime(100);
+    OPENFILENAMEW open = Ofn(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST);
+    ui::Queue({ui::SetText(IDC_FILE_NAME, u"b.frm"), ui::Click(IDOK), ui::Answer(IDOK), ui::Click(IDCANCEL)});
+    EXPECT_FALSE(GetOpenFileNameW(&open));
+    OPENFILENAMEW save = Ofn(OFN_OVERWRITEPROMPT);
+    ui::Queue({ui::SetText(IDC_FILE_NAME, u"a.frm"), ui::Click(IDOK), ui::Answer(IDNO), ui::Click(IDCANCEL)});
+    EXPECT_FALSE(GetSaveFileNameW(&save));
+    const auto shown = ui::Shown();
+    ASSERT_EQ(shown.size(), 4u);  // each dialog after its message box
+    EXPECT_EQ(shown[0].text, c.not_found);
+    EXPECT_EQ(shown[0].caption, c.open_caption);
+    EXPECT_EQ(shown[1].caption, c.open_caption);
+    EXPECT_EQ(Labels(shown[1]), (std::vector<std::u16string>{c.name_label, c.type_label}));
+    EXPECT_EQ(shown[1].Control(IDOK)->text, c.open_button);
+    EXPECT_EQ(shown[1].Control(IDCANCEL)->text, c.cancel);
+    EXPECT_EQ(shown[2].text, c.replace);
+    EXPECT_EQ(shown[2].caption, c.save_caption);
+    EXPECT_EQ(shown[3].caption, c.save_caption);
+    EXPECT_EQ(Labels(shown[3]), (std::vector<std::u16string>{c.name_label, c.type_label}));
+    EXPECT_EQ(shown[3].Control(IDOK)->text, c.save_button);
+  }
+}
+
+// In every language of the system's table, the file dialogs with their
+// messages, the colour and font dialogs and a box the user may silence show
+// each of their texts, and each fits its control.
+TEST_F(CommonDialogTest, TheSystemsDialogsShowEveryTextWholeInEveryLanguage) {
+  sandbox_.Set("screen.fonts", "Arial");
+  const char* languages[] = {"0x0409", "0x0404", "0x0804", "0x0405", "0x0407", "0x0408", "0x040C",
+                             "0x040E", "0x0410", "0x0411", "0x0412", "0x0415", "0x0416", "0x0418",
+                             "0x0419", "0x041E", "0x041F", "0x042A", "0x0C0A"};
+  for (const char* language : languages) {
+    SCOPED_TRACE(language);
+    sandbox_.Set("uilanguage", language);
+    ui::Reset();
+    ui::SetIdleTime(100);
+    std::vector<std::u16string> unfit;
+    auto look = ui::Call([&unfit](HWND window) {
+      for (const ui::UnfitText& u : ui::TextsThatDoNotFit(window))
+        unfit.push_back(u.kind + u" \"" + u.text + u"\" " + pal::ToUtf16(std::to_string(u.needed)) + u" px in " +
+                        pal::ToUtf16(std::to_string(u.room)));
+    });
+    OPENFILENAMEW open = Ofn(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+    ui::Queue({look, ui::SetText(IDC_FILE_NAME, u"b.frm"), ui::Click(IDOK), look, ui::Answer(IDOK),
+               ui::SetText(IDC_FILE_NAME, u"C:\\Nowhere\\b.frm"), ui::Click(IDOK), look, ui::Answer(IDOK),
+               ui::Click(IDCANCEL)});
+    EXPECT_FALSE(GetOpenFileNameW(&open));
+    OPENFILENAMEW save = Ofn(OFN_OVERWRITEPROMPT);
+    ui::Queue({look, ui::SetText(IDC_FILE_NAME, u"a.frm"), ui::Click(IDOK), look, ui::Answer(IDNO), ui::Click(IDCANCEL)});
+    EXPECT_FALSE(GetSaveFileNameW(&save));
+    COLORREF custom[16] = {};
+    CHOOSECOLORW cc{};
+    cc.lStructSize = sizeof cc;
+    cc.lpCustColors = custom;
+    ui::Queue({look, ui::Click(IDCANCEL)});
+    EXPECT_FALSE(ChooseColorW(&cc));
+    LOGFONTW lf{};
+    CHOOSEFONTW cf{};
+    cf.lStructSize = sizeof cf;
+    cf.lpLogFont = &lf;
+    ui::Queue({look, ui::Click(IDCANCEL)});
+    EXPECT_FALSE(ChooseFontW(&cf));
+    ui::Queue({look, ui::Answer(IDOK)});
+    EXPECT_EQ(SHMessageBoxCheckW(nullptr, u"Done.", nullptr, MB_OK, IDOK, u"{0}"), IDOK);
+    EXPECT_EQ(unfit, std::vector<std::u16string>{});
+    const auto shown = ui::Shown();
+    ASSERT_EQ(shown.size(), 8u);  // the file dialogs after their message boxes, then the others
+    for (const ui::WindowShown& window : shown) {
+      EXPECT_FALSE(window.caption.empty());
+      for (const ui::ControlShown& control : window.controls) {
+        if (control.class_name == u"Button" || (control.class_name == u"Static" && control.id == IDC_STATIC)) {
+          EXPECT_FALSE(control.text.empty()) << "control " << control.id;
+        }
+      }
+    }
+    ASSERT_NE(shown[6].Control(IDC_FONT_STYLE), nullptr);
+    const std::vector<std::u16string>& styles = shown[6].Control(IDC_FONT_STYLE)->items;
+    EXPECT_EQ(styles.size(), 4u);
+    EXPECT_EQ(std::count(styles.begin(), styles.end(), u""), 0);
+  }
 }
 
 using CreateItem = HRESULT (*)(LPCWSTR, IBindCtx*, REFIID, void**);

@@ -87,6 +87,46 @@ TEST_F(MfcFileTest, ReportErrorShowsTheExceptionTextInAPlainBox) {
   pal::ui::Reset();
 }
 
+// The error box of a file that cannot be opened, and of an exception with
+// no text of its own, speaks the user's interface language, as the system's
+// own texts do.
+TEST_F(MfcFileTest, TheErrorBoxSpeaksTheUsersLanguage) {
+  CreateDirectoryW(u"C:\\Docs", nullptr);
+  struct Case {
+    const char* ui_language;
+    std::u16string missing, bad_path, no_text;
+  } cases[] = {
+      {"0x0409", u"C:\\Docs\\License.rtf was not found.", u"C:\\NoSuchFolder\\License.rtf contains an invalid path.",
+       u"No error message is available."},
+      {"0x0411", u"C:\\Docs\\License.rtf が見つかりません。", u"C:\\NoSuchFolder\\License.rtf に無効なパスが含まれています。",
+       u"エラー メッセージはありません。"},
+      {"0x0407", u"C:\\Docs\\License.rtf wurde nicht gefunden.",
+       u"C:\\NoSuchFolder\\License.rtf enthält einen ungültigen Pfad.", u"Es ist keine Fehlermeldung verfügbar."},
+      {"0x040C", u"C:\\Docs\\License.rtf est introuvable.",
+       u"C:\\NoSuchFolder\\License.rtf contient un chemin d'accès non valide.", u"Aucun message d'erreur n'est disponible."},
+      {"0x0412", u"C:\\Docs\\License.rtf을(를) 찾을 수 없습니다.", u"C:\\NoSuchFolder\\License.rtf에 잘못된 경로가 있습니다.",
+       u"사용할 수 있는 오류 메시지가 없습니다."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ui_language);
+    sandbox_.Set("uilanguage", c.ui_language);
+    pal::ui::Reset();
+    pal::ui::Queue({pal::ui::Click(IDOK), pal::ui::Click(IDOK), pal::ui::Click(IDOK)});
+    for (const WCHAR* path : {u"C:\\Docs\\License.rtf", u"C:\\NoSuchFolder\\License.rtf"}) {
+      auto e = Thrown([](const WCHAR* p) { CFile file(p, CFile::modeRead | CFile::shareDenyWrite); }, path);
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->ReportError(), IDOK);
+    }
+    EXPECT_EQ(CResourceException().ReportError(), IDOK);
+    const auto shown = pal::ui::Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, c.missing);
+    EXPECT_EQ(shown[1].text, c.bad_path);
+    EXPECT_EQ(shown[2].text, c.no_text);
+  }
+  pal::ui::Reset();
+}
+
 TEST_F(MfcFileTest, WritesReadsAndSeeks) {
   {
     CFile out(u"C:\\data.bin", CFile::modeCreate | CFile::modeWrite);

@@ -747,6 +747,35 @@ TEST_F(PointerTest, CaptionButtonsAndTheSystemMenuDriveTheWindow) {
                                                 u"&Close\tAlt+F4"}));
 }
 
+// The system menu's commands are named in the user's interface language,
+// as the system names them.
+TEST_F(PointerTest, TheSystemMenuSpeaksTheUsersLanguage) {
+  struct Case {
+    const char* ui_language;
+    std::vector<std::u16string> items;
+  } cases[] = {
+      {"0x0409", {u"&Restore", u"&Move", u"&Size", u"Mi&nimize", u"Ma&ximize", u"", u"&Close\tAlt+F4"}},
+      {"0x0411", {u"元のサイズに戻す(&R)", u"移動(&M)", u"サイズ変更(&S)", u"最小化(&N)", u"最大化(&X)", u"", u"閉じる(&C)\tAlt+F4"}},
+      {"0x0407", {u"&Wiederherstellen", u"&Verschieben", u"&Größe ändern", u"Mi&nimieren", u"Ma&ximieren", u"",
+                  u"&Schließen\tAlt+F4"}},
+      {"0x040C", {u"&Restaurer", u"&Déplacer", u"&Taille", u"Réd&uire", u"Agran&dir", u"", u"&Fermer\tAlt+F4"}},
+      {"0x0412", {u"이전 크기로(&R)", u"이동(&M)", u"크기 조정(&S)", u"최소화(&N)", u"최대화(&X)", u"", u"닫기(&C)\tAlt+F4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ui_language);
+    sandbox_.Set("uilanguage", c.ui_language);
+    ui::Reset();
+    HWND w = Top(kSizable, RECT{100, 100, 400, 300});
+    Drive(w, {ui::ClickAt(POINT{110, 110}), ui::Close()});
+    std::vector<std::u16string> items;
+    for (const auto& shown : ui::Shown())
+      if (shown.class_name == u"#32768")
+        for (const auto& item : shown.controls) items.push_back(item.text);
+    EXPECT_EQ(items, c.items);
+    DestroyWindow(w);
+  }
+}
+
 TEST_F(PointerTest, TheMenusMoveFollowsThePointerUntilEnterOrEscape) {
   struct Case {
     const char* name;

@@ -69,6 +69,46 @@ TEST_F(ResourcesTest, StringsFollowTheUserInterfaceLanguageWithFallbacks) {
   }
 }
 
+// The system's own string table (behind kernel32.dll) holds each of its
+// texts in every language it carries, and a text that names something (a
+// file, a printer, a size's limits) names it in every language: a text left
+// out would leave its button or label empty, an insert left out would drop
+// the name from the message.
+TEST_F(ResourcesTest, TheSystemsTableHoldsEveryTextInEveryLanguageWithItsInserts) {
+  const char* languages[] = {"0x0409", "0x0404", "0x0804", "0x0405", "0x0407", "0x0408", "0x040C",
+                             "0x040E", "0x0410", "0x0411", "0x0412", "0x0415", "0x0416", "0x0418",
+                             "0x0419", "0x041E", "0x041F", "0x042A", "0x0C0A"};
+  const HMODULE system = GetModuleHandleW(u"kernel32.dll");
+  ASSERT_NE(system, nullptr);
+  auto text = [system](UINT id) {
+    const WCHAR* p = nullptr;
+    const int n = LoadStringW(system, id, reinterpret_cast<LPWSTR>(&p), 0);
+    return n > 0 && p ? std::u16string(p, static_cast<size_t>(n)) : std::u16string();
+  };
+  // The inserts of each text, read from the English one.
+  std::vector<std::pair<UINT, std::vector<std::u16string>>> texts;
+  sandbox_.Set("uilanguage", "0x0409");
+  for (UINT id = 800; id <= 865; ++id) {
+    if (id == 814 || id == 815) continue;  // the rest of the buttons' block
+    const std::u16string english = text(id);
+    ASSERT_FALSE(english.empty()) << id;
+    std::vector<std::u16string> inserts;
+    for (const char16_t* insert : {u"%1", u"%2"})
+      if (english.find(insert) != std::u16string::npos) inserts.push_back(insert);
+    texts.emplace_back(id, inserts);
+  }
+  for (const char* language : languages) {
+    SCOPED_TRACE(language);
+    sandbox_.Set("uilanguage", language);
+    for (const auto& [id, inserts] : texts) {
+      const std::u16string localised = text(id);
+      EXPECT_FALSE(localised.empty()) << id;
+      for (const std::u16string& insert : inserts)
+        EXPECT_NE(localised.find(insert), std::u16string::npos) << id << " has no " << pal::ToUtf8(insert);
+    }
+  }
+}
+
 TEST_F(ResourcesTest, LoadStringAnswersLengthsAndTheReadOnlyPointerForm) {
   struct Case {
     const char* what;

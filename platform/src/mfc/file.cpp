@@ -11,6 +11,7 @@
 #include "pal/resources.h"
 #include "pal/user.h"
 #include "pal/strings.h"
+#include "../user/system_texts.h"
 
 BOOL CException::GetErrorMessage(LPWSTR text, UINT size, UINT* help_context) const {
   if (help_context) *help_context = 0;
@@ -22,9 +23,10 @@ int CException::ReportError(UINT type, UINT message_id) const {
   WCHAR text[512] = {};
   if (!GetErrorMessage(text, 512) || !text[0]) {
     if (!message_id || LoadStringW(AfxGetInstanceHandle(), message_id, text, 512) <= 0) {
-      const std::u16string_view none = u"No error message is available.";
-      std::copy(none.begin(), none.end(), text);
-      text[none.size()] = 0;
+      const std::u16string none = pal::user::LoadSystemText(pal::user::SystemText::kNoErrorMessage);
+      const size_t n = std::min<size_t>(none.size(), 511);
+      std::copy_n(none.begin(), n, text);
+      text[n] = 0;
     }
   }
   const CWinApp* app = AfxGetApp();
@@ -52,19 +54,14 @@ int CFileException::OsErrorToException(LONG os_error) {
 BOOL CFileException::GetErrorMessage(LPWSTR text, UINT size, UINT* help_context) const {
   if (help_context) *help_context = 0;
   if (!text || size == 0) return FALSE;
-  static const char16_t* const kCauses[] = {
-      u"No error occurred.", u"An unspecified error occurred.", u"%s was not found.", u"%s contains an invalid path.",
-      u"%s could not be opened because there are too many open files.", u"Access to %s was denied.",
-      u"An unsupported operation was attempted.", u"%s could not be removed because it is the current directory.",
-      u"%s could not be created because the directory is full.", u"Seek failed on %s.",
-      u"A hardware I/O error was reported while accessing %s.", u"A sharing violation occurred while accessing %s.",
-      u"A locking violation occurred while locking %s.", u"The disk is full while accessing %s.",
-      u"An attempt was made to access %s past its end."};
+  // The causes' texts are the system's, in the user's interface language,
+  // in the order of the causes' numbers.
+  using pal::user::SystemText;
   const int cause = m_cause >= 0 && m_cause <= endOfFile ? m_cause : genericException;
-  std::u16string message = kCauses[cause];
-  const size_t at = message.find(u"%s");
-  if (at != std::u16string::npos)
-    message.replace(at, 2, m_strFileName.IsEmpty() ? std::u16string(u"an unnamed file") : std::u16string(m_strFileName.GetString()));
+  const std::u16string file = m_strFileName.IsEmpty() ? pal::user::LoadSystemText(SystemText::kUnnamedFile)
+                                                      : std::u16string(m_strFileName.GetString());
+  const std::u16string message = pal::user::FormatSystemText(
+      static_cast<SystemText>(static_cast<UINT>(SystemText::kFileCauseNone) + static_cast<UINT>(cause)), {file});
   const size_t n = std::min<size_t>(message.size(), size - 1);
   std::copy_n(message.data(), n, text);
   text[n] = 0;

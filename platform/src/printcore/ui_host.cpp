@@ -14,6 +14,7 @@
 #include "pal/spooler.h"
 #include "pal/strings.h"
 #include "pal/system.h"
+#include "../user/system_texts.h"
 
 namespace pal::printcore {
 
@@ -355,12 +356,12 @@ LONG UiHostImpl::CoreSheetUi(PROPSHEETUI_INFO* info, LPARAM lparam) {
     // The core titles the window itself, after the printer, as the user's
     // preferences or the printer's properties; a plug-in's pages join the
     // core's sheet, so the title the plug-in gives is not its caption.
+    // The words and their place beside the printer's name are the
+    // system's, in the user's interface language.
     if (header) {
-      // Japanese is primary language 0x11.
-      const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == 0x11;
-      const char16_t* kind = run->document ? (japanese ? u" 印刷設定" : u" Printing Preferences")
-                                           : (japanese ? u"のプロパティ" : u" Properties");
-      run->caption = host.printer_name() + kind;
+      using pal::user::SystemText;
+      run->caption = pal::user::FormatSystemText(
+          run->document ? SystemText::kPrintingPreferences : SystemText::kPrinterProperties, {host.printer_name()});
       header->pTitle = run->caption.data();
     }
   }

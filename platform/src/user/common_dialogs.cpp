@@ -94,17 +94,17 @@ bool Accept(HWND dialog, FileDialog& fd) {
   std::u16string file = path.substr(slash == std::u16string::npos ? 0 : slash + 1);
   std::u16string caption = WindowText(dialog);
   if ((ofn.Flags & OFN_PATHMUSTEXIST) && !folder.empty() && !Exists(folder.size() == 2 ? folder + u"\\" : folder, true)) {
-    MessageBoxW(dialog, (path + u"\nPath does not exist.\nCheck the path and try again.").c_str(), caption.c_str(),
+    MessageBoxW(dialog, FormatSystemText(SystemText::kPathNotFound, {path}).c_str(), caption.c_str(),
                 MB_OK | MB_ICONWARNING);
     return false;
   }
   if (!fd.save && (ofn.Flags & OFN_FILEMUSTEXIST) && !Exists(path, false)) {
-    MessageBoxW(dialog, (file + u"\nFile not found.\nCheck the file name and try again.").c_str(), caption.c_str(),
+    MessageBoxW(dialog, FormatSystemText(SystemText::kFileNotFound, {file}).c_str(), caption.c_str(),
                 MB_OK | MB_ICONWARNING);
     return false;
   }
   if (fd.save && (ofn.Flags & OFN_OVERWRITEPROMPT) && Exists(path, false) &&
-      MessageBoxW(dialog, (file + u" already exists.\nDo you want to replace it?").c_str(), caption.c_str(),
+      MessageBoxW(dialog, FormatSystemText(SystemText::kReplaceFile, {file}).c_str(), caption.c_str(),
                   MB_YESNO | MB_ICONWARNING) != IDYES)
     return false;
   if (ofn.nMaxFile < path.size() + 1) {
@@ -204,15 +204,21 @@ BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save, std::u16string_view ok_label) 
     last_error = CDERR_DIALOGFAILURE;
     return FALSE;
   }
-  std::u16string caption = ofn->lpstrTitle ? std::u16string(WideView(ofn->lpstrTitle)) : save ? u"Save As" : u"Open";
-  DialogTemplate t = DialogFrame(caption, 260, 80);
-  t.items.push_back(DialogControl(u"Static", IDC_STATIC, u"File &name:", SS_LEFT, 7, 9, 50, 8));
-  t.items.push_back(DialogControl(u"Edit", IDC_FILE_NAME, u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 60, 7, 190, 14));
-  t.items.push_back(DialogControl(u"Static", IDC_STATIC, u"Files of &type:", SS_LEFT, 7, 29, 50, 8));
-  t.items.push_back(DialogControl(u"ComboBox", IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 60, 27, 190, 80));
-  const std::u16string ok = ok_label.empty() ? std::u16string(save ? u"&Save" : u"&Open") : std::u16string(ok_label);
-  t.items.push_back(DialogControl(u"Button", IDOK, ok.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 145, 58, 50, 14));
-  t.items.push_back(DialogControl(u"Button", IDCANCEL, LoadSystemText(SystemText::kCancel).c_str(), WS_TABSTOP, 200, 58, 50, 14));
+  // The dialog's own texts are the system's, in the user's interface
+  // language; the labels' column is wide enough for the longest of them.
+  std::u16string caption = ofn->lpstrTitle ? std::u16string(WideView(ofn->lpstrTitle))
+                                           : LoadSystemText(save ? SystemText::kSaveAsCaption : SystemText::kOpenCaption);
+  DialogTemplate t = DialogFrame(caption, 280, 80);
+  t.items.push_back(
+      DialogControl(u"Static", IDC_STATIC, LoadSystemText(SystemText::kFileNameLabel).c_str(), SS_LEFT, 7, 9, 73, 8));
+  t.items.push_back(DialogControl(u"Edit", IDC_FILE_NAME, u"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 83, 7, 190, 14));
+  t.items.push_back(
+      DialogControl(u"Static", IDC_STATIC, LoadSystemText(SystemText::kFileTypeLabel).c_str(), SS_LEFT, 7, 29, 73, 8));
+  t.items.push_back(DialogControl(u"ComboBox", IDC_FILE_TYPES, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 83, 27, 190, 80));
+  const std::u16string ok = ok_label.empty() ? LoadSystemText(save ? SystemText::kSaveButton : SystemText::kOpenButton)
+                                             : std::u16string(ok_label);
+  t.items.push_back(DialogControl(u"Button", IDOK, ok.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 168, 58, 50, 14));
+  t.items.push_back(DialogControl(u"Button", IDCANCEL, LoadSystemText(SystemText::kCancel).c_str(), WS_TABSTOP, 223, 58, 50, 14));
   FileDialog fd{ofn, save};
   HWND dialog = CreateDialogFromTemplate(ofn->hInstance, t, ofn->hwndOwner, FileDialogProc, reinterpret_cast<LPARAM>(&fd), true);
   if (!dialog) {
@@ -239,13 +245,14 @@ PAL_EXPORT BOOL ChooseColorW(CHOOSECOLORW* cc) {
     last_error = CDERR_DIALOGFAILURE;
     return FALSE;
   }
-  DialogTemplate t = DialogFrame(u"Color", 160, 80);
+  DialogTemplate t = DialogFrame(LoadSystemText(SystemText::kColorCaption), 160, 80);
   int row = 0;
-  for (auto [id, label] : {std::pair{IDC_COLOR_RED, u"&Red:"}, std::pair{IDC_COLOR_GREEN, u"&Green:"},
-                           std::pair{IDC_COLOR_BLUE, u"Bl&ue:"}}) {
+  for (auto [id, label] : {std::pair{IDC_COLOR_RED, SystemText::kRedLabel}, std::pair{IDC_COLOR_GREEN, SystemText::kGreenLabel},
+                           std::pair{IDC_COLOR_BLUE, SystemText::kBlueLabel}}) {
     short y = static_cast<short>(7 + 18 * row++);
-    t.items.push_back(DialogControl(u"Static", IDC_STATIC, label, SS_LEFT, 7, static_cast<short>(y + 2), 40, 8));
-    t.items.push_back(DialogControl(u"Edit", id, u"", WS_TABSTOP | WS_BORDER | ES_NUMBER, 50, y, 40, 14));
+    t.items.push_back(DialogControl(u"Static", IDC_STATIC, LoadSystemText(label).c_str(), SS_LEFT, 7,
+                                    static_cast<short>(y + 2), 50, 8));
+    t.items.push_back(DialogControl(u"Edit", id, u"", WS_TABSTOP | WS_BORDER | ES_NUMBER, 60, y, 40, 14));
   }
   t.items.push_back(DialogControl(u"Button", IDOK, LoadSystemText(SystemText::kOk).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 50, 62, 50, 14));
   t.items.push_back(DialogControl(u"Button", IDCANCEL, LoadSystemText(SystemText::kCancel).c_str(), WS_TABSTOP, 105, 62, 50, 14));

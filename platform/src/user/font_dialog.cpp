@@ -13,7 +13,8 @@
 namespace pal::user {
 namespace {
 
-constexpr const char16_t* kStyles[] = {u"Regular", u"Italic", u"Bold", u"Bold Italic"};
+// The styles in the order of their index: italic adds 1, bold 2.
+constexpr SystemText kStyles[] = {SystemText::kRegular, SystemText::kItalic, SystemText::kBold, SystemText::kBoldItalic};
 constexpr int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 struct FontDialog {
@@ -29,15 +30,15 @@ std::u16string ItemText(HWND dialog, int id) {
 }
 
 void Refuse(HWND dialog, const std::u16string& text) {
-  MessageBoxW(dialog, text.c_str(), u"Font", MB_OK | MB_ICONINFORMATION);
+  MessageBoxW(dialog, text.c_str(), LoadSystemText(SystemText::kFontCaption).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void Start(HWND dialog, FontDialog& fd) {
   const CHOOSEFONTW& cf = *fd.cf;
   for (const auto& face : fd.faces)
     SendDlgItemMessageW(dialog, IDC_FONT_FACE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face.c_str()));
-  for (const char16_t* style : kStyles)
-    SendDlgItemMessageW(dialog, IDC_FONT_STYLE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(style));
+  for (SystemText style : kStyles)
+    SendDlgItemMessageW(dialog, IDC_FONT_STYLE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadSystemText(style).c_str()));
   for (int size : kSizes) {
     if ((cf.Flags & CF_LIMITSIZE) && (size < cf.nSizeMin || size > cf.nSizeMax)) continue;
     std::u16string text = pal::ToUtf16(std::to_string(size));
@@ -71,18 +72,19 @@ bool Accept(HWND dialog, FontDialog& fd) {
   auto known = std::find_if(fd.faces.begin(), fd.faces.end(),
                             [&](const std::u16string& f) { return _wcsicmp(f.c_str(), face.c_str()) == 0; });
   if (known == fd.faces.end()) {
-    Refuse(dialog, u"There is no font with that name.\nChoose a font from the list of fonts.");
+    Refuse(dialog, LoadSystemText(SystemText::kNoSuchFont));
     return false;
   }
   const std::u16string size_text = ItemText(dialog, IDC_FONT_SIZE);
   BOOL number = FALSE;
   const int points = static_cast<int>(GetDlgItemInt(dialog, IDC_FONT_SIZE, &number, FALSE));
   if (!number || size_text.empty() || points <= 0 || points > 1638) {
-    Refuse(dialog, u"Size must be a number.");
+    Refuse(dialog, LoadSystemText(SystemText::kSizeNotANumber));
     return false;
   }
   if ((cf.Flags & CF_LIMITSIZE) && (points < cf.nSizeMin || points > cf.nSizeMax)) {
-    Refuse(dialog, pal::FormatWide(u"Size must be between %d and %d points.", cf.nSizeMin, cf.nSizeMax));
+    Refuse(dialog, FormatSystemText(SystemText::kSizeOutOfRange, {pal::ToUtf16(std::to_string(cf.nSizeMin)),
+                                                                   pal::ToUtf16(std::to_string(cf.nSizeMax))}));
     return false;
   }
   int style = static_cast<int>(SendDlgItemMessageW(dialog, IDC_FONT_STYLE, CB_GETCURSEL, 0, 0));
@@ -144,16 +146,21 @@ PAL_EXPORT BOOL ChooseFontW(CHOOSEFONTW* cf) {
       ReleaseDC(nullptr, screen);
     }
     FontDialog fd{cf, dpi, pal::ScreenFontFamilies()};
-    DialogTemplate t = DialogFrame(u"Font", 300, 60);
-    t.items.push_back(DialogControl(u"Static", IDC_STATIC, u"&Font:", SS_LEFT, 7, 7, 100, 8));
-    t.items.push_back(DialogControl(u"ComboBox", IDC_FONT_FACE, u"", WS_TABSTOP | CBS_DROPDOWN, 7, 18, 100, 100));
-    t.items.push_back(DialogControl(u"Static", IDC_STATIC, u"Font st&yle:", SS_LEFT, 115, 7, 70, 8));
+    // The texts are the system's, in the user's interface language; the
+    // boxes are wide enough for the longest of them.
+    DialogTemplate t = DialogFrame(LoadSystemText(SystemText::kFontCaption), 325, 60);
     t.items.push_back(
-        DialogControl(u"ComboBox", IDC_FONT_STYLE, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 115, 18, 70, 80));
-    t.items.push_back(DialogControl(u"Static", IDC_STATIC, u"&Size:", SS_LEFT, 192, 7, 40, 8));
-    t.items.push_back(DialogControl(u"ComboBox", IDC_FONT_SIZE, u"", WS_TABSTOP | CBS_DROPDOWN, 192, 18, 40, 100));
-    t.items.push_back(DialogControl(u"Button", IDOK, LoadSystemText(SystemText::kOk).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 243, 18, 50, 14));
-    t.items.push_back(DialogControl(u"Button", IDCANCEL, LoadSystemText(SystemText::kCancel).c_str(), WS_TABSTOP, 243, 36, 50, 14));
+        DialogControl(u"Static", IDC_STATIC, LoadSystemText(SystemText::kFontLabel).c_str(), SS_LEFT, 7, 7, 100, 8));
+    t.items.push_back(DialogControl(u"ComboBox", IDC_FONT_FACE, u"", WS_TABSTOP | CBS_DROPDOWN, 7, 18, 100, 100));
+    t.items.push_back(DialogControl(u"Static", IDC_STATIC, LoadSystemText(SystemText::kFontStyleLabel).c_str(), SS_LEFT,
+                                    114, 7, 90, 8));
+    t.items.push_back(
+        DialogControl(u"ComboBox", IDC_FONT_STYLE, u"", WS_TABSTOP | CBS_DROPDOWNLIST, 114, 18, 90, 80));
+    t.items.push_back(DialogControl(u"Static", IDC_STATIC, LoadSystemText(SystemText::kFontSizeLabel).c_str(), SS_LEFT,
+                                    211, 7, 50, 8));
+    t.items.push_back(DialogControl(u"ComboBox", IDC_FONT_SIZE, u"", WS_TABSTOP | CBS_DROPDOWN, 211, 18, 50, 100));
+    t.items.push_back(DialogControl(u"Button", IDOK, LoadSystemText(SystemText::kOk).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, 268, 18, 50, 14));
+    t.items.push_back(DialogControl(u"Button", IDCANCEL, LoadSystemText(SystemText::kCancel).c_str(), WS_TABSTOP, 268, 36, 50, 14));
     HWND dialog =
         CreateDialogFromTemplate(nullptr, t, cf->hwndOwner, FontDialogProc, reinterpret_cast<LPARAM>(&fd), true);
     if (!dialog) {

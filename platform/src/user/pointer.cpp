@@ -14,6 +14,7 @@
 #include "pal/root.h"
 #include "pal/sync.h"
 #include "pal/time.h"
+#include "system_texts.h"
 #include "window_table.h"
 
 namespace pal::user {
@@ -665,13 +666,17 @@ PAL_EXPORT HMENU GetSystemMenu(HWND window, BOOL revert) {
   HMENU menu = CreatePopupMenu();
   DWORD style = w->style;
   bool boxes = (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
-  if (boxes) AppendMenuW(menu, IsIconic(window) || IsZoomed(window) ? MF_STRING : MF_GRAYED, SC_RESTORE, u"&Restore");
-  AppendMenuW(menu, MF_STRING, SC_MOVE, u"&Move");
-  if (style & WS_THICKFRAME) AppendMenuW(menu, MF_STRING, SC_SIZE, u"&Size");
-  if (style & WS_MINIMIZEBOX) AppendMenuW(menu, MF_STRING, SC_MINIMIZE, u"Mi&nimize");
-  if (style & WS_MAXIMIZEBOX) AppendMenuW(menu, MF_STRING, SC_MAXIMIZE, u"Ma&ximize");
+  // The commands' names are the system's, in the user's interface language.
+  auto add = [menu](UINT flags, UINT_PTR command, SystemText name) {
+    AppendMenuW(menu, flags, command, LoadSystemText(name).c_str());
+  };
+  if (boxes) add(IsIconic(window) || IsZoomed(window) ? MF_STRING : MF_GRAYED, SC_RESTORE, SystemText::kRestoreCommand);
+  add(MF_STRING, SC_MOVE, SystemText::kMoveCommand);
+  if (style & WS_THICKFRAME) add(MF_STRING, SC_SIZE, SystemText::kSizeCommand);
+  if (style & WS_MINIMIZEBOX) add(MF_STRING, SC_MINIMIZE, SystemText::kMinimizeCommand);
+  if (style & WS_MAXIMIZEBOX) add(MF_STRING, SC_MAXIMIZE, SystemText::kMaximizeCommand);
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, SC_CLOSE, u"&Close\tAlt+F4");
+  add(MF_STRING, SC_CLOSE, SystemText::kCloseCommand);
   w->system_menu = menu;
   return menu;
 }

@@ -772,6 +772,18 @@ struct BoxState {
   bool ticked = false;
 };
 
+// The columns a text takes, a character of the wide East Asian scripts (and
+// their full-width forms) taking two.
+size_t TextColumns(std::u16string_view text) {
+  size_t columns = 0;
+  for (char16_t c : text)
+    columns += (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                       (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60)
+                   ? 2
+                   : 1;
+  return columns;
+}
+
 INT_PTR MessageBoxProc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(box, DWLP_USER, lparam);
@@ -837,7 +849,11 @@ int ShowBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, BoxState* stat
   t.face = u"Segoe UI";
   t.caption = caption ? std::u16string(pal::WideView(caption)) : pal::user::LoadSystemText(SystemText::kError);
   std::u16string message = text ? std::u16string(pal::WideView(text)) : std::u16string();
-  short width = static_cast<short>(std::max<size_t>(60 * buttons.size(), 40 + 4 * std::min<size_t>(message.size(), 60)));
+  // A box the user may silence is wide enough for its check box's text too.
+  const std::u16string check_text =
+      state && state->with_check ? pal::user::LoadSystemText(SystemText::kDontShowAgain) : std::u16string();
+  short width = static_cast<short>(std::max<size_t>({60 * buttons.size(), 40 + 4 * std::min<size_t>(message.size(), 60),
+                                                     check_text.empty() ? 0 : 30 + 4 * TextColumns(check_text)}));
   t.cx = width;
   t.cy = 60;
   // The icon the type asks for (stop, question, warning, information)
@@ -892,7 +908,7 @@ int ShowBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, BoxState* stat
     check.cy = 12;
     check.id = static_cast<DWORD>(pal::ui::kDontShowAgainCheck);
     check.class_name = u"Button";
-    check.title = u"&Do not show me this message again";
+    check.title = check_text;
     t.items.push_back(check);
   }
   HWND box = pal::user::CreateDialogFromTemplate(nullptr, t, owner, MessageBoxProc, reinterpret_cast<LPARAM>(state),

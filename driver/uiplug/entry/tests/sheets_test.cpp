@@ -109,16 +109,36 @@ TEST_F(EntryTest, TheDocumentSheetShowsEveryTabOfTheLayoutAndOKAppliesItsPages) 
 }
 
 // The plug-in's header title stays its own: the window the user sees is
-// titled by the core after the printer, as its preferences or properties.
+// titled by the core after the printer, as its preferences or properties in
+// the user's interface language, the printer's name where that language puts
+// it.
 TEST_F(EntryTest, TheSheetsAreTitledAfterThePrinterNotThePluginsHeader) {
   ASSERT_NE(Install(), nullptr);
   auto& host = Host();
   struct Case {
+    const char* ui_language;
     bool document;
     const char16_t* caption;
+  } cases[] = {
+      // English first: the plug-in reads the language of its own texts once
+      // per process, and the cases after change only the core's.
+      {"0x0409", true, u"Lumeno Printing Preferences"},
+      {"0x0409", false, u"Lumeno Properties"},
+      {"0x0411", true, u"Lumeno 印刷設定"},
+      {"0x0411", false, u"Lumenoのプロパティ"},
+      {"0x0407", true, u"Druckeinstellungen für Lumeno"},
+      {"0x0407", false, u"Eigenschaften von Lumeno"},
+      {"0x040C", true, u"Options d'impression de Lumeno"},
+      {"0x040C", false, u"Propriétés de Lumeno"},
+      {"0x0804", true, u"Lumeno 打印首选项"},
+      {"0x0804", false, u"Lumeno 属性"},
+      {"0x0419", false, u"Свойства: Lumeno"},
+      {"0x040E", false, u"Lumeno tulajdonságai"},
+      {"0x0413", true, u"Lumeno Printing Preferences"},  // a language the system does not carry
   };
-  for (const Case& c : {Case{true, u"Lumeno Printing Preferences"}, Case{false, u"Lumeno Properties"}}) {
-    SCOPED_TRACE(c.document ? "document sheet" : "device sheet");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ui_language) + (c.document ? " document sheet" : " device sheet"));
+    sandbox_.Set("uilanguage", c.ui_language);
     pal::ui::Reset();
     std::u16string caption;
     pal::ui::Queue({pal::ui::Call([&caption](HWND sheet) {

@@ -145,6 +145,50 @@ TEST_F(FavoriteFileButtons, AFavoriteExportedOnOneQueueIsImportedOnASecondQueue)
   EXPECT_FALSE(CUICmd_Favorite(second.Data()).IsExist(u"Report: A/B"));
 }
 
+// The export and import buttons' file dialogs carry the system's labels and
+// buttons in the user's interface language, as the system's own dialogs do.
+TEST_F(FavoriteFileButtons, TheFileDialogsLabelsAndButtonsAreInTheUsersLanguage) {
+  // The driver reads the language of its own texts once per process: read
+  // here first, the cases change only the system's texts, and the tests after
+  // this one find the driver's as they were.
+  Kvpf::GetUserUILanguage();
+  struct Case {
+    const char* ui_language;
+    std::vector<std::u16string> labels;
+    std::u16string save, open, cancel;
+  } cases[] = {
+      {"0x0409", {u"File &name:", u"Files of &type:"}, u"&Save", u"&Open", u"Cancel"},
+      {"0x0411", {u"ファイル名(&N):", u"ファイルの種類(&T):"}, u"保存(&S)", u"開く(&O)", u"キャンセル"},
+      {"0x0407", {u"Datei&name:", u"Datei&typ:"}, u"&Speichern", u"Ö&ffnen", u"Abbrechen"},
+      {"0x040C", {u"&Nom du fichier :", u"&Type :"}, u"&Enregistrer", u"&Ouvrir", u"Annuler"},
+      {"0x041E", {u"ชื่อไฟล์(&N):", u"ชนิดไฟล์(&T):"}, u"บันทึก(&S)", u"เปิด(&O)", u"ยกเลิก"},
+  };
+  Model second(kSelection, u"Lumeno (second floor)");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ui_language);
+    sandbox_.Set("uilanguage", c.ui_language);
+    ui::Reset();
+    ui::SetIdleTime(100);
+    // The folder's name is the model's, in the user's language too.
+    const std::u16string folder = FavoriteFileFolder(Data());
+    const std::u16string file = u"weekly-" + pal::ToUtf16(c.ui_language);
+    Export(u"Weekly " + pal::ToUtf16(c.ui_language), file);
+    CFavoriteDataCache cache(second.Data());
+    ASSERT_TRUE(Import(second, cache, folder + u"\\" + file + u".kvq", {}));
+    const auto shown = ui::Shown();
+    ASSERT_EQ(shown.size(), 2u);  // the save dialog, then the open dialog
+    for (const ui::WindowShown& dialog : shown) {
+      std::vector<std::u16string> labels;
+      for (const ui::ControlShown& control : dialog.controls)
+        if (control.class_name == u"Static") labels.push_back(control.text);
+      EXPECT_EQ(labels, c.labels);
+      EXPECT_EQ(dialog.Control(IDCANCEL)->text, c.cancel);
+    }
+    EXPECT_EQ(shown[0].Control(IDOK)->text, c.save);
+    EXPECT_EQ(shown[1].Control(IDOK)->text, c.open);
+  }
+}
+
 TEST_F(FavoriteFileButtons, AFileOfAnotherDriverIsRefusedAndTheOpenDialogShownAgain) {
   const std::u16string file = core_test::kStaging + u"other.kvq";
   Model other(kSelection, u"Lumeno 5300", u"Orbel Lumeno 5300");
