@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -920,6 +921,64 @@ TEST_F(SheetRoads, AFavoriteWithHighResolutionGivesTheJobPickingItGives) {
     return commands;
   };
   EXPECT_EQ(drawn(from_favorite), drawn(from_sheet));
+}
+
+// What an application sets in the public DEVMODE alone reaches the job:
+// the paper, the orientation (a landscape page turned onto its paper at
+// its own size), the copies and their collation.
+TEST_F(SheetRoads, ThePublicFieldsAnApplicationSetsReachTheJob) {
+  struct Case {
+    const char* name;
+    std::function<void(DEVMODEW&)> set;
+    std::vector<std::string> head, tail;
+    int paper;            // the page set-up's paper size code
+    bool turned = false;  // the page matrix turns the page
+  } cases[] = {
+      {"A3", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_A3, d.dmFields |= DM_PAPERSIZE; }, {}, {"SIZE[297.0X420.0]"}, 6},
+      {"Landscape",
+       [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE, d.dmFields |= DM_ORIENTATION; },
+       {},
+       {"ORIENTATION=LANDSCAPE", "SIZE[215.9X279.4]"},
+       1,
+       true},
+      {"ThreeCollatedCopies",
+       [](DEVMODEW& d) { d.dmCopies = 3, d.dmCollate = DMCOLLATE_TRUE, d.dmFields |= DM_COPIES | DM_COLLATE; },
+       {"@PJL SET COPIES=1", "@PJL SET QTY=3"},
+       {"JOBCOPIES=3", "PAGECOPIES=1"},
+       1},
+      {"ThreeCopiesUncollated",
+       [](DEVMODEW& d) { d.dmCopies = 3, d.dmCollate = DMCOLLATE_FALSE, d.dmFields |= DM_COPIES | DM_COLLATE; },
+       {"@PJL SET COPIES=3", "@PJL SET QTY=1"},
+       {"JOBCOPIES=1", "PAGECOPIES=3"},
+       1},
+  };
+  const std::vector<BYTE> sheet = RunSheet({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> devmode = sheet;
+    c.set(*reinterpret_cast<DEVMODEW*>(devmode.data()));
+    std::string bytes;
+    const qdvdecode::Job job = PrintOnDc(devmode, &bytes, DrawTextAndPicture);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    for (const auto& line : c.head) EXPECT_NE(job.head.find(line), std::string::npos) << line << "\n" << job.head;
+    for (const auto& text : c.tail) EXPECT_NE(job.tail.find(text), std::string::npos) << text << "\n" << job.tail;
+    const auto setup =
+        std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Ec"; });
+    const auto matrix =
+        std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Aa"; });
+    ASSERT_NE(setup, job.commands.end());
+    ASSERT_NE(matrix, job.commands.end());
+    int colour = 0, source = 0, code = 0;
+    std::istringstream(setup->operands) >> colour >> source >> code;
+    EXPECT_EQ(code, c.paper) << setup->Text();
+    // A device pixel is 72 / 600 points along whichever axis it goes.
+    std::istringstream operands(matrix->operands);
+    std::vector<double> m(6);
+    for (double& v : m) operands >> v;
+    EXPECT_EQ(m[0] == 0 && m[3] == 0, c.turned) << matrix->Text();
+    EXPECT_NEAR(std::abs(m[0]) + std::abs(m[1]), 72.0 / 600, 1e-4) << matrix->Text();
+    EXPECT_NEAR(std::abs(m[2]) + std::abs(m[3]), 72.0 / 600, 1e-4) << matrix->Text();
+  }
 }
 
 // ---- the watermark: picked on the Watermark/Form tab, kept with the
