@@ -15,6 +15,7 @@
 #include "model/IDeviceModelMgr.h"
 #include "settings/FeatureRecord.h"
 #include "settings/PreConfigInfo.h"
+#include "settings/PrivateDevmode.h"
 #include "pal/codepage.h"
 #include "pal/environment.h"
 #include "pal/gdi.h"
@@ -400,6 +401,24 @@ int GetCreaseCode(IDeviceModelMgr* mgr) {
 bool IsWatermarkSet(IDeviceModelMgr* mgr) {
   std::u16string name;
   return mgr && mgr->GetValueW("wmName", name) == S_OK && !name.empty();
+}
+
+std::string GetResolutionFeature(IDeviceModelMgr* mgr) {
+  const char* const core = GetHostCoreKind() == kCorePScript5 ? "Resolution" : "DriverResolution";
+  const char* const other = GetHostCoreKind() == kCorePScript5 ? "DriverResolution" : "Resolution";
+  std::string value;
+  for (const char* feature : {core, other})
+    if (ReadSettingOk(mgr, feature, value)) return feature;
+  return {};
+}
+
+LONG GetOptionResolution(const std::string& option) {
+  const size_t first = option.find_first_of("0123456789");
+  if (first == std::string::npos) return 0;
+  LONG dpi = 0;
+  for (size_t i = first; i < option.size() && option[i] >= '0' && option[i] <= '9' && dpi < 100000; ++i)
+    dpi = dpi * 10 + (option[i] - '0');
+  return dpi;
 }
 
 bool IsHeaderFooterOn(IDeviceModelMgr* mgr) {

@@ -121,6 +121,13 @@ bool IsOptionMarked(IDataMgr* data, const std::string& feature, const std::strin
 bool IsCurrentOptionMarked(IDataMgr* data, const std::string& feature);
 bool IsCurrentOptionListed(IDataMgr* data, const std::string& feature);
 bool ResetOptionsToDefault(IDataMgr* data, const std::string& layout_entry);
+// The model's resolution setting: "DriverResolution" under Unidrv and
+// "Resolution" under PScript5, or the other of the two where the model
+// names its resolution so; empty when it has neither.
+std::string GetResolutionFeature(IDeviceModelMgr* mgr);
+// The dots per inch a resolution option names ("dpi600", "DPI1200",
+// "600dpi"); 0 for one that names none ("Auto").
+LONG GetOptionResolution(const std::string& option);
 // Writes a text setting as the user gave it, an empty text included (the
 // wide write refuses an empty one), with no constraint messages.
 HRESULT WriteTextSetting(IDataMgr& data, const std::string& feature, const std::u16string& text);

@@ -1,8 +1,13 @@
 // Synchronisation of the public DEVMODE fields with the plug-in's features.
 #include "settings/ModifyDevmode.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "constraints/CstHandler.h"
+#include "constraints/CstResults.h"
 #include "features/FeatureHelpers.h"
 #include "model/DeviceModelMgr.h"
 #include "pal/devmode.h"
@@ -105,7 +110,53 @@ bool CModifyDevmode::SyncFeaturesForRendering() {
   ok &= SyncColorFromApplication();
   ok &= SyncZoomFlag();
   if (!IsPostScriptHost()) ok &= ApplyHostProcessRules();
+  ok &= SyncResolution();
   return ok;
+}
+
+// The page is laid out at the public DEVMODE's print quality: the DC's
+// resolution, the page the engine draws and what the document events draw
+// on it. The resolution the printer images at, and through the model's
+// rules the quality that prints at it, follow that print quality, so that
+// a DEVMODE whose public fields an application set alone, or whose two
+// parts were kept apart, prints at one resolution. A print quality the
+// model does not offer takes the model's resolution instead.
+bool CModifyDevmode::SyncResolution() {
+  const std::string feature = GetResolutionFeature(manager_);
+  std::string current;
+  if (feature.empty() || GetValue(feature, current) != S_OK) return true;
+  LONG quality = 0, vertical = 0;
+  if (GetIntValue("PrintQuality", &quality) != S_OK) return false;
+  if (GetIntValue("YResolution", &vertical) != S_OK) vertical = 0;
+  // A predefined quality (draft, high) names no dots per inch.
+  if (quality <= 0) quality = vertical;
+  std::vector<std::string> choices;
+  if (quality > 0 && manager_->GetOptionKeywords(feature, choices, 0) == S_OK)
+    choices.erase(std::remove_if(choices.begin(), choices.end(),
+                                 [&](const std::string& option) { return GetOptionResolution(option) != quality; }),
+                  choices.end());
+  choices.resize(std::min<size_t>(choices.size(), 1));
+  if (choices.empty() || choices.front() != current) choices.push_back(current);
+  auto* rules = dynamic_cast<CDeviceModelMgr*>(manager_);
+  ICstHandler* handler = rules ? rules->GetConstraintHandler() : nullptr;
+  // The first of the public one and the model's that the rules allow, with
+  // what the rules bring along with it.
+  for (const std::string& option : choices) {
+    const LONG dpi = GetOptionResolution(option);
+    if (dpi <= 0) return true;
+    CFinalSolutionsInfo solutions;
+    if (handler && !GetFinalSolutions(handler, nullptr, 0, feature, option, solutions)) continue;
+    bool ok = true;
+    if (handler)
+      for (const CstRecord& change : solutions.GetList()) ok &= SetValue(change.feature, change.option) == S_OK;
+    else if (option != current)
+      ok &= SetValue(feature, option) == S_OK;
+    LONG now = 0;
+    for (const char* field : {"PrintQuality", "YResolution"})
+      if (GetIntValue(field, &now) != S_OK || now != dpi) ok &= SetIntValue(field, dpi) == S_OK;
+    return ok;
+  }
+  return false;
 }
 
 bool CModifyDevmode::ReapplyPaperSize() {

@@ -1,9 +1,10 @@
 // Kvpf::CModifyDevmode: the rules that keep the public DEVMODE fields and the
 // plug-in's features in step, in both directions. Applications and the core
-// change dmFields, paper, source, colour, collation and the TrueType option
-// without knowing the plug-in's features; the features (output colour,
-// TrueType handling, tray selection, zoom, custom sizes) must show in the
-// public DEVMODE in turn. Made on the stack over a device model manager:
+// change dmFields, paper, source, colour, collation, the print quality and
+// the TrueType option without knowing the plug-in's features; the features
+// (output colour, TrueType handling, tray selection, zoom, custom sizes)
+// must show in the public DEVMODE in turn, and the resolution the printer
+// images at follows the print quality the page is laid out at. Made on the stack over a device model manager:
 // the property sheets' own, or the devmode handler's light reader's.
 #pragma once
 
@@ -44,6 +45,7 @@ class CModifyDevmode {
   bool SyncCollateFlag(IPrintCoreHelper* helper, HANDLE printer);
   bool ApplyHostProcessRules();
   bool SyncCustomSize();
+  bool SyncResolution();
   bool SyncApplicationPaperSize();
   bool FindPaperSizeByForm(DWORD form, std::string& option);
 

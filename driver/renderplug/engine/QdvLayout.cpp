@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Bridge.h"
 #include "OemPDEV.h"
@@ -59,6 +60,15 @@ void SetMargins(QdvPaperGeometry* g) {
   g->margin_right = static_cast<WORD>(g->width - g->offset_x - g->printable_width);
   g->margin_top = g->offset_y;
   g->margin_bottom = static_cast<WORD>(g->height - g->offset_y - g->printable_height);
+}
+
+// A turned paper's geometry as the paper stands upright.
+QdvPaperGeometry Upright(QdvPaperGeometry g) {
+  std::swap(g.width, g.height);
+  std::swap(g.printable_width, g.printable_height);
+  std::swap(g.offset_x, g.offset_y);
+  SetMargins(&g);
+  return g;
 }
 
 struct Grid {
@@ -447,13 +457,16 @@ int QdvDetectLayoutChange(QdvContext* context, DWORD* changed, DWORD* source_cha
       *changed = *source_changed = 1;
     }
   }
-  if (r->item262_switch && (L->output.id != L->current.id || L->output.width != L->current.width ||
-                            L->output.height != L->current.height)) {
+  // The sheet is the page's paper as it is fed: a page the context keeps
+  // turned to landscape goes out on its paper upright, not on a sheet as
+  // wide as the page, onto which the turned page would be shrunk.
+  const QdvPaperGeometry fed = context->current_paper.landscape ? Upright(L->current) : L->current;
+  if (r->item262_switch && (L->output.id != fed.id || L->output.width != fed.width || L->output.height != fed.height)) {
     DWORD follows = 0;
     QdvPaperGeometry current{};
     DWORD orientation = 0;
     QdvReadPageGeometry(context, nullptr, &current, &orientation, &follows);
-    if (!follows) L->output = L->current;
+    if (!follows) L->output = fed;
     if (r->inserter_mode == 1 && r->duplex == 2 && QdvPageNumber(context) == 1 &&
         ItemOr(context, 265, 2, 0) == 7)
       L->paper_source = 7;

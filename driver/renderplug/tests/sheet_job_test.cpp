@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "SampleDriver.h"
+#include "UICmdFavorite.h"
 #include "job/SPSummaryRecord.h"
 #include "job_settings.h"
 #include "model/DataMgr.h"
@@ -257,8 +260,9 @@ class SheetRoads : public pal::test::SandboxTest {
   }
 
   // The document printed on the printer's DC with the DEVMODE, as an
-  // application prints it.
-  qdvdecode::Job PrintOnDc(std::vector<BYTE> devmode, std::string* bytes) {
+  // application prints it: its page a box, or what `draw` draws.
+  static qdvdecode::Job PrintOnDc(std::vector<BYTE> devmode, std::string* bytes,
+                                  const std::function<void(HDC)>& draw = {}) {
     HDC dc = CreateDCW(u"WINSPOOL", u"Lumeno", nullptr, reinterpret_cast<DEVMODEW*>(devmode.data()));
     EXPECT_NE(dc, nullptr) << GetLastError();
     if (!dc) return {};
@@ -267,10 +271,14 @@ class SheetRoads : public pal::test::SandboxTest {
     EXPECT_GT(job, 0) << GetLastError();
     if (job > 0) {
       EXPECT_GT(StartPage(dc), 0);
-      // The box in black (the layer sends a printer no brush-only blits).
-      HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
-      EXPECT_TRUE(Rectangle(dc, 300, 300, 1200, 700));
-      SelectObject(dc, brush);
+      if (draw) {
+        draw(dc);
+      } else {
+        // The box in black (the layer sends a printer no brush-only blits).
+        HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        EXPECT_TRUE(Rectangle(dc, 300, 300, 1200, 700));
+        SelectObject(dc, brush);
+      }
       EXPECT_GT(EndPage(dc), 0);
       EXPECT_GT(EndDoc(dc), 0);
     }
@@ -785,6 +793,193 @@ const Row kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(EverydaySettings, SheetToJob, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the resolution: a job is laid out, imaged and announced at one
+// resolution, the public DEVMODE's print quality, also when the private
+// part says another.
+
+// A line of text and a 16 x 16 picture drawn an inch square.
+void DrawTextAndPicture(HDC dc) {
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  EXPECT_TRUE(TextOutW(dc, dpi / 2, dpi / 2, u"Resolution", 10));
+  BITMAPINFO picture{};
+  picture.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, 16, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<BYTE> pixels(16 * 16 * 3);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<BYTE>(i * 7);
+  EXPECT_EQ(StretchDIBits(dc, dpi, dpi, dpi, dpi, 0, 0, 16, 16, pixels.data(), &picture, DIB_RGB_COLORS, SRCCOPY), 16);
+}
+
+// The resolutions a decoded job names: the head's, the printer's ("FA"),
+// the page matrix's ("Aa": 72 / resolution points a device pixel) and
+// every image's (its width in device pixels: the pictures drawn here are
+// an inch wide).
+std::vector<std::string> ResolutionsOf(const qdvdecode::Job& job) {
+  std::vector<std::string> seen;
+  const auto head = job.head.find("@PJL SET RESOLUTION=");
+  seen.push_back("head " + (head == std::string::npos
+                                ? std::string("none")
+                                : job.head.substr(head + 20, job.head.find('\n', head) - head - 20)));
+  for (const auto& command : job.commands) {
+    if (command.code == "FA") seen.push_back("printer " + command.operands.substr(command.operands.find(' ') + 1));
+    if (command.code == "Aa") {
+      double scale = 0;
+      std::istringstream(command.operands) >> scale;
+      seen.push_back("page " + std::to_string(scale > 0 ? static_cast<int>(72.0 / scale + 0.5) : 0));
+    }
+    if (command.code == "Cq") seen.push_back("image " + command.operands.substr(0, command.operands.find(' ')));
+  }
+  return seen;
+}
+
+// The head's bits per pixel of Standard (and High Quality) and of High
+// Resolution.
+constexpr char kStandardBits[] = "@PJL SET RESOLUTION=600\n@PJL SET BITSPERPIXEL=8";
+constexpr char kHighResolutionBits[] = "@PJL SET RESOLUTION=1200\n@PJL SET BITSPERPIXEL=1";
+
+// An application that sets the public print quality alone, or a DEVMODE
+// whose private part was kept apart from its public fields: the print
+// quality and the resolution the printer images at follow the public
+// DEVMODE, whose print quality the DC and the page are laid out at.
+TEST_F(SheetRoads, TheJobTakesThePrintQualityTheApplicationSetAsItsOneResolution) {
+  struct Case {
+    const char* name;
+    std::u16string quality;             // picked on the Colour tab
+    SHORT print_quality, y_resolution;  // then set in the public DEVMODE by the application
+    int dpi;                            // the job's resolution
+    const char* bits;                   // the head's bits per pixel: the print quality that prints at it
+  } cases[] = {
+      {"HighResolutionSetTo600", u"High Resolution", 600, 600, 600, kStandardBits},
+      {"StandardSetTo1200", u"Standard", 1200, 1200, 1200, kHighResolutionBits},
+      // A predefined quality names its resolution in dmYResolution.
+      {"HighResolutionSetToHighQuality", u"High Resolution", DMRES_HIGH, 600, 600, kStandardBits},
+      // A resolution the printer does not offer leaves the job at the
+      // sheet's.
+      {"HighResolutionSetTo300", u"High Resolution", 300, 300, 1200, kHighResolutionBits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> devmode = RunSheet({Choose(kColour, kPrintQuality, c.quality)});
+    ASSERT_GE(devmode.size(), sizeof(DEVMODEW));
+    auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+    dm->dmPrintQuality = c.print_quality;
+    dm->dmYResolution = c.y_resolution;
+    dm->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+    std::string bytes;
+    const qdvdecode::Job job = PrintOnDc(devmode, &bytes, DrawTextAndPicture);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    // Announced, imaged and laid out at the one resolution.
+    const std::vector<std::string> seen = ResolutionsOf(job);
+    for (const char* part : {"head", "printer", "page", "image"})
+      EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const std::string& s) { return s.rfind(part, 0) == 0; }))
+          << part << " names no resolution\n"
+          << job.Listing();
+    for (const std::string& one : seen) EXPECT_EQ(one.substr(one.find(' ') + 1), std::to_string(c.dpi)) << one;
+    EXPECT_NE(job.head.find(c.bits), std::string::npos) << job.head;
+    ui::Reset();
+    host_.reset();
+  }
+}
+
+// A favorite that keeps High Resolution, picked on the Basic tab, gives the
+// DEVMODE and the job that picking High Resolution on the Colour tab gives:
+// the rules the favorite's resolution brings (the public print quality
+// among them) run once it is applied. The favorite is the "Previous
+// Settings" the sheet's OK keeps, as a favorite is kept that does not hold
+// the public print quality (one saved before the model described it).
+TEST_F(SheetRoads, AFavoriteWithHighResolutionGivesTheJobPickingItGives) {
+  const std::vector<BYTE> picked = RunSheet({Choose(kColour, kPrintQuality, u"High Resolution")});
+  job_settings::ReadDevmode(sample_->printer(), core_, picked, [](Kvpf::CDataMgr& data) {
+    Kvpf::CUICmd_Favorite favorites(data);
+    Kvpf::CFavoriteFromReg previous(favorites, favorites.GetPreviousName(), favorites.GetPreviousID());
+    std::u16string kept;
+    EXPECT_TRUE(previous.GetValue("Resolution", kept) && kept == u"1200dpi");
+    for (const char* field : {"PrintQuality", "YResolution"}) previous.DeleteValue(field);
+    return std::string();
+  });
+  const std::vector<BYTE> favorite =
+      RunSheet({Choose(kColour, kPrintQuality, u"Standard"), Choose(kBasic, kFavorites, u"Previous Settings")});
+  ASSERT_GE(favorite.size(), sizeof(DEVMODEW));
+  for (const char* feature : {"ImageQuality", "Resolution", "PrintQuality", "YResolution"})
+    EXPECT_EQ(SettingOf(favorite, feature), SettingOf(picked, feature)) << feature;
+  EXPECT_EQ(SettingOf(favorite, "Resolution"), "1200dpi");
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(favorite.data());
+  EXPECT_EQ(dm->dmPrintQuality, 1200);
+  EXPECT_EQ(dm->dmYResolution, 1200);
+  std::string bytes;
+  const qdvdecode::Job from_sheet = PrintOnDc(picked, &bytes, DrawTextAndPicture);
+  const qdvdecode::Job from_favorite = PrintOnDc(favorite, &bytes, DrawTextAndPicture);
+  ASSERT_TRUE(from_sheet.ok()) << from_sheet.problems[0];
+  ASSERT_TRUE(from_favorite.ok()) << from_favorite.problems[0];
+  EXPECT_NE(from_favorite.head.find(kHighResolutionBits), std::string::npos) << from_favorite.head;
+  EXPECT_EQ(ResolutionsOf(from_favorite), ResolutionsOf(from_sheet));
+  // The same page, command for command (the notes aside, which carry the
+  // time).
+  const auto drawn = [](const qdvdecode::Job& job) {
+    std::vector<std::string> commands;
+    for (const auto& command : job.commands)
+      if (command.code != "EP") commands.push_back(command.Text());
+    return commands;
+  };
+  EXPECT_EQ(drawn(from_favorite), drawn(from_sheet));
+}
+
+// What an application sets in the public DEVMODE alone reaches the job:
+// the paper, the orientation (a landscape page turned onto its paper at
+// its own size), the copies and their collation.
+TEST_F(SheetRoads, ThePublicFieldsAnApplicationSetsReachTheJob) {
+  struct Case {
+    const char* name;
+    std::function<void(DEVMODEW&)> set;
+    std::vector<std::string> head, tail;
+    int paper;            // the page set-up's paper size code
+    bool turned = false;  // the page matrix turns the page
+  } cases[] = {
+      {"A3", [](DEVMODEW& d) { d.dmPaperSize = DMPAPER_A3, d.dmFields |= DM_PAPERSIZE; }, {}, {"SIZE[297.0X420.0]"}, 6},
+      {"Landscape",
+       [](DEVMODEW& d) { d.dmOrientation = DMORIENT_LANDSCAPE, d.dmFields |= DM_ORIENTATION; },
+       {},
+       {"ORIENTATION=LANDSCAPE", "SIZE[215.9X279.4]"},
+       1,
+       true},
+      {"ThreeCollatedCopies",
+       [](DEVMODEW& d) { d.dmCopies = 3, d.dmCollate = DMCOLLATE_TRUE, d.dmFields |= DM_COPIES | DM_COLLATE; },
+       {"@PJL SET COPIES=1", "@PJL SET QTY=3"},
+       {"JOBCOPIES=3", "PAGECOPIES=1"},
+       1},
+      {"ThreeCopiesUncollated",
+       [](DEVMODEW& d) { d.dmCopies = 3, d.dmCollate = DMCOLLATE_FALSE, d.dmFields |= DM_COPIES | DM_COLLATE; },
+       {"@PJL SET COPIES=3", "@PJL SET QTY=1"},
+       {"JOBCOPIES=1", "PAGECOPIES=3"},
+       1},
+  };
+  const std::vector<BYTE> sheet = RunSheet({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> devmode = sheet;
+    c.set(*reinterpret_cast<DEVMODEW*>(devmode.data()));
+    std::string bytes;
+    const qdvdecode::Job job = PrintOnDc(devmode, &bytes, DrawTextAndPicture);
+    ASSERT_TRUE(job.ok()) << job.problems[0];
+    for (const auto& line : c.head) EXPECT_NE(job.head.find(line), std::string::npos) << line << "\n" << job.head;
+    for (const auto& text : c.tail) EXPECT_NE(job.tail.find(text), std::string::npos) << text << "\n" << job.tail;
+    const auto setup =
+        std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Ec"; });
+    const auto matrix =
+        std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Aa"; });
+    ASSERT_NE(setup, job.commands.end());
+    ASSERT_NE(matrix, job.commands.end());
+    int colour = 0, source = 0, code = 0;
+    std::istringstream(setup->operands) >> colour >> source >> code;
+    EXPECT_EQ(code, c.paper) << setup->Text();
+    // A device pixel is 72 / 600 points along whichever axis it goes.
+    std::istringstream operands(matrix->operands);
+    std::vector<double> m(6);
+    for (double& v : m) operands >> v;
+    EXPECT_EQ(m[0] == 0 && m[3] == 0, c.turned) << matrix->Text();
+    EXPECT_NEAR(std::abs(m[0]) + std::abs(m[1]), 72.0 / 600, 1e-4) << matrix->Text();
+    EXPECT_NEAR(std::abs(m[2]) + std::abs(m[3]), 72.0 / 600, 1e-4) << matrix->Text();
+  }
+}
 
 // ---- the watermark: picked on the Watermark/Form tab, kept with the
 // document beside its DEVMODE, and drawn on the printed page.

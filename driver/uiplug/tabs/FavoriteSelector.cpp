@@ -131,10 +131,13 @@ void ApplyFavorite(IDataMgr& data, HWND owner, const std::u16string& name, LONG 
       notApplicable = true;
   }
 
+  // The favorite's resolution brings what the rules tie to it (the public
+  // DEVMODE's print quality among them), whatever name the model gives it.
+  const std::string resolutionFeature = GetResolutionFeature(data.GetDeviceModelMgr());
   std::string resolution;
-  if (data.GetValue("DriverResolution", resolution) == S_OK) {
+  if (!resolutionFeature.empty() && data.GetValue(resolutionFeature, resolution) == S_OK) {
     CFinalSolutionsInfo consequences;
-    if (data.GetFinalSolutions(nullptr, 0, "DriverResolution", resolution, consequences))
+    if (data.GetFinalSolutions(nullptr, 0, resolutionFeature, resolution, consequences))
       for (const CstRecord& s : consequences.GetList()) data.SetValue(s.feature, s.option);
   }
 
