@@ -253,6 +253,8 @@
 #define IDC_DETAILS_MARGIN_LABEL 2407
 #define IDC_DETAILS_MARGIN_UNIT 2408
 #define IDC_DETAILS_RULE 2409
+#define IDC_DETAILS_MARGIN 2410
+#define IDC_DETAILS_MARGIN_SPIN 2411
 
 // The print position dialog (DLG_D024_PrintPosition): its template and the
 // dialog items of its controls.
@@ -278,6 +280,7 @@
 #define IDS_DLG_PRINTER_SETUP 2951
 #define IDS_PAGE_PAPER 2952
 #define IDS_PAGE_UNITS 2953
+#define IDS_DLG_PRINT_DETAILS 2954
 #define IDD_DLG_OUTPUT_SUMMARY 2900
 #define IDC_SUMMARY_STAPLE_TITLE 2901
 #define IDC_SUMMARY_STAPLE_LABEL 2902
@@ -287,10 +290,16 @@
 #define IDC_PAPER_TITLE 2911
 #define IDC_PAPER_SIZE_LABEL 2912
 #define IDC_PAPER_INPUTBIN_LABEL 2913
+#define IDC_PAPER_SIZE 2914
+#define IDC_PAPER_INPUTBIN 2915
 #define IDD_PAGE_UNITS 2920
 #define IDC_UNITS_TITLE 2921
 #define IDC_UNITS_MARGIN_LABEL 2922
 #define IDC_UNITS_NAME 2923
+#define IDC_UNITS_MARGIN 2924
+#define IDC_UNITS_MARGIN_SPIN 2925
+#define IDC_UNITS_MARGIN_UNIT 2926
+#define IDC_UNITS 2927
 
 // Buttons, menus and combo boxes: the tabs' buttons, the finishing details
 // dialog (DLG_D093_FinishingDetails) with its owner-drawn lists, the text

@@ -194,6 +194,63 @@ INSTANTIATE_TEST_SUITE_P(
         JapaneseDialog{false, 0, 2308, {u"双方向通信", u"プリンター情報の取得", u"キャンセル"}}),
     [](const auto& info) { return "Button" + std::to_string(info.param.button); });
 
+// The print details dialog the Colour tab's button opens, and each page of
+// the printer set-up sheet the Options tab's button opens, as a Japanese
+// user sees them: their settings' names, the binding margin's unit and the
+// lists' choices in Japanese, each pinned by a golden picture.
+struct JapanesePicture {
+  bool document;
+  int tab;     // the tab's place on its sheet
+  int button;  // the button on it that opens the dialog
+  int page;    // the page of the dialog sheet to show (-1: a dialog)
+  const char* golden;
+  std::vector<const char16_t*> texts;
+};
+
+void PrintTo(const JapanesePicture& picture, std::ostream* os) { *os << picture.golden; }
+
+using JapanesePictures = JapaneseUser<JapanesePicture>;
+
+TEST_P(JapanesePictures, TheDialogShowsTheModelsJapaneseNamesAndLooksAsItsGoldenPicture) {
+  if (Kvpf::GetUserUILanguage() != 0x0411) GTEST_SKIP() << "this process fixed its UI language before";
+  const JapanesePicture& picture = GetParam();
+  HWND sheet = nullptr;
+  std::vector<std::u16string> texts;
+  std::vector<pal::ui::Step> steps{pal::ui::Select(IDD_PROPSHEET_TABS, picture.tab),
+                                   pal::ui::Call([&](HWND window) { sheet = window; }),
+                                   pal::ui::Click(picture.button)};
+  if (picture.page >= 0) steps.push_back(pal::ui::Select(IDD_PROPSHEET_TABS, picture.page));
+  steps.push_back(pal::ui::Call([&](HWND window) {
+    ASSERT_NE(window, sheet) << "the button opened no dialog";
+    HWND page = picture.page >= 0 ? reinterpret_cast<HWND>(SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0)) : window;
+    ASSERT_NE(page, nullptr);
+    texts = TextsOf(page);
+    const std::u16string out = u"C:\\" + pal::ToUtf16(picture.golden);
+    ASSERT_TRUE(pal::ui::SavePicture(window, out));
+    EXPECT_TRUE(pal::test::MatchesGolden(*pal::ToLinuxPath(out),
+                                         std::filesystem::path(ENTRY_GOLDEN_DIR) / picture.golden));
+  }));
+  steps.push_back(pal::ui::Click(IDCANCEL));
+  steps.push_back(pal::ui::Click(IDCANCEL));
+  ShowSheet(picture.document, std::move(steps));
+  ExpectNames(texts, picture.texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromTheTabs, JapanesePictures,
+    ::testing::Values(
+        JapanesePicture{true, 7, 8683, -1, "print_details_ja.png",
+                        {u"印刷品質", u"標準", u"両面印刷", u"しない", u"とじしろ", u"0", u"mm", u"キャンセル"}},
+        JapanesePicture{false, 0, 2304, 0, "printer_setup_paper_ja.png", {u"用紙", u"用紙サイズ", u"給紙方法", u"トレイ 2"}},
+        JapanesePicture{false, 0, 2304, 1, "printer_setup_units_ja.png",
+                        {u"単位", u"とじしろ", u"0", u"mm", u"インチ"}}),
+    [](const auto& info) {
+      std::string name = info.param.golden;
+      return name.substr(0, name.find('.')) == "print_details_ja" ? std::string("PrintDetails")
+             : info.param.page == 0                                 ? std::string("PrinterSetupPaper")
+                                                                    : std::string("PrinterSetupUnits");
+    });
+
 // A rule's message, for a Japanese user: envelopes on the Finishing tab end
 // 2-sided printing, and the message tells so in Japanese, naming the
 // setting and its new choice.
