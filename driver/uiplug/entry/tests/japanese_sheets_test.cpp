@@ -240,10 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
     FromTheTabs, JapanesePictures,
     ::testing::Values(
         JapanesePicture{true, 7, 8683, -1, "print_details_ja.png",
-                        {u"印刷品質", u"標準", u"両面印刷", u"しない", u"とじしろ", u"0", u"mm", u"キャンセル"}},
+                        {u"印刷品質", u"標準", u"両面印刷", u"しない", u"とじしろ", u"0.0", u"インチ", u"キャンセル"}},
         JapanesePicture{false, 0, 2304, 0, "printer_setup_paper_ja.png", {u"用紙", u"用紙サイズ", u"給紙方法", u"トレイ 2"}},
         JapanesePicture{false, 0, 2304, 1, "printer_setup_units_ja.png",
-                        {u"単位", u"とじしろ", u"0", u"mm", u"インチ"}}),
+                        {u"単位", u"とじしろ", u"0.0", u"インチ", u"mm"}}),
     [](const auto& info) {
       std::string name = info.param.golden;
       return name.substr(0, name.find('.')) == "print_details_ja" ? std::string("PrintDetails")
