@@ -111,9 +111,12 @@ class DisplayBase : public pal::test::SandboxTest {
 
 TEST_F(DisplayBase, TakesItsTemplateAndHelpTopicFromTheLayout) {
   EXPECT_EQ(display_->GetResourceId(), 2400);
-  EXPECT_TRUE(display_->GetTitle().empty()) << "the layout names no title string";
+  EXPECT_EQ(display_->GetTitle(), u"Print Details");
   Display summary(ui_, model_->Data(), "DLG_D091_OutputSummary", true);
   EXPECT_EQ(summary.GetTitle(), u"Output Summary");
+  Display position(ui_, model_->Data(), "DLG_D024_PrintPosition", true);
+  EXPECT_EQ(position.GetResourceId(), 2600);
+  EXPECT_TRUE(position.GetTitle().empty()) << "the layout names no title string";
   Display unknown(ui_, model_->Data(), "DLG_NotInTheLayout", true);
   EXPECT_EQ(unknown.GetResourceId(), 0);
 }
