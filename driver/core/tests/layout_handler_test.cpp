@@ -204,7 +204,7 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
       DestroyWindow(page);
     }
   }
-  EXPECT_EQ(checked, 151);  // the items of every tab of both sheets
+  EXPECT_EQ(checked, 152);  // the items of every tab of both sheets
   DestroyWindow(owner);
 }
 
