@@ -1,7 +1,7 @@
 // The print details dialog of the sample's resource library
 // (DLG_D090_PrintDetails in its layout), its static texts bound to their
 // features as a display object binds them: the bold title, the label, the
-// description of the chosen print quality, the unit of the binding margin
+// description of the chosen print quality, the binding margin with its unit
 // and the rule that follows 2-sided printing. The picture goes into the
 // job's gallery.
 #include "PrintDetailsPicture.h"
@@ -14,6 +14,7 @@
 #include "LayoutBinding.h"
 #include "PropSheet.h"
 #include "Report.h"
+#include "SpinEditBox.h"
 #include "StaticText.h"
 #include "layout/LayoutHandler.h"
 #include "layout/ResourceHandler.h"
@@ -45,6 +46,7 @@ INT_PTR PrintDetailsProc(HWND dialog, UINT message, WPARAM, LPARAM lparam) {
   controls.push_back(
       std::make_unique<CStaticTextDescription>(ui, data, dialog, "TXT_D090_QualityDescription", parent, 0));
   controls.push_back(std::make_unique<CStaticText>(ui, data, dialog, "TXT_D090_MarginLabel", parent, 0));
+  controls.push_back(std::make_unique<CSpinEditBox_WholeMillimetres>(ui, data, dialog, "SPN_D090_BindingMargin"));
   controls.push_back(std::make_unique<CStaticText_Units>(ui, data, dialog, "TXT_D090_MarginUnit", parent, 0));
   controls.push_back(std::make_unique<CStaticControl>(ui, data, dialog, "TXT_D090_Rule", 0));
   for (auto& c : controls)
@@ -87,7 +89,7 @@ bool PicturePrintDetails(CDataMgr& data, CDeviceModelMgr& mgr, CDeviceDescriptio
     pal::ui::Gallery gallery(pal::ToWindowsPath(folder));
     pictured = gallery.AddWindow(dialog, u"DLG_D090_PrintDetails",
                                  u"Print Details (DLG_D090_PrintDetails): a bold title, the description of the "
-                                 u"chosen print quality and the unit of the binding margin") != FALSE;
+                                 u"chosen print quality and the binding margin in the chosen unit") != FALSE;
     display.controls.clear();
     DestroyWindow(dialog);
   }

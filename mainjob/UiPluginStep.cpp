@@ -164,6 +164,7 @@ int PictureTabDialogs(pal::printcore::UiHost& host, bool document, const std::ve
       {true, "TAB_T003_PaperOutput", 2221, u"DLG_D093_FinishingDetails"},
       {true, "TAB_T006_LayoutWatermark", 7408, u"DLG_D025_BookletFinishing"},
       {true, "TAB_T014_WatermarkForm", 7604, u"DLG_D026_EditWatermark"},
+      {true, "TAB_T009_Color", 8683, u"DLG_D090_PrintDetails"},
       // Register Form asks for the form's file first, in the system's file
       // dialog; the custom form dialog comes only once a file is chosen.
       {true, "TAB_T014_WatermarkForm", 7611, u"register-form-file"},

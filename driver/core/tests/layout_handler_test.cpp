@@ -47,8 +47,9 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
   // two tabs open is listed once): the finishing details dialog and the
   // edge-erase sheet with its page below the finishing tab, the special
   // pages' add dialogs with their paper menus and dialogs, the perfect
-  // binding pages below their tab, the colour profile sheet and its page
-  // below the advanced tab.
+  // binding pages below their tab, the print details dialog below the
+  // colour tab, the colour profile sheet and its page below the advanced
+  // tab.
   EXPECT_EQ(top, (Names{"CTAB_C002_ProFileSettings", "CTAB_C004_EdgeErase", "CTAB_C008_BodyFinishingSettings",
                         "CTAB_C009_CoverSettings", "CTAB_C010_SettingSummary", "CTAB_C011_FinishingSizeShift",
                         "CTAB_C012_ImagePositionShift", "CTAB_C013_TrimAngleShift", "CTAB_C014_TrimPositionShift",
@@ -58,7 +59,8 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
                         "DLG_D035_AddCovers", "DLG_D036_AddInserts", "DLG_D037_AddExceptions", "DLG_D037_EdgeErase",
                         "DLG_D039_SPAdvancedPaperSelection", "DLG_D040_SPSpecifyPaperSize",
                         "DLG_D040_SPSpecifyPaperSize2nd", "DLG_D043_SpecifyPage", "DLG_D044_SpecifyCollate",
-                        "DLG_D046_TabMarginShift", "DLG_D091_OutputSummary", "DLG_D093_FinishingDetails",
+                        "DLG_D046_TabMarginShift", "DLG_D090_PrintDetails", "DLG_D091_OutputSummary",
+                        "DLG_D093_FinishingDetails",
                         "MN_BackCoverSelectPaper", "MN_CoverSelectPaper", "MN_ExceptionSelectPaper",
                         "MN_FinishingMenu", "MN_InsertSelectPaper", "MN_SelectFinishing", "MN_SelectWatermark",
                         "TAB_T003_PaperOutput", "TAB_T005_Graphics", "TAB_T006_LayoutWatermark", "TAB_T007_Advanced",
@@ -202,7 +204,7 @@ TEST_F(SampleLayout, TabsAndControlsNameTheItemsOfTheLibrarysTemplates) {
       DestroyWindow(page);
     }
   }
-  EXPECT_EQ(checked, 151);  // the items of every tab of both sheets
+  EXPECT_EQ(checked, 152);  // the items of every tab of both sheets
   DestroyWindow(owner);
 }
 

@@ -144,7 +144,11 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   // The push buttons' and menu items' actions, and the combo
                   // boxes' extension.
                   "Defaults", "DefaultAll", "Help", "OpenVersions", "FinishingMenu", "FinishingDetails",
-                  "OutputSummary", "PrinterSetup", "PrinterStatus", "JobTypeSetup", "InstallableOptionsInfo", "BiDiSetupInfo", "InstallableOptions", "BidiCommunication", "pfsst_UseComboBoxExtension", "MaxBookletNumber", "CenterMarginInfo", "Divide", "SheetsPerSubsets", "BookletFinishing", "CenterMarginWidth", "SaveCustomForm", "DeleteCustomForm",
+                  "OutputSummary",
+                  // The printer set-up sheet's settings and the print
+                  // details dialog's button.
+                  "SetupPaperSize", "SetupPaperSource", "SetupBindingMargin", "PrintDetails",
+                  "PrinterSetup", "PrinterStatus", "JobTypeSetup", "InstallableOptionsInfo", "BiDiSetupInfo", "InstallableOptions", "BidiCommunication", "pfsst_UseComboBoxExtension", "MaxBookletNumber", "CenterMarginInfo", "Divide", "SheetsPerSubsets", "BookletFinishing", "CenterMarginWidth", "SaveCustomForm", "DeleteCustomForm",
                   // The custom form dialog's settings and the colour profile page's.
                   "CustomFormName", "CustomFormWidth", "CustomFormLength", "AddCustomForm", "IsSelectCommonForm",
                   "CustomFormListView", "CustomFormSizeInfo", "PaperType_CustomForm", "IsCustomDlgReadyToClose",

@@ -51,8 +51,9 @@ constexpr int kPaperSize = 2102, kInputBin = 2104, kDuplexLong = 2107, kDuplexSh
 constexpr int kStaple = 2202, kOutputBin = 2204, kBooklet = 2206, kMultipleUp = 2208, kOutputColor = 6851;
 constexpr int kFinishingMenu = 2220, kJobType = 2214, kJobTypeSetup = 2224;
 constexpr int kPoster = 7403;
-// The Colour tab's print quality.
-constexpr int kPrintQuality = 8680;
+// The Colour tab's print quality, and the button to its print details
+// dialog with the binding margin.
+constexpr int kPrintQuality = 8680, kPrintDetails = 8683, kDetailsMargin = 2410;
 // The custom size dialog the paper list's last entry opens: the width, the
 // length and the unit they are typed in.
 constexpr int kCustomWidth = 3602, kCustomLength = 3606, kCustomInMillimetres = 3610;
@@ -477,6 +478,17 @@ const Row kRows[] = {
      {},
      {},
      1200},
+    // The binding margin, typed into the print details dialog the Colour
+    // tab's button opens in the user's inches, is kept as the nearest whole
+    // millimetre (0.4 in is 10.16 mm) for the rendering side to read.
+    {"BindingMarginOnPrintDetails",
+     {Press(kColour, kPrintDetails), Press(kColour, kDetailsMargin), TypeIn(kColour, kDetailsMargin, u"0.4"),
+      AnswerOk(kColour)},
+     {{"BindingMargin", "10"}},
+     {},
+     -1,
+     -1,
+     {}},
     {"DuplexLongEdge",
      {Press(kBasic, kDuplexLong)},
      {{"Duplex", "DuplexLongEdge"}},

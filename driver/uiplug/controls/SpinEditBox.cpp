@@ -1,6 +1,7 @@
 #include "SpinEditBox.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 
 namespace Kvpf {
@@ -111,6 +112,24 @@ bool CSpinEditBox_Decimal::Validate() {
   info->SetCurrentValue(StoredValueOfText(GetEditText()));
   info->SaveValue();
   return true;
+}
+
+// ---------------------------------------------------------------- whole millimetres
+
+namespace {
+constexpr int kPoint = 2;
+}
+
+int CSpinEditBox_WholeMillimetres::ToStored(int number) {
+  const int stored = CSpinEditBox_Decimal::ToStored(number);
+  if (GetUnits() != kPoint) return stored;
+  const long long tenths = stored;
+  return static_cast<int>(tenths < 0 ? -((-tenths + 5) / 10) : (tenths + 5) / 10);
+}
+
+int CSpinEditBox_WholeMillimetres::ToDisplay(int value) {
+  if (GetUnits() != kPoint) return CSpinEditBox_Decimal::ToDisplay(value);
+  return CSpinEditBox_Decimal::ToDisplay(static_cast<int>(std::clamp<long long>(value * 10LL, INT_MIN, INT_MAX)));
 }
 
 }  // namespace Kvpf

@@ -82,4 +82,17 @@ class CSpinEditBox_Decimal : public CSpinArrows<CEditBox_Decimal> {
   virtual int GetSpinValue(const NMUPDOWN& updown);
 };
 
+// A length kept in whole millimetres, shown in the user's unit: whole
+// millimetres, tenths of an inch or whole points.
+class CSpinEditBox_WholeMillimetres : public CSpinEditBox_Decimal {
+ public:
+  CSpinEditBox_WholeMillimetres(CSystemUIInfo& uiInfo, IDataMgr& dataMgr, HWND dialog, const std::string& name)
+      : CSpinEditBox_Decimal(uiInfo, dataMgr, dialog, name, 0, 1, true) {}
+
+  // Millimetres and inches convert as a length in tenths does with the one
+  // more place inches take; points go through tenths.
+  int ToStored(int number) override;
+  int ToDisplay(int value) override;
+};
+
 }  // namespace Kvpf

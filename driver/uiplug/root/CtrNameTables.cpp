@@ -509,6 +509,15 @@ const Entry kDeviceDialogs[] = {
     {"EDT_D038_ADCResult", &Plain<CEdit_ADCResult>},
 };
 
+// The binding margin of the print details dialog and of the printer set-up
+// sheet's units page, with the unit it is shown in.
+const Entry kBindingMargin[] = {
+    {"SPN_D090_BindingMargin", &Plain<CSpinEditBox_WholeMillimetres>},
+    {"TXT_D090_MarginUnit", &Text<CStaticText_Units>},
+    {"SPN_C092_BindingMargin", &Plain<CSpinEditBox_WholeMillimetres>},
+    {"TXT_C092_MarginUnit", &Text<CStaticText_Units>},
+};
+
 const Entry kSpecialPagesDialogs[] = {
     {"SPN_D034_CustomPageWidth", &Decimal<CSpinEditBox_Decimal, 1, 10, true>},
     {"SPN_D034_CustomPageLength", &Decimal<CSpinEditBox_Decimal, 1, 10, true>},
@@ -742,6 +751,7 @@ constexpr Group kGroups[] = {
     GroupOf(kImageDialogs),
     GroupOf(kEditWatermark),
     GroupOf(kDeviceDialogs),
+    GroupOf(kBindingMargin),
     GroupOf(kSpecialPagesDialogs),
     GroupOf(kTabMarginShift),
     GroupOf(kForms),

@@ -52,6 +52,7 @@
 #define IDC_COLOR_QUALITY 8680
 #define IDC_COLOR_PREVIEW 8681
 #define IDC_COLOR_BRIGHTNESS 8682
+#define IDC_COLOR_PRINTDETAILS 8683
 
 // The image settings tab (TAB_T017_ImageSettings) and dialog
 // (DLG_D049_ImageSettings): the same items in both.

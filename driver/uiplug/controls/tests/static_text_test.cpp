@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SpinEditBox.h"
 #include "StaticText.h"
 #include "controls_fixture.h"
 #include "dialog_harness.h"
@@ -48,6 +49,7 @@ class PrintDetails : public pal::test::SandboxTest {
           std::make_unique<CStaticTextDescription>(ui_, data, dialog, "TXT_D090_QualityDescription", parent, 0));
       controls.push_back(std::make_unique<ComboUnderTest>(ui_, data, dialog, "CMB_D090_Duplex", 0));
       controls.push_back(std::make_unique<CStaticText>(ui_, data, dialog, "TXT_D090_MarginLabel", parent, 0));
+      controls.push_back(std::make_unique<CSpinEditBox_WholeMillimetres>(ui_, data, dialog, "SPN_D090_BindingMargin"));
       controls.push_back(std::make_unique<CStaticText_Units>(ui_, data, dialog, "TXT_D090_MarginUnit", parent, 0));
       controls.push_back(std::make_unique<CStaticControl>(ui_, data, dialog, "TXT_D090_Rule", 0));
     });

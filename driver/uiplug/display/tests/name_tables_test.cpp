@@ -17,6 +17,7 @@
 #include "CtrNameTables.h"
 #include "DspCreator.h"
 #include "DspFavoriteInfo.h"
+#include "SpinEditBox.h"
 #include "controls_fixture.h"
 #include "dialogs/BookletFoldingControls.h"
 #include "dialogs/JobIdentityControls.h"
@@ -280,6 +281,8 @@ TEST_F(NameTables, ADecimalSpinBoxShowsThePlacesItsNameGivesInEachUnit) {
       {"SPN_D074_ScaleVertical", {2, 2, 2}, {100, 100, 100}},
       {"SPN_D016_CenterMarginWidth", {0, 1, 0}, {10, 100, 1}},
       {"SPN_D040_CustomPageWidth", {1, 2, 0}, {10, 100, 1}},
+      {"SPN_D090_BindingMargin", {0, 1, 0}, {1, 10, 1}},
+      {"SPN_C092_BindingMargin", {0, 1, 0}, {1, 10, 1}},
   };
   const char* const units[] = {"Millimeter", "Inches", "Point"};
   for (const Case& c : cases) {
@@ -292,6 +295,34 @@ TEST_F(NameTables, ADecimalSpinBoxShowsThePlacesItsNameGivesInEachUnit) {
       EXPECT_EQ(box->GetDecimalPlaces(), c.places[u]);
       EXPECT_EQ(box->GetScale(), c.scale[u]);
     }
+  }
+}
+
+// The binding margin is kept in whole millimetres: shown as tenths of an
+// inch and as whole points it is the same length, and what the user types
+// in either unit is kept as the nearest millimetre.
+TEST_F(NameTables, AWholeMillimetreBoxConvertsItsLengthInEachUnit) {
+  struct Case {
+    const char* unit;
+    int stored;   // millimetres
+    int shown;    // the display integer
+    int typed;    // a display integer the user types
+    int kept;     // millimetres
+  };
+  const Case cases[] = {
+      {"Millimeter", 12, 12, 30, 30},
+      {"Inches", 12, 5, 5, 13},    // 0.47 in; 0.5 in is 12.7 mm
+      {"Point", 12, 34, 85, 30},   // 34.0 pt; 85 pt is 29.99 mm
+      {"Point", 30, 85, 1, 0},     // 1 pt is 0.35 mm
+  };
+  auto control = Make("SPN_D090_BindingMargin");
+  auto* box = dynamic_cast<CSpinEditBox_WholeMillimetres*>(control.get());
+  ASSERT_NE(box, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.unit) + " " + std::to_string(c.stored));
+    model_->Set("Units", c.unit);
+    EXPECT_EQ(box->ToDisplay(c.stored), c.shown);
+    EXPECT_EQ(box->ToStored(c.typed), c.kept);
   }
 }
 

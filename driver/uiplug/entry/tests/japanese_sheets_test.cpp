@@ -156,12 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The dialogs the tabs' buttons open name their settings, their choices and
-// their Cancel button in Japanese as well, and have Japanese titles.
+// their Cancel button in Japanese as well, and have Japanese titles. The print details dialog the
+// Colour tab's button opens, and each page of the printer set-up sheet the
+// Options tab's button opens, are pinned by golden pictures too: the
+// binding margin's unit and the lists' choices in Japanese.
 struct JapaneseDialog {
   bool document;
   int tab;     // the tab's place on its sheet
   int button;  // the button on it that opens the dialog
   std::vector<const char16_t*> texts;
+  int page = -1;                  // the page of a dialog sheet to show (-1: a dialog)
+  const char* golden = nullptr;   // the dialog's picture, if it has one
 };
 
 void PrintTo(const JapaneseDialog& dialog, std::ostream* os) { *os << dialog.button; }
@@ -173,16 +178,27 @@ TEST_P(JapaneseDialogs, TheDialogShowsTheModelsJapaneseNames) {
   const JapaneseDialog& dialog = GetParam();
   HWND sheet = nullptr;
   std::vector<std::u16string> texts;
-  ShowSheet(dialog.document, {pal::ui::Select(IDD_PROPSHEET_TABS, dialog.tab),
-                              pal::ui::Call([&](HWND window) { sheet = window; }), pal::ui::Click(dialog.button),
-                              pal::ui::Call([&](HWND window) {
-                                ASSERT_NE(window, sheet) << "the button opened no dialog";
-                                texts = TextsOf(window);
-                                WCHAR caption[128] = {};
-                                GetWindowTextW(window, caption, 128);
-                                texts.push_back(caption);
-                              }),
-                              pal::ui::Click(IDCANCEL), pal::ui::Click(IDCANCEL)});
+  std::vector<pal::ui::Step> steps{pal::ui::Select(IDD_PROPSHEET_TABS, dialog.tab),
+                                   pal::ui::Call([&](HWND window) { sheet = window; }),
+                                   pal::ui::Click(dialog.button)};
+  if (dialog.page >= 0) steps.push_back(pal::ui::Select(IDD_PROPSHEET_TABS, dialog.page));
+  steps.push_back(pal::ui::Call([&](HWND window) {
+    ASSERT_NE(window, sheet) << "the button opened no dialog";
+    HWND page = dialog.page >= 0 ? reinterpret_cast<HWND>(SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0)) : window;
+    ASSERT_NE(page, nullptr);
+    texts = TextsOf(page);
+    WCHAR caption[128] = {};
+    GetWindowTextW(window, caption, 128);
+    texts.push_back(caption);
+    if (!dialog.golden) return;
+    const std::u16string out = u"C:\\" + pal::ToUtf16(dialog.golden);
+    ASSERT_TRUE(pal::ui::SavePicture(window, out));
+    EXPECT_TRUE(
+        pal::test::MatchesGolden(*pal::ToLinuxPath(out), std::filesystem::path(ENTRY_GOLDEN_DIR) / dialog.golden));
+  }));
+  steps.push_back(pal::ui::Click(IDCANCEL));
+  steps.push_back(pal::ui::Click(IDCANCEL));
+  ShowSheet(dialog.document, std::move(steps));
   ExpectNames(texts, dialog.texts);
 }
 
@@ -200,9 +216,18 @@ INSTANTIATE_TEST_SUITE_P(
                         u"キャンセル"}},
         JapaneseDialog{true, 4, 8483, {u"合紙の位置", u"1 ページの前", u"枚数", u"合紙の用紙", u"本文の用紙", u"キャンセル"}},
         JapaneseDialog{true, 4, 8484, {u"原稿に合わせる", u"片面", u"例外ページの用紙", u"本文の用紙", u"キャンセル"}},
+        JapaneseDialog{true, 7, 8683,
+                       {u"印刷品質", u"標準", u"両面印刷", u"しない", u"とじしろ", u"0.0", u"インチ", u"キャンセル"},
+                       -1,
+                       "print_details_ja.png"},
         JapaneseDialog{false, 0, 2307, {u"コントローラーのファームウェア", u"ハードディスク", u"標準に戻す", u"キャンセル"}},
-        JapaneseDialog{false, 0, 2308, {u"双方向通信", u"プリンター情報の取得", u"キャンセル"}}),
-    [](const auto& info) { return "Button" + std::to_string(info.param.button); });
+        JapaneseDialog{false, 0, 2308, {u"双方向通信", u"プリンター情報の取得", u"キャンセル"}},
+        JapaneseDialog{false, 0, 2304, {u"用紙", u"用紙サイズ", u"給紙方法", u"トレイ 2"}, 0, "printer_setup_paper_ja.png"},
+        JapaneseDialog{false, 0, 2304, {u"単位", u"とじしろ", u"0.0", u"インチ", u"mm"}, 1, "printer_setup_units_ja.png"}),
+    [](const auto& info) {
+      return "Button" + std::to_string(info.param.button) +
+             (info.param.page >= 0 ? "Page" + std::to_string(info.param.page) : std::string());
+    });
 
 // A rule's message, for a Japanese user: envelopes on the Finishing tab end
 // 2-sided printing, and the message tells so in Japanese, naming the

@@ -303,7 +303,11 @@ TEST_F(EntryTest, TheCoresUserInterfaceModuleRunsThePrintersSheets) {
 // ---------------------------------------------------------------- the right to change the printer
 
 // The controls of the device sheet's Options tab.
-constexpr int kFinisherBox = 2303;
+constexpr int kFinisherBox = 2303, kPrinterSetupButton = 2304;
+// The printer set-up sheet's pages: the paper size and source, and the
+// binding margin with its unit's name and the unit.
+constexpr int kSetupPaperSize = 2914, kSetupInputBin = 2915;
+constexpr int kSetupMargin = 2924, kSetupMarginUnit = 2926, kSetupUnits = 2927;
 
 // The Options tab as the user leaves it.
 struct OptionsSeen {
@@ -387,6 +391,76 @@ TEST_F(EntryTest, TheOptionsTabOpensTheInstallableOptionsAndTheBidirectionalComm
     EXPECT_TRUE(opened);
     pal::ui::Reset();
   }
+}
+
+// The printer set-up button of the Options tab opens its sheet at the
+// units page. The binding margin typed there in millimetres is shown in
+// inches and in points once the user picks them, beside the unit's name; the paper page
+// lists the printer's sizes and sources to choose from. The pages' settings
+// are the printer's: OK on both sheets keeps them in its printer data, and
+// the next device sheet shows them.
+TEST_F(EntryTest, ThePrinterSetupSheetSetsTheBindingMarginInTheChosenUnitAndThePaper) {
+  ASSERT_NE(Install(), nullptr);
+  auto& host = Host();
+  pal::ui::Reset();
+  struct Seen {
+    std::u16string margin, unit, page;
+    std::vector<std::u16string> sizes, sources;
+  } first, inches, points, after;
+  const auto look = [](Seen& seen) {
+    return pal::ui::Call([&seen](HWND sheet) {
+      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      WCHAR title[64] = {};
+      GetWindowTextW(page, title, 64);
+      seen.page = title;
+      seen.margin = pal::ui::DescribeControl(GetDlgItem(page, kSetupMargin)).text;
+      seen.unit = pal::ui::DescribeControl(GetDlgItem(page, kSetupMarginUnit)).text;
+    });
+  };
+  const auto paper = [](Seen& seen) {
+    return pal::ui::Call([&seen](HWND sheet) {
+      HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      seen.sizes = pal::ui::DescribeControl(GetDlgItem(page, kSetupPaperSize)).items;
+      seen.sources = pal::ui::DescribeControl(GetDlgItem(page, kSetupInputBin)).items;
+    });
+  };
+  pal::ui::Queue({pal::ui::Click(kPrinterSetupButton), look(first), pal::ui::SelectText(kSetupUnits, u"mm"),
+                  pal::ui::Click(kSetupMargin),
+                  pal::ui::SetText(kSetupMargin, u"12"), pal::ui::SelectText(kSetupUnits, u"in"), look(inches),
+                  pal::ui::SelectText(kSetupUnits, u"pt"), look(points),
+                  pal::ui::Select(IDD_PROPSHEET_TABS, 0), paper(after), pal::ui::SelectText(kSetupPaperSize, u"A3"),
+                  pal::ui::SelectText(kSetupInputBin, u"Tray 2"), pal::ui::Click(IDOK), pal::ui::Click(IDOK)});
+  EXPECT_EQ(host.DevicePropertySheets(nullptr, 0), CPSUI_OK);
+  for (const auto& shown : pal::ui::Shown())
+    for (const auto& note : shown.notes) ADD_FAILURE() << "the user could not: " << pal::ToUtf8(note);
+  EXPECT_EQ(first.page, u"Units");
+  // The user's locale measures in inches.
+  EXPECT_EQ(first.margin, u"0.0");
+  EXPECT_EQ(first.unit, u"in");
+  EXPECT_EQ(inches.margin, u"0.5") << "12 mm";
+  EXPECT_EQ(inches.unit, u"in");
+  EXPECT_EQ(points.margin, u"34");
+  EXPECT_EQ(points.unit, u"pt");
+  EXPECT_NE(std::find(after.sizes.begin(), after.sizes.end(), u"A3"), after.sizes.end());
+  EXPECT_NE(std::find(after.sources.begin(), after.sources.end(), u"Tray 2"), after.sources.end());
+  pal::ui::Reset();
+
+  // The next device sheet.
+  auto& again = Host();
+  Seen kept, kept_paper;
+  pal::ui::Queue({pal::ui::Click(kPrinterSetupButton), look(kept), pal::ui::Select(IDD_PROPSHEET_TABS, 0),
+                  pal::ui::Call([&](HWND sheet) {
+                    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+                    kept_paper.margin = pal::ui::DescribeControl(GetDlgItem(page, kSetupPaperSize)).text;
+                    kept_paper.unit = pal::ui::DescribeControl(GetDlgItem(page, kSetupInputBin)).text;
+                  }),
+                  pal::ui::Click(IDCANCEL), pal::ui::Click(IDCANCEL)});
+  again.DevicePropertySheets(nullptr, 0);
+  EXPECT_EQ(kept.margin, u"0.5");
+  EXPECT_EQ(kept.unit, u"in");
+  EXPECT_EQ(kept_paper.margin, u"A3");
+  EXPECT_EQ(kept_paper.unit, u"Tray 2");
+  pal::ui::Reset();
 }
 
 // The parameter block of the core's sheet call for a printer.
