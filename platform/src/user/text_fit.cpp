@@ -3,22 +3,23 @@
 // layer draws it in.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pal/controls.h"
 #include "pal/gdi.h"
 #include "pal/screen_gdi.h"
 #include "pal/user.h"
+#include "../gdi/screen_gdi_internal.h"
 
 namespace {
 
 // The room the layer's controls leave beside their texts (window_picture.cpp
-// and list_view.cpp draw them so).
+// draws them so).
 constexpr int kGroupCaptionMargins = 16;  // the caption starts 8 px in and stops 8 px before the right edge
 constexpr int kCheckMarkRoom = 17;        // the 13-px box and the gap before the label
 constexpr int kPushButtonEdges = 6;       // the frame and the focus mark, on both sides
 constexpr int kComboButtonRoom = 22;      // the arrow button, the field's inset and the gap before the text
-constexpr int kListCellMargins = 6;       // half of it on either side of a cell's text
 
 constexpr DWORD kStaticEllipses = 0xC000;  // SS_ENDELLIPSIS, SS_PATHELLIPSIS: labels meant to be cut
 
@@ -67,6 +68,64 @@ class Measure {
     SIZE size{};
     GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
     return size.cx;
+  }
+  // Where a line's ink lies across, from its pen's start: its first inked
+  // column and the one after its last; the advance's span when nothing is
+  // inked. The glyphs' side bearings are blank: a text drawn to the edge
+  // of its room loses nothing there.
+  std::pair<int, int> Ink(std::u16string_view text, bool prefix) const {
+    const int advance = Across(prefix ? WithoutPrefix(text) : std::u16string(text));
+    const int pad = LineHeight();  // room for ink that overhangs its advance
+    const int width = advance + 2 * pad;
+    const int height = LineHeight();
+    if (advance <= 0 || height <= 0) return {0, std::max(0, advance)};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+      if (bitmap) DeleteObject(bitmap);
+      return {0, advance};
+    }
+    HGDIOBJ old = SelectObject(dc_, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc_, TRANSPARENT);
+    SetTextColor(dc_, RGB(0, 0, 0));
+    RECT line{pad, 0, width, height};
+    DrawTextW(dc_, text.data(), static_cast<int>(text.size()), &line,
+              DT_SINGLELINE | DT_NOCLIP | (prefix ? DT_HIDEPREFIX : DT_NOPREFIX));
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    auto inked = [&](int x) {
+      for (int y = 0; y < height; ++y)
+        if ((pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & 0xFFFFFF) !=
+            0xFFFFFF)
+          return true;
+      return false;
+    };
+    int first = 0;
+    while (first < width && !inked(first)) ++first;
+    int last = width;
+    while (last > first && !inked(last - 1)) --last;
+    SelectObject(dc_, old);
+    DeleteObject(bitmap);
+    if (first >= last) return {0, advance};
+    return {first - pad, last - pad};
+  }
+  // The room a line drawn from the room's left edge needs: up to its ink's
+  // right end.
+  int FromLeft(std::u16string_view text, bool prefix = true) const { return Ink(text, prefix).second; }
+  // The room a line centred by its advance needs: its ink reaches as far
+  // past the advance's middle on either side.
+  int Centred(std::u16string_view text) const {
+    const int advance = Across(WithoutPrefix(text));
+    const auto [left, right] = Ink(text, true);
+    return std::max(advance - 2 * left, 2 * right - advance);
   }
   int LineHeight() const {
     TEXTMETRICW tm{};
@@ -140,7 +199,7 @@ void CheckLabel(HWND control, DWORD style, int width, int height, std::vector<pa
   const bool prefix = !(style & SS_NOPREFIX);
   Measure m(control);
   if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) {
-    Add(out, control, u"static", text, m.Across(prefix ? WithoutPrefix(text) : text), width);
+    Add(out, control, u"static", text, m.FromLeft(text, prefix), width);
     return;
   }
   const RECT box = m.Wrapped(text, width, prefix);
@@ -160,11 +219,13 @@ void CheckButton(HWND control, DWORD style, int width, std::vector<pal::ui::Unfi
   const DWORD type = style & BS_TYPEMASK;
   const char16_t* kind = nullptr;
   int room = width;
+  bool centred = false;  // a push button centres its text; the others start it after the mark or the corner
   switch (type) {
     case BS_PUSHBUTTON:
     case BS_DEFPUSHBUTTON:
       kind = u"button";
       room -= kPushButtonEdges;
+      centred = true;
       break;
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
@@ -187,7 +248,8 @@ void CheckButton(HWND control, DWORD style, int width, std::vector<pal::ui::Unfi
   }
   const std::u16string text = TextOf(control);
   if (text.empty()) return;
-  Add(out, control, kind, text, Measure(control).Across(WithoutPrefix(text)), room);
+  const Measure m(control);
+  Add(out, control, kind, text, centred ? m.Centred(text) : m.FromLeft(text), room);
 }
 
 void CheckCombo(HWND control, DWORD style, int width, std::vector<pal::ui::UnfitText>& out) {
@@ -205,32 +267,21 @@ void CheckCombo(HWND control, DWORD style, int width, std::vector<pal::ui::Unfit
     text = TextOf(control);
   }
   if (text.empty()) return;
-  Add(out, control, u"combo box", text, Measure(control).Across(text), width - kComboButtonRoom);
+  Add(out, control, u"combo box", text, Measure(control).FromLeft(text, false), width - kComboButtonRoom);
 }
 
+// A report view's cells as the list draws them, its own or its owner's: a
+// cell the list cuts with an ellipsis, as the system's list view ends a text
+// too long for its column, shows what it is meant to; one drawn wider than
+// its cell without one is cut.
 void CheckListView(HWND control, DWORD style, std::vector<pal::ui::UnfitText>& out) {
   if ((style & LVS_TYPEMASK) != LVS_REPORT) return;
-  HWND header = reinterpret_cast<HWND>(SendMessageW(control, LVM_GETHEADER, 0, 0));
-  const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
-  const int items = static_cast<int>(SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
-  Measure m(control);
-  for (int item = 0; item < items; ++item) {
-    for (int column = 0; column < std::max(1, columns); ++column) {
-      WCHAR buffer[512] = {};
-      LVITEMW lv{};
-      lv.iSubItem = column;
-      lv.pszText = buffer;
-      lv.cchTextMax = 512;
-      const int n = static_cast<int>(SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
-                                                  reinterpret_cast<LPARAM>(&lv)));
-      if (n <= 0) continue;
-      RECT cell{LVIR_LABEL, column, 0, 0};
-      if (!SendMessageW(control, LVM_GETSUBITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell)))
-        continue;
-      const std::u16string text(buffer, static_cast<size_t>(n));
-      Add(out, control, u"list-view cell", text, m.Across(text), cell.right - cell.left - kListCellMargins);
-    }
-  }
+  std::vector<pal::gdi::DrawnLine> drawn;
+  pal::gdi::NoteDrawnLines(&drawn);
+  pal::ui::PaintWindow(control);
+  pal::gdi::NoteDrawnLines(nullptr);
+  for (const pal::gdi::DrawnLine& line : drawn)
+    if (!line.ellipsis) Add(out, control, u"list-view cell", line.text, line.needed, line.room);
 }
 
 void CheckControl(HWND control, HWND top, std::vector<pal::ui::UnfitText>& out) {
