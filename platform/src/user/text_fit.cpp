@@ -51,6 +51,50 @@ std::u16string WithoutPrefix(std::u16string_view text) {
   return out;
 }
 
+// A text drawn in black on a white bitmap of its own, placed and broken as
+// a control draws it, to see where its glyphs put ink.
+class Inked {
+ public:
+  Inked(HDC dc, std::u16string_view text, int width, int height, RECT place, UINT format)
+      : dc_(dc), width_(width) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap_ || !bits) return;
+    pixels_ = static_cast<const DWORD*>(bits);
+    old_ = SelectObject(dc, bitmap_);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &place, format);
+  }
+  ~Inked() {
+    if (old_) SelectObject(dc_, old_);
+    if (bitmap_) DeleteObject(bitmap_);
+  }
+  Inked(const Inked&) = delete;
+  Inked& operator=(const Inked&) = delete;
+  bool ok() const { return pixels_ != nullptr; }
+  bool At(int x, int y) const {
+    return (pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] & 0xFFFFFF) !=
+           0xFFFFFF;
+  }
+
+ private:
+  HDC dc_;
+  int width_;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  const DWORD* pixels_ = nullptr;
+};
+
 // Measures with a control's font, as the control paints.
 class Measure {
  public:
@@ -79,41 +123,19 @@ class Measure {
     const int width = advance + 2 * pad;
     const int height = LineHeight();
     if (advance <= 0 || height <= 0) return {0, std::max(0, advance)};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) {
-      if (bitmap) DeleteObject(bitmap);
-      return {0, advance};
-    }
-    HGDIOBJ old = SelectObject(dc_, bitmap);
-    RECT all{0, 0, width, height};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, RGB(0, 0, 0));
     RECT line{pad, 0, width, height};
-    DrawTextW(dc_, text.data(), static_cast<int>(text.size()), &line,
-              DT_SINGLELINE | DT_NOCLIP | (prefix ? DT_HIDEPREFIX : DT_NOPREFIX));
-    const auto* pixels = static_cast<const DWORD*>(bits);
+    const Inked drawn(dc_, text, width, height, line,
+                      DT_SINGLELINE | DT_NOCLIP | (prefix ? DT_HIDEPREFIX : DT_NOPREFIX));
+    if (!drawn.ok()) return {0, advance};
     auto inked = [&](int x) {
       for (int y = 0; y < height; ++y)
-        if ((pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] & 0xFFFFFF) !=
-            0xFFFFFF)
-          return true;
+        if (drawn.At(x, y)) return true;
       return false;
     };
     int first = 0;
     while (first < width && !inked(first)) ++first;
     int last = width;
     while (last > first && !inked(last - 1)) --last;
-    SelectObject(dc_, old);
-    DeleteObject(bitmap);
     if (first >= last) return {0, advance};
     return {first - pad, last - pad};
   }
@@ -145,22 +167,14 @@ class Measure {
   // when none is inked there.
   int InkBottom(std::u16string_view text, int width, bool prefix, int from, int bottom) const {
     if (from >= bottom || width <= 0) return from;
-    HBITMAP bitmap = CreateBitmap(width, bottom, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(dc_, bitmap);
-    RECT all{0, 0, width, bottom};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, RGB(0, 0, 0));
-    DrawTextW(dc_, text.data(), static_cast<int>(text.size()), &all, DT_WORDBREAK | (prefix ? 0 : DT_NOPREFIX));
+    const Inked drawn(dc_, text, width, bottom, RECT{0, 0, width, bottom}, DT_WORDBREAK | (prefix ? 0 : DT_NOPREFIX));
     int ink = from;
-    for (int y = bottom - 1; y >= from && ink == from; --y)
+    for (int y = bottom - 1; y >= from && ink == from && drawn.ok(); --y)
       for (int x = 0; x < width; ++x)
-        if (GetPixel(dc_, x, y) != RGB(255, 255, 255)) {
+        if (drawn.At(x, y)) {
           ink = y + 1;
           break;
         }
-    SelectObject(dc_, old);
-    DeleteObject(bitmap);
     return ink;
   }
 
