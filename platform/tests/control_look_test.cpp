@@ -584,9 +584,11 @@ TEST_F(ControlLookTest, BoldTextIsHeavierThanRegular) {
 // A control's text is measured with its font against the room the control
 // leaves it: the frame of a button, the mark of a check box, the margins of
 // a group box's caption, the arrow of a combo, the lines of a wrapping
-// label, the margins of a list-view cell. An access key's '&' takes no
-// room; a hidden control is not seen. The gallery lists what does not fit
-// beside the picture it was in.
+// label. What counts is the text's ink: the blank side bearings of its
+// first and last letters may reach past the room, as they do in a button
+// whose centred text is a pixel wider by its advances than the room. An
+// access key's '&' takes no room; a hidden control is not seen. The gallery
+// lists what does not fit beside the picture it was in.
 TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
   HFONT font = DialogFont();
   HDC dc = CreateCompatibleDC(nullptr);
@@ -609,6 +611,7 @@ TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
     const char16_t* unfit;  // the kind found, or nullptr when it fits
   } const cases[] = {
       {u"Button", BS_PUSHBUTTON, u"Move Down", u"Move Down", 8, 0, nullptr},
+      {u"Button", BS_PUSHBUTTON, u"Move Do&wn", u"Move Down", 5, 0, nullptr},
       {u"Button", BS_PUSHBUTTON, u"Move Down", u"Move Down", 2, 0, u"button"},
       {u"Button", BS_AUTOCHECKBOX, u"&Collate", u"Collate", 17, 0, nullptr},
       {u"Button", BS_AUTOCHECKBOX, u"&Collate", u"Collate", 10, 0, u"check box"},
@@ -623,41 +626,35 @@ TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
       {u"Static", SS_LEFT, u"New Watermark...", u"New Watermark...", 0, -1, nullptr},
       {u"Static", SS_LEFT, u"Typography", u"Typography", 0, -4, u"static"},
       {u"Static", SS_LEFT, u"New Watermark... New Watermark...", u"New Watermark...", 0, 1, u"static"},
-      {u"Static", SS_LEFTNOWORDWRAP, u"New Watermark...", u"New Watermark...", -1, 2, u"static"},
+      {u"Static", SS_LEFTNOWORDWRAP, u"New Watermark...", u"New Watermark...", -4, 2, u"static"},
       {u"ComboBox", CBS_DROPDOWNLIST, u"WPA-PSK-AES", u"WPA-PSK-AES", 22, 0, nullptr},
       {u"ComboBox", CBS_DROPDOWNLIST, u"WPA-PSK-AES", u"WPA-PSK-AES", 12, 0, u"combo box"},
-      {WC_LISTVIEWW, LVS_REPORT, u"Custom Paper 1", u"Custom Paper 1", 6, 0, nullptr},
-      {WC_LISTVIEWW, LVS_REPORT, u"Custom Paper 1", u"Custom Paper 1", 2, 0, u"list-view cell"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) + " +" +
                  std::to_string(c.extra));
     ControlHost host(400, 200);
     const int width = across(c.shown) + c.extra;
-    const bool list = std::u16string_view(c.klass) == WC_LISTVIEWW;
     const bool combo = std::u16string_view(c.klass) == u"ComboBox";
-    const int height = list ? 120 : combo ? 150 : c.height < 0 ? line + c.height : (c.height ? c.height : 1) * line;
-    HWND control = host.Add(c.klass, WS_VISIBLE | c.style, 10, 10, list ? 300 : width, height, 7,
-                            list || combo ? u"" : c.text);
+    const int height = combo ? 150 : c.height < 0 ? line + c.height : (c.height ? c.height : 1) * line;
+    HWND control = host.Add(c.klass, WS_VISIBLE | c.style, 10, 10, width, height, 7, combo ? u"" : c.text);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (combo) {
       SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(c.text));
       SendMessageW(control, CB_SETCURSEL, 0, 0);
     }
-    if (list) {
-      LVCOLUMNW column{};
-      column.mask = LVCF_WIDTH | LVCF_TEXT;
-      column.cx = width;
-      column.pszText = const_cast<LPWSTR>(u"Name");
-      SendMessageW(control, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-      LVITEMW item{};
-      item.mask = LVIF_TEXT;
-      item.pszText = const_cast<LPWSTR>(c.text);
-      SendMessageW(control, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    }
     const std::vector<pal::ui::UnfitText> found = pal::ui::TextsThatDoNotFit(host.window());
     if (!c.unfit) {
       EXPECT_TRUE(found.empty()) << pal::ToUtf8(found.empty() ? u"" : found[0].kind);
+      if (std::u16string_view(c.klass) == u"Button" && c.style == BS_PUSHBUTTON) {
+        // A text that fits leaves the frame and the focus mark's three
+        // columns on either side without ink.
+        ASSERT_TRUE(pal::ui::PaintWindow(host.window()));
+        const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+        EXPECT_EQ(CountInBox(control, RECT{0, 0, 3, line + 8}, ink), 0);
+        EXPECT_EQ(CountInBox(control, RECT{width - 3, 0, width, line + 8}, ink), 0);
+        EXPECT_GT(CountInBox(control, RECT{3, 0, width - 3, line + 8}, ink), 0);
+      }
       continue;
     }
     ASSERT_EQ(found.size(), 1u);
@@ -688,6 +685,77 @@ TEST_F(ControlLookTest, TextsWiderThanTheirControlsAreFound) {
   EXPECT_TRUE(later.UnfitTexts().empty());
   SelectObject(dc, old);
   DeleteDC(dc);
+  DeleteObject(font);
+}
+
+// A report view's cell counts as the list draws it, itself or through its
+// owner. The list ends a text too long for its column with an ellipsis, as
+// the system's list view does, and so does an owner that asks DrawText for
+// one (the installer's skin list): such a cell shows what it is meant to.
+// An owner's cell drawn whole past its column's edge is cut.
+TEST_F(ControlLookTest, ListViewCellsCountAsTheListDrawsThem) {
+  HFONT font = DialogFont();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  const std::u16string text = u"192.168.1.20 / fe80::21b:2cff:fe3d:5a01";
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  constexpr UINT kCell = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+  struct Case {
+    bool owner;   // drawn by the host, with `format`
+    UINT format;
+    int extra;    // the column's width beyond the text's
+    bool unfit;
+  } const cases[] = {
+      {false, 0, 8, false},
+      {false, 0, -40, false},  // the list's own ellipsis
+      {true, kCell | DT_END_ELLIPSIS, 0, false},
+      {true, kCell | DT_END_ELLIPSIS, -40, false},
+      {true, kCell, 0, false},
+      {true, kCell, -40, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.owner ? "owner " : "list ") + std::to_string(c.format) + " " + std::to_string(c.extra));
+    ControlHost host(600, 200);
+    const int column_width = static_cast<int>(size.cx) + c.extra;
+    HWND list = host.Add(WC_LISTVIEWW, WS_VISIBLE | LVS_REPORT | (c.owner ? LVS_OWNERDRAWFIXED : 0), 10, 10, 500,
+                         120, 7);
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = column_width;
+    column.pszText = const_cast<LPWSTR>(u"Address");
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(text.c_str());
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    int drawn = 0;
+    host.on_draw = [&](DRAWITEMSTRUCT* d) {
+      ++drawn;
+      HGDIOBJ was = SelectObject(d->hDC, font);
+      RECT cell = d->rcItem;
+      cell.right = cell.left + column_width;
+      DrawTextW(d->hDC, text.c_str(), static_cast<int>(text.size()), &cell, c.format);
+      SelectObject(d->hDC, was);
+    };
+    const std::vector<pal::ui::UnfitText> found = pal::ui::TextsThatDoNotFit(host.window());
+    if (c.owner) {
+      EXPECT_GT(drawn, 0);
+    }
+    if (!c.unfit) {
+      EXPECT_TRUE(found.empty()) << (found.empty() ? "" : pal::ToUtf8(found[0].kind));
+      continue;
+    }
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].control, list);
+    EXPECT_EQ(found[0].kind, u"list-view cell");
+    EXPECT_EQ(found[0].text, text);
+    EXPECT_EQ(found[0].needed, size.cx);
+    EXPECT_EQ(found[0].room, column_width);
+  }
   DeleteObject(font);
 }
 

@@ -716,13 +716,14 @@ struct UnfitText {
   std::u16string kind;    // "static", "button", "check box", "radio button", "group box", "combo box",
                           // "list-view cell"
   std::u16string text;
-  int needed;             // pixels the text takes across (down to its ink's last row, for a wrapping label too short)
+  int needed;             // pixels the text's ink takes across (down to its last row, for a wrapping label too short)
   int room;               // pixels the control gives it (across, or down)
   bool tall = false;      // the label's ink runs past its bottom, not past its width
 };
 // Every visible control of the window and its descendants (the window too)
 // whose text does not fit, in the order of the window tree. A list view's
-// report rows count cell by cell.
+// report rows count cell by cell, as the list (or its owner) draws them: a
+// cell cut with an ellipsis is drawn as meant.
 PAL_API std::vector<UnfitText> TextsThatDoNotFit(HWND window);
 
 // A folder of pictures for people to look at: windows and the composed

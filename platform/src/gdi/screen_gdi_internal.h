@@ -62,4 +62,16 @@ COLORREF ScreenPixel(int x, int y);
 // window without one).
 bool WindowRegionContains(HWND window, POINT point);
 
+// A single line DrawTextW drew: its text, how wide it is and how wide the
+// rectangle it was drawn in, and whether it was cut with an ellipsis.
+struct DrawnLine {
+  std::u16string text;
+  int needed = 0;
+  int room = 0;
+  bool ellipsis = false;
+};
+// While set, DrawTextW notes on this thread each single line it draws (not
+// the ones it only measures); null stops it.
+void NoteDrawnLines(std::vector<DrawnLine>* into);
+
 }  // namespace pal::gdi

@@ -409,6 +409,15 @@ bool DrawLine(Dc& dc, Target& t, FontObj& f, LONG x, LONG y, std::u16string_view
   return true;
 }
 
+namespace {
+std::vector<DrawnLine>*& NotedLines() {
+  static thread_local std::vector<DrawnLine>* noted = nullptr;
+  return noted;
+}
+}  // namespace
+
+void NoteDrawnLines(std::vector<DrawnLine>* into) { NotedLines() = into; }
+
 }  // namespace pal::gdi
 
 using namespace pal::gdi;
@@ -638,7 +647,10 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     LONG width = rect->right - rect->left;
     size_t mark = std::u16string::npos;
     auto lines = Lines(f, view, format, width, (format & DT_HIDEPREFIX) ? nullptr : &mark);
-    if ((format & DT_END_ELLIPSIS) && (format & DT_SINGLELINE) && !lines.empty() && TextWidth(f, lines[0]) > width) {
+    const bool single = (format & DT_SINGLELINE) && !lines.empty();
+    const LONG whole = single ? TextWidth(f, lines[0]) : 0;
+    const std::u16string shown = single ? lines[0] : std::u16string();
+    if ((format & DT_END_ELLIPSIS) && single && whole > width) {
       std::u16string& line = lines[0];
       while (!line.empty() && TextWidth(f, line + u"...") > width) line.pop_back();
       line += u"...";
@@ -681,6 +693,8 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
       rect->bottom = rect->top + height;
       return height;
     }
+    if (std::vector<DrawnLine>* noted = NotedLines(); noted && single && !dc.recording)
+      noted->push_back({shown, static_cast<int>(whole), static_cast<int>(width), lines[0] != shown});
     Target t = TargetOf(dc);
     if (!dc.recording && !DrawsNow(dc, t)) return 0;
     LONG y = rect->top;

@@ -3,22 +3,23 @@
 // layer draws it in.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pal/controls.h"
 #include "pal/gdi.h"
 #include "pal/screen_gdi.h"
 #include "pal/user.h"
+#include "../gdi/screen_gdi_internal.h"
 
 namespace {
 
 // The room the layer's controls leave beside their texts (window_picture.cpp
-// and list_view.cpp draw them so).
+// draws them so).
 constexpr int kGroupCaptionMargins = 16;  // the caption starts 8 px in and stops 8 px before the right edge
 constexpr int kCheckMarkRoom = 17;        // the 13-px box and the gap before the label
 constexpr int kPushButtonEdges = 6;       // the frame and the focus mark, on both sides
 constexpr int kComboButtonRoom = 22;      // the arrow button, the field's inset and the gap before the text
-constexpr int kListCellMargins = 6;       // half of it on either side of a cell's text
 
 constexpr DWORD kStaticEllipses = 0xC000;  // SS_ENDELLIPSIS, SS_PATHELLIPSIS: labels meant to be cut
 
@@ -50,6 +51,50 @@ std::u16string WithoutPrefix(std::u16string_view text) {
   return out;
 }
 
+// A text drawn in black on a white bitmap of its own, placed and broken as
+// a control draws it, to see where its glyphs put ink.
+class Inked {
+ public:
+  Inked(HDC dc, std::u16string_view text, int width, int height, RECT place, UINT format)
+      : dc_(dc), width_(width) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap_ || !bits) return;
+    pixels_ = static_cast<const DWORD*>(bits);
+    old_ = SelectObject(dc, bitmap_);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &place, format);
+  }
+  ~Inked() {
+    if (old_) SelectObject(dc_, old_);
+    if (bitmap_) DeleteObject(bitmap_);
+  }
+  Inked(const Inked&) = delete;
+  Inked& operator=(const Inked&) = delete;
+  bool ok() const { return pixels_ != nullptr; }
+  bool At(int x, int y) const {
+    return (pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] & 0xFFFFFF) !=
+           0xFFFFFF;
+  }
+
+ private:
+  HDC dc_;
+  int width_;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  const DWORD* pixels_ = nullptr;
+};
+
 // Measures with a control's font, as the control paints.
 class Measure {
  public:
@@ -67,6 +112,42 @@ class Measure {
     SIZE size{};
     GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
     return size.cx;
+  }
+  // Where a line's ink lies across, from its pen's start: its first inked
+  // column and the one after its last; the advance's span when nothing is
+  // inked. The glyphs' side bearings are blank: a text drawn to the edge
+  // of its room loses nothing there.
+  std::pair<int, int> Ink(std::u16string_view text, bool prefix) const {
+    const int advance = Across(prefix ? WithoutPrefix(text) : std::u16string(text));
+    const int pad = LineHeight();  // room for ink that overhangs its advance
+    const int width = advance + 2 * pad;
+    const int height = LineHeight();
+    if (advance <= 0 || height <= 0) return {0, std::max(0, advance)};
+    RECT line{pad, 0, width, height};
+    const Inked drawn(dc_, text, width, height, line,
+                      DT_SINGLELINE | DT_NOCLIP | (prefix ? DT_HIDEPREFIX : DT_NOPREFIX));
+    if (!drawn.ok()) return {0, advance};
+    auto inked = [&](int x) {
+      for (int y = 0; y < height; ++y)
+        if (drawn.At(x, y)) return true;
+      return false;
+    };
+    int first = 0;
+    while (first < width && !inked(first)) ++first;
+    int last = width;
+    while (last > first && !inked(last - 1)) --last;
+    if (first >= last) return {0, advance};
+    return {first - pad, last - pad};
+  }
+  // The room a line drawn from the room's left edge needs: up to its ink's
+  // right end.
+  int FromLeft(std::u16string_view text, bool prefix = true) const { return Ink(text, prefix).second; }
+  // The room a line centred by its advance needs: its ink reaches as far
+  // past the advance's middle on either side.
+  int Centred(std::u16string_view text) const {
+    const int advance = Across(WithoutPrefix(text));
+    const auto [left, right] = Ink(text, true);
+    return std::max(advance - 2 * left, 2 * right - advance);
   }
   int LineHeight() const {
     TEXTMETRICW tm{};
@@ -86,22 +167,14 @@ class Measure {
   // when none is inked there.
   int InkBottom(std::u16string_view text, int width, bool prefix, int from, int bottom) const {
     if (from >= bottom || width <= 0) return from;
-    HBITMAP bitmap = CreateBitmap(width, bottom, 1, 32, nullptr);
-    HGDIOBJ old = SelectObject(dc_, bitmap);
-    RECT all{0, 0, width, bottom};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SetBkMode(dc_, TRANSPARENT);
-    SetTextColor(dc_, RGB(0, 0, 0));
-    DrawTextW(dc_, text.data(), static_cast<int>(text.size()), &all, DT_WORDBREAK | (prefix ? 0 : DT_NOPREFIX));
+    const Inked drawn(dc_, text, width, bottom, RECT{0, 0, width, bottom}, DT_WORDBREAK | (prefix ? 0 : DT_NOPREFIX));
     int ink = from;
-    for (int y = bottom - 1; y >= from && ink == from; --y)
+    for (int y = bottom - 1; y >= from && ink == from && drawn.ok(); --y)
       for (int x = 0; x < width; ++x)
-        if (GetPixel(dc_, x, y) != RGB(255, 255, 255)) {
+        if (drawn.At(x, y)) {
           ink = y + 1;
           break;
         }
-    SelectObject(dc_, old);
-    DeleteObject(bitmap);
     return ink;
   }
 
@@ -140,7 +213,7 @@ void CheckLabel(HWND control, DWORD style, int width, int height, std::vector<pa
   const bool prefix = !(style & SS_NOPREFIX);
   Measure m(control);
   if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) {
-    Add(out, control, u"static", text, m.Across(prefix ? WithoutPrefix(text) : text), width);
+    Add(out, control, u"static", text, m.FromLeft(text, prefix), width);
     return;
   }
   const RECT box = m.Wrapped(text, width, prefix);
@@ -160,11 +233,13 @@ void CheckButton(HWND control, DWORD style, int width, std::vector<pal::ui::Unfi
   const DWORD type = style & BS_TYPEMASK;
   const char16_t* kind = nullptr;
   int room = width;
+  bool centred = false;  // a push button centres its text; the others start it after the mark or the corner
   switch (type) {
     case BS_PUSHBUTTON:
     case BS_DEFPUSHBUTTON:
       kind = u"button";
       room -= kPushButtonEdges;
+      centred = true;
       break;
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
@@ -187,7 +262,8 @@ void CheckButton(HWND control, DWORD style, int width, std::vector<pal::ui::Unfi
   }
   const std::u16string text = TextOf(control);
   if (text.empty()) return;
-  Add(out, control, kind, text, Measure(control).Across(WithoutPrefix(text)), room);
+  const Measure m(control);
+  Add(out, control, kind, text, centred ? m.Centred(text) : m.FromLeft(text), room);
 }
 
 void CheckCombo(HWND control, DWORD style, int width, std::vector<pal::ui::UnfitText>& out) {
@@ -205,32 +281,21 @@ void CheckCombo(HWND control, DWORD style, int width, std::vector<pal::ui::Unfit
     text = TextOf(control);
   }
   if (text.empty()) return;
-  Add(out, control, u"combo box", text, Measure(control).Across(text), width - kComboButtonRoom);
+  Add(out, control, u"combo box", text, Measure(control).FromLeft(text, false), width - kComboButtonRoom);
 }
 
+// A report view's cells as the list draws them, its own or its owner's: a
+// cell the list cuts with an ellipsis, as the system's list view ends a text
+// too long for its column, shows what it is meant to; one drawn wider than
+// its cell without one is cut.
 void CheckListView(HWND control, DWORD style, std::vector<pal::ui::UnfitText>& out) {
   if ((style & LVS_TYPEMASK) != LVS_REPORT) return;
-  HWND header = reinterpret_cast<HWND>(SendMessageW(control, LVM_GETHEADER, 0, 0));
-  const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
-  const int items = static_cast<int>(SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
-  Measure m(control);
-  for (int item = 0; item < items; ++item) {
-    for (int column = 0; column < std::max(1, columns); ++column) {
-      WCHAR buffer[512] = {};
-      LVITEMW lv{};
-      lv.iSubItem = column;
-      lv.pszText = buffer;
-      lv.cchTextMax = 512;
-      const int n = static_cast<int>(SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
-                                                  reinterpret_cast<LPARAM>(&lv)));
-      if (n <= 0) continue;
-      RECT cell{LVIR_LABEL, column, 0, 0};
-      if (!SendMessageW(control, LVM_GETSUBITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell)))
-        continue;
-      const std::u16string text(buffer, static_cast<size_t>(n));
-      Add(out, control, u"list-view cell", text, m.Across(text), cell.right - cell.left - kListCellMargins);
-    }
-  }
+  std::vector<pal::gdi::DrawnLine> drawn;
+  pal::gdi::NoteDrawnLines(&drawn);
+  pal::ui::PaintWindow(control);
+  pal::gdi::NoteDrawnLines(nullptr);
+  for (const pal::gdi::DrawnLine& line : drawn)
+    if (!line.ellipsis) Add(out, control, u"list-view cell", line.text, line.needed, line.room);
 }
 
 void CheckControl(HWND control, HWND top, std::vector<pal::ui::UnfitText>& out) {

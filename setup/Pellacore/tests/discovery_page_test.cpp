@@ -783,7 +783,10 @@ TEST_F(DiscoveryTest, TabFollowsThePagesCycleAndPassesOverAnEmptyList) {
   }
 }
 
-TEST_F(DiscoveryTest, PageFacesMatchTheirGoldenPictures) {
+// The faces as a user sees them, every text whole: the address of the
+// printer that answered over IPv4 and IPv6 is too long for its column and
+// ends with an ellipsis, as the list draws it.
+TEST_F(DiscoveryTest, PageFacesMatchTheirGoldenPicturesWithEveryTextShown) {
   struct Case {
     const char* golden;
     LONG flow;
@@ -810,7 +813,12 @@ TEST_F(DiscoveryTest, PageFacesMatchTheirGoldenPictures) {
     Script script;
     script.devices = {Device(u"Lumeno 4100", kMacA, u"192.168.1.20", u"fe80::21b:2cff:fe3d:4e5f"),
                       Device(u"Lumeno 4200", kMacB, u"192.168.1.21")};
-    Run(script, {pal::ui::Call([&](HWND window) { EXPECT_TRUE(MatchesGolden(window, c.golden)); }),
+    Run(script, {pal::ui::Call([&](HWND window) {
+                   EXPECT_TRUE(MatchesGolden(window, c.golden));
+                   for (const pal::ui::UnfitText& u : pal::ui::TextsThatDoNotFit(window))
+                     ADD_FAILURE() << pal::ToUtf8(u.kind) << " " << u.id << " \"" << pal::ToUtf8(u.text) << "\" "
+                                   << u.needed << " px in " << u.room;
+                 }),
                  pal::ui::Click(CPrinterDiscoveryDlg::kBackId)});
   }
 }
