@@ -6,8 +6,9 @@
 //   print_document PRINTER PLUGIN DEVMODE-FILE PICTURES SCRIPT [--warm]
 //
 // PLUGIN is the plug-in's file and PICTURES the folder of the script's image
-// files, as Windows paths; DEVMODE-FILE (a Linux path) holds the job's whole
-// DEVMODE. The layer's root is the one PAL_ROOT names, where the printer
+// files, as Windows paths; DEVMODE-FILE and SCRIPT are Linux paths,
+// DEVMODE-FILE holding the job's whole DEVMODE; the script is read as it is
+// printed. The layer's root is the one PAL_ROOT names, where the printer
 // was installed. For each document printed it writes a line "NANOSECONDS
 // SPOOL-FILE": the time from the host's start to the end of the job, and
 // the job's spool file (a Linux path), which it leaves to the caller. With --warm the document is printed twice, the second
@@ -21,14 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "pal/paths.h"
 #include "pal/printhost.h"
 #include "pal/spooler.h"
 #include "pal/strings.h"
 
 namespace {
 
-// The file whole, in a string of its size (as an application holds its
-// document: once, without the copies of a growing buffer).
+// The file whole, in a string of its size.
 bool ReadFile(const char* path, std::string* out) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
@@ -46,8 +47,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: print_document PRINTER PLUGIN DEVMODE-FILE PICTURES SCRIPT [--warm]\n");
     return 2;
   }
-  std::string devmode, script;
-  if (!ReadFile(argv[3], &devmode) || !ReadFile(argv[5], &script)) return 2;
+  std::string devmode;
+  std::error_code ec;
+  if (!ReadFile(argv[3], &devmode) || !std::filesystem::is_regular_file(argv[5], ec)) return 2;
+  // The script is read from its file as it is printed, as Ghostscript
+  // reads its PostScript: a long document is never held whole.
+  const std::u16string script = pal::ToWindowsPath(std::filesystem::absolute(argv[5], ec));
   pal::printcore::HostSettings settings;
   settings.printer = pal::ToUtf16(argv[1]);
   settings.plugin = pal::ToUtf16(argv[2]);
@@ -57,7 +62,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < (warm ? 2 : 1); ++run) {
     const auto start = std::chrono::steady_clock::now();
     auto host = pal::printcore::CreatePrintHost(settings);
-    if (!host->Print(script)) {
+    if (!host->PrintFile(script)) {
       std::fprintf(stderr, "print_document: %s\n", host->message().c_str());
       return 4;
     }

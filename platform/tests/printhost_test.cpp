@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -408,6 +409,68 @@ TEST_F(PrintHostTest, FailuresAreReportedWithTheirReason) {
     EXPECT_FALSE(host->Print(c.script));
     EXPECT_EQ(GetLastError(), c.error);
     EXPECT_NE(host->message().find(c.message_part), std::string::npos) << host->message();
+  }
+}
+
+// A script printed from its file, read a block at a time, makes the job its
+// text makes: lines that straddle the blocks, a line longer than a block, a
+// last line without its newline, carriage returns.
+TEST_F(PrintHostTest, AScriptFilePrintsTheJobItsTextPrints) {
+  std::string many = "document \"Many\"\npage\ncolor 00FF00\n";
+  for (int i = 0; i < 12000; ++i) many += "rect " + std::to_string(i % 100) + " " + std::to_string(i % 70) + " 3 2\n";
+  many += "endpage\nenddocument\n";
+  // Escape data of 65536 bytes: a line of 128 KB.
+  const std::string long_line =
+      "document \"Long\"\npage\nescape 4097 " + std::string(2 << 16, 'A') + "\nendpage\nenddocument\n";
+  struct Case {
+    const char* name;
+    std::string script;
+  };
+  const Case cases[] = {
+      {"many short lines", many},
+      {"a line longer than a block", long_line},
+      {"no newline at the end", "document \"Last\"\npage\nrect 0 0 2 2\nendpage\nenddocument"},
+      {"carriage returns", "document \"Dos\"\r\npage\r\nline 0 0 9 9\r\nendpage\r\nenddocument\r\n"},
+  };
+  const auto file = *pal::ToLinuxPath(u"C:\\images\\doc.script");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto host = pal::printcore::CreatePrintHost(Settings());
+    ASSERT_TRUE(host->Print(c.script)) << host->message();
+    const DWORD text_job = host->job_id();
+    std::string from_text = pal::test::SpoolBytes(text_job);
+    std::ofstream(file, std::ios::binary) << c.script;
+    ASSERT_TRUE(host->PrintFile(u"C:\\images\\doc.script")) << host->message();
+    const DWORD file_job = host->job_id();
+    std::string from_file = pal::test::SpoolBytes(file_job);
+    const std::string text_id = " job " + std::to_string(text_job), file_id = " job " + std::to_string(file_job);
+    ASSERT_NE(from_text.find(text_id), std::string::npos);
+    from_text.replace(from_text.find(text_id), text_id.size(), file_id);
+    EXPECT_GT(from_file.size(), 40u);
+    EXPECT_EQ(from_file, from_text);
+  }
+}
+
+TEST_F(PrintHostTest, AScriptFileThatCannotBeOpenedOrIsBadPrintsNothing) {
+  std::ofstream(*pal::ToLinuxPath(u"C:\\images\\bad.script"), std::ios::binary)
+      << "document \"Bad\"\npage\nrect 0 0 2 2\nendpage\nrect 1 1 1 1\nenddocument\n";
+  struct Case {
+    const char16_t* file;
+    DWORD error;
+    const char* message;
+  };
+  const Case cases[] = {
+      {u"C:\\images\\gone.script", ERROR_FILE_NOT_FOUND, "the script file cannot be opened"},
+      {u"C:\\images", ERROR_ACCESS_DENIED, "the script file cannot be opened"},
+      {u"C:\\images\\bad.script", ERROR_INVALID_PARAMETER, "line 5: rect outside a page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pal::ToUtf8(c.file));
+    auto host = pal::printcore::CreatePrintHost(Settings());
+    EXPECT_FALSE(host->PrintFile(c.file));
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(host->message(), c.message);
+    EXPECT_EQ(host->job_id(), 0u);  // no job was started
   }
 }
 

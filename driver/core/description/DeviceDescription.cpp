@@ -194,12 +194,22 @@ HRESULT CDeviceDescription_PlugIn_bin::FindNth(const DxdNodeHandle* parent, DxdN
   if (!*keyword) return E_INVALIDARG;
   CSectionLock lock(lock_.section);
   const WORD hash = DxdTextHash(keyword, std::strlen(keyword));
+  const DWORD list = GetChildList(parent);
   DWORD seen = 0;
-  for (DWORD r = GetChildList(parent); r != 0; ++r) {
+  DWORD r = list;
+  if (list != 0 && nth_found_.list == list && nth_found_.nth < nth && nth_found_.keyword == keyword) {
+    r = nth_found_.row + 1;
+    seen = nth_found_.nth + 1;
+  }
+  for (; r != 0; ++r) {
     const DxdNode& n = compiled_->GetNode(r);
     if (n.keyword_id == 0) break;
     if (n.keyword_hash == hash && std::strcmp(compiled_->GetText(n.keyword_id), keyword) == 0 && seen++ == nth) {
       out->index = r;
+      nth_found_.list = list;
+      nth_found_.keyword = keyword;
+      nth_found_.nth = nth;
+      nth_found_.row = r;
       return S_OK;
     }
   }

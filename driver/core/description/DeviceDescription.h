@@ -110,6 +110,15 @@ class CDeviceDescription_PlugIn_bin : public CDeviceDescription_PlugIn {
   std::unique_ptr<CDxdBinary> compiled_;
   std::map<std::string, KeptArray> arrays_;
   std::unordered_map<std::string, DWORD> feature_index_;
+  // The entry the last FindNth found: asked next for a later entry of the
+  // same keyword in the same list, as the loops over all the entries of a
+  // keyword ask, it goes on from there instead of from the list's start.
+  struct NthFound {
+    DWORD list = 0;  // the list's first row, 0 for none
+    std::string keyword;
+    DWORD nth = 0;
+    DWORD row = 0;
+  } nth_found_;
   CCriticalSection2 lock_;
 };
 

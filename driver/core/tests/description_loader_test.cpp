@@ -1,6 +1,7 @@
 // Finding, loading and querying a printer's device description: the sample
 // model installed with the sandbox's spooler, its compiled cache and stamp,
 // the trust rule of the temporary folder, and the keyword queries.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -285,6 +286,40 @@ TEST_F(DescriptionLoader, SourcesComeInExtensionPassesAndRegistryRootHasAFallbac
   EXPECT_EQ(GetUserRegistryRoot(bare, &bare_loader), u"Software\\Undefined\\Print Driver Data");
   ClosePrinter(h);
   ClosePrinter(bare);
+}
+
+// The loops over every entry of a keyword ask for them in order, and the
+// search goes on from the last one found: whatever the order they are asked
+// in, between other keywords and other lists, each nth is the list's nth.
+TEST_F(DescriptionLoader, TheNthEntryIsTheListsNthInWhateverOrderAsked) {
+  CDXDSingleton loader;
+  auto* d = static_cast<CDeviceDescription_PlugIn_bin*>(loader.GetDescription(driver_.printer()));
+  const DxdNodeHandle duplex = Feature(d, "Duplex");
+  std::vector<DxdNodeHandle> features, options;
+  ASSERT_EQ(d->FindAll(nullptr, "*Feature:", features), S_OK);
+  ASSERT_EQ(d->FindAll(&duplex, "*Option:", options), S_OK);
+  ASSERT_GT(features.size(), 3u);
+  ASSERT_EQ(options.size(), 3u);
+  auto nth = [&](const DxdNodeHandle* parent, const char* keyword, DWORD n) {
+    DxdNodeHandle h{0};
+    return d->FindNth(parent, &h, keyword, n) == S_OK ? h.index : 0;
+  };
+  std::vector<DWORD> ascending, descending, interleaved;
+  for (DWORD n = 0; n < features.size(); ++n) ascending.push_back(nth(nullptr, "*Feature:", n));
+  for (DWORD n = static_cast<DWORD>(features.size()); n-- > 0;) descending.push_back(nth(nullptr, "*Feature:", n));
+  std::reverse(descending.begin(), descending.end());
+  for (DWORD n = 0; n < features.size(); ++n) {
+    interleaved.push_back(nth(nullptr, "*Feature:", n));
+    EXPECT_EQ(nth(&duplex, "*Option:", n % 3), options[n % 3].index);
+    EXPECT_EQ(nth(nullptr, "*Option:", n), 0u);  // the top level has no options
+  }
+  std::vector<DWORD> want;
+  for (const DxdNodeHandle& h : features) want.push_back(h.index);
+  EXPECT_EQ(ascending, want);
+  EXPECT_EQ(descending, want);
+  EXPECT_EQ(interleaved, want);
+  EXPECT_EQ(nth(nullptr, "*Feature:", static_cast<DWORD>(features.size())), 0u);
+  EXPECT_EQ(nth(nullptr, "*Feature:", 1), want[1]);  // back after the end
 }
 
 TEST_F(DescriptionLoader, QueriesAnswerAsTheCallersRelyOn) {

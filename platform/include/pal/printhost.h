@@ -103,6 +103,12 @@ class PAL_API PrintHost {
   // message() when the script is bad, the plug-in cannot be loaded or a call
   // of the plug-in fails.
   virtual BOOL Print(std::string_view script) = 0;
+  // Prints the page script of a file (a Windows path) as Print prints its
+  // text, reading the file a block at a time, so that a long document costs
+  // no more memory than a short one. FALSE with ERROR_FILE_NOT_FOUND (or
+  // ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED) when the file cannot be
+  // opened.
+  virtual BOOL PrintFile(std::u16string_view script_file) = 0;
   virtual const std::string& message() const = 0;
   // The calls made, in order, when the settings record them: the plug-in's
   // methods ("EnablePDEV"), the DDI entries of its table ("DrvBitBlt"), the

@@ -3,10 +3,11 @@
 //
 // The mapping of each Windows code page comes from glibc's iconv converter of
 // the same name. On first use a page's tables are built by asking iconv for
-// every byte, every double byte and every BMP character; from then on a
-// conversion is a table lookup, so that the Windows protocol (default
-// character, used-default flag, best fit, invalid input) can be applied
-// character by character. UTF-8 is converted directly.
+// every byte, the pairs of each lead byte (when text first holds the lead)
+// and every BMP character; from then on a conversion is a table lookup, so
+// that the Windows protocol (default character, used-default flag, best fit,
+// invalid input) can be applied character by character. UTF-8 is converted
+// directly.
 #include "pal/codepage.h"
 
 #include <iconv.h>
@@ -75,11 +76,21 @@ struct Table {
   UINT id = 0;
   bool dbcs = false;
   char16_t single[256];
-  std::vector<char16_t> pairs;      // [lead << 8 | trail]
+  // What each byte pair reads as, [lead << 8 | trail]: a lead byte's row is
+  // asked of the converter when text first holds that lead, since most text
+  // read in a double-byte page uses few leads or none, and asking for every
+  // pair takes a while.
+  mutable std::vector<char16_t> pairs;
+  mutable std::array<std::once_flag, 256> row_made;
+  mutable std::mutex converter_lock;  // rows of two leads may be made at once
+  iconv_t from = reinterpret_cast<iconv_t>(-1);
   std::vector<uint16_t> encode;     // per BMP character: byte or lead << 8 | trail
   std::vector<Encoding> encoding;   // per BMP character
   char16_t unicode_default = u'?';  // for undecodable input
   bool ascii = false;               // bytes 0 to 0x7F read as the characters of their values
+  ~Table() {
+    if (from != reinterpret_cast<iconv_t>(-1)) iconv_close(from);
+  }
 };
 
 // One character through an iconv descriptor; the number of bytes written to
@@ -103,14 +114,29 @@ char16_t DecodeOne(iconv_t cd, const char* bytes, size_t n) {
   return (c >= 0xD800 && c <= 0xDFFF) ? kUnmapped : c;
 }
 
-// The decoding half of a page's table: what each byte and byte pair reads as.
+// What a pair of a double-byte page reads as, its lead's row made first
+// when it has not been.
+char16_t Pair(const Table& t, unsigned lead, unsigned trail) {
+  std::call_once(t.row_made[lead], [&t, lead] {
+    std::lock_guard lock(t.converter_lock);
+    for (int trail = 1; trail < 256; ++trail) {
+      char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      t.pairs[lead << 8 | trail] = DecodeOne(t.from, pair, 2);
+    }
+  });
+  return t.pairs[lead << 8 | trail];
+}
+
+// The decoding half of a page's table: what each byte reads as, the pairs
+// of a double-byte page read as their leads are first met.
 std::unique_ptr<Table> Build(const PageInfo& info) {
   auto t = std::make_unique<Table>();
   t->id = info.id;
   t->dbcs = info.dbcs;
   t->unicode_default = info.id == 932 ? u'\u30FB' : u'?';
   std::string name = "CP" + std::to_string(info.id);
-  iconv_t from = iconv_open("UTF-16LE", name.c_str());
+  t->from = iconv_open("UTF-16LE", name.c_str());
+  iconv_t from = t->from;
   if (from == reinterpret_cast<iconv_t>(-1)) return nullptr;
 
   for (int b = 0; b < 256; ++b) {
@@ -123,18 +149,7 @@ std::unique_ptr<Table> Build(const PageInfo& info) {
   t->single[0] = 0;
   t->ascii = true;
   for (int b = 0; b < 0x80; ++b) t->ascii = t->ascii && t->single[b] == b;
-  if (info.dbcs) {
-    t->pairs.assign(65536, kUnmapped);
-    for (int lead = 0x80; lead < 256; ++lead) {
-      if (!IsLead(info.id, static_cast<BYTE>(lead))) continue;
-      for (int trail = 1; trail < 256; ++trail) {
-        char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        t->pairs[lead << 8 | trail] = DecodeOne(from, pair, 2);
-      }
-    }
-  }
-
-  iconv_close(from);
+  if (info.dbcs) t->pairs.assign(65536, kUnmapped);
   return t;
 }
 
@@ -146,7 +161,7 @@ bool BuildEncoding(Table* t) {
   iconv_t to = iconv_open(name.c_str(), "UTF-16LE");
   if (to == reinterpret_cast<iconv_t>(-1)) return false;
   const Table& info = *t;
-  auto decode = [&](uint16_t code) { return code > 0xFF ? t->pairs[code] : t->single[code]; };
+  auto decode = [&](uint16_t code) { return code > 0xFF ? Pair(*t, code >> 8, code & 0xFF) : t->single[code]; };
   t->encode.assign(65536, 0);
   t->encoding.assign(65536, Encoding::kNone);
   t->encoding[0] = Encoding::kExact;
@@ -308,7 +323,7 @@ bool DecodeTable(const Table& t, const unsigned char* s, size_t n, std::u16strin
       // A byte that cannot be a trail byte (NUL, ASCII below '@') is not
       // swallowed by a stray lead byte: the lead stands alone.
       if (trail >= 0x40 && trail != 0x7F && trail != 0xFF) {
-        c = t.pairs[b << 8 | trail];
+        c = Pair(t, b, trail);
         i += 2;
       } else {
         c = kUnmapped;

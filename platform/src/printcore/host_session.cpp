@@ -1051,13 +1051,25 @@ class ScriptHost final : public PrintHost {
   explicit ScriptHost(HostSettings settings) : settings_(std::move(settings)) {}
 
   BOOL Print(std::string_view text) override {
-    try {
-      return Run(text);
-    } catch (...) {
-      message_ = "out of memory";
-      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-      return FALSE;
-    }
+    return Guarded([&] {
+      TextLines check(text), print(text);
+      return Run(check, print);
+    });
+  }
+  BOOL PrintFile(std::u16string_view script_file) override {
+    return Guarded([&] {
+      const auto file = pal::ToLinuxPath(script_file);
+      // Both readings open the file before either starts: the second reads
+      // the file the first checked even when it is replaced meanwhile.
+      std::optional<FileLines> check, print;
+      if (file) check.emplace(*file), print.emplace(*file);
+      if (const DWORD error = !file ? ERROR_PATH_NOT_FOUND : check->open_error() ? check->open_error() : print->open_error()) {
+        message_ = "the script file cannot be opened";
+        SetLastError(error);
+        return FALSE;
+      }
+      return Run(*check, *print);
+    });
   }
   const std::string& message() const override { return message_; }
   const std::vector<std::string>& calls() const override { return calls_; }
@@ -1083,14 +1095,25 @@ class ScriptHost final : public PrintHost {
   }
 
  private:
-  BOOL Run(std::string_view text) {
-    // The script is read twice: once whole, so that a bad script prints
-    // nothing, then command by command as it is printed, so that no more of
-    // it is held than the command being drawn. Only the script's last page
-    // is kept: a copy of each page of a document would cost a page-sized
-    // copy per page that nobody can see.
+  template <typename F>
+  BOOL Guarded(F print) {
+    try {
+      return print();
+    } catch (...) {
+      message_ = "out of memory";
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return FALSE;
+    }
+  }
+
+  BOOL Run(ScriptLines& check, ScriptLines& print) {
+    // The script is read twice: once whole (`check`), so that a bad script
+    // prints nothing, then command by command as it is printed (`print`),
+    // so that no more of it is held than the command being drawn. Only the
+    // script's last page is kept: a copy of each page of a document would
+    // cost a page-sized copy per page that nobody can see.
     size_t commands = 0, last_page_end = 0;
-    if (!ReadPageScript(text, [&](ScriptCommand& c) {
+    if (!ReadPageScript(check, [&](ScriptCommand& c) {
           if (c.op == Op::EndPage) last_page_end = commands;
           ++commands;
           return true;
@@ -1111,13 +1134,13 @@ class ScriptHost final : public PrintHost {
     // A printer whose configuration module takes document events prints on
     // a printer's context, which sends them around each step as GDI does.
     if (!settings_.printer.empty() && pal::gdi::HasDocumentEvents(settings_.printer))
-      return RunWithEvents(text, devmode, last_page_end);
+      return RunWithEvents(print, devmode, last_page_end);
     BOOL ok = session.Open(devmode);
     int failed_line = 0;
     size_t index = 0;
+    std::string unread;
     if (ok) {
-      std::string unused;
-      ReadPageScript(text, [&](ScriptCommand& c) {
+      const bool read = ReadPageScript(print, [&](ScriptCommand& c) {
         switch (c.op) {
           case Op::Document: ok = session.StartDoc(ToUtf16(c.text), &job_); break;
           case Op::Page: ok = session.StartPage(); break;
@@ -1133,13 +1156,15 @@ class ScriptHost final : public PrintHost {
         ++index;
         if (!ok) failed_line = c.line;
         return ok != FALSE;
-      }, &unused);
+      }, &unread);
+      // A script file changed after it was checked fails where it went bad.
+      if (ok && !read) ok = FALSE;
     }
     DWORD error = GetLastError();
     if (failed_line) {
       message_ = "line " + std::to_string(failed_line) + ": " + session.message();
     } else if (!ok) {
-      message_ = session.message();
+      message_ = unread.empty() ? session.message() : unread;
     }
     session.Close();
     calls_ = std::move(session.calls());
@@ -1147,7 +1172,7 @@ class ScriptHost final : public PrintHost {
     return ok;
   }
 
-  BOOL RunWithEvents(std::string_view text, const DEVMODEW* devmode, size_t last_page_end) {
+  BOOL RunWithEvents(ScriptLines& print, const DEVMODEW* devmode, size_t last_page_end) {
     std::string opened;
     HDC dc = pal::gdi::CreateHostDc(settings_, devmode, &opened);
     HostSession* session = dc ? pal::gdi::PrinterDcSession(dc) : nullptr;
@@ -1160,9 +1185,9 @@ class ScriptHost final : public PrintHost {
     BOOL ok = TRUE;
     int failed_line = 0;
     size_t index = 0;
-    std::string unused;
-    ReadPageScript(
-        text,
+    std::string unread;
+    const bool read = ReadPageScript(
+        print,
         [&](ScriptCommand& c) {
           switch (c.op) {
             case Op::Document: {
@@ -1197,13 +1222,14 @@ class ScriptHost final : public PrintHost {
           if (!ok) failed_line = c.line;
           return ok != FALSE;
         },
-        &unused);
+        &unread);
+    if (ok && !read) ok = FALSE;  // a script file changed after it was checked
     const DWORD error = GetLastError();
     const std::string said = session->message().empty() ? "a document event refused the step" : session->message();
     if (failed_line) {
       message_ = "line " + std::to_string(failed_line) + ": " + said;
     } else if (!ok) {
-      message_ = said;
+      message_ = unread.empty() ? said : unread;
     }
     pal::gdi::DeleteHostDc(dc, &calls_);
     if (!ok) SetLastError(error);

@@ -3,6 +3,8 @@
 // and GDI's printer DCs both drive it.
 #pragma once
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,11 +17,52 @@
 
 namespace pal::printcore {
 
+// The lines of a page script, each without its newline, the text after the
+// last newline being the last line.
+class ScriptLines {
+ public:
+  virtual ~ScriptLines() = default;
+  // The next line, valid until the next call; false after the last one or
+  // when the script could not be read.
+  virtual bool Next(std::string_view* line) = 0;
+  virtual bool failed() const { return false; }
+};
+
+// A script held in memory.
+class TextLines final : public ScriptLines {
+ public:
+  explicit TextLines(std::string_view text) : text_(text) {}
+  bool Next(std::string_view* line) override;
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+// A script read from a file a block at a time, so that a long document is
+// never held whole. open_error() tells why a file could not be opened (0
+// when it was).
+class FileLines final : public ScriptLines {
+ public:
+  explicit FileLines(const std::filesystem::path& file);
+  bool Next(std::string_view* line) override;
+  bool failed() const override { return failed_; }
+  DWORD open_error() const { return open_error_; }
+
+ private:
+  std::unique_ptr<FILE, int (*)(FILE*)> file_;
+  std::vector<char> block_ = std::vector<char>(size_t{64} << 10);
+  size_t begin_ = 0;   // the next line's first byte in the block
+  size_t filled_ = 0;  // bytes of the block read from the file
+  DWORD open_error_ = 0;
+  bool at_end_ = false, done_ = false, failed_ = false;
+};
+
 // Reads a page script as ParsePageScript does, handing each command to
 // `sink` as soon as it is whole instead of keeping them all; a sink that
 // answers false stops the reading, which then answers false.
 using CommandSink = std::function<bool(ScriptCommand&)>;
-bool ReadPageScript(std::string_view text, const CommandSink& sink, std::string* message);
+bool ReadPageScript(ScriptLines& lines, const CommandSink& sink, std::string* message);
 
 // Opens the printer and loads the plug-in, finding its DllGetClassObject.
 // FALSE with the last error and `message` naming what failed; what was

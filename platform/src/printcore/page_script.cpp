@@ -1,5 +1,9 @@
 // The page-script reader.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -95,29 +99,22 @@ class Reader {
  public:
   // Hands each command to `sink` as soon as it is whole (a path at its
   // endpath); a sink that answers false stops the reading.
-  bool Read(std::string_view text, const CommandSink& sink, std::string* message) {
+  bool Read(ScriptLines& lines, const CommandSink& sink, std::string* message) {
     int number = 0;
-    size_t pos = 0;
     ScriptCommand path;
     ScriptCommand* open_path = nullptr;
     bool in_document = false, in_page = false;
     // One set of tokens for all lines, so that its storage is made once.
     Tokens t;
-    while (pos <= text.size()) {
-      size_t end = text.find('\n', pos);
-      if (end == std::string_view::npos) end = text.size();
-      std::string_view line = text.substr(pos, end - pos);
-      pos = end + 1;
+    std::string_view line;
+    while (lines.Next(&line)) {
       ++number;
       line_ = number;
       t.words.clear();
       t.quoted.clear();
       std::string error;
       if (!Split(line, &t, &error)) return Fail(message, error);
-      if (t.words.empty()) {
-        if (end == text.size()) break;
-        continue;
-      }
+      if (t.words.empty()) continue;
       const std::string& word = t.words[0];
       if (t.quoted[0]) return Fail(message, "a line starts with a command, not a string");
       if (open_path) {
@@ -175,8 +172,8 @@ class Reader {
       } else if (!sink(c)) {
         return false;
       }
-      if (end == text.size()) break;
     }
+    if (lines.failed()) return Fail(message, "the script could not be read");
     at_end_ = true;
     if (open_path) return Fail(message, "path without endpath");
     if (in_document) return Fail(message, "document without enddocument");
@@ -365,9 +362,64 @@ class Reader {
 
 }  // namespace
 
-bool ReadPageScript(std::string_view text, const CommandSink& sink, std::string* message) {
+bool TextLines::Next(std::string_view* line) {
+  if (pos_ > text_.size()) return false;
+  size_t end = text_.find('\n', pos_);
+  if (end == std::string_view::npos) end = text_.size();
+  *line = text_.substr(pos_, end - pos_);
+  pos_ = end + 1;
+  return true;
+}
+
+FileLines::FileLines(const std::filesystem::path& file) : file_(std::fopen(file.c_str(), "rb"), &std::fclose) {
+  struct stat st {};
+  if (!file_) {
+    open_error_ = errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+  } else if (fstat(fileno(file_.get()), &st) != 0 || S_ISDIR(st.st_mode)) {
+    open_error_ = ERROR_ACCESS_DENIED;  // a folder is no script
+  }
+  failed_ = open_error_ != 0;
+}
+
+bool FileLines::Next(std::string_view* line) {
+  if (done_ || failed_) return false;
+  for (;;) {
+    const char* from = block_.data() + begin_;
+    if (const void* newline = std::memchr(from, '\n', filled_ - begin_)) {
+      const size_t length = static_cast<size_t>(static_cast<const char*>(newline) - from);
+      *line = std::string_view(from, length);
+      begin_ += length + 1;
+      return true;
+    }
+    if (at_end_) {
+      // The text after the last newline is the last line, as in a script
+      // held in memory.
+      *line = std::string_view(from, filled_ - begin_);
+      begin_ = filled_;
+      done_ = true;
+      return true;
+    }
+    // The line so far goes to the front of the block, which grows only for
+    // a line longer than it; then the rest of the block is read.
+    std::memmove(block_.data(), from, filled_ - begin_);
+    filled_ -= begin_;
+    begin_ = 0;
+    if (filled_ == block_.size()) block_.resize(block_.size() * 2);
+    const size_t got = std::fread(block_.data() + filled_, 1, block_.size() - filled_, file_.get());
+    filled_ += got;
+    if (got == 0) {
+      if (std::ferror(file_.get())) {
+        failed_ = true;
+        return false;
+      }
+      at_end_ = true;
+    }
+  }
+}
+
+bool ReadPageScript(ScriptLines& lines, const CommandSink& sink, std::string* message) {
   try {
-    return Reader().Read(text, sink, message);
+    return Reader().Read(lines, sink, message);
   } catch (const std::bad_alloc&) {
     if (message) *message = "out of memory";
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -382,7 +434,8 @@ bool ParsePageScript(std::string_view text, PageScript* script, std::string* mes
   }
   try {
     script->commands.clear();
-    return Reader().Read(text, [script](ScriptCommand& c) {
+    TextLines lines(text);
+    return Reader().Read(lines, [script](ScriptCommand& c) {
       script->commands.push_back(std::move(c));
       return true;
     }, message);
