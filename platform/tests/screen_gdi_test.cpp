@@ -409,6 +409,46 @@ TEST_F(ScreenGdiTest, BoldAndSmallWordsKeepTheirLettersApartAndTheirCountersOpen
   EXPECT_TRUE(RemoveFontMemResourceEx(added));
 }
 
+// Scripts the dialog face lacks are drawn in a face that has them: Japanese,
+// Korean and Thai words show their own letters, not a row of the face's
+// empty boxes (two different words of as many letters would then draw alike).
+TEST_F(ScreenGdiTest, WordsOfEveryScriptTheSystemTextsUseShowTheirLetters) {
+  struct Pair {
+    const char* script;
+    const char16_t *one, *other;
+  } pairs[] = {
+      {"Japanese", u"印刷設定", u"用紙種類"},
+      {"Korean", u"파일 이름", u"열기 취소"},
+      {"Thai", u"ภาษา", u"ตกลง"},
+  };
+  LOGFONTW lf{};
+  lf.lfHeight = -11;
+  std::u16string(u"MS Shell Dlg").copy(lf.lfFaceName, LF_FACESIZE - 1);
+  HFONT font = CreateFontIndirectW(&lf);
+  constexpr int kWidth = 90, kHeight = 24;
+  auto picture = [&](const char16_t* word) {
+    Canvas canvas(kWidth, kHeight);
+    canvas.Fill(kWhite, RECT{0, 0, kWidth, kHeight});
+    HGDIOBJ old = SelectObject(canvas.dc, font);
+    SetBkMode(canvas.dc, TRANSPARENT);
+    SetTextColor(canvas.dc, kBlack);
+    const std::u16string text(word);
+    TextOutW(canvas.dc, 2, 2, text.c_str(), static_cast<int>(text.size()));
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(GetPixel(canvas.dc, x, y));
+    SelectObject(canvas.dc, old);
+    return pixels;
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.script);
+    const auto one = picture(p.one), other = picture(p.other);
+    EXPECT_NE(std::count(one.begin(), one.end(), kWhite), static_cast<long>(one.size())) << "the word has ink";
+    EXPECT_NE(one, other) << "two words draw alike: their letters are the face's empty boxes";
+  }
+  DeleteObject(font);
+}
+
 // A positive height asks for the character cell, as the skins and many
 // dialogs do: the line is that tall, and descenders end inside it.
 TEST_F(ScreenGdiTest, ACellHeightGivesALineOfThatHeight) {

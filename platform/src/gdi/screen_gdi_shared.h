@@ -74,10 +74,11 @@ struct FontObj : Object {
   std::unique_ptr<pal::ddi::Font> font;
   std::unique_ptr<pal::ddi::Font> turned;
   std::string file;  // the face's file
-  // The face for what the first cannot show (Japanese script), upright and
-  // turned, made when first needed.
-  std::unique_ptr<pal::ddi::Font> script;
-  std::unique_ptr<pal::ddi::Font> script_turned;
+  // The faces for what the first cannot show (the East Asian scripts, Thai,
+  // Hangul), upright and turned, each made when first needed.
+  static constexpr int kScriptFaces = 3;
+  std::unique_ptr<pal::ddi::Font> script[kScriptFaces];
+  std::unique_ptr<pal::ddi::Font> script_turned[kScriptFaces];
   LONG ascent = 0, descent = 0, em = 0;
   FLONG sims = 0;
 };

@@ -219,40 +219,74 @@ Turn TurnOf(const FontObj& f) {
   return {std::cos(radians), std::sin(radians)};
 }
 
-// The face of the scripts the Latin face lacks (IPA Gothic).
-const std::string& ScriptFaceFile() {
-  static const std::string file = [] {
-    for (const char* c : {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-                          "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"}) {
-      std::error_code ignored;
-      if (std::filesystem::exists(c, ignored)) return std::string(c);
+// The faces of the scripts the Latin face lacks, tried in this order: IPA
+// Gothic (Japanese and the Chinese characters), Loma (Thai), Nanum Gothic
+// (Hangul). A face that is not installed is passed over.
+const std::string& ScriptFaceFile(int index) {
+  static const std::vector<std::string> files = [] {
+    const std::vector<std::vector<const char*>> candidates = {
+        {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"},
+        {"/usr/share/fonts/truetype/tlwg/Loma.ttf"},
+        {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf"}};
+    std::vector<std::string> found;
+    for (const auto& faces : candidates) {
+      std::string file;
+      for (const char* c : faces) {
+        std::error_code ignored;
+        if (std::filesystem::exists(c, ignored)) {
+          file = c;
+          break;
+        }
+      }
+      found.push_back(file);
     }
-    return std::string();
+    return found;
   }();
-  return file;
+  return files[index];
 }
 
-pal::ddi::Font* ScriptFont(FontObj& f, bool turned) {
-  if (ScriptFaceFile().empty() || !Realise(f)) return nullptr;
-  auto& slot = turned ? f.script_turned : f.script;
-  // The script face has no bold face of its own.
+// Script face `index` (1 to kScriptFaces) of a font, upright or turned.
+pal::ddi::Font* ScriptFont(FontObj& f, bool turned, int index) {
+  const std::string& file = ScriptFaceFile(index - 1);
+  if (file.empty() || !Realise(f)) return nullptr;
+  auto& slot = turned ? f.script_turned[index - 1] : f.script[index - 1];
+  // The script faces have no bold face of their own.
   const FLONG sims = (f.sims & FO_SIM_ITALIC) | (f.lf.lfWeight >= 600 ? FO_SIM_BOLD : 0);
-  if (!slot) slot = pal::ddi::CreateFont(ScriptFaceFile(), f.em, 96, sims, 0, turned ? Escapement(f) : 0, Fitting(f.lf));
+  if (!slot) slot = pal::ddi::CreateFont(file, f.em, 96, sims, 0, turned ? Escapement(f) : 0, Fitting(f.lf));
   return slot.get();
 }
 
-// Whether a character is drawn in the script face: the font's own face has
-// no glyph for it and the script face has one.
-bool InScriptFace(FontObj& f, char32_t c) {
-  if (c < 0x2E80 || f.font->GlyphOf(c) != 0) return false;
-  pal::ddi::Font* script = ScriptFont(f, false);
-  return script && script->GlyphOf(c) != 0;
+// Whether script face `index` is asked for a character: the East Asian face
+// for the blocks from the CJK radicals up, the Thai face for Thai, the Hangul
+// face for the Korean letters the East Asian face lacks.
+bool ScriptFaceCovers(int index, char32_t c) {
+  switch (index) {
+    case 1: return c >= 0x2E80;
+    case 2: return c >= 0x0E00 && c < 0x0E80;
+    case 3: return (c >= 0x1100 && c < 0x1200) || (c >= 0x3130 && c < 0x3190) || (c >= 0xAC00 && c < 0xD7B0);
+  }
+  return false;
 }
+
+// The face a character is drawn in: 0 for the font's own face, else the first
+// script face that has a glyph for it where the font's own face has none.
+int FaceOf(FontObj& f, char32_t c) {
+  if (c < 0x0E00 || f.font->GlyphOf(c) != 0) return 0;
+  for (int index = 1; index <= FontObj::kScriptFaces; ++index) {
+    if (!ScriptFaceCovers(index, c)) continue;
+    pal::ddi::Font* script = ScriptFont(f, false, index);
+    if (script && script->GlyphOf(c) != 0) return index;
+  }
+  return 0;
+}
+
+// The font that draws face `index` of a font upright (measuring).
+pal::ddi::Font* UprightFace(FontObj& f, int index) { return index ? ScriptFont(f, false, index) : f.font.get(); }
 
 // A line cut where the face changes, in UTF-16 offsets.
 struct Run {
   size_t begin, end;
-  bool script;
+  int face;  // 0: the font's own; else its script face
 };
 std::vector<Run> Runs(FontObj& f, std::u16string_view text) {
   std::vector<Run> runs;
@@ -263,11 +297,11 @@ std::vector<Run> Runs(FontObj& f, std::u16string_view text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[next] - 0xDC00);
       ++next;
     }
-    const bool script = InScriptFace(f, c);
-    if (!runs.empty() && runs.back().script == script)
+    const int face = FaceOf(f, c);
+    if (!runs.empty() && runs.back().face == face)
       runs.back().end = next;
     else
-      runs.push_back(Run{i, next, script});
+      runs.push_back(Run{i, next, face});
     i = next;
   }
   return runs;
@@ -283,8 +317,7 @@ LONG TextWidth(FontObj& f, std::u16string_view text) {
   if (!Realise(f)) return 0;
   LONG w = 0;
   for (const Run& run : Runs(f, text)) {
-    pal::ddi::Font* font = run.script ? ScriptFont(f, false) : f.font.get();
-    w += RunWidth(*font, text.substr(run.begin, run.end - run.begin));
+    w += RunWidth(*UprightFace(f, run.face), text.substr(run.begin, run.end - run.begin));
   }
   return w;
 }
@@ -368,11 +401,11 @@ bool DrawLine(Dc& dc, Target& t, FontObj& f, LONG x, LONG y, std::u16string_view
   LONG along = 0;
   bool first = true;
   for (const Run& run : Runs(f, text)) {
-    pal::ddi::Font* face = run.script ? ScriptFont(f, turned) : font;
+    pal::ddi::Font* face = run.face ? ScriptFont(f, turned, run.face) : font;
     if (!face) return false;
     const std::u16string_view part = text.substr(run.begin, run.end - run.begin);
     const POINT at = TurnOf(f).Of(along, f.ascent);
-    along += RunWidth(run.script ? *ScriptFont(f, false) : *f.font, part);
+    along += RunWidth(*UprightFace(f, run.face), part);
     auto glyphs = pal::ddi::CreateText(*face, part, POINTL{x + dc.origin.x + at.x, y + dc.origin.y + at.y});
     if (!glyphs) return false;
     if (printer) {
@@ -434,7 +467,7 @@ static bool AddTextOutlines(Dc& dc, FontObj& font, LONG x, LONG y, std::u16strin
   else if (dc.align & TA_BOTTOM) baseline = y - font.descent;
   double pen = x;
   for (char32_t c : Codepoints(line)) {
-    pal::ddi::Font* face = InScriptFace(font, c) ? ScriptFont(font, false) : font.font.get();
+    pal::ddi::Font* face = UprightFace(font, FaceOf(font, c));
     HGLYPH glyph = face->GlyphOf(c);
     GLYPHDATA* data = nullptr;
     if (FONTOBJ_cGetGlyphs(face->obj(), FO_PATHOBJ, 1, &glyph, reinterpret_cast<PVOID*>(&data)) == 1 && data &&
@@ -893,8 +926,8 @@ int EnumFontFamiliesExW(HDC, LOGFONTW* filter, FONTENUMPROCW callback, LPARAM da
   }
   std::vector<std::pair<std::u16string, BYTE>> families;
   for (const std::u16string& name : pal::ScreenFontFamilies()) families.emplace_back(name, kAnsiCharset);
-  if (!ScriptFaceFile().empty()) {
-    static const std::u16string script = FamilyOf(ScriptFaceFile());
+  if (!ScriptFaceFile(0).empty()) {
+    static const std::u16string script = FamilyOf(ScriptFaceFile(0));
     if (!script.empty()) families.emplace_back(script, kShiftJisCharset);
   }
   {
