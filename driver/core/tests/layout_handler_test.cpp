@@ -48,14 +48,14 @@ TEST_F(SampleLayout, EnumeratesBothSheetsWithTheirControlsFeaturesAndResources) 
   // edge-erase sheet with its page below the finishing tab, the special
   // pages' add dialogs with their paper menus and dialogs, the perfect
   // binding pages below their tab, the print details dialog below the
-  // colour tab, the colour profile sheet and its page below the advanced
-  // tab.
+  // colour tab, the colour profile sheet with its page and the about dialog
+  // below the advanced tab.
   EXPECT_EQ(top, (Names{"CTAB_C002_ProFileSettings", "CTAB_C004_EdgeErase", "CTAB_C008_BodyFinishingSettings",
                         "CTAB_C009_CoverSettings", "CTAB_C010_SettingSummary", "CTAB_C011_FinishingSizeShift",
                         "CTAB_C012_ImagePositionShift", "CTAB_C013_TrimAngleShift", "CTAB_C014_TrimPositionShift",
                         "CTAB_C015_CoverPositionShift", "DLG_D002_SecurePrint", "DLG_D003_SamplePrint",
                         "DLG_D005_SaveToMailbox", "DLG_D009_TransparencySeparators", "DLG_D010_MixedSizeSettings",
-                        "DLG_D012_ProFileSettings", "DLG_D026_EditWatermark", "DLG_D034_SpecifyPaperSize",
+                        "DLG_D012_ProFileSettings", "DLG_D026_EditWatermark", "DLG_D029_About", "DLG_D034_SpecifyPaperSize",
                         "DLG_D035_AddCovers", "DLG_D036_AddInserts", "DLG_D037_AddExceptions", "DLG_D037_EdgeErase",
                         "DLG_D039_SPAdvancedPaperSelection", "DLG_D040_SPSpecifyPaperSize",
                         "DLG_D040_SPSpecifyPaperSize2nd", "DLG_D043_SpecifyPage", "DLG_D044_SpecifyCollate",

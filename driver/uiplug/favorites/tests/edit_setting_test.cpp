@@ -390,8 +390,9 @@ TEST_F(FavoriteTree, ChangedValuesOpenTheirBranchesAndTheSettingsStayAsTheyWere)
   std::vector<std::u16string> open;
   for (const auto& item : items)
     if (item.size() > 2 && item.substr(item.size() - 2) == u" +") open.push_back(item);
-  // The two tabs that show 2-sided printing.
-  EXPECT_EQ(open, (std::vector<std::u16string>{u"Basic +", u"Advanced +"}));
+  // The tabs that show 2-sided printing, and the Colour tab's print details
+  // dialog that shows it too.
+  EXPECT_EQ(open, (std::vector<std::u16string>{u"Basic +", u"Colour +", u"  Print Details +", u"Advanced +"}));
 
   values_->values = {{"wmName", u"DRAFT"}};
   values_->name = u"Other";

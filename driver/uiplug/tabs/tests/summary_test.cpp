@@ -192,7 +192,7 @@ TEST_F(Summaries, TheFinishingSummaryShowsEachFinishingWithItsPosition) {
       {"a multi-sheet bi-fold takes its title from its group",
        {{"StapleInMenu", "Off"}, {"PunchHoleInMenu", "None"}, {"FoldingType", "BiFoldMutiple"},
         {"ImagePosition", "PrintInside"}},
-       u"Bi-Fold: Multi-Sheet Bi-Fold\r\nPrint Side: Inside\r\nCollated"},
+       u"Bi-Fold, Several Sheets: Fold\r\nPrint Side: Inside\r\nCollated"},
       {"a Z-fold half-sheet crease: orientation and binding edge, no print side",
        {{"StapleInMenu", "Off"}, {"PunchHoleInMenu", "None"}, {"Crease", "ZFoldHalfSheet"}},
        u"Crease: Z-Fold Half Sheet\r\nCrease Orientation: Portrait\r\nBinding Edge: Left/Top\r\nCollated"},
