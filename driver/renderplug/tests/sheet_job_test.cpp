@@ -479,12 +479,13 @@ const Row kRows[] = {
      {},
      1200},
     // The binding margin, typed into the print details dialog the Colour
-    // tab's button opens in the user's inches, is kept as the nearest whole
-    // millimetre (0.4 in is 10.16 mm) for the rendering side to read.
+    // tab's button opens in the user's inches once an edge is chosen, is
+    // kept as the nearest whole millimetre (0.4 in is 10.16 mm) for the
+    // rendering side to read.
     {"BindingMarginOnPrintDetails",
-     {Press(kColour, kPrintDetails), Press(kColour, kDetailsMargin), TypeIn(kColour, kDetailsMargin, u"0.4"),
-      AnswerOk(kColour)},
-     {{"BindingMargin", "10"}},
+     {Press(kColour, kPrintDetails), Choose(kColour, kDetailsMarginPosition, u"Left Edge"),
+      Press(kColour, kDetailsMargin), TypeIn(kColour, kDetailsMargin, u"0.4"), AnswerOk(kColour)},
+     {{"MarginPosition", "Left"}, {"BindingMargin", "10"}},
      {},
      -1,
      -1,
