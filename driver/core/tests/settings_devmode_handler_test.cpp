@@ -165,8 +165,8 @@ class DevmodeHandlerTest : public pal::test::SandboxTest {
 // option's "*Value:" sets it (an option's "*DdmMap:" does not); an integer
 // is one word; a STR(n) is n UTF-16 units; a BYTE(n) is n bytes.
 constexpr char kSampleDefaultPart[] =
-    "84050000" "4650564b" "0000026c"   // size 1412, "KVPF", version 6.12.2.0
-    "84050000" "4650564b" "0000026c"   // the three again
+    "88050000" "4650564b" "0000026c"   // size 1416, "KVPF", version 6.12.2.0
+    "88050000" "4650564b" "0000026c"   // the three again
     "00000000" "01" "01" "0000"        // model identifier, first use, Letter region
     // SelectedFormName "" (32 UTF-16 units), SelectedFormType Fixed
     "00000000000000000000000000000000" "00000000000000000000000000000000"
@@ -258,6 +258,9 @@ constexpr char kSampleDefaultPart[] =
     "01000000" "2d000000" "1e000000" "05000000" "00000000" "00000000" "01000000" "01000000"
     // and the booklet's finishing, which came in after the watermark:
     // BookletFinishing Off
+    "01000000"
+    // and the binding margin's edge, which came in after it: MarginPosition
+    // Off
     "01000000"
     "0000";  // to a whole word
 

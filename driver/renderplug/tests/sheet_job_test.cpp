@@ -53,7 +53,7 @@ constexpr int kFinishingMenu = 2220, kJobType = 2214, kJobTypeSetup = 2224;
 constexpr int kPoster = 7403;
 // The Colour tab's print quality, and the button to its print details
 // dialog with the binding margin.
-constexpr int kPrintQuality = 8680, kPrintDetails = 8683, kDetailsMargin = 2410;
+constexpr int kPrintQuality = 8680, kPrintDetails = 8683, kDetailsMargin = 2410, kDetailsMarginPosition = 2413;
 // The custom size dialog the paper list's last entry opens: the width, the
 // length and the unit they are typed in.
 constexpr int kCustomWidth = 3602, kCustomLength = 3606, kCustomInMillimetres = 3610;
@@ -479,12 +479,13 @@ const Row kRows[] = {
      {},
      1200},
     // The binding margin, typed into the print details dialog the Colour
-    // tab's button opens in the user's inches, is kept as the nearest whole
-    // millimetre (0.4 in is 10.16 mm) for the rendering side to read.
+    // tab's button opens in the user's inches once an edge is chosen, is
+    // kept as the nearest whole millimetre (0.4 in is 10.16 mm) for the
+    // rendering side to read.
     {"BindingMarginOnPrintDetails",
-     {Press(kColour, kPrintDetails), Press(kColour, kDetailsMargin), TypeIn(kColour, kDetailsMargin, u"0.4"),
-      AnswerOk(kColour)},
-     {{"BindingMargin", "10"}},
+     {Press(kColour, kPrintDetails), Choose(kColour, kDetailsMarginPosition, u"Left Edge"),
+      Press(kColour, kDetailsMargin), TypeIn(kColour, kDetailsMargin, u"0.4"), AnswerOk(kColour)},
+     {{"MarginPosition", "Left"}, {"BindingMargin", "10"}},
      {},
      -1,
      -1,
@@ -990,6 +991,64 @@ TEST_F(SheetRoads, ThePublicFieldsAnApplicationSetsReachTheJob) {
     EXPECT_EQ(m[0] == 0 && m[3] == 0, c.turned) << matrix->Text();
     EXPECT_NEAR(std::abs(m[0]) + std::abs(m[1]), 72.0 / 600, 1e-4) << matrix->Text();
     EXPECT_NEAR(std::abs(m[2]) + std::abs(m[3]), 72.0 / 600, 1e-4) << matrix->Text();
+  }
+}
+
+// The binding margin set on the print details dialog narrows the printed
+// page on the edge the user chose: the page matrix ("Aa", in points) moves
+// the page in by the margin from the left edge, or only shrinks it for the
+// right edge, and leaves it as it was when no edge is chosen (the margin is
+// then greyed but kept). 0.4 in typed in the user's inches is kept as 10 mm,
+// 236 device pixels at 600 dpi.
+TEST_F(SheetRoads, TheBindingMarginNarrowsThePageOnTheEdgeChosen) {
+  const auto matrix_of = [this](const std::vector<Pick>& edge) {
+    std::vector<Pick> picks = {Press(kColour, kPrintDetails)};
+    picks.insert(picks.end(), edge.begin(), edge.end());
+    picks.push_back(AnswerOk(kColour));
+    std::string bytes;
+    const qdvdecode::Job job = PrintOnDc(RunSheet(picks), &bytes, DrawTextAndPicture);
+    std::vector<double> m(6);
+    EXPECT_TRUE(job.ok()) << (job.ok() ? "" : job.problems[0]);
+    const auto matrix =
+        std::find_if(job.commands.begin(), job.commands.end(), [](const auto& k) { return k.code == "Aa"; });
+    EXPECT_NE(matrix, job.commands.end());
+    if (matrix == job.commands.end()) return m;
+    std::istringstream operands(matrix->operands);
+    for (double& v : m) operands >> v;
+    return m;
+  };
+  const auto margin = [](std::u16string edge) {
+    return std::vector<Pick>{Choose(kColour, kDetailsMarginPosition, std::move(edge)), Press(kColour, kDetailsMargin),
+                             TypeIn(kColour, kDetailsMargin, u"0.4")};
+  };
+  const std::vector<double> plain = matrix_of({});
+  ASSERT_GT(plain[0], 0) << "an upright page";
+  const double points = 100 * 600 / 254.0 * 72 / 600;  // 10 mm: 236.2 device pixels in points
+  struct Case {
+    const char* name;
+    std::vector<Pick> picks;
+    double moved;  // how far the page's left side moves in, in points
+    bool narrowed;
+  } cases[] = {
+      {"LeftEdge", margin(u"Left Edge"), points, true},
+      {"RightEdge", margin(u"Right Edge"), 0, true},
+      {"NoEdge",
+       [&] {
+         auto picks = margin(u"Left Edge");
+         picks.push_back(Choose(kColour, kDetailsMarginPosition, u"Off"));
+         return picks;
+       }(),
+       0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<double> m = matrix_of(c.picks);
+    EXPECT_NEAR(m[4] - plain[4], c.moved, 0.05);
+    if (c.narrowed) {
+      EXPECT_LT(m[0], plain[0]);
+    } else {
+      EXPECT_EQ(m, plain);
+    }
   }
 }
 

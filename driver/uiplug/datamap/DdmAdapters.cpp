@@ -1053,6 +1053,19 @@ HRESULT CDdmAdpt_StampScale::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT v
   return WriteOption(dm, dm_size, "wmScale", IntToString(value / 10));
 }
 
+// Both sides take the one margin; a new margin is rounded to whole
+// millimetres.
+HRESULT CDdmAdpt_BindingMargin::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
+  std::string option;
+  if (!value || !ReadOption(dm, dm_size, "BindingMargin", option)) return E_FAIL;
+  *value = DdmDecimalValue(option.c_str()) * 10;
+  return S_OK;
+}
+HRESULT CDdmAdpt_BindingMargin::SetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT value) {
+  if (value < 0) return E_FAIL;
+  return WriteOption(dm, dm_size, "BindingMargin", IntToString((value + 5) / 10));
+}
+
 HRESULT CDdmAdpt_HeaderLFHeight::GetInteger(DEVMODEW* dm, DWORD dm_size, WORD, INT* value) {
   std::string option;
   if (!value || !ReadOption(dm, dm_size, "HFFontSize", option)) return E_FAIL;

@@ -223,6 +223,9 @@ KVPF_DDM_RANGED_ADAPTER(CDdmAdpt_AdjustObject, 273)
 KVPF_DDM_TEXT_ADAPTER(CDdmAdpt_StampNameList, 298)
 KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_StampColor, 301)
 KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_StampScale, 1856)
+// The binding margin of the front and of the back of a sheet, in tenths of
+// a millimetre, from the description's margin in whole millimetres.
+KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_BindingMargin, 268, 269)
 KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_HeaderLFHeight, 359)
 KVPF_DDM_INTEGER_ADAPTER(CDdmAdpt_DefaultFontSize, 385)
 

@@ -100,6 +100,7 @@ void FillDdmRegistry(CDdmRegistry& registry, IDeviceModelMgr* owner, CDdmFeature
   registry.Register(Make<CDdmAdpt_CustomPaperSize>(owner, kDdmInteger));
   registry.Register(Make<CDdmAdpt_CustomPaperName>(owner, kDdmText, 64));
   registry.Register(Make<CDdmAdpt_StampScale>(owner, kDdmInteger));
+  registry.Register(Make<CDdmAdpt_BindingMargin>(owner, kDdmInteger));
   registry.Register(Make<CDdmAdpt_PageComposeType>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_MixPageOrientation>(owner, kDdmPickOne));
   registry.Register(Make<CDdmAdpt_PaperSize_PerfectBinding>(owner, kDdmPickOne));

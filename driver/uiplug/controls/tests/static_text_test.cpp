@@ -48,6 +48,7 @@ class PrintDetails : public pal::test::SandboxTest {
       controls.push_back(
           std::make_unique<CStaticTextDescription>(ui_, data, dialog, "TXT_D090_QualityDescription", parent, 0));
       controls.push_back(std::make_unique<ComboUnderTest>(ui_, data, dialog, "CMB_D090_Duplex", 0));
+      controls.push_back(std::make_unique<ComboUnderTest>(ui_, data, dialog, "CMB_D090_MarginPosition", 0));
       controls.push_back(std::make_unique<CStaticText>(ui_, data, dialog, "TXT_D090_MarginLabel", parent, 0));
       controls.push_back(std::make_unique<CSpinEditBox_WholeMillimetres>(ui_, data, dialog, "SPN_D090_BindingMargin"));
       controls.push_back(std::make_unique<CStaticText_Units>(ui_, data, dialog, "TXT_D090_MarginUnit", parent, 0));

@@ -489,6 +489,28 @@ TEST_F(OwnDescription, MarginEdgeFollowsOrientationAndLayout) {
 
 namespace {
 
+// The binding margin is kept in whole millimetres and read by the printer in
+// tenths, the same for the front and the back of a sheet.
+TEST_F(OwnDescription, BindingMarginIsGivenInTenthsOfAMillimetreForBothSides) {
+  auto mgr = Make(Pdl("QDV") +
+                  "*Feature: BindingMargin\n{\n    *OEMDataType: OEMDM_MUST\n    *InputType: Integer\n"
+                  "    *MinValue: 0\n    *MaxValue: 30\n    *DefaultOption: \"0\"\n}\n");
+  ASSERT_EQ(mgr->SetOptionOfDevmode(nullptr, 0, "BindingMargin", "10"), S_OK);
+  for (WORD id : {WORD{268}, WORD{269}}) {
+    INT value = -1;
+    ASSERT_EQ(mgr->DdmGetInteger(nullptr, 0, id, &value), S_OK) << id;
+    EXPECT_EQ(value, 100) << id;
+  }
+  EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 269, 156), S_OK);
+  PCSTR option = nullptr;
+  ASSERT_EQ(mgr->GetOptionOfDevmode(nullptr, 0, "BindingMargin", &option), S_OK);
+  EXPECT_STREQ(option, "16");
+  EXPECT_EQ(mgr->DdmSetInteger(nullptr, 0, 268, -10), E_FAIL);
+  auto without = Make(Pdl("QDV"));
+  INT value = -1;
+  EXPECT_EQ(without->DdmGetInteger(nullptr, 0, 268, &value), E_FAIL) << "no margin without the setting";
+}
+
 TEST_F(OwnDescription, TrayModulesAndMemoryByPosition) {
   const std::string features = PickOne("TrayComposition", {"2Tray", "4Tray", "4TrayHC"}) +
                                PickOne("InstalledMemory", {"512MB", "1GB", "2GB"});
