@@ -89,7 +89,7 @@ TEST_F(SampleManager, ListsDescriptionFeaturesThenTheCoresOwn) {
                   "PDLKind", "pfsst_PJLUTF8", "pfsst_FeatureSet", "pfsst_DeviceType", "pfsst_ImagerType",
                   "pfsst_VPIF_SpecialPages",
                   "pfsst_PJLJobInfoCommentExtention", "OutputPSLevel", "PJLInfo", "AccountingSystem",
-                  "AccountIDSelection", "DeviceCollate", "PJLCollate", "MultipleUp", "ImageOrder", "BindingMargin",
+                  "AccountIDSelection", "DeviceCollate", "PJLCollate", "MultipleUp", "ImageOrder", "MarginPosition", "BindingMargin",
                   "PageLayout", "PosterMode", "StapleInMenu", "1Staple", "2Staple", "PunchHoleInMenu", "ImageQuality", "ImageType",
                   "ImageAdjustmentMode", "pfsst_AutoColorDetection", "Screen", "GuaranteePrint", "HalftonePrint",
                   "pfsst_TonerSave", "BannerSheet",
